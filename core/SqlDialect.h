@@ -1,0 +1,34 @@
+#pragma once
+// The SQLite spelling of the SQL constructs the program's windows write in
+// the old engine's dialect, and the one helper that quotes a text literal.
+// Every window builds such SQL through these, so the dialect lives here.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+namespace qz {
+
+// A text literal: the value in single quotes, embedded quotes doubled.
+QString quoted(const QString &value);
+
+// A date literal as SQLite compares stored dates: 'YYYY-MM-DD'.
+QString dateLiteral(const QDate &date);
+QString dateTimeLiteral(const QDateTime &dateTime); // 'YYYY-MM-DD HH:MM:SS'
+// A date typed in the old 'MM/DD/YYYY' form (also M/D/YYYY), given with or
+// without quotes, as a SQLite literal; an invalid date gives an empty text.
+QString dateLiteralFromMdy(const QString &mdy);
+
+// SUBSTRING(expr FROM start FOR length)
+QString substringSql(const QString &expr, int start, int length);
+QString substringSql(const QString &expr, const QString &start, const QString &length);
+
+enum class DatePart { Year, Month, Day };
+// EXTRACT(YEAR|MONTH|DAY FROM expr), as an integer.
+QString extractSql(DatePart part, const QString &expr);
+
+// The server's current date and time as SQL expressions.
+QString currentDateSql();     // 'YYYY-MM-DD'
+QString currentDateTimeSql(); // 'YYYY-MM-DD HH:MM:SS'
+
+} // namespace qz

@@ -1,0 +1,162 @@
+#include "platform/data/Database.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QList>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+namespace platform {
+
+namespace {
+QHash<QString, QString> &aliases()
+{
+    static QHash<QString, QString> map;
+    return map;
+}
+QList<Database::ConnectionHook> &hooks()
+{
+    static QList<Database::ConnectionHook> list;
+    return list;
+}
+} // namespace
+
+QString Database::dataRoot()
+{
+    const QByteArray env = qgetenv("QZCARD_HOME");
+    if (!env.isEmpty())
+        return QDir::cleanPath(QString::fromLocal8Bit(env));
+    return QDir::homePath() + QStringLiteral("/.local/share/qzcard");
+}
+
+QString Database::aliasFolder(const QString &alias)
+{
+    auto it = aliases().constFind(alias);
+    if (it != aliases().constEnd())
+        return *it;
+    return dataRoot() + QStringLiteral("/Data");
+}
+
+void Database::setAliasFolder(const QString &alias, const QString &folder)
+{
+    aliases().insert(alias, QDir::cleanPath(folder));
+}
+
+bool Database::open(const QString &name, const QString &folder, const QString &fileName,
+                    QString *error, bool create)
+{
+    auto fail = [&](const QString &why) {
+        if (error)
+            *error = why;
+        if (QSqlDatabase::contains(name)) {
+            QSqlDatabase::database(name, false).close();
+            QSqlDatabase::removeDatabase(name);
+        }
+        return false;
+    };
+
+    QDir dir(folder);
+    if (!dir.exists()) {
+        if (!create || !QDir().mkpath(folder))
+            return fail(QStringLiteral("无法建立数据库文件夹: %1").arg(folder));
+    }
+    const QString path = dir.filePath(fileName);
+    const QFileInfo info(path);
+    if (!info.exists() && !create)
+        return fail(QStringLiteral("数据库文件不存在: %1").arg(path));
+    if (info.exists() && !info.isFile())
+        return fail(QStringLiteral("数据库文件不是普通文件: %1").arg(path));
+
+    if (QSqlDatabase::contains(name)) {
+        QSqlDatabase::database(name, false).close();
+        QSqlDatabase::removeDatabase(name);
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        if (!create)
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READWRITE"));
+        if (!db.open())
+            return fail(QStringLiteral("无法打开数据库 %1: %2").arg(path, db.lastError().text()));
+
+        // Reading the schema is the first thing that fails on a file that is
+        // not a database; do it before any pragma can write.
+        QSqlQuery probe(db);
+        if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+            return fail(QStringLiteral("文件不是有效的数据库 %1: %2").arg(path, probe.lastError().text()));
+        probe.finish();
+
+        sqlite3 *h = handle(db);
+        if (h)
+            sqlite3_extended_result_codes(h, 1);
+        const char *pragmas[] = {
+            "PRAGMA journal_mode=WAL",
+            "PRAGMA synchronous=NORMAL",
+            "PRAGMA foreign_keys=ON",
+            "PRAGMA busy_timeout=5000",
+        };
+        for (const char *p : pragmas) {
+            QSqlQuery q(db);
+            if (!q.exec(QString::fromLatin1(p)))
+                return fail(QStringLiteral("数据库设置失败 %1: %2").arg(path, q.lastError().text()));
+        }
+        runConnectionHooks(db);
+    }
+    return true;
+}
+
+void Database::close(const QString &name)
+{
+    if (!QSqlDatabase::contains(name))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+QSqlDatabase Database::connection(const QString &name)
+{
+    return QSqlDatabase::database(name, false);
+}
+
+bool Database::isOpen(const QString &name)
+{
+    return QSqlDatabase::contains(name) && QSqlDatabase::database(name, false).isOpen();
+}
+
+QString Database::filePath(const QString &name)
+{
+    return QSqlDatabase::database(name, false).databaseName();
+}
+
+sqlite3 *Database::handle(const QSqlDatabase &db)
+{
+    QVariant v = db.driver() ? db.driver()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(v.constData());
+}
+
+void Database::addConnectionHook(const ConnectionHook &hook)
+{
+    hooks().append(hook);
+}
+
+void Database::runConnectionHooks(const QSqlDatabase &db)
+{
+    sqlite3 *h = handle(db);
+    if (!h)
+        return;
+    for (const auto &hook : hooks())
+        hook(h);
+}
+
+} // namespace platform

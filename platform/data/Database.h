@@ -1,0 +1,45 @@
+#pragma once
+// The database: a named Qt SQLite connection opened on an alias folder.
+// The program has one, the connection "QZCardDatabase" on the alias
+// "QZACardLink", whose folder is <data root>/Data.
+
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+
+struct sqlite3;
+
+namespace platform {
+
+class Database {
+public:
+    // The data root: $QZCARD_HOME when set, else ~/.local/share/qzcard.
+    static QString dataRoot();
+    // The folder an alias stands for. "QZACardLink" is <data root>/Data unless
+    // it was set otherwise.
+    static QString aliasFolder(const QString &alias);
+    static void setAliasFolder(const QString &alias, const QString &folder);
+
+    // Opens the SQLite file `fileName` in `folder` as the connection `name`,
+    // creating the folder and the file when `create` is set. Turns on the
+    // pragmas the program relies on and runs the connection hooks. On failure
+    // returns false with a readable reason in `error` and leaves no connection.
+    static bool open(const QString &name, const QString &folder, const QString &fileName,
+                     QString *error, bool create = true);
+    static void close(const QString &name);
+    static QSqlDatabase connection(const QString &name);
+    static bool isOpen(const QString &name);
+    // Full path of the file behind an open connection.
+    static QString filePath(const QString &name);
+
+    // The SQLite handle behind a Qt connection, for the calls Qt lacks.
+    static sqlite3 *handle(const QSqlDatabase &db);
+
+    // Functions run on every connection right after it opens (collations,
+    // SQL functions). Add them before the first open.
+    using ConnectionHook = std::function<void(sqlite3 *)>;
+    static void addConnectionHook(const ConnectionHook &hook);
+    static void runConnectionHooks(const QSqlDatabase &db);
+};
+
+} // namespace platform

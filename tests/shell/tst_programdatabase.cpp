@@ -1,0 +1,64 @@
+// Opening the program's database on a data root: first start creates it,
+// bad roots and foreign files fail with a message and leave files alone.
+
+#include "shell/ProgramDatabase.h"
+#include "platform/data/Database.h"
+#include "support/TempDataRoot.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QtTest>
+
+class TestProgramDatabase : public QObject {
+    Q_OBJECT
+private slots:
+    void firstStartCreatesFolders();
+    void unwritableRootFails();
+    void foreignFileIsNotOverwritten();
+};
+
+void TestProgramDatabase::firstStartCreatesFolders()
+{
+    TempDataRoot root;
+    QString error;
+    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
+    QVERIFY(QFile::exists(root.dataFolder() + "/qzcard.sqlite"));
+    QVERIFY(QFileInfo(root.path() + "/DataFile").isDir());
+    QCOMPARE(QDir::cleanPath(shell::documentFolder()), QDir::cleanPath(root.path() + "/DataFile"));
+    platform::Database::close(shell::kDatabaseName);
+}
+
+void TestProgramDatabase::unwritableRootFails()
+{
+    TempDataRoot root;
+    // A plain file where the data folder should be: the folder cannot be made.
+    QFile blocker(root.dataFolder());
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.write("x");
+    blocker.close();
+    QString error;
+    QVERIFY(!shell::openProgramDatabase(&error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!platform::Database::isOpen(shell::kDatabaseName));
+}
+
+void TestProgramDatabase::foreignFileIsNotOverwritten()
+{
+    TempDataRoot root;
+    QDir().mkpath(root.dataFolder());
+    const QString path = root.dataFolder() + "/qzcard.sqlite";
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    const QByteArray junk(4096, 'J');
+    f.write(junk);
+    f.close();
+    QString error;
+    QVERIFY(!shell::openProgramDatabase(&error));
+    QVERIFY(!error.isEmpty());
+    QFile back(path);
+    QVERIFY(back.open(QIODevice::ReadOnly));
+    QCOMPARE(back.readAll(), junk);
+}
+
+QTEST_MAIN(TestProgramDatabase)
+#include "tst_programdatabase.moc"
