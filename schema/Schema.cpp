@@ -1,8 +1,217 @@
+// Creating the database from the catalogue and keeping its version.
+
 #include "schema/Schema.h"
 
-// Placeholder until the catalogue lands.
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <array>
+
 namespace schema {
-const QList<Table> &catalogue() { static QList<Table> t; return t; }
-const Table *findTable(const QString &) { return nullptr; }
-bool ensure(QSqlDatabase &, QString *) { return true; }
+
+QString declaredType(const Column &column)
+{
+    switch (column.type) {
+    case ColumnType::Text:
+        return QStringLiteral("VARCHAR(%1)").arg(column.size);
+    case ColumnType::Integer:
+        return QStringLiteral("INTEGER");
+    case ColumnType::Real:
+        return QStringLiteral("REAL");
+    case ColumnType::Date:
+        return QStringLiteral("VARCHAR(10)");
+    case ColumnType::DateTime:
+        return QStringLiteral("VARCHAR(19)");
+    case ColumnType::Memo:
+        return QStringLiteral("TEXT");
+    case ColumnType::Blob:
+        return QStringLiteral("BLOB");
+    }
+    return QStringLiteral("TEXT");
 }
+
+QStringList createStatements(const Table &table)
+{
+    QStringList defs;
+    for (const Column &col : table.columns) {
+        QString def = col.name + QLatin1Char(' ') + declaredType(col);
+        // Key columns always hold a value; NULL keys would not be unique.
+        if (table.primaryKey.contains(col.name))
+            def += QStringLiteral(" NOT NULL");
+        defs.append(def);
+    }
+    if (!table.primaryKey.isEmpty())
+        defs.append(QStringLiteral("PRIMARY KEY (%1)").arg(table.primaryKey.join(QStringLiteral(", "))));
+
+    QStringList out;
+    out.append(QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(table.name, defs.join(QStringLiteral(",\n  "))));
+    int n = 0;
+    for (const QStringList &index : table.uniqueIndexes)
+        out.append(QStringLiteral("CREATE UNIQUE INDEX UX_%1_%2 ON %1 (%3)")
+                       .arg(table.name)
+                       .arg(++n)
+                       .arg(index.join(QStringLiteral(", "))));
+    n = 0;
+    for (const QStringList &index : table.indexes)
+        out.append(QStringLiteral("CREATE INDEX IX_%1_%2 ON %1 (%3)")
+                       .arg(table.name)
+                       .arg(++n)
+                       .arg(index.join(QStringLiteral(", "))));
+    return out;
+}
+
+namespace {
+
+QString yesNo(bool on)
+{
+    return on ? QStringLiteral("是") : QStringLiteral("否");
+}
+
+bool exec(QSqlDatabase &db, const QString &sql, QString *why)
+{
+    QSqlQuery q(db);
+    if (q.exec(sql))
+        return true;
+    *why = QStringLiteral("%1: %2").arg(sql.section(QLatin1Char('\n'), 0, 0), q.lastError().text());
+    return false;
+}
+
+bool readVersion(QSqlDatabase &db, int *version, QString *why)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next()) {
+        *why = QStringLiteral("无法读取数据库版本: %1").arg(q.lastError().text());
+        return false;
+    }
+    *version = q.value(0).toInt();
+    return true;
+}
+
+// Number of schema objects (tables, indexes, views, triggers) other than
+// SQLite's own.
+bool countObjects(QSqlDatabase &db, int *count, QString *why)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"))
+        || !q.next()) {
+        *why = QStringLiteral("无法读取数据库结构: %1").arg(q.lastError().text());
+        return false;
+    }
+    *count = q.value(0).toInt();
+    return true;
+}
+
+bool insertDefaultRows(QSqlDatabase &db, QString *why)
+{
+    QSqlQuery group(db);
+    group.prepare(QStringLiteral("INSERT INTO SYS_COMPOSE_TABLE (COMPOSE_ID, COMPOSE_NAME) VALUES (?, ?)"));
+    for (const ProgramGroup &g : programGroups()) {
+        group.addBindValue(g.id);
+        group.addBindValue(g.name);
+        if (!group.exec()) {
+            *why = QStringLiteral("SYS_COMPOSE_TABLE: %1").arg(group.lastError().text());
+            return false;
+        }
+    }
+    QSqlQuery program(db);
+    program.prepare(QStringLiteral(
+        "INSERT INTO SYS_PROGRAM_TABLE (COMPOSE_ID, PROGRAM_ID, PROGRAM_NAME, ADD_RIGHT, BROWSE_RIGHT,"
+        " PRINT_RIGHT, VERIFY_RIGHT, CURRENCY_RIGHT, EDIT_RIGHT) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (const Program &p : programs()) {
+        program.addBindValue(p.groupId);
+        program.addBindValue(p.id);
+        program.addBindValue(p.name);
+        program.addBindValue(yesNo(p.add));
+        program.addBindValue(yesNo(p.browse));
+        program.addBindValue(yesNo(p.print));
+        program.addBindValue(yesNo(p.verify));
+        program.addBindValue(yesNo(p.currency));
+        program.addBindValue(yesNo(p.edit));
+        if (!program.exec()) {
+            *why = QStringLiteral("SYS_PROGRAM_TABLE: %1").arg(program.lastError().text());
+            return false;
+        }
+    }
+    return true;
+}
+
+// Everything of version 1: the tables of the catalogue and their default rows.
+bool createAll(QSqlDatabase &db, QString *why)
+{
+    for (const Table &t : catalogue())
+        for (const QString &sql : createStatements(t))
+            if (!exec(db, sql, why))
+                return false;
+    return insertDefaultRows(db, why);
+}
+
+// Steps that bring a database of version v to v + 1, indexed by v - 1.
+// Version 1 is the first, so there are none yet; a later version adds its
+// step here and raises CurrentVersion.
+using Step = bool (*)(QSqlDatabase &, QString *);
+const std::array<Step, CurrentVersion - 1> migrations = {};
+
+} // namespace
+
+bool ensure(QSqlDatabase &db, QString *error)
+{
+    QString why;
+    auto fail = [&](const QString &reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    if (!db.isOpen())
+        return fail(QStringLiteral("数据库没有打开"));
+
+    int version = 0;
+    if (!readVersion(db, &version, &why))
+        return fail(why);
+    if (version == CurrentVersion)
+        return true;
+    if (version > CurrentVersion)
+        return fail(QStringLiteral("数据库的版本(%1)比本程序认识的版本(%2)新，请使用新版本的程序打开它: %3")
+                        .arg(version)
+                        .arg(CurrentVersion)
+                        .arg(db.databaseName()));
+    if (version < 0)
+        return fail(QStringLiteral("数据库的版本标记(%1)无效: %2").arg(version).arg(db.databaseName()));
+
+    // Take the write lock first, then look again: another copy may have
+    // built the database in the meantime.
+    if (!exec(db, QStringLiteral("BEGIN IMMEDIATE"), &why))
+        return fail(QStringLiteral("无法修改数据库 %1: %2").arg(db.databaseName(), why));
+    auto rollback = [&](const QString &reason) {
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        return fail(reason);
+    };
+
+    int objects = 0;
+    if (!readVersion(db, &version, &why) || !countObjects(db, &objects, &why))
+        return rollback(why);
+    if (version == CurrentVersion) {
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        return true;
+    }
+    if (version == 0) {
+        if (objects > 0)
+            return rollback(QStringLiteral("数据库文件中已有不属于本程序的数据表，程序不会改动它: %1")
+                                .arg(db.databaseName()));
+        if (!createAll(db, &why))
+            return rollback(QStringLiteral("建立数据库时发生错误: %1").arg(why));
+    } else {
+        for (int v = version; v < CurrentVersion; ++v) {
+            const Step step = migrations[std::size_t(v - 1)];
+            if (!step || !step(db, &why))
+                return rollback(QStringLiteral("数据库从版本 %1 升级时发生错误: %2").arg(v).arg(why));
+        }
+    }
+    if (!exec(db, QStringLiteral("PRAGMA user_version = %1").arg(CurrentVersion), &why))
+        return rollback(QStringLiteral("无法写入数据库版本: %1").arg(why));
+    if (!exec(db, QStringLiteral("COMMIT"), &why))
+        return rollback(QStringLiteral("无法保存数据库: %1").arg(why));
+    return true;
+}
+
+} // namespace schema

@@ -20,18 +20,63 @@ struct Column {
     int size = 0; // text size in GBK bytes, 0 where no size applies
 };
 
+// Families of tables that share one shape and that code looks up as a group.
+enum class TableFamily {
+    Other,
+    GridLayout,   // per-user column widths and order of a list grid
+    PickList,     // one value column plus the four audit columns
+    TemplateData, // report templates stored as one blob per PRINT_ID
+    ResultShape,  // opened only for an empty data set of its shape; stays empty
+};
+
 struct Table {
     QString name;
     QList<Column> columns;
     QStringList primaryKey;
     QList<QStringList> indexes;       // plain indexes
     QList<QStringList> uniqueIndexes; // unique indexes
+    TableFamily family = TableFamily::Other;
+
+    // The column of that name (case-insensitive), nullptr when there is none.
+    const Column *column(const QString &columnName) const;
 };
 
 // Every table of the database, in creation order.
 const QList<Table> &catalogue();
-// The table of that name (case-insensitive), nullptr when there is none.
+// The table of that name (case-insensitive, surrounding blanks ignored),
+// nullptr when there is none.
 const Table *findTable(const QString &name);
+// Names of the tables of one family, in catalogue order.
+QStringList tablesOfFamily(TableFamily family);
+
+// The declared SQL type of a column. Text keeps its size readable from
+// PRAGMA table_info ("VARCHAR(n)"); dates are VARCHAR(10) and date-times
+// VARCHAR(19) so that they keep TEXT affinity.
+QString declaredType(const Column &column);
+// CREATE TABLE followed by the table's CREATE INDEX statements. Used to build
+// the database and to rebuild a damaged table in the same shape.
+QStringList createStatements(const Table &table);
+
+// Program groups and programs that come with the database
+// (SYS_COMPOSE_TABLE and SYS_PROGRAM_TABLE). The six flags say which rights
+// mean something for a program; the user window offers only those.
+struct ProgramGroup {
+    int id = 0;
+    QString name;
+};
+struct Program {
+    int groupId = 0;
+    int id = 0;
+    QString name;
+    bool add = false;
+    bool browse = false;
+    bool print = false;
+    bool verify = false;
+    bool currency = false;
+    bool edit = false;
+};
+const QList<ProgramGroup> &programGroups();
+const QList<Program> &programs();
 
 // Brings the database up to CurrentVersion: on an empty database creates every
 // table and the default rows in one transaction; on a current one changes
