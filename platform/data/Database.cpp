@@ -1,5 +1,7 @@
 #include "platform/data/Database.h"
 
+#include "platform/data/Readers.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -117,6 +119,12 @@ void Database::close(const QString &name)
         return;
     {
         QSqlDatabase db = QSqlDatabase::database(name, false);
+        // The connections data sets read on go with the database.
+        if (sqlite3 *h = handle(db)) {
+            const char *file = sqlite3_db_filename(h, "main");
+            if (file && *file)
+                detail::closeReaders(QString::fromUtf8(file));
+        }
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
@@ -145,6 +153,14 @@ sqlite3 *Database::handle(const QSqlDatabase &db)
     return *static_cast<sqlite3 *const *>(v.constData());
 }
 
+sqlite3 *Database::handle(const QString &name)
+{
+    if (!QSqlDatabase::contains(name))
+        return nullptr;
+    const QSqlDatabase db = QSqlDatabase::database(name, false);
+    return db.isOpen() ? handle(db) : nullptr;
+}
+
 void Database::addConnectionHook(const ConnectionHook &hook)
 {
     hooks().append(hook);
@@ -152,7 +168,11 @@ void Database::addConnectionHook(const ConnectionHook &hook)
 
 void Database::runConnectionHooks(const QSqlDatabase &db)
 {
-    sqlite3 *h = handle(db);
+    runConnectionHooks(handle(db));
+}
+
+void Database::runConnectionHooks(sqlite3 *h)
+{
     if (!h)
         return;
     for (const auto &hook : hooks())

@@ -34,12 +34,15 @@ public:
 
     // The SQLite handle behind a Qt connection, for the calls Qt lacks.
     static sqlite3 *handle(const QSqlDatabase &db);
+    // The handle of an open named connection; nullptr when it is not open.
+    static sqlite3 *handle(const QString &name);
 
     // Functions run on every connection right after it opens (collations,
     // SQL functions). Add them before the first open.
     using ConnectionHook = std::function<void(sqlite3 *)>;
     static void addConnectionHook(const ConnectionHook &hook);
     static void runConnectionHooks(const QSqlDatabase &db);
+    static void runConnectionHooks(sqlite3 *handle);
 };
 
 } // namespace platform

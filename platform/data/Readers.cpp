@@ -1,0 +1,93 @@
+#include "platform/data/Readers.h"
+
+#include "platform/data/Database.h"
+#include "platform/data/Errors.h"
+
+#include <QHash>
+#include <QList>
+
+#include <sqlite3.h>
+
+namespace platform::detail {
+
+namespace {
+constexpr int MaxIdlePerFile = 4;
+
+QHash<QString, QList<sqlite3 *>> &idle()
+{
+    static QHash<QString, QList<sqlite3 *>> pool;
+    return pool;
+}
+// A file's epoch grows each time its database is closed; a connection lent
+// out before that is closed when it comes back.
+QHash<QString, quint64> &epochs()
+{
+    static QHash<QString, quint64> map;
+    return map;
+}
+QHash<sqlite3 *, quint64> &lent()
+{
+    static QHash<sqlite3 *, quint64> map;
+    return map;
+}
+} // namespace
+
+void throwSqlite(sqlite3 *connection)
+{
+    const int code = connection ? sqlite3_extended_errcode(connection) : SQLITE_ERROR;
+    const QString message = connection ? QString::fromUtf8(sqlite3_errmsg(connection)) : QStringLiteral("no database");
+    throw EngineError::fromSqlite(code, message);
+}
+
+void execSimple(sqlite3 *connection, const char *sql)
+{
+    if (sqlite3_exec(connection, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throwSqlite(connection);
+}
+
+sqlite3 *acquireReader(const QString &filePath)
+{
+    QList<sqlite3 *> &list = idle()[filePath];
+    if (!list.isEmpty()) {
+        sqlite3 *db = list.takeLast();
+        lent().insert(db, epochs().value(filePath));
+        return db;
+    }
+    sqlite3 *db = nullptr;
+    // Each reading connection serves one data set on the program's one
+    // thread, so SQLite's per-call locking is not needed.
+    const int rc = sqlite3_open_v2(filePath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("cannot open");
+        const int code = db ? sqlite3_extended_errcode(db) : rc;
+        sqlite3_close_v2(db);
+        throw EngineError::fromSqlite(code, message);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 5000);
+    Database::runConnectionHooks(db);
+    lent().insert(db, epochs().value(filePath));
+    return db;
+}
+
+void releaseReader(const QString &filePath, sqlite3 *connection)
+{
+    if (!connection)
+        return;
+    const quint64 epoch = lent().take(connection);
+    QList<sqlite3 *> &list = idle()[filePath];
+    if (epoch == epochs().value(filePath) && list.size() < MaxIdlePerFile)
+        list.append(connection);
+    else
+        sqlite3_close_v2(connection);
+}
+
+void closeReaders(const QString &filePath)
+{
+    ++epochs()[filePath];
+    const QList<sqlite3 *> list = idle().take(filePath);
+    for (sqlite3 *db : list)
+        sqlite3_close_v2(db);
+}
+
+} // namespace platform::detail

@@ -1,0 +1,50 @@
+#pragma once
+// Compact storage of fetched rows: each row is encoded once into an arena
+// (per column a tag byte and the value as the engine gave it, text in
+// UTF-8), so memory grows with the bytes fetched and nothing is converted
+// until a value is read.
+
+#include <QVariant>
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+struct sqlite3_stmt;
+
+namespace platform::detail {
+
+class Arena {
+public:
+    char *allocate(std::size_t size);
+    void clear();
+    std::size_t bytesUsed() const { return m_used; }
+
+private:
+    std::vector<std::unique_ptr<char[]>> m_chunks;
+    char *m_next = nullptr;
+    std::size_t m_left = 0;
+    std::size_t m_used = 0;
+};
+
+enum StoredTag : unsigned char { TagNull = 0, TagInteger = 1, TagReal = 2, TagText = 3, TagBlob = 4 };
+
+// Encodes `count` values (null, integers, reals, texts, byte arrays).
+const char *encodeValues(Arena &arena, const QVariant *values, int count);
+// Encodes the current row of a statement.
+const char *encodeStatementRow(Arena &arena, sqlite3_stmt *statement, int count);
+// The engine value of one column: null, qlonglong, double, QString or QByteArray.
+QVariant decodeColumn(const char *row, int column);
+// Tag of one column without decoding it.
+StoredTag columnTag(const char *row, int column);
+void decodeRow(const char *row, int count, QVariant *out);
+
+// One row of a data set.
+struct Row {
+    const char *stored = nullptr;          // values as read or last written; null for a new row
+    std::unique_ptr<QVariant[]> values;    // current values while changed and not yet written
+    quint64 id = 0;                        // stable identity (bookmarks)
+    quint64 sequence = 0;                  // order of the pending change
+    unsigned char status = 0;              // DataSet::UpdateStatus
+};
+
+} // namespace platform::detail

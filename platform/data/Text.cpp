@@ -1,0 +1,401 @@
+#include "platform/data/Text.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QStringList>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace platform {
+
+int gbkByteLength(QStringView text)
+{
+    int n = 0;
+    const qsizetype len = text.size();
+    for (qsizetype i = 0; i < len; ++i) {
+        const char16_t u = text[i].unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < len && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            n += 2;
+            ++i;
+        } else if (u < 0x80 || u == 0x20AC) {
+            n += 1;
+        } else {
+            n += 2;
+        }
+    }
+    return n;
+}
+
+QString gbkLeft(const QString &text, int maxBytes)
+{
+    int n = 0;
+    const qsizetype len = text.size();
+    qsizetype i = 0;
+    while (i < len) {
+        const char16_t u = text[i].unicode();
+        int units = 1;
+        int bytes = 2;
+        if (QChar::isHighSurrogate(u) && i + 1 < len && QChar::isLowSurrogate(text[i + 1].unicode()))
+            units = 2;
+        else if (u < 0x80 || u == 0x20AC)
+            bytes = 1;
+        if (n + bytes > maxBytes)
+            break;
+        n += bytes;
+        i += units;
+    }
+    return text.left(i);
+}
+
+QString numberText(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    if (value == 0)
+        return QStringLiteral("0");
+    if (value == std::floor(value) && std::fabs(value) < 1e15)
+        return QString::number(qint64(value));
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    QString s = QString::fromLatin1(buf, r.ptr - buf);
+    const qsizetype e = s.indexOf(QLatin1Char('e'));
+    if (e < 0)
+        return s;
+    // "1.5e+20" -> "1.5E20", "1e-05" -> "1E-5"
+    const QString mantissa = s.left(e);
+    QString exp = s.mid(e + 1);
+    bool negative = exp.startsWith(QLatin1Char('-'));
+    if (exp.startsWith(QLatin1Char('+')) || negative)
+        exp.remove(0, 1);
+    while (exp.size() > 1 && exp.startsWith(QLatin1Char('0')))
+        exp.remove(0, 1);
+    return mantissa + QLatin1Char('E') + (negative ? QStringLiteral("-") : QString()) + exp;
+}
+
+namespace {
+
+// |value| rounded to `decimals` places, halves away from zero, on the
+// 15-significant-digit decimal form. intPart has no leading zeros ("0" for
+// zero), fracPart exactly `decimals` digits.
+struct Fixed {
+    QString intPart;
+    QString fracPart;
+    bool isZero() const
+    {
+        for (QChar c : intPart)
+            if (c != QLatin1Char('0'))
+                return false;
+        for (QChar c : fracPart)
+            if (c != QLatin1Char('0'))
+                return false;
+        return true;
+    }
+};
+
+Fixed toFixed(double value, int decimals)
+{
+    value = std::fabs(value);
+    Fixed out;
+    if (value == 0 || !std::isfinite(value)) {
+        out.intPart = QStringLiteral("0");
+        out.fracPart = QString(decimals, QLatin1Char('0'));
+        return out;
+    }
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", value);
+    // d.dddddddddddddde[+-]XX
+    QList<int> digits;
+    const char *p = buf;
+    for (; *p && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9')
+            digits.append(*p - '0');
+    int exp10 = *p == 'e' ? std::atoi(p + 1) : 0; // first digit stands for 10^exp10
+
+    int keep = exp10 + decimals + 1; // digits kept
+    if (keep < 0) {
+        digits = {0};
+        exp10 = 0;
+    } else if (keep < digits.size()) {
+        const bool up = digits[keep] >= 5;
+        digits = digits.mid(0, keep);
+        if (up) {
+            int i = keep - 1;
+            while (i >= 0 && digits[i] == 9) {
+                digits[i] = 0;
+                --i;
+            }
+            if (i >= 0) {
+                ++digits[i];
+            } else {
+                digits.prepend(1);
+                ++exp10;
+            }
+        }
+        if (digits.isEmpty()) {
+            digits = {0};
+            exp10 = 0;
+        }
+    }
+    // Lay the digits out around the decimal point.
+    QString ip, fp;
+    for (int i = 0; i < digits.size(); ++i) {
+        const int power = exp10 - i;
+        const QChar c = QLatin1Char(char('0' + digits[i]));
+        if (power >= 0)
+            ip.append(c);
+        else if (-power <= decimals)
+            fp.append(c);
+    }
+    // Zeros between the last digit and the units place.
+    for (int power = exp10 - int(digits.size()); power >= 0; --power)
+        ip.append(QLatin1Char('0'));
+    // Leading zeros of the fraction for numbers below 1.
+    if (exp10 < -1) {
+        const int lead = qMin(decimals, -exp10 - 1);
+        fp.prepend(QString(lead, QLatin1Char('0')));
+    }
+    while (ip.size() > 1 && ip.startsWith(QLatin1Char('0')))
+        ip.remove(0, 1);
+    if (ip.isEmpty())
+        ip = QStringLiteral("0");
+    if (fp.size() < decimals)
+        fp.append(QString(decimals - fp.size(), QLatin1Char('0')));
+    fp.truncate(decimals);
+    out.intPart = ip;
+    out.fracPart = fp;
+    return out;
+}
+
+QStringList splitSections(const QString &format)
+{
+    QStringList out;
+    QString cur;
+    QChar quote;
+    for (QChar c : format) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            cur.append(c);
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+            cur.append(c);
+        } else if (c == QLatin1Char(';')) {
+            out.append(cur);
+            cur.clear();
+        } else {
+            cur.append(c);
+        }
+    }
+    out.append(cur);
+    return out;
+}
+
+QString formatSection(const QString &section, double value, bool withSign)
+{
+    // Unquote into characters marked literal or not.
+    QString chars;
+    QList<bool> literal;
+    QChar quote;
+    for (QChar c : section) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            else {
+                chars.append(c);
+                literal.append(true);
+            }
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+        } else {
+            chars.append(c);
+            literal.append(false);
+        }
+    }
+    auto isPlaceholder = [&](int i) {
+        return !literal[i] && (chars[i] == QLatin1Char('0') || chars[i] == QLatin1Char('#'));
+    };
+    int first = -1, last = -1;
+    for (int i = 0; i < chars.size(); ++i)
+        if (isPlaceholder(i)) {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    if (first < 0)
+        return chars;
+    if (first > 0 && !literal[first - 1] && chars[first - 1] == QLatin1Char('.'))
+        --first;
+    const QString prefix = chars.left(first);
+    const QString suffix = chars.mid(last + 1);
+    QString intPattern, fracPattern;
+    bool seenPoint = false;
+    for (int i = first; i <= last; ++i) {
+        if (literal[i])
+            continue;
+        const QChar c = chars[i];
+        if (c == QLatin1Char('.'))
+            seenPoint = true;
+        else if (c == QLatin1Char(',')) {
+            if (!seenPoint)
+                intPattern.append(c);
+        } else if (c == QLatin1Char('0') || c == QLatin1Char('#'))
+            (seenPoint ? fracPattern : intPattern).append(c);
+    }
+
+    const bool thousands = intPattern.contains(QLatin1Char(','));
+    const int minInt = int(intPattern.count(QLatin1Char('0')));
+    const int minFrac = int(fracPattern.count(QLatin1Char('0')));
+    const int maxFrac = int(fracPattern.size());
+
+    Fixed f = toFixed(value, maxFrac);
+    const bool negative = withSign && value < 0 && !f.isZero();
+    QString frac = f.fracPart;
+    while (frac.size() > minFrac && frac.endsWith(QLatin1Char('0')))
+        frac.chop(1);
+    QString ip = f.intPart;
+    if (ip == QLatin1String("0") && minInt == 0)
+        ip.clear();
+    if (ip.size() < minInt)
+        ip.prepend(QString(minInt - ip.size(), QLatin1Char('0')));
+    if (thousands && ip.size() > 3) {
+        QString grouped;
+        const int n = int(ip.size());
+        for (int i = 0; i < n; ++i) {
+            if (i > 0 && (n - i) % 3 == 0)
+                grouped.append(QLatin1Char(','));
+            grouped.append(ip[i]);
+        }
+        ip = grouped;
+    }
+    QString out = prefix;
+    if (negative)
+        out.append(QLatin1Char('-'));
+    out.append(ip);
+    if (!frac.isEmpty())
+        out.append(QLatin1Char('.') + frac);
+    out.append(suffix);
+    return out;
+}
+
+} // namespace
+
+QString formatFloat(const QString &format, double value)
+{
+    if (format.isEmpty())
+        return numberText(value);
+    const QStringList sections = splitSections(format);
+    if (value < 0 && sections.size() > 1 && !sections[1].isEmpty()) {
+        const QString s = formatSection(sections[1], -value, false);
+        // A negative value that rounds to zero takes the zero section.
+        if (sections.size() > 2 && !sections[2].isEmpty() && toFixed(value, 15).isZero())
+            return formatSection(sections[2], 0, false);
+        return s;
+    }
+    if (sections.size() > 2 && !sections[2].isEmpty()) {
+        // Zero by the first section's decimals.
+        QString probe = formatSection(sections[0], value, true);
+        bool anyDigit = false;
+        for (QChar c : probe)
+            if (c >= QLatin1Char('1') && c <= QLatin1Char('9'))
+                anyDigit = true;
+        if (!anyDigit)
+            return formatSection(sections[2], 0, false);
+        return probe;
+    }
+    return formatSection(sections[0], value, true);
+}
+
+QString formatDateTime(const QString &format, const QDateTime &value)
+{
+    if (!value.isValid())
+        return QString();
+    const QDate d = value.date();
+    const QTime t = value.time();
+    QString out;
+    const QString f = format;
+    int i = 0;
+    auto count = [&](QChar c) {
+        int n = 0;
+        while (i + n < f.size() && f[i + n].toLower() == c)
+            ++n;
+        return n;
+    };
+    auto two = [](int v) { return QString::number(v).rightJustified(2, QLatin1Char('0')); };
+    while (i < f.size()) {
+        const QChar c = f[i].toLower();
+        if (f[i] == QLatin1Char('"') || f[i] == QLatin1Char('\'')) {
+            const QChar q = f[i];
+            ++i;
+            while (i < f.size() && f[i] != q)
+                out.append(f[i++]);
+            ++i;
+            continue;
+        }
+        int n = 0;
+        if (c == QLatin1Char('y')) {
+            n = count(c);
+            out.append(n >= 3 ? QString::number(d.year()) : two(d.year() % 100));
+        } else if (c == QLatin1Char('m')) {
+            n = count(c);
+            out.append(n >= 2 ? two(d.month()) : QString::number(d.month()));
+        } else if (c == QLatin1Char('d')) {
+            n = count(c);
+            out.append(n >= 2 ? two(d.day()) : QString::number(d.day()));
+        } else if (c == QLatin1Char('h')) {
+            n = count(c);
+            out.append(n >= 2 ? two(t.hour()) : QString::number(t.hour()));
+        } else if (c == QLatin1Char('n')) {
+            n = count(c);
+            out.append(n >= 2 ? two(t.minute()) : QString::number(t.minute()));
+        } else if (c == QLatin1Char('s')) {
+            n = count(c);
+            out.append(n >= 2 ? two(t.second()) : QString::number(t.second()));
+        } else if (c == QLatin1Char('z')) {
+            n = count(c);
+            out.append(QString::number(t.msec()).rightJustified(3, QLatin1Char('0')));
+        } else {
+            out.append(f[i]);
+            n = 1;
+        }
+        i += n;
+    }
+    return out;
+}
+
+QString valueText(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return value.toString();
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return numberText(value.toDouble());
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    case QMetaType::QTime:
+        return value.toTime().toString(QStringLiteral("hh:mm:ss"));
+    case QMetaType::QByteArray:
+        return QString::fromUtf8(value.toByteArray());
+    default:
+        return value.toString();
+    }
+}
+
+} // namespace platform

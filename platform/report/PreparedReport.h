@@ -1,0 +1,85 @@
+#pragma once
+// A report laid out into pages: what each page draws, in millimetres from
+// the sheet's top left corner. The same drawing code paints a page on the
+// screen, a printer and a PDF file.
+
+#include "platform/report/PageSetup.h"
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+class QPrinter;
+
+namespace platform {
+
+enum class BandKind { Title, PageHeader, ColumnHeader, Detail, GroupHeader, GroupFooter, Summary, PageFooter };
+
+// One drawing step of a page.
+struct DrawOp {
+    enum Type : quint8 { Text, Fill, Rect, RoundRect, Ellipse, Line };
+    Type type = Text;
+    QRectF rect;            // mm; a line runs from rect.topLeft() to rect.bottomRight()
+    QString text;
+    int font = 0;           // index into PreparedReport::fonts
+    int flags = 0;          // Qt alignment and text flags
+    QColor color = Qt::black;
+    QColor brush;           // fill of shapes; invalid = none
+    double penWidth = 0.2;  // mm
+};
+
+// A band as it was placed on a page.
+struct PlacedBand {
+    BandKind kind = BandKind::Detail;
+    QString name;
+    double top = 0;         // mm from the sheet's top edge
+    double height = 0;
+    bool filler = false;    // a detail row printed after the data ended
+    int firstOp = 0;
+    int opCount = 0;
+};
+
+struct ReportPage {
+    QList<DrawOp> ops;
+    QList<PlacedBand> bands;
+    int dataRows = 0;       // detail bands of records on this page
+    int fillerRows = 0;     // detail bands printed after the data ended
+};
+
+struct PreparedReport {
+    PageSetup page;
+    QList<QFont> fonts;     // the fonts the ops use, sizes in points
+    QList<ReportPage> pages;
+
+    int pageCount() const { return int(pages.size()); }
+    // All texts of a page in drawing order (tests, searches).
+    QStringList pageTexts(int pageIndex) const;
+};
+
+// Paints the prepared pages. The scale is device pixels per millimetre; the
+// origin is where the sheet's top left corner lands.
+class ReportPainter {
+public:
+    explicit ReportPainter(const PreparedReport &report) : m_report(report) {}
+
+    void drawPage(QPainter &painter, int pageIndex, double pixelsPerMm, QPointF origin = {});
+
+    // Writes every page to a PDF file. False with a reason when the file
+    // cannot be written.
+    static bool writePdf(const PreparedReport &report, const QString &path, QString *error = nullptr);
+    // Sends the pages to a printer set to the report's paper, full page.
+    // False when printing could not start.
+    static bool print(const PreparedReport &report, QPrinter &printer);
+
+private:
+    const QFont &scaledFont(int index, double pixelsPerMm);
+
+    const PreparedReport &m_report;
+    QList<QFont> m_scaled;
+    double m_scaledFor = -1;
+};
+
+} // namespace platform

@@ -1,0 +1,694 @@
+#include "platform/ui/DataControls.h"
+
+#include "platform/data/Text.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Picture.h"
+
+#include <QFile>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QTimer>
+
+namespace platform {
+
+namespace {
+
+// The field's text to edit while the data set edits, its display text otherwise.
+QString shownText(const FieldLink *link)
+{
+    Field *f = link->field();
+    if (!f)
+        return QString();
+    return link->isEditing() ? f->text() : f->displayText();
+}
+
+int sizeLimit(const Field *f)
+{
+    return f && f->type() == FieldType::String ? f->size() : 0;
+}
+
+bool isNavigationKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_F4:
+    case Qt::Key_Space:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// After a value was refused on leaving, the control takes the focus back.
+void refocusLater(QWidget *w)
+{
+    QTimer::singleShot(0, w, [w] { w->setFocus(); });
+}
+
+} // namespace
+
+// --- DbLineEdit ---------------------------------------------------------------------
+
+DbLineEdit::DbLineEdit(QWidget *parent)
+    : QLineEdit(parent), m_link(new FieldLink(this)), m_validator(new GbkLengthValidator(0, this))
+{
+    setValidator(m_validator);
+    m_link->onRefresh = [this] { refresh(); };
+    m_link->onStateChanged = [this] { updateEditable(); };
+    m_link->onWriteBack = [this] { writeBack(); };
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        if (!m_showing)
+            m_dirty = true;
+    });
+    updateEditable();
+}
+
+int DbLineEdit::maxBytes() const
+{
+    return sizeLimit(field());
+}
+
+void DbLineEdit::setReadOnly(bool readOnly)
+{
+    m_ownReadOnly = readOnly;
+    updateEditable();
+}
+
+void DbLineEdit::updateEditable()
+{
+    m_validator->setMaxBytes(maxBytes());
+    QLineEdit::setReadOnly(m_ownReadOnly || !m_link->canModify());
+}
+
+void DbLineEdit::refresh()
+{
+    m_showing = true;
+    setText(shownText(m_link));
+    m_showing = false;
+    m_dirty = false;
+}
+
+void DbLineEdit::writeBack()
+{
+    Field *f = field();
+    if (!m_dirty || !f || !m_link->canModify())
+        return;
+    const QString t = text();
+    m_link->write([&] { f->setText(t); });
+    m_dirty = false;
+}
+
+void DbLineEdit::focusOutEvent(QFocusEvent *event)
+{
+    try {
+        writeBack();
+    } catch (...) {
+        handleCurrentException();
+        selectAll();
+        refocusLater(this);
+    }
+    QLineEdit::focusOutEvent(event);
+}
+
+void DbLineEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && m_dirty) {
+        refresh(); // Esc throws the typed input away
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+// --- DbMemo -------------------------------------------------------------------------
+
+DbMemo::DbMemo(QWidget *parent) : QPlainTextEdit(parent), m_link(new FieldLink(this))
+{
+    m_link->onRefresh = [this] { refresh(); };
+    m_link->onStateChanged = [this] { updateEditable(); };
+    m_link->onWriteBack = [this] { writeBack(); };
+    connect(this, &QPlainTextEdit::textChanged, this, [this] { textEdited(); });
+    updateEditable();
+}
+
+void DbMemo::setReadOnly(bool readOnly)
+{
+    m_ownReadOnly = readOnly;
+    updateEditable();
+}
+
+void DbMemo::updateEditable()
+{
+    QPlainTextEdit::setReadOnly(m_ownReadOnly || !m_link->canModify());
+}
+
+void DbMemo::refresh()
+{
+    m_showing = true;
+    Field *f = field();
+    m_lastAccepted = f ? f->text() : QString();
+    setPlainText(m_lastAccepted);
+    m_showing = false;
+    m_dirty = false;
+}
+
+void DbMemo::textEdited()
+{
+    if (m_showing)
+        return;
+    const QString t = toPlainText();
+    const int max = sizeLimit(field());
+    if (max > 0 && gbkByteLength(t) > max) {
+        // Too long for the field: the change is refused.
+        const int pos = textCursor().position() - int(t.size() - m_lastAccepted.size());
+        m_showing = true;
+        setPlainText(m_lastAccepted);
+        QTextCursor c = textCursor();
+        c.setPosition(qBound(0, pos, int(m_lastAccepted.size())));
+        setTextCursor(c);
+        m_showing = false;
+        return;
+    }
+    m_lastAccepted = t;
+    m_dirty = true;
+}
+
+void DbMemo::writeBack()
+{
+    Field *f = field();
+    if (!m_dirty || !f || !m_link->canModify())
+        return;
+    const QString t = toPlainText();
+    m_link->write([&] { f->setText(t); });
+    m_dirty = false;
+}
+
+void DbMemo::focusOutEvent(QFocusEvent *event)
+{
+    try {
+        writeBack();
+    } catch (...) {
+        handleCurrentException();
+        refocusLater(this);
+    }
+    QPlainTextEdit::focusOutEvent(event);
+}
+
+// --- DbComboBox -----------------------------------------------------------------------
+
+DbComboBox::DbComboBox(QWidget *parent)
+    : QComboBox(parent), m_link(new FieldLink(this)), m_validator(new GbkLengthValidator(0, this))
+{
+    QComboBox::setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    attachLineEdit();
+    m_link->onRefresh = [this] { refresh(); };
+    m_link->onStateChanged = [this] { updateEditable(); };
+    m_link->onWriteBack = [this] { writeBack(); };
+    connect(this, &QComboBox::activated, this, [this](int) {
+        if (m_showing || !canChange())
+            return;
+        m_dirty = true;
+        try {
+            writeBack();
+        } catch (...) {
+            handleCurrentException();
+            refresh();
+        }
+    });
+    updateEditable();
+}
+
+void DbComboBox::attachLineEdit()
+{
+    if (QLineEdit *e = lineEdit()) {
+        e->setValidator(m_validator);
+        connect(e, &QLineEdit::textEdited, this, [this] {
+            if (!m_showing)
+                m_dirty = true;
+        });
+    }
+}
+
+void DbComboBox::setItems(const QStringList &items)
+{
+    m_showing = true;
+    clear();
+    addItems(items);
+    m_showing = false;
+    refresh();
+}
+
+void DbComboBox::setEditable(bool editable)
+{
+    QComboBox::setEditable(editable);
+    if (editable) {
+        setInsertPolicy(QComboBox::NoInsert);
+        attachLineEdit();
+    }
+    updateEditable();
+    refresh();
+}
+
+void DbComboBox::setReadOnly(bool readOnly)
+{
+    m_ownReadOnly = readOnly;
+    updateEditable();
+}
+
+bool DbComboBox::canChange() const
+{
+    return !m_ownReadOnly && m_link->canModify();
+}
+
+void DbComboBox::updateEditable()
+{
+    m_validator->setMaxBytes(sizeLimit(field()));
+    if (QLineEdit *e = lineEdit())
+        e->setReadOnly(!canChange());
+}
+
+void DbComboBox::refresh()
+{
+    m_showing = true;
+    const QString t = shownText(m_link);
+    if (isEditable())
+        setEditText(t);
+    else
+        setCurrentIndex(findText(t));
+    m_showing = false;
+    m_dirty = false;
+}
+
+void DbComboBox::writeBack()
+{
+    Field *f = field();
+    if (!m_dirty || !f || !m_link->canModify())
+        return;
+    const QString t = currentText();
+    m_link->write([&] { f->setText(t); });
+    m_dirty = false;
+}
+
+void DbComboBox::showPopup()
+{
+    if (canChange())
+        QComboBox::showPopup();
+}
+
+void DbComboBox::focusOutEvent(QFocusEvent *event)
+{
+    try {
+        writeBack();
+    } catch (...) {
+        handleCurrentException();
+        refocusLater(this);
+    }
+    QComboBox::focusOutEvent(event);
+}
+
+void DbComboBox::keyPressEvent(QKeyEvent *event)
+{
+    if (!canChange() && (isNavigationKey(event->key()) || !isEditable())) {
+        event->ignore();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
+}
+
+void DbComboBox::wheelEvent(QWheelEvent *event)
+{
+    if (!canChange()) {
+        event->ignore();
+        return;
+    }
+    QComboBox::wheelEvent(event);
+}
+
+// --- DbCheckBox -------------------------------------------------------------------------
+
+DbCheckBox::DbCheckBox(QWidget *parent) : QCheckBox(parent), m_link(new FieldLink(this))
+{
+    m_link->onRefresh = [this] { refresh(); };
+}
+
+bool DbCheckBox::canChange() const
+{
+    return !m_ownReadOnly && m_link->canModify();
+}
+
+void DbCheckBox::refresh()
+{
+    Field *f = field();
+    bool on = false;
+    if (f && !f->isNull()) {
+        if (f->type() == FieldType::Boolean) {
+            try {
+                on = f->toBool();
+            } catch (...) {
+            }
+        } else {
+            const QString t = f->text();
+            for (const QString &v : m_checked.split(QLatin1Char(';')))
+                on = on || t.compare(v, Qt::CaseInsensitive) == 0;
+        }
+    }
+    m_showing = true;
+    setChecked(on);
+    m_showing = false;
+}
+
+void DbCheckBox::nextCheckState()
+{
+    if (!canChange())
+        return;
+    QCheckBox::nextCheckState();
+    Field *f = field();
+    const bool on = isChecked();
+    try {
+        m_link->write([&] {
+            if (f->type() == FieldType::Boolean)
+                f->setValue(on);
+            else
+                f->setText((on ? m_checked : m_unchecked).section(QLatin1Char(';'), 0, 0));
+        });
+    } catch (...) {
+        handleCurrentException();
+        refresh();
+    }
+}
+
+// --- DbLabel --------------------------------------------------------------------------------
+
+DbLabel::DbLabel(QWidget *parent) : QLabel(parent), m_link(new FieldLink(this))
+{
+    m_link->onRefresh = [this] { refresh(); };
+}
+
+void DbLabel::refresh()
+{
+    Field *f = field();
+    setText(f ? f->displayText() : QString());
+}
+
+// --- DbImage ---------------------------------------------------------------------------------
+
+DbImage::DbImage(QWidget *parent) : QFrame(parent), m_link(new FieldLink(this))
+{
+    setFrameShape(QFrame::StyledPanel);
+    m_link->onRefresh = [this] { refresh(); };
+}
+
+void DbImage::setStretch(bool stretch)
+{
+    m_stretch = stretch;
+    update();
+}
+
+bool DbImage::canChange() const
+{
+    return !m_ownReadOnly && m_link->canModify();
+}
+
+void DbImage::refresh()
+{
+    Field *f = field();
+    m_image = f ? decodePicture(f->toBytes()) : QImage();
+    update();
+}
+
+bool DbImage::loadPicture(const QByteArray &bytes)
+{
+    if (!canChange() || decodePicture(bytes).isNull())
+        return false;
+    field()->setValue(bytes);
+    return true;
+}
+
+bool DbImage::loadPictureFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return loadPicture(file.readAll());
+}
+
+bool DbImage::clearPicture()
+{
+    if (!canChange())
+        return false;
+    field()->clear();
+    return true;
+}
+
+void DbImage::paintEvent(QPaintEvent *event)
+{
+    QFrame::paintEvent(event);
+    if (m_image.isNull())
+        return;
+    QPainter p(this);
+    const QRect area = contentsRect();
+    if (m_stretch) {
+        p.drawImage(area, m_image);
+    } else {
+        QRect target(QPoint(0, 0), m_image.size());
+        target.moveCenter(area.center());
+        p.setClipRect(area);
+        p.drawImage(target, m_image);
+    }
+}
+
+// --- LookupRows --------------------------------------------------------------------------------
+
+LookupRows::LookupRows(QObject *parent) : QObject(parent)
+{
+}
+
+void LookupRows::setListSource(DataSource *source)
+{
+    for (const auto &c : m_connections)
+        disconnect(c);
+    m_connections.clear();
+    m_source = source;
+    if (source) {
+        auto again = [this] { reload(); };
+        m_connections << connect(source, &DataSource::activeChanged, this, again);
+        m_connections << connect(source, &DataSource::dataSetReplaced, this, again);
+        m_connections << connect(source, &DataSource::rowsInserted, this, again);
+        m_connections << connect(source, &DataSource::rowsRemoved, this, again);
+        m_connections << connect(source, &DataSource::rowChanged, this, again);
+        m_connections << connect(source, &DataSource::dataChanged, this, [this](Field *f) {
+            if (!f)
+                reload();
+        });
+        m_connections << connect(source, &DataSource::scrolled, this, &LookupRows::listScrolled);
+    }
+    reload();
+}
+
+void LookupRows::reload()
+{
+    if (m_reloading)
+        return; // fetching the rest of the list reports rows of its own
+    m_reloading = true;
+    m_keys.clear();
+    m_texts.clear();
+    DataSet *ds = m_source ? m_source->dataSet() : nullptr;
+    if (ds && ds->isActive()) {
+        Field *key = ds->findField(m_keyField);
+        Field *text = ds->findField(m_listField.section(QLatin1Char(';'), 0, 0));
+        if (!text)
+            text = key;
+        ds->fetchAll();
+        for (int r = 0; r < ds->fetchedCount(); ++r) {
+            m_keys.append(key ? ds->rowValue(r, key) : QVariant(r));
+            m_texts.append(text ? ds->rowDisplayText(r, text) : QString());
+        }
+    }
+    m_reloading = false;
+    emit reloaded();
+}
+
+int LookupRows::indexOfKey(const QVariant &key) const
+{
+    if (!key.isValid())
+        return -1;
+    const QString k = valueText(key);
+    for (int i = 0; i < m_keys.size(); ++i)
+        if (valueText(m_keys[i]) == k)
+            return i;
+    return -1;
+}
+
+// --- DbLookupList --------------------------------------------------------------------------------
+
+DbLookupList::DbLookupList(QWidget *parent)
+    : QListWidget(parent), m_link(new FieldLink(this)), m_rows(new LookupRows(this))
+{
+    m_link->onRefresh = [this] { refresh(); };
+    connect(m_rows, &LookupRows::reloaded, this, [this] { rebuild(); });
+    connect(m_rows, &LookupRows::listScrolled, this, [this] {
+        if (dataField().isEmpty())
+            refresh();
+    });
+    connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!m_showing)
+            chosen(row);
+    });
+}
+
+bool DbLookupList::canChange() const
+{
+    if (m_ownReadOnly)
+        return false;
+    if (dataField().isEmpty())
+        return m_rows->listSource() && m_rows->listSource()->isActive();
+    return m_link->canModify();
+}
+
+void DbLookupList::rebuild()
+{
+    m_showing = true;
+    clear();
+    addItems(m_rows->texts());
+    m_showing = false;
+    refresh();
+}
+
+void DbLookupList::refresh()
+{
+    int row = -1;
+    if (!dataField().isEmpty()) {
+        Field *f = field();
+        row = f ? m_rows->indexOfKey(f->value()) : -1;
+    } else if (DataSet *ls = m_rows->listSource() ? m_rows->listSource()->dataSet() : nullptr; ls && ls->isActive()) {
+        row = ls->currentRow();
+    }
+    m_showing = true;
+    setCurrentRow(row);
+    m_showing = false;
+}
+
+void DbLookupList::chosen(int row)
+{
+    if (row < 0 || row >= m_rows->count())
+        return;
+    if (!canChange()) {
+        refresh();
+        return;
+    }
+    try {
+        if (!dataField().isEmpty()) {
+            Field *f = field();
+            const QVariant key = m_rows->keys()[row];
+            m_link->write([&] { f->setValue(key); });
+        } else {
+            m_rows->listSource()->dataSet()->moveTo(row);
+        }
+    } catch (...) {
+        handleCurrentException();
+        refresh();
+    }
+}
+
+// --- DbLookupCombo --------------------------------------------------------------------------------
+
+DbLookupCombo::DbLookupCombo(QWidget *parent)
+    : QComboBox(parent), m_link(new FieldLink(this)), m_rows(new LookupRows(this))
+{
+    m_link->onRefresh = [this] { refresh(); };
+    connect(m_rows, &LookupRows::reloaded, this, [this] { rebuild(); });
+    connect(m_rows, &LookupRows::listScrolled, this, [this] {
+        if (dataField().isEmpty())
+            refresh();
+    });
+    connect(this, &QComboBox::activated, this, [this](int row) {
+        if (!m_showing)
+            chosen(row);
+    });
+}
+
+bool DbLookupCombo::canChange() const
+{
+    if (m_ownReadOnly)
+        return false;
+    if (dataField().isEmpty())
+        return m_rows->listSource() && m_rows->listSource()->isActive();
+    return m_link->canModify();
+}
+
+void DbLookupCombo::rebuild()
+{
+    m_showing = true;
+    clear();
+    addItems(m_rows->texts());
+    m_showing = false;
+    refresh();
+}
+
+void DbLookupCombo::refresh()
+{
+    int row = -1;
+    if (!dataField().isEmpty()) {
+        Field *f = field();
+        row = f ? m_rows->indexOfKey(f->value()) : -1;
+    } else if (DataSet *ls = m_rows->listSource() ? m_rows->listSource()->dataSet() : nullptr; ls && ls->isActive()) {
+        row = ls->currentRow();
+    }
+    m_showing = true;
+    setCurrentIndex(row);
+    m_showing = false;
+}
+
+void DbLookupCombo::chosen(int row)
+{
+    if (row < 0 || row >= m_rows->count())
+        return;
+    if (!canChange()) {
+        refresh();
+        return;
+    }
+    try {
+        if (!dataField().isEmpty()) {
+            Field *f = field();
+            const QVariant key = m_rows->keys()[row];
+            m_link->write([&] { f->setValue(key); });
+        } else {
+            m_rows->listSource()->dataSet()->moveTo(row);
+        }
+    } catch (...) {
+        handleCurrentException();
+        refresh();
+    }
+}
+
+void DbLookupCombo::showPopup()
+{
+    if (canChange())
+        QComboBox::showPopup();
+}
+
+void DbLookupCombo::keyPressEvent(QKeyEvent *event)
+{
+    if (!canChange() && event->key() != Qt::Key_Tab && event->key() != Qt::Key_Backtab) {
+        event->ignore();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
+}
+
+void DbLookupCombo::wheelEvent(QWheelEvent *event)
+{
+    if (!canChange()) {
+        event->ignore();
+        return;
+    }
+    QComboBox::wheelEvent(event);
+}
+
+} // namespace platform

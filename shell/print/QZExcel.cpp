@@ -1,0 +1,337 @@
+#include "shell/print/QZExcel.h"
+
+#include "core/Common.h"
+#include "core/Gbk.h"
+#include "platform/data/Database.h"
+
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QMap>
+#include <QUrl>
+
+#include <xlsxwriter.h>
+
+namespace shell {
+
+namespace {
+
+int byteLength(const QString &text)
+{
+    for (QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return qz::gbkLength(text);
+    }
+    return int(text.size());
+}
+
+} // namespace
+
+bool excelKeepsAsText(const QString &trimmed)
+{
+    const int bytes = byteLength(trimmed);
+    return bytes > 10 || (bytes > 8 && !trimmed.contains(QLatin1Char('.')));
+}
+
+bool excelNumber(const QString &trimmed, double *value)
+{
+    // sign, integer digits (optionally grouped by thousands), fraction
+    const int n = int(trimmed.size());
+    if (n == 0 || n > 40)
+        return false;
+    int i = 0;
+    if (trimmed.at(0) == QLatin1Char('+') || trimmed.at(0) == QLatin1Char('-'))
+        ++i;
+    const int intStart = i;
+    int digits = 0, groupDigits = 0;
+    bool grouped = false;
+    while (i < n) {
+        const QChar c = trimmed.at(i);
+        if (c.isDigit() && c.unicode() < 0x80) {
+            ++digits;
+            ++groupDigits;
+        } else if (c == QLatin1Char(',')) {
+            if ((!grouped && (groupDigits < 1 || groupDigits > 3)) || (grouped && groupDigits != 3))
+                return false;
+            grouped = true;
+            groupDigits = 0;
+        } else {
+            break;
+        }
+        ++i;
+    }
+    if (grouped && groupDigits != 3)
+        return false;
+    const int intDigits = digits;
+    if (intDigits > 1 && trimmed.at(intStart) == QLatin1Char('0'))
+        return false; // "007" keeps its zeros as a text
+    if (i < n && trimmed.at(i) == QLatin1Char('.')) {
+        ++i;
+        while (i < n && trimmed.at(i).isDigit() && trimmed.at(i).unicode() < 0x80) {
+            ++digits;
+            ++i;
+        }
+    }
+    if (i != n || digits == 0)
+        return false;
+    bool ok = false;
+    const double d = QString(trimmed).remove(QLatin1Char(',')).toDouble(&ok);
+    if (!ok)
+        return false;
+    if (value)
+        *value = d;
+    return true;
+}
+
+QString excelSheetName(const QString &name)
+{
+    static const QString invalid = QStringLiteral("[]:*?/\\");
+    QString out;
+    for (QChar c : name.trimmed())
+        out += invalid.contains(c) ? QLatin1Char('_') : c;
+    while (out.startsWith(QLatin1Char('\'')))
+        out.remove(0, 1);
+    // Count characters (code points), not UTF-16 units.
+    QString cut;
+    int count = 0;
+    for (qsizetype i = 0; i < out.size() && count < 31; ++i, ++count) {
+        cut += out.at(i);
+        if (out.at(i).isHighSurrogate() && i + 1 < out.size())
+            cut += out.at(++i);
+    }
+    while (cut.endsWith(QLatin1Char('\'')))
+        cut.chop(1);
+    if (cut.compare(QLatin1String("History"), Qt::CaseInsensitive) == 0)
+        cut += QLatin1Char('_');
+    if (cut.trimmed().isEmpty())
+        cut = QStringLiteral("Sheet1");
+    return cut;
+}
+
+} // namespace shell
+
+namespace {
+
+void warn(const QString &text)
+{
+    qz::ShowWarningMessage(text);
+}
+
+bool openingSuppressed()
+{
+    return qEnvironmentVariableIsSet("QZCARD_TEST")
+           || qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen");
+}
+
+// Writes the cells of one sheet in row order (the workbook is written in
+// constant memory, so no row may be revisited).
+class SheetWriter {
+public:
+    SheetWriter(lxw_workbook *book, lxw_worksheet *sheet) : m_sheet(sheet)
+    {
+        m_text = workbook_add_format(book);
+        format_set_num_format_index(m_text, 49); // the built-in text format "@"
+    }
+
+    bool ok() const { return m_ok; }
+
+    // A value under the text rule: kept as text, an ordinary number, or a
+    // plain text the sheet shows as it is.
+    void value(int row, int col, const QString &raw)
+    {
+        const QString t = raw.trimmed();
+        if (t.isEmpty() || !m_ok)
+            return;
+        double d = 0;
+        if (shell::excelKeepsAsText(t))
+            string(row, col, t, m_text);
+        else if (shell::excelNumber(t, &d))
+            check(worksheet_write_number(m_sheet, row, col, d, nullptr));
+        else
+            string(row, col, t, nullptr);
+    }
+
+    void text(int row, int col, const QString &t)
+    {
+        if (!t.isEmpty() && m_ok)
+            string(row, col, t, nullptr);
+    }
+
+    void number(int row, int col, double d)
+    {
+        if (m_ok)
+            check(worksheet_write_number(m_sheet, row, col, d, nullptr));
+    }
+
+private:
+    void string(int row, int col, const QString &t, lxw_format *format)
+    {
+        // A cell holds at most 32767 characters.
+        constexpr qsizetype maxChars = 32767;
+        const QByteArray utf8 = (t.size() > maxChars ? t.left(maxChars) : t).toUtf8();
+        check(worksheet_write_string(m_sheet, row, col, utf8.constData(), format));
+    }
+    void check(lxw_error error)
+    {
+        if (error != LXW_NO_ERROR)
+            m_ok = false;
+    }
+
+    lxw_worksheet *m_sheet;
+    lxw_format *m_text = nullptr;
+    bool m_ok = true;
+};
+
+// A cell of the heading or footer rows, kept until its row is written.
+struct PendingCell {
+    QString text;
+    bool underRule = true; // the text rule applies (else written as plain text)
+};
+using PendingRows = QMap<int, QMap<int, PendingCell>>;
+
+void writePending(SheetWriter &w, const PendingRows &rows)
+{
+    for (auto r = rows.begin(); r != rows.end(); ++r) {
+        for (auto c = r->begin(); c != r->end(); ++c) {
+            if (c->underRule)
+                w.value(r.key(), c.key(), c->text);
+            else
+                w.text(r.key(), c.key(), c->text);
+        }
+    }
+}
+
+} // namespace
+
+TQZExcel::TQZExcel(QObject *parent) : QObject(parent) {}
+
+QString TQZExcel::newWorkbookPath() const
+{
+    const QString folder = OutputFolder.isEmpty() ? platform::Database::dataRoot() + QStringLiteral("/Export")
+                                                  : OutputFolder;
+    QString base = ReportName.trimmed().left(60); // file names stay well within the file system's limit
+    static const QString bad = QStringLiteral("/\\:*?\"<>|");
+    for (QChar &c : base)
+        if (bad.contains(c) || c.unicode() < 0x20)
+            c = QLatin1Char('_');
+    base += QLatin1Char('-') + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    QString path = folder + QLatin1Char('/') + base + QStringLiteral(".xlsx");
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = folder + QLatin1Char('/') + base + QStringLiteral("-%1.xlsx").arg(n);
+    return path;
+}
+
+void TQZExcel::ExportToExcel(const shell::TExcelFieldArray &fields, const shell::TExcelFieldArray &headings,
+                             const shell::TExcelFieldArray &footers)
+{
+    m_lastWorkbook.clear();
+    if (!DataSet || !DataSet->isOpen()) {
+        warn(QStringLiteral("没有数据源"));
+        return;
+    }
+    if (ReportName.trimmed().isEmpty()) {
+        warn(QStringLiteral("没有报表名称"));
+        return;
+    }
+    DataSet->first();
+    if (DataSet->eof()) {
+        warn(QStringLiteral("没有数据"));
+        return;
+    }
+
+    const QString path = newWorkbookPath();
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        warn(QStringLiteral("Excel打开过程发生错误"));
+        return;
+    }
+    const QByteArray pathBytes = QFile::encodeName(path);
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook *book = workbook_new_opt(pathBytes.constData(), &options);
+    const QByteArray sheetName = shell::excelSheetName(ReportName).toUtf8();
+    lxw_worksheet *sheet = book ? workbook_add_worksheet(book, sheetName.constData()) : nullptr;
+    if (!sheet) {
+        if (book)
+            workbook_close(book);
+        QFile::remove(path);
+        warn(QStringLiteral("Excel打开过程发生错误"));
+        return;
+    }
+    SheetWriter w(book, sheet);
+
+    // Rows and columns below are 0-based. The heading texts take one row,
+    // or two when they carry a label; the caption row comes after the
+    // deepest of them, so no heading is overwritten by the captions.
+    PendingRows top;
+    int captionRow = 0;
+    for (qsizetype i = 0; i < headings.size(); ++i) {
+        const shell::TExcelFieldName &h = headings.at(i);
+        if (h.FieldName.isEmpty())
+            continue;
+        if (!h.Caption.isEmpty()) {
+            top[0][int(i)] = {h.Caption, false};
+            top[1][int(i)] = {h.FieldName, true};
+            captionRow = qMax(captionRow, 2);
+        } else {
+            top[0][int(i)] = {h.FieldName, true};
+            captionRow = qMax(captionRow, 1);
+        }
+    }
+    const int offset = ID ? 1 : 0;
+    if (ID)
+        top[captionRow][0] = {QStringLiteral("序号"), false};
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        top[captionRow][offset + int(i)] = {fields.at(i).Caption, false};
+    writePending(w, top);
+
+    bool anyField = false;
+    for (const auto &f : fields)
+        anyField = anyField || !f.FieldName.isEmpty();
+    int row = captionRow + 1;
+    int counter = 1;
+    for (DataSet->first(); !DataSet->eof() && w.ok(); DataSet->next()) {
+        if (ID && anyField)
+            w.number(row, 0, counter);
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            const QString &name = fields.at(i).FieldName;
+            if (!name.isEmpty())
+                w.value(row, offset + int(i), DataSet->text(name));
+        }
+        ++counter;
+        ++row;
+    }
+    while (!DataSet->eof()) // a failed write still leaves the data set at its end
+        DataSet->next();
+
+    // Footer texts stand under the columns of the same entry.
+    PendingRows bottom;
+    for (qsizetype i = 0; i < footers.size(); ++i) {
+        const shell::TExcelFieldName &f = footers.at(i);
+        if (f.FieldName.isEmpty())
+            continue;
+        const int col = offset + int(i);
+        if (!f.Caption.isEmpty()) {
+            bottom[row][col] = {f.Caption, false};
+            bottom[row + 1][col] = {f.FieldName, true};
+        } else {
+            bottom[row][col] = {f.FieldName, true};
+        }
+    }
+    writePending(w, bottom);
+
+    const bool written = w.ok();
+    const lxw_error closed = workbook_close(book);
+    if (closed != LXW_NO_ERROR || !QFileInfo::exists(path)) {
+        QFile::remove(path);
+        warn(QStringLiteral("Excel打开过程发生错误"));
+        return;
+    }
+    m_lastWorkbook = path;
+    if (!written)
+        warn(QStringLiteral("Excel打开过程发生错误"));
+    if (openingSuppressed())
+        return;
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        warn(QStringLiteral("必须安装Microsoft Excel才能将数据导出到Excel中 "));
+}

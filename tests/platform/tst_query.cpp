@@ -1,0 +1,614 @@
+// Queries on a real SQLite database: types from declared columns, bound
+// parameters, reading in blocks, surviving writes and rollbacks elsewhere,
+// live and cached writing through update objects, engine error codes,
+// master/detail.
+
+#include "platform/data/Database.h"
+#include "platform/data/Errors.h"
+#include "platform/data/Query.h"
+#include "platform/data/Transaction.h"
+#include "platform/data/UpdateSql.h"
+#include "support/TempDataRoot.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtTest>
+
+#include <memory>
+
+using namespace platform;
+
+namespace {
+const QString Db = QStringLiteral("QZCardDatabase");
+
+void exec(const QString &sql)
+{
+    QSqlQuery q(Database::connection(Db));
+    if (!q.exec(sql))
+        qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+}
+
+QVariant scalar(const QString &sql)
+{
+    QSqlQuery q(Database::connection(Db));
+    if (!q.exec(sql) || !q.next())
+        return QVariant();
+    return q.value(0);
+}
+
+QStringList column(const QString &sql)
+{
+    QStringList out;
+    QSqlQuery q(Database::connection(Db));
+    q.exec(sql);
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+// The update object of table ITEMS, keyed by the old ITEM_ID.
+UpdateSql *itemsUpdate(QObject *parent)
+{
+    return new UpdateSql(
+        QStringLiteral("UPDATE ITEMS SET ITEM_ID = :ITEM_ID, NAME = :NAME, PRICE = :PRICE WHERE ITEM_ID = :OLD_ITEM_ID"),
+        QStringLiteral("INSERT INTO ITEMS (ITEM_ID, NAME, PRICE) VALUES (:ITEM_ID, :NAME, :PRICE)"),
+        QStringLiteral("DELETE FROM ITEMS WHERE ITEM_ID = :OLD_ITEM_ID"), parent);
+}
+} // namespace
+
+class TestQuery : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void fieldTypesFromDeclaredColumns();
+    void columnTypeProviderDecidesFirst();
+    void parametersAreBoundByValue();
+    void readsOnlyTheBlocksAsked();
+    void openQuerySurvivesWritesAndRollbacksElsewhere();
+    void queryInsideTransactionSeesItsRows();
+    void livePostWritesAtOnceInTransaction();
+    void failedLivePostWritesNothingAndStaysInInsert();
+    void cachedUpdatesApplyInOneTransaction();
+    void oldParametersTakeOldValues();
+    void writeThatFindsNoRowIsRecordChanged();
+    void uniqueViolationIsKeyViolation_data();
+    void uniqueViolationIsKeyViolation();
+    void cacheOnlyNeverWrites();
+    void writesByPrimaryKeyWithoutUpdateObject();
+    void joinWithoutWriterIsReadOnly();
+    void detailFollowsMaster();
+    void execSqlRunsStatementsWithParameters();
+    void fieldsAreLaidOutBeforeTheQueryIsActive();
+    void closingTheDatabaseUnderAnOpenQuery();
+
+private:
+    std::unique_ptr<TempDataRoot> m_root;
+};
+
+void TestQuery::initTestCase()
+{
+    m_root = std::make_unique<TempDataRoot>();
+    QString error;
+    QVERIFY2(Database::open(Db, m_root->dataFolder(), QStringLiteral("qzcard.sqlite"), &error), qPrintable(error));
+}
+
+void TestQuery::cleanupTestCase()
+{
+    Database::close(Db);
+    m_root.reset();
+}
+
+void TestQuery::init()
+{
+    exec(QStringLiteral("DROP TABLE IF EXISTS ITEMS"));
+    exec(QStringLiteral("DROP TABLE IF EXISTS REGIONS"));
+    exec(QStringLiteral("DROP TABLE IF EXISTS MEMBERS"));
+    exec(QStringLiteral("CREATE TABLE ITEMS (ITEM_ID VARCHAR(8) NOT NULL PRIMARY KEY, NAME VARCHAR(20), "
+                        "PRICE REAL, CREATE_DATE VARCHAR(10), EDIT_TIME VARCHAR(19), QTY INTEGER, NOTE TEXT, PICTURE BLOB)"));
+    exec(QStringLiteral("CREATE UNIQUE INDEX UX_ITEMS_NAME ON ITEMS (NAME)"));
+    exec(QStringLiteral("CREATE TABLE REGIONS (REGION_ID VARCHAR(4) PRIMARY KEY, REGION_NAME VARCHAR(20))"));
+    exec(QStringLiteral("CREATE TABLE MEMBERS (MEMBER_ID VARCHAR(8) PRIMARY KEY, REGION_ID VARCHAR(4), NAME VARCHAR(20))"));
+}
+
+void TestQuery::fieldTypesFromDeclaredColumns()
+{
+    exec(QStringLiteral("INSERT INTO ITEMS VALUES ('A1', '茶杯', 12.5, '2024-03-01', '2024-03-01 08:30:00', 3, '备注', x'424D')"));
+    Query q;
+    q.setSql(QStringLiteral("SELECT I.*, PRICE * QTY AS AMOUNT, COUNT(*) AS N FROM ITEMS I"));
+    q.open();
+    struct Expect {
+        const char *name;
+        FieldType type;
+        int size;
+        const char *text;
+    };
+    const Expect expected[] = {
+        {"ITEM_ID", FieldType::String, 8, "A1"},
+        {"NAME", FieldType::String, 20, "茶杯"},
+        {"PRICE", FieldType::Float, 0, "12.5"},
+        {"CREATE_DATE", FieldType::Date, 0, "2024-03-01"},
+        {"EDIT_TIME", FieldType::DateTime, 0, "2024-03-01 08:30:00"},
+        {"QTY", FieldType::Integer, 0, "3"},
+        {"NOTE", FieldType::Memo, 0, "备注"},
+        {"PICTURE", FieldType::Blob, 0, "BM"},
+        {"AMOUNT", FieldType::Float, 0, "37.5"},
+        {"N", FieldType::Integer, 0, "1"},
+    };
+    QCOMPARE(q.fieldCount(), int(std::size(expected)));
+    for (const Expect &e : expected) {
+        Field *f = q.fieldByName(QString::fromLatin1(e.name));
+        QCOMPARE(f->type(), e.type);
+        QCOMPARE(f->size(), e.size);
+        QCOMPARE(f->text(), QString::fromUtf8(e.text));
+    }
+    QCOMPARE(q.fieldByName("CREATE_DATE")->toDate(), QDate(2024, 3, 1));
+    QCOMPARE(q.fieldByName("NAME")->originTable(), QStringLiteral("ITEMS"));
+    QVERIFY(q.fieldByName("PRICE")->alignment() & Qt::AlignRight);
+    // The owner can set a field's type after opening.
+    q.fieldByName("CREATE_DATE")->setType(FieldType::String);
+    QCOMPARE(q.fieldByName("CREATE_DATE")->type(), FieldType::String);
+}
+
+void TestQuery::columnTypeProviderDecidesFirst()
+{
+    Query::setColumnTypeProvider([](const QString &table, const QString &column) -> std::optional<ColumnTypeInfo> {
+        if (table == QLatin1String("ITEMS") && column == QLatin1String("CREATE_DATE"))
+            return ColumnTypeInfo{FieldType::String, 10};
+        return std::nullopt;
+    });
+    Query q;
+    q.setSql(QStringLiteral("SELECT CREATE_DATE, PRICE FROM ITEMS"));
+    q.open();
+    Query::setColumnTypeProvider({});
+    QCOMPARE(q.fieldByName("CREATE_DATE")->type(), FieldType::String);
+    QCOMPARE(q.fieldByName("CREATE_DATE")->size(), 10);
+    QCOMPARE(q.fieldByName("PRICE")->type(), FieldType::Float);
+}
+
+void TestQuery::parametersAreBoundByValue()
+{
+    exec(QStringLiteral("INSERT INTO ITEMS (ITEM_ID, NAME) VALUES ('A1', 'O''Brien'), ('A2', 'x')"));
+    Query q;
+    q.setSql(QStringLiteral("SELECT ITEM_ID FROM ITEMS WHERE NAME = :NAME AND ':NOT_A_PARAM' <> ''"));
+    QCOMPARE(q.paramNames(), QStringList({"NAME"}));
+    q.setParam(QStringLiteral("name"), QStringLiteral("O'Brien"));
+    q.open();
+    QCOMPARE(q.recordCount(), 1);
+    QCOMPARE(q.fieldByName("ITEM_ID")->text(), QStringLiteral("A1"));
+    q.close();
+    q.setParam(QStringLiteral("NAME"), QStringLiteral("x' OR '1'='1"));
+    q.open();
+    QCOMPARE(q.recordCount(), 0);
+}
+
+void TestQuery::readsOnlyTheBlocksAsked()
+{
+    {
+        Transaction t;
+        for (int i = 0; i < 1000; ++i)
+            exec(QStringLiteral("INSERT INTO ITEMS (ITEM_ID, QTY) VALUES ('I%1', %1)").arg(i, 4, 10, QLatin1Char('0')));
+        t.commit();
+    }
+    Query q;
+    q.setFetchBlockSize(50);
+    q.setSql(QStringLiteral("SELECT * FROM ITEMS ORDER BY ITEM_ID"));
+    q.open();
+    QCOMPARE(q.fetchedCount(), 50);
+    QCOMPARE(q.rowsFetchedTotal(), qint64(50));
+    QVERIFY(!q.allFetched());
+    q.moveBy(49);
+    QCOMPARE(q.fetchedCount(), 50); // the 50th row is still in the first block
+    q.next();
+    QCOMPARE(q.fetchedCount(), 100);
+    QCOMPARE(q.fieldByName("QTY")->toInteger(), qint64(50));
+    QCOMPARE(q.recordCount(), 1000);
+    QVERIFY(q.allFetched());
+    QCOMPARE(q.rowsFetchedTotal(), qint64(1000));
+    QCOMPARE(q.currentRow(), 50); // counting does not move
+}
+
+void TestQuery::openQuerySurvivesWritesAndRollbacksElsewhere()
+{
+    {
+        Transaction t;
+        for (int i = 0; i < 100; ++i)
+            exec(QStringLiteral("INSERT INTO ITEMS (ITEM_ID, NAME) VALUES ('I%1', 'N%1')").arg(i, 3, 10, QLatin1Char('0')));
+        t.commit();
+    }
+    Query q;
+    q.setFetchBlockSize(10);
+    q.setSql(QStringLiteral("SELECT ITEM_ID, NAME FROM ITEMS ORDER BY ITEM_ID"));
+    q.open();
+    QCOMPARE(q.fetchedCount(), 10);
+
+    QSqlDatabase db = Database::connection(Db);
+    // A write that is rolled back after changing the schema (a work table):
+    // on the reading connection SQLite would abort the open statement.
+    QVERIFY(db.transaction());
+    exec(QStringLiteral("CREATE TABLE WORK_ROWS (A)"));
+    exec(QStringLiteral("INSERT INTO ITEMS (ITEM_ID, NAME) VALUES ('Z1', 'Z1')"));
+    QVERIFY(db.rollback());
+    // A failing write (duplicate name) rolled back.
+    QVERIFY(db.transaction());
+    QSqlQuery failing(db);
+    QVERIFY(!failing.exec(QStringLiteral("INSERT INTO ITEMS (ITEM_ID, NAME) VALUES ('Z2', 'N005')")));
+    QVERIFY(db.rollback());
+    // A committed change, and another query's failed apply.
+    exec(QStringLiteral("UPDATE ITEMS SET NAME = 'changed' WHERE ITEM_ID = 'I099'"));
+    Query other;
+    other.setSql(QStringLiteral("SELECT * FROM ITEMS WHERE ITEM_ID = 'I000'"));
+    other.setCachedUpdates(true);
+    UpdateSql *up = itemsUpdate(&other);
+    other.setUpdateObject(up);
+    other.open();
+    other.edit();
+    other.fieldByName("NAME")->setText(QStringLiteral("N001")); // duplicate
+    other.post();
+    QVERIFY_THROWS_EXCEPTION(EngineError, other.applyUpdates());
+
+    // The open query reads on, unaffected.
+    int n = 0;
+    QStringList names;
+    for (q.first(); !q.eof(); q.next()) {
+        ++n;
+        names << q.fieldByName("NAME")->text();
+    }
+    QCOMPARE(n, 100);
+    QCOMPARE(names.first(), QStringLiteral("N000"));
+    QCOMPARE(names.last(), QStringLiteral("N099")); // one consistent snapshot
+    QVERIFY(!names.contains(QStringLiteral("Z1")));
+    // Reopened, it sees the committed change.
+    q.close();
+    q.open();
+    q.last();
+    QCOMPARE(q.fieldByName("NAME")->text(), QStringLiteral("changed"));
+}
+
+void TestQuery::queryInsideTransactionSeesItsRows()
+{
+    Transaction t;
+    exec(QStringLiteral("INSERT INTO ITEMS (ITEM_ID, NAME) VALUES ('T1', 'inside')"));
+    Query q;
+    q.setFetchBlockSize(1);
+    q.setSql(QStringLiteral("SELECT NAME FROM ITEMS"));
+    q.open();
+    QVERIFY(q.allFetched()); // read at once on the program's connection
+    QCOMPARE(q.fieldByName("NAME")->text(), QStringLiteral("inside"));
+    q.close();
+    t.rollback();
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM ITEMS")).toInt(), 0);
+}
+
+void TestQuery::livePostWritesAtOnceInTransaction()
+{
+    Query q;
+    UpdateSql *up = itemsUpdate(&q);
+    q.setUpdateObject(up);
+    q.setSql(QStringLiteral("SELECT ITEM_ID, NAME, PRICE FROM ITEMS"));
+    q.open();
+    q.append();
+    q.fieldByName("ITEM_ID")->setText(QStringLiteral("A1"));
+    q.fieldByName("NAME")->setText(QStringLiteral("茶杯"));
+    q.fieldByName("PRICE")->setValue(3.5);
+    q.post();
+    QCOMPARE(scalar(QStringLiteral("SELECT NAME FROM ITEMS WHERE ITEM_ID = 'A1'")).toString(), QStringLiteral("茶杯"));
+    QCOMPARE(q.pendingCount(), 0);
+    q.edit();
+    q.fieldByName("PRICE")->setValue(4);
+    q.post();
+    QCOMPARE(scalar(QStringLiteral("SELECT PRICE FROM ITEMS WHERE ITEM_ID = 'A1'")).toDouble(), 4.0);
+    QCOMPARE(q.fieldByName("PRICE")->oldValue().toDouble(), 4.0);
+    q.deleteRecord();
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM ITEMS")).toInt(), 0);
+    QVERIFY(q.isEmpty());
+}
+
+void TestQuery::failedLivePostWritesNothingAndStaysInInsert()
+{
+    exec(QStringLiteral("INSERT INTO ITEMS (ITEM_ID, NAME) VALUES ('A1', 'a')"));
+    Query q;
+    UpdateSql *up = itemsUpdate(&q);
+    q.setUpdateObject(up);
+    q.setSql(QStringLiteral("SELECT ITEM_ID, NAME, PRICE FROM ITEMS"));
+    q.open();
+    q.append();
+    q.fieldByName("ITEM_ID")->setText(QStringLiteral("A1"));
+    q.fieldByName("NAME")->setText(QStringLiteral("b"));
+    try {
+        q.post();
+        QFAIL("post did not fail");
+    } catch (const EngineError &e) {
+        QCOMPARE(e.errorCode(), int(EngineError::KeyViolation));
+    }
+    QCOMPARE(q.state(), DataSet::State::Insert);
+    QCOMPARE(q.fieldByName("NAME")->text(), QStringLiteral("b"));
+    QCOMPARE(column(QStringLiteral("SELECT NAME FROM ITEMS")), QStringList({"a"}));
+    q.fieldByName("ITEM_ID")->setText(QStringLiteral("A2"));
+    q.post();
+    QCOMPARE(column(QStringLiteral("SELECT NAME FROM ITEMS ORDER BY ITEM_ID")), QStringList({"a", "b"}));
+}
+
+void TestQuery::cachedUpdatesApplyInOneTransaction()
+{
+    exec(QStringLiteral("INSERT INTO ITEMS (ITEM_ID, NAME) VALUES ('A1', 'a'), ('A2', 'b'), ('A3', 'c')"));
+    Query q;
+    UpdateSql *up = itemsUpdate(&q);
+    q.setUpdateObject(up);
+    q.setCachedUpdates(true);
+    q.setSql(QStringLiteral("SELECT ITEM_ID, NAME, PRICE FROM ITEMS ORDER BY ITEM_ID"));
+    QStringList errors;
+    q.events().updateError = [&](DataSet &d, const DatabaseError &e, UpdateKind kind) {
+        errors << QStringLiteral("%1:%2:%3")
+                      .arg(int(kind))
+                      .arg(d.fieldByName("ITEM_ID")->text())
+                      .arg(dynamic_cast<const EngineError &>(e).errorCode());
+    };
+    q.open();
+    // 1: change A1; 2: a new row whose name collides with A2's; 3: delete A3.
+    q.edit();
+    q.fieldByName("NAME")->setText(QStringLiteral("a2"));
+    q.post();
+    q.append();
+    q.fieldByName("ITEM_ID")->setText(QStringLiteral("A4"));
+    q.fieldByName("NAME")->setText(QStringLiteral("b"));
+    q.post();
+    q.locate(QStringLiteral("ITEM_ID"), QStringLiteral("A3"));
+    q.deleteRecord();
+    QCOMPARE(q.pendingCount(), 3);
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM ITEMS")).toInt(), 3); // nothing written yet
+
+    QVERIFY_THROWS_EXCEPTION(EngineError, q.applyUpdates());
+    QCOMPARE(errors, QStringList({QStringLiteral("1:A4:9729")})); // the insert failed, A4 is current
+    QCOMPARE(column(QStringLiteral("SELECT NAME FROM ITEMS ORDER BY ITEM_ID")), QStringList({"a", "b", "c"}));
+    QCOMPARE(q.pendingCount(), 3);
+
+    // Corrected, the same pending changes are written together.
+    q.edit();
+    q.fieldByName("NAME")->setText(QStringLiteral("d"));
+    q.post();
+    q.applyUpdates();
+    QCOMPARE(q.pendingCount(), 0);
+    QCOMPARE(column(QStringLiteral("SELECT ITEM_ID || '=' || NAME FROM ITEMS ORDER BY ITEM_ID")),
+             QStringList({"A1=a2", "A2=b", "A4=d"}));
+}
+
+void TestQuery::oldParametersTakeOldValues()
+{
+    exec(QStringLiteral("INSERT INTO ITEMS (ITEM_ID, NAME) VALUES ('A1', 'a'), ('A2', 'b')"));
+    Query q;
+    UpdateSql *up = itemsUpdate(&q);
+    q.setUpdateObject(up);
+    q.setCachedUpdates(true);
+    q.setSql(QStringLiteral("SELECT ITEM_ID, NAME, PRICE FROM ITEMS ORDER BY ITEM_ID"));
+    q.open();
+    // The key itself changes, twice before applying: the write still finds
+    // the row by the key it had in the database.
+    q.edit();
+    q.fieldByName("ITEM_ID")->setText(QStringLiteral("B1"));
+    q.post();
+    q.edit();
+    q.fieldByName("ITEM_ID")->setText(QStringLiteral("C1"));
+    q.post();
+    QCOMPARE(q.fieldByName("ITEM_ID")->oldValue().toString(), QStringLiteral("A1"));
+    q.next();
+    q.deleteRecord();
+    q.applyUpdates();
+    QCOMPARE(column(QStringLiteral("SELECT ITEM_ID || '=' || NAME FROM ITEMS")), QStringList({"C1=a"}));
+    q.first();
+    QCOMPARE(q.fieldByName("ITEM_ID")->oldValue().toString(), QStringLiteral("C1"));
+}
+
+void TestQuery::writeThatFindsNoRowIsRecordChanged()
+{
+    exec(QStringLiteral("INSERT INTO ITEMS (ITEM_ID, NAME) VALUES ('A1', 'a')"));
+    Query q;
+    UpdateSql *up = itemsUpdate(&q);
+    q.setUpdateObject(up);
+    q.setSql(QStringLiteral("SELECT ITEM_ID, NAME, PRICE FROM ITEMS"));
+    q.open();
+    exec(QStringLiteral("DELETE FROM ITEMS")); // deleted in another window
+    q.edit();
+    q.fieldByName("NAME")->setText(QStringLiteral("b"));
+    try {
+        q.post();
+        QFAIL("post did not fail");
+    } catch (const EngineError &e) {
+        QCOMPARE(e.errorCode(), int(EngineError::RecordChanged));
+    }
+    QCOMPARE(q.state(), DataSet::State::Edit);
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM ITEMS")).toInt(), 0);
+}
+
+void TestQuery::uniqueViolationIsKeyViolation_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("code");
+    QTest::newRow("primary key") << "INSERT INTO ITEMS (ITEM_ID) VALUES ('A1')" << int(EngineError::KeyViolation);
+    QTest::newRow("unique index") << "INSERT INTO ITEMS (ITEM_ID, NAME) VALUES ('A9', 'a')" << int(EngineError::KeyViolation);
+    QTest::newRow("not null") << "INSERT INTO ITEMS (NAME) VALUES ('z')" << int(EngineError::GeneralSql);
+    QTest::newRow("syntax") << "INSERT INTO" << int(EngineError::GeneralSql);
+}
+
+void TestQuery::uniqueViolationIsKeyViolation()
+{
+    QFETCH(QString, sql);
+    QFETCH(int, code);
+    exec(QStringLiteral("INSERT INTO ITEMS (ITEM_ID, NAME) VALUES ('A1', 'a')"));
+    Query q;
+    q.setSql(sql);
+    try {
+        q.execSql();
+        QFAIL("the statement did not fail");
+    } catch (const EngineError &e) {
+        QCOMPARE(e.errorCode(), code);
+        QVERIFY(!e.message().isEmpty());
+        QCOMPARE(e.kindName(), QStringLiteral("EDBEngineError"));
+    }
+}
+
+void TestQuery::cacheOnlyNeverWrites()
+{
+    Query q;
+    UpdateSql *up = itemsUpdate(&q);
+    q.setUpdateObject(up);
+    q.setCacheOnly(true);
+    q.setSql(QStringLiteral("SELECT ITEM_ID, NAME, PRICE FROM ITEMS WHERE 1 = 0"));
+    q.open();
+    for (int i = 0; i < 3; ++i) {
+        q.append();
+        q.fieldByName("ITEM_ID")->setText(QStringLiteral("R%1").arg(i));
+        q.post();
+    }
+    q.first();
+    q.deleteRecord();
+    q.applyUpdates();
+    QCOMPARE(q.recordCount(), 2);
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM ITEMS")).toInt(), 0);
+}
+
+void TestQuery::writesByPrimaryKeyWithoutUpdateObject()
+{
+    exec(QStringLiteral("INSERT INTO ITEMS (ITEM_ID, NAME, PRICE) VALUES ('A1', 'a', 1), ('A2', 'b', 2)"));
+    Query q;
+    q.setSql(QStringLiteral("SELECT * FROM ITEMS ORDER BY ITEM_ID"));
+    QCOMPARE(q.updateTable(), QStringLiteral("ITEMS"));
+    q.open();
+    q.edit();
+    q.fieldByName("PRICE")->setValue(1.25);
+    q.post();
+    q.next();
+    q.deleteRecord();
+    q.append();
+    q.fieldByName("ITEM_ID")->setText(QStringLiteral("A3"));
+    q.fieldByName("CREATE_DATE")->setValue(QDate(2024, 5, 6));
+    q.post();
+    QCOMPARE(column(QStringLiteral("SELECT ITEM_ID || ':' || IFNULL(PRICE, '') || ':' || IFNULL(CREATE_DATE, '') "
+                                   "FROM ITEMS ORDER BY ITEM_ID")),
+             QStringList({"A1:1.25:", "A3::2024-05-06"}));
+}
+
+void TestQuery::joinWithoutWriterIsReadOnly()
+{
+    exec(QStringLiteral("INSERT INTO REGIONS VALUES ('R1', '华东')"));
+    exec(QStringLiteral("INSERT INTO MEMBERS VALUES ('M1', 'R1', '张三')"));
+    Query q;
+    q.setSql(QStringLiteral("SELECT M.*, R.REGION_NAME FROM MEMBERS M, REGIONS R WHERE M.REGION_ID = R.REGION_ID"));
+    QCOMPARE(q.updateTable(), QString());
+    q.open();
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, q.edit());
+    QCOMPARE(q.state(), DataSet::State::Browse);
+    // With cached updates it may change its rows in the cache.
+    q.close();
+    q.setCachedUpdates(true);
+    q.open();
+    q.edit();
+    q.fieldByName("NAME")->setText(QStringLiteral("李四"));
+    q.post();
+    QCOMPARE(q.fieldByName("NAME")->text(), QStringLiteral("李四"));
+}
+
+void TestQuery::detailFollowsMaster()
+{
+    exec(QStringLiteral("INSERT INTO REGIONS VALUES ('R1', '华东'), ('R2', '华北'), ('R3', '西南')"));
+    exec(QStringLiteral("INSERT INTO MEMBERS VALUES ('M1', 'R1', 'a'), ('M2', 'R1', 'b'), ('M3', 'R2', 'c')"));
+    Query master;
+    master.setSql(QStringLiteral("SELECT * FROM REGIONS ORDER BY REGION_ID"));
+    Query detail;
+    detail.setSql(QStringLiteral("SELECT * FROM MEMBERS WHERE REGION_ID = :REGION_ID ORDER BY MEMBER_ID"));
+    detail.setMaster(&master);
+    int opens = 0;
+    detail.events().afterOpen = [&](DataSet &) { ++opens; };
+    master.open();
+    detail.open();
+    auto names = [&] {
+        QStringList out;
+        for (detail.first(); !detail.eof(); detail.next())
+            out << detail.fieldByName("NAME")->text();
+        return out;
+    };
+    QCOMPARE(names(), QStringList({"a", "b"}));
+    master.next();
+    QCOMPARE(names(), QStringList({"c"}));
+    master.next();
+    QCOMPARE(names(), QStringList());
+    QCOMPARE(opens, 3);
+    master.edit(); // same key: the detail is not reopened
+    master.fieldByName("REGION_NAME")->setText(QStringLiteral("x"));
+    master.cancel();
+    QCOMPARE(opens, 3);
+    // An explicit parameter wins over the master.
+    detail.close();
+    detail.setParam(QStringLiteral("REGION_ID"), QStringLiteral("R1"));
+    detail.open();
+    QCOMPARE(names(), QStringList({"a", "b"}));
+}
+
+void TestQuery::execSqlRunsStatementsWithParameters()
+{
+    Query q;
+    q.setSql(QStringLiteral("INSERT INTO ITEMS (ITEM_ID, NAME) VALUES (:ID, :NAME); "
+                            "UPDATE ITEMS SET PRICE = 1 WHERE ITEM_ID = :ID"));
+    q.setParam(QStringLiteral("ID"), QStringLiteral("X1"));
+    q.setParam(QStringLiteral("NAME"), QStringLiteral("名'字"));
+    QCOMPARE(q.execSql(), 2);
+    QCOMPARE(scalar(QStringLiteral("SELECT NAME || PRICE FROM ITEMS")).toString(), QStringLiteral("名'字1.0"));
+}
+
+void TestQuery::fieldsAreLaidOutBeforeTheQueryIsActive()
+{
+    struct StateLog : DataLink {
+        QStringList first;
+        void dataEvent(const DataEvent &e) override
+        {
+            if (e.type == DataEventType::ActiveChanged && linkedDataSet()->isActive())
+                first << linkedDataSet()->field(0)->name() << linkedDataSet()->field(0)->displayLabel();
+        }
+    } log;
+    Query q;
+    log.attach(&q);
+    q.setSql(QStringLiteral("SELECT ITEM_ID, NAME, PRICE FROM ITEMS"));
+    q.events().fieldsCreated = [](DataSet &d) {
+        QVERIFY(!d.isActive());
+        d.fieldByName("PRICE")->setIndex(0);
+        d.fieldByName("PRICE")->setDisplayLabel(QStringLiteral("单价"));
+        d.fieldByName("NAME")->setVisible(false);
+    };
+    q.open();
+    QCOMPARE(log.first, QStringList({"PRICE", "单价"})); // controls saw the layout from the start
+    QCOMPARE(q.visibleFields().size(), 2);
+    q.close();
+    // A refusal there fails the open and leaves the query closed.
+    q.events().fieldsCreated = [](DataSet &) { throw Abort(); };
+    QVERIFY_THROWS_EXCEPTION(Abort, q.open());
+    QVERIFY(!q.isActive());
+    QCOMPARE(q.fieldCount(), 0);
+}
+
+void TestQuery::closingTheDatabaseUnderAnOpenQuery()
+{
+    {
+        Transaction t;
+        for (int i = 0; i < 50; ++i)
+            exec(QStringLiteral("INSERT INTO ITEMS (ITEM_ID) VALUES ('I%1')").arg(i));
+        t.commit();
+    }
+    Query q;
+    q.setFetchBlockSize(10);
+    q.setSql(QStringLiteral("SELECT * FROM ITEMS"));
+    q.open();
+    QVERIFY(!q.allFetched());
+    Database::close(Db);
+    q.close(); // its reading connection goes away with the database
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, q.open());
+    QString error;
+    QVERIFY2(Database::open(Db, m_root->dataFolder(), QStringLiteral("qzcard.sqlite"), &error), qPrintable(error));
+    q.open();
+    QCOMPARE(q.recordCount(), 50);
+}
+
+QTEST_GUILESS_MAIN(TestQuery)
+#include "tst_query.moc"
