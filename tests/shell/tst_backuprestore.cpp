@@ -1,0 +1,475 @@
+// Backup and restore of the program's database: a round trip gives back
+// every row and document as at backup time; a restore that fails for any
+// reason (a cut or damaged archive, a bad database inside a good archive)
+// leaves the live database byte for byte as it was and says so.
+
+#include "core/Globals.h"
+#include "core/QZThread.h"
+#include "core/RegistryValues.h"
+#include "platform/data/Database.h"
+#include "platform/ui/DialogPresenter.h"
+#include "schema/Schema.h"
+#include "shell/ProgramDatabase.h"
+#include "shell/admin/BackupRestore.h"
+#include "shell/admin/DatabaseMaintenance.h"
+#include "shell/backup/QZBackupFile.h"
+#include "support/TempDataRoot.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+namespace {
+
+const QString kDb = shell::kDatabaseName;
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+bool writeFile(const QString &path, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data) == data.size();
+}
+
+// Every file under a folder with its content.
+QMap<QString, QByteArray> filesUnder(const QString &folder)
+{
+    QMap<QString, QByteArray> out;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        out.insert(QDir(folder).relativeFilePath(path), readFile(path));
+    }
+    return out;
+}
+
+// A value for a column of the catalogue: distinct per row, compressible.
+QVariant valueFor(const schema::Column &c, int row)
+{
+    switch (c.type) {
+    case schema::ColumnType::Integer: return row;
+    case schema::ColumnType::Real: return row + 0.25;
+    case schema::ColumnType::Date: return QDate(2001, 1, 1).addDays(row * 7).toString(Qt::ISODate);
+    case schema::ColumnType::DateTime:
+        return QDateTime(QDate(2001, 1, 1).addDays(row), QTime(8, 30)).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    case schema::ColumnType::Blob: return QByteArray("picture ").repeated(20) + QByteArray::number(row);
+    case schema::ColumnType::Memo: return QStringLiteral("备注 %1 ").arg(row).repeated(10);
+    case schema::ColumnType::Text: break;
+    }
+    return QStringLiteral("%1%2").arg(row).arg(c.name.left(2));
+}
+
+// Every row of every table, as text.
+QMap<QString, QStringList> contentOf(const QSqlDatabase &db)
+{
+    QMap<QString, QStringList> out;
+    for (const schema::Table &t : schema::catalogue()) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(t.name)))
+            continue;
+        QStringList rows;
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < q.record().count(); ++i)
+                cells << (q.isNull(i) ? QStringLiteral("<null>") : q.value(i).toString());
+            rows << cells.join(QLatin1Char('|'));
+        }
+        out.insert(t.name, rows);
+    }
+    return out;
+}
+
+// Answers like the recording presenter and notes, for every message, whether
+// an application-modal wait window was showing at that moment.
+class ModalProbe : public platform::RecordingDialogPresenter {
+public:
+    QList<bool> waitBlocking;
+    QMessageBox::StandardButton message(const platform::MessageRequest &request) override
+    {
+        bool blocking = false;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<qz::TThreadForm *>(w) && w->isVisible() && w->windowModality() == Qt::ApplicationModal)
+                blocking = true;
+        waitBlocking << blocking;
+        return RecordingDialogPresenter::message(request);
+    }
+};
+
+} // namespace
+
+class TestBackupRestore : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void archiveNames_data();
+    void archiveNames();
+    void roundTrip();
+    void backupWithoutFolder();
+    void autoBackupFailureClearsFolder();
+    void autoBackupAsksWhileWaitBlocks();
+    void badDatabaseInArchive_data();
+    void badDatabaseInArchive();
+    void damagedArchives();
+
+private:
+    QSqlDatabase db() { return platform::Database::connection(kDb); }
+    void populate(int rows);
+    void changeData();
+    QByteArray liveBytes();
+    QString liveFile() { return platform::Database::filePath(kDb); }
+    QString backupFolder() { return m_root->path() + QStringLiteral("/backups/"); }
+    QString makeBackup(); // a manual backup with documents; returns the archive
+    QString archiveOfFolder(const QString &folder);
+
+    std::unique_ptr<TempDataRoot> m_root;
+    std::unique_ptr<ModalProbe> m_dialogs;
+    QByteArray m_oldConfig;
+};
+
+void TestBackupRestore::init()
+{
+    m_root = std::make_unique<TempDataRoot>();
+    m_oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", (m_root->path() + QStringLiteral("/config")).toLocal8Bit());
+    m_dialogs = std::make_unique<ModalProbe>();
+    platform::DialogPresenter::install(m_dialogs.get());
+    QString error;
+    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
+    qz::CurrentCompanyName = QStringLiteral("青竹/商行:A*");
+    QVERIFY(QDir().mkpath(backupFolder()));
+    QVERIFY(qz::WriteRegString(shell::kBackupFolderSetting, backupFolder()));
+}
+
+void TestBackupRestore::cleanup()
+{
+    platform::Database::close(kDb);
+    platform::DialogPresenter::install(nullptr);
+    m_dialogs.reset();
+    if (m_oldConfig.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", m_oldConfig);
+    qz::CurrentCompanyName.clear();
+    m_root.reset();
+}
+
+void TestBackupRestore::populate(int rows)
+{
+    const QStringList tables = {"QZ_CLIENT_TABLE", "QZ_CLIENT_AWAKE_TABLE", "QZ_CLIENT_BUY_TABLE",
+                                "QZ_CLIENT_MASTER_PICTURE_TABLE", "QZ_GIFT_NAME_TABLE", "SYS_USER_TABLE"};
+    QSqlQuery tx(db());
+    QVERIFY(tx.exec("BEGIN"));
+    for (const QString &name : tables) {
+        const schema::Table *t = schema::findTable(name);
+        QVERIFY(t);
+        QStringList cols, marks;
+        for (const schema::Column &c : t->columns) {
+            cols << c.name;
+            marks << "?";
+        }
+        QSqlQuery q(db());
+        QVERIFY(q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(name, cols.join(','), marks.join(','))));
+        for (int r = 0; r < rows; ++r) {
+            for (int i = 0; i < t->columns.size(); ++i)
+                q.bindValue(i, valueFor(t->columns[i], r));
+            QVERIFY2(q.exec(), qPrintable(name + ": " + q.lastError().text()));
+        }
+    }
+    QVERIFY(tx.exec("COMMIT"));
+}
+
+void TestBackupRestore::changeData()
+{
+    QSqlQuery q(db());
+    QVERIFY(q.exec("DELETE FROM QZ_CLIENT_AWAKE_TABLE WHERE rowid % 3 = 0"));
+    QVERIFY(q.exec("UPDATE QZ_CLIENT_TABLE SET CLIENT_NAME = '改过'"));
+    QVERIFY(q.exec("INSERT INTO QZ_GIFT_NAME_TABLE (GIFT_NAME) VALUES ('新礼品')"));
+}
+
+QByteArray TestBackupRestore::liveBytes()
+{
+    QString why;
+    if (!shell::checkpointDatabase(&why))
+        return "<checkpoint failed: " + why.toUtf8() + ">";
+    return readFile(liveFile());
+}
+
+QString TestBackupRestore::makeBackup()
+{
+    m_dialogs->clear();
+    if (!shell::RunBackup(nullptr))
+        return {};
+    const QStringList texts = m_dialogs->texts();
+    const QString prefix = QStringLiteral("数据库成功备份到：");
+    if (texts.isEmpty() || !texts.last().startsWith(prefix))
+        return {};
+    return texts.last().mid(prefix.size());
+}
+
+QString TestBackupRestore::archiveOfFolder(const QString &folder)
+{
+    TQZBackupFile component;
+    const QString archive = m_root->path() + "/" + QFileInfo(folder).fileName() + ".qzb";
+    return component.Backup(folder, archive, true) ? archive : QString();
+}
+
+void TestBackupRestore::archiveNames_data()
+{
+    QTest::addColumn<QString>("company");
+    QTest::addColumn<QString>("safe");
+    QTest::newRow("plain") << "青竹商行" << "青竹商行";
+    QTest::newRow("separators") << "A/B\\C" << "A_B_C";
+    QTest::newRow("reserved") << "x:y*z?\"<>|" << "x_y_z_____";
+    QTest::newRow("control") << QString("a\tb\nc") << "a_b_c";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestBackupRestore::archiveNames()
+{
+    QFETCH(QString, company);
+    QFETCH(QString, safe);
+    QCOMPARE(shell::fileNameSafe(company), safe);
+    QCOMPARE(shell::databaseBackupFile("/b/", company, "2024-03-05 14.07"),
+             "/b/" + safe + "会员管理单机版2024-03-05 14.07备份文件");
+    QCOMPARE(shell::documentBackupFolder("/b/", company, "2024-03-05 14.07", false),
+             "/b/" + safe + "会员管理单机版2024-03-05 14.07电子文档备份文件");
+    QCOMPARE(shell::documentBackupFolder("/b/", company, "2024-03-05 14.07", true),
+             "/b/" + safe + "会员管理2024-03-05 14.07电子文档备份文件");
+}
+
+void TestBackupRestore::roundTrip()
+{
+    populate(300);
+    const QString docs = shell::documentFolder();
+    QVERIFY(writeFile(docs + "/member/合同.txt", "会员合同 第一版"));
+    QVERIFY(writeFile(docs + "/photo.jpg", QByteArray(5000, 'j')));
+    const QMap<QString, QStringList> atBackup = contentOf(db());
+    const QMap<QString, QByteArray> docsAtBackup = filesUnder(docs);
+
+    const QString archive = makeBackup();
+    QVERIFY2(!archive.isEmpty(), qPrintable(m_dialogs->texts().join(" / ")));
+    QVERIFY(archive.startsWith(backupFolder() + "青竹_商行_A_会员管理单机版"));
+    QVERIFY(archive.endsWith("备份文件"));
+    QVERIFY(QFileInfo(archive).isFile());
+    QVERIFY(m_dialogs->texts().contains("是否备份电子文件 ?"));
+    QVERIFY(platform::Database::isOpen(kDb));
+
+    // The archive holds the database file alone, complete, with no journal.
+    QTemporaryDir unpacked;
+    TQZBackupFile component;
+    QVERIFY(component.Restore(archive, unpacked.path()));
+    QCOMPARE(QDir(unpacked.path()).entryList(QDir::Files | QDir::Hidden), QStringList{shell::kDatabaseFile});
+    QVERIFY(shell::checkDatabaseFile(unpacked.filePath(shell::kDatabaseFile)).ok());
+
+    // The documents were copied beside the archive.
+    const QString docCopy = QString(archive).replace("备份文件", "电子文档备份文件");
+    QCOMPARE(filesUnder(docCopy), docsAtBackup);
+
+    changeData();
+    QVERIFY(writeFile(docs + "/member/合同.txt", "改过的合同"));
+    QVERIFY(contentOf(db()) != atBackup);
+
+    m_dialogs->clear();
+    m_dialogs->fileAnswers << archive;
+    QVERIFY(shell::RunRestore(nullptr));
+    QCOMPARE(m_dialogs->texts().size(), 2);
+    QCOMPARE(m_dialogs->texts().at(0), "如果进行恢复操作，备份文件以后进行的数据库操作的数据会丢失，\n是否用文件：\"" + archive
+                                           + "\" 恢复数据库 ?");
+    QVERIFY(m_dialogs->texts().at(1).startsWith("备份的数据库文件已成功恢复\n"));
+    QVERIFY(platform::Database::isOpen(kDb));
+    QCOMPARE(contentOf(db()), atBackup);
+
+    // The database as it was before the restore is kept in the data root.
+    QStringList kept = QDir(m_root->path()).entryList({"会员管理系统数据恢复前*备份文件"}, QDir::Dirs);
+    QCOMPARE(kept.size(), 1);
+    QVERIFY(QFileInfo(m_root->path() + "/" + kept[0] + "/" + shell::kDatabaseFile).isFile());
+    // No staging folder is left behind.
+    QVERIFY(QDir(m_root->path()).entryList({".restore-*"}, QDir::Dirs | QDir::Hidden).isEmpty());
+}
+
+void TestBackupRestore::backupWithoutFolder()
+{
+    // The stored folder is refused and the chooser cancelled.
+    m_dialogs->answers << QMessageBox::No;
+    m_dialogs->dialogHandler = [](QDialog *) { return int(QDialog::Rejected); };
+    const QByteArray before = liveBytes();
+    QVERIFY(!shell::RunBackup(nullptr));
+    QCOMPARE(m_dialogs->texts().last(), "没有指定保存备份文件的位置,不能备份数据");
+    QVERIFY(QDir(backupFolder()).isEmpty());
+    QCOMPARE(liveBytes(), before);
+}
+
+void TestBackupRestore::autoBackupFailureClearsFolder()
+{
+    // A folder below a plain file cannot take the archive.
+    QVERIFY(writeFile(m_root->path() + "/plainfile", "x"));
+    QVERIFY(qz::WriteRegString(shell::kBackupFolderSetting, m_root->path() + "/plainfile/sub/"));
+    QVERIFY(!shell::RunAutoBackup(nullptr));
+    const QStringList texts = m_dialogs->texts();
+    QVERIFY2(texts.size() >= 2, qPrintable(texts.join(" / ")));
+    QCOMPARE(texts.at(texts.size() - 2), TQZBackupFile::errorText(TQZBackupFile::ErrWriteArchive));
+    QCOMPARE(texts.last(), "数据备份失败");
+    QCOMPARE(qz::ReadRegString(shell::kBackupFolderSetting), QString());
+    QVERIFY(platform::Database::isOpen(kDb));
+}
+
+void TestBackupRestore::autoBackupAsksWhileWaitBlocks()
+{
+    populate(5);
+    QVERIFY(QDir().mkpath(shell::documentFolder()));
+    QVERIFY(shell::RunAutoBackup(nullptr));
+    const QStringList texts = m_dialogs->texts();
+    // No confirmation of the stored folder; the document question is asked
+    // while the wait window still blocks the other windows.
+    QCOMPARE(texts.size(), 2);
+    QCOMPARE(texts.at(0), "是否备份电子文件 ?");
+    QVERIFY(m_dialogs->waitBlocking.at(0));
+    QVERIFY(!m_dialogs->waitBlocking.at(1));
+    const QStringList copies = QDir(backupFolder()).entryList({"*会员管理2*电子文档备份文件"}, QDir::Dirs);
+    QCOMPARE(copies.size(), 1);
+}
+
+void TestBackupRestore::badDatabaseInArchive_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no database file") << "missing" << "备份文件中没有数据库文件";
+    QTest::newRow("not a database") << "garbage" << "备份文件中的数据库文件无效";
+    QTest::newRow("other version") << "version" << "备份文件中的数据库版本与本程序不符";
+    QTest::newRow("damaged database") << "damaged" << "备份文件中的数据库文件已损坏";
+    QTest::newRow("no archive") << "none" << "";
+}
+
+void TestBackupRestore::badDatabaseInArchive()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    populate(200);
+    const QString folder = m_root->path() + "/made";
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + "/" + shell::kDatabaseFile;
+    if (kind == "missing") {
+        QVERIFY(writeFile(folder + "/notes.txt", "no database here"));
+    } else if (kind == "garbage") {
+        QVERIFY(writeFile(file, QByteArray("this is not a database ").repeated(300)));
+    } else {
+        // A copy of the live database, then changed.
+        QVERIFY(writeFile(file, liveBytes()));
+        if (kind == "version") {
+            sqlite3 *h = nullptr;
+            QCOMPARE(sqlite3_open(file.toUtf8().constData(), &h), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(h, "PRAGMA user_version = 99", nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(h);
+        } else if (kind == "damaged") {
+            // Break the page header of a leaf page of the member table.
+            QByteArray bytes = readFile(file);
+            const int pageSize = (quint8(bytes[16]) << 8) | quint8(bytes[17]);
+            qsizetype page = -1;
+            for (qsizetype at = bytes.indexOf("150CL"); at >= 0 && page < 0; at = bytes.indexOf("150CL", at + 1))
+                if (quint8(bytes[at / pageSize * pageSize]) == 0x0D && at >= pageSize)
+                    page = at / pageSize * pageSize;
+            QVERIFY(page > 0);
+            bytes[page] = char(0xFF);
+            QVERIFY(writeFile(file, bytes));
+        }
+    }
+    QString archive = kind == "none" ? m_root->path() + "/gone.qzb" : archiveOfFolder(folder);
+    QVERIFY(!archive.isEmpty());
+
+    changeData();
+    const QByteArray before = liveBytes();
+    const QMap<QString, QStringList> content = contentOf(db());
+    m_dialogs->fileAnswers << archive;
+    QVERIFY(!shell::RunRestore(nullptr));
+    const QString last = m_dialogs->texts().last();
+    QVERIFY2(last.startsWith("备份的数据库文件恢复失败\n"), qPrintable(last));
+    QVERIFY(last.endsWith("\n当前的数据库没有被改动"));
+    if (!reason.isEmpty())
+        QVERIFY2(last.contains(reason), qPrintable(last));
+    QCOMPARE(liveBytes(), before);
+    QCOMPARE(contentOf(db()), content);
+    QVERIFY(QDir(m_root->path()).entryList({"会员管理系统数据恢复前*"}, QDir::Dirs).isEmpty());
+}
+
+void TestBackupRestore::damagedArchives()
+{
+    populate(120);
+    const QString archive = makeBackup();
+    QVERIFY(!archive.isEmpty());
+    const QByteArray good = readFile(archive);
+    const QMap<QString, QStringList> atBackup = contentOf(db());
+    changeData();
+    const QMap<QString, QStringList> changed = contentOf(db());
+    const QByteArray live = liveBytes();
+    const QString liveFolder = QFileInfo(liveFile()).absolutePath();
+    const QString damagedArchive = m_root->path() + "/damaged.qzb";
+    QVERIFY(writeFile(damagedArchive, good));
+    const QStringList rootEntries = QDir(m_root->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    QRandomGenerator gen(20240611);
+    int succeeded = 0, failed = 0;
+    for (int round = 0; round < 100; ++round) {
+        const QString where = QStringLiteral("round %1").arg(round);
+        // Every round starts from the same live database.
+        platform::Database::close(kDb);
+        QVERIFY(writeFile(liveFolder + "/" + shell::kDatabaseFile, live));
+        QString error;
+        QVERIFY2(platform::Database::open(kDb, liveFolder, shell::kDatabaseFile, &error, false), qPrintable(error));
+
+        QByteArray damaged = good;
+        if (round % 10 == 5) {
+            // The header's total only drives the progress: harmless.
+            const int at = 4 + int(gen.bounded(4));
+            damaged[at] = char(damaged[at] ^ char(1 + gen.bounded(255)));
+        } else if (round % 2 == 0) {
+            damaged.truncate(gen.bounded(int(good.size())));
+        } else {
+            const int flips = 1 + int(gen.bounded(3));
+            for (int i = 0; i < flips; ++i) {
+                const int at = int(gen.bounded(int(damaged.size())));
+                damaged[at] = char(damaged[at] ^ char(1 + gen.bounded(255)));
+            }
+        }
+        QVERIFY(writeFile(damagedArchive, damaged));
+        m_dialogs->clear();
+        m_dialogs->fileAnswers << damagedArchive;
+
+        const bool ok = shell::RunRestore(nullptr);
+
+        QVERIFY2(platform::Database::isOpen(kDb), qPrintable(where));
+        if (ok) {
+            ++succeeded;
+            QVERIFY2(contentOf(db()) == atBackup, qPrintable(where + ": restored other content"));
+            for (const QString &kept : QDir(m_root->path()).entryList({"会员管理系统数据恢复前*"}, QDir::Dirs))
+                QDir(m_root->path() + "/" + kept).removeRecursively();
+        } else {
+            ++failed;
+            QVERIFY2(m_dialogs->texts().last().startsWith("备份的数据库文件恢复失败"), qPrintable(where));
+            QVERIFY2(liveBytes() == live, qPrintable(where + ": live database changed"));
+            QVERIFY2(contentOf(db()) == changed, qPrintable(where));
+        }
+        // Nothing is left in the data root: no staging folder, no copy.
+        QCOMPARE(QDir(m_root->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 rootEntries);
+        QCOMPARE(QDir(liveFolder).entryList(QDir::Files | QDir::Hidden).filter(".restoring"), QStringList());
+    }
+    QVERIFY(failed > 50);
+    QVERIFY(succeeded >= 10);
+}
+
+QTEST_MAIN(TestBackupRestore)
+#include "tst_backuprestore.moc"
