@@ -1,0 +1,53 @@
+#include "platform/report/DataSetRowSource.h"
+
+#include "platform/data/DataSet.h"
+
+namespace platform {
+
+bool DataSetRowSource::isOpen() const
+{
+    return m_dataSet && m_dataSet->isActive();
+}
+
+void DataSetRowSource::first()
+{
+    if (isOpen())
+        m_dataSet->first();
+}
+
+void DataSetRowSource::next()
+{
+    if (isOpen())
+        m_dataSet->next();
+}
+
+bool DataSetRowSource::eof() const
+{
+    return !isOpen() || m_dataSet->isEmpty() || m_dataSet->eof();
+}
+
+QVariant DataSetRowSource::value(const QString &field) const
+{
+    if (eof())
+        return {};
+    Field *f = m_dataSet->findField(field);
+    return f ? f->value() : QVariant();
+}
+
+QString DataSetRowSource::displayText(const QString &field) const
+{
+    if (eof())
+        return {};
+    Field *f = m_dataSet->findField(field);
+    return f ? f->displayText() : QString();
+}
+
+QString DataSetRowSource::text(const QString &field) const
+{
+    if (eof())
+        return {};
+    Field *f = m_dataSet->findField(field);
+    return f ? f->text() : QString();
+}
+
+} // namespace platform
