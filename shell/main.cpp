@@ -1,38 +1,27 @@
-// The program qzcard: opens (or creates) the database on the default data
-// root and shows the main window.
+// The program qzcard: runs the start-up (single-instance check, splash,
+// database, log-on or first-run set-up) and then the main window.
 
-#include "shell/ProgramDatabase.h"
-#include "platform/ui/DialogPresenter.h"
-
-#include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
-
-#include <cstdio>
+#include "core/ErrorHandler.h"
+#include "platform/ui/Application.h"
+#include "shell/startup/Startup.h"
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    platform::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qzcard"));
-    QApplication::setApplicationDisplayName(QStringLiteral("会员管理系统"));
+    platform::setErrorHandler(qz::applicationErrorHandler());
 
-    QString error;
-    if (!shell::openProgramDatabase(&error)) {
-        std::fprintf(stderr, "qzcard: %s\n", error.toLocal8Bit().constData());
-        platform::MessageRequest r;
-        r.kind = platform::MessageKind::Error;
-        r.title = QStringLiteral("错误信息");
-        r.text = error;
-        platform::DialogPresenter::current().message(r);
-        return 2;
+    int rc = 0;
+    {
+        shell::PlainMainWindow mainWindow;
+        const shell::StartupOutcome outcome = shell::runStartup(mainWindow);
+        if (outcome.runEventLoop) {
+            mainWindow.showMaximized();
+            rc = app.exec();
+        } else {
+            rc = outcome.exitCode;
+        }
     }
-
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("会员管理系统"));
-    auto *label = new QLabel(QStringLiteral("会员管理系统"), &window);
-    label->setAlignment(Qt::AlignCenter);
-    window.setCentralWidget(label);
-    window.resize(800, 600);
-    window.show();
-    return app.exec();
+    shell::destroyDataModule();
+    return rc;
 }
