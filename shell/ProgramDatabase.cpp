@@ -1,6 +1,8 @@
 #include "shell/ProgramDatabase.h"
 
+#include "core/GbkCollation.h"
 #include "platform/data/Database.h"
+#include "schema/ColumnTypes.h"
 #include "schema/Schema.h"
 
 #include <QDir>
@@ -16,6 +18,14 @@ QString documentFolder()
 
 bool openProgramDatabase(QString *error)
 {
+    // Once per program: the GBK collation on every connection and the field
+    // types of the catalogue for every query.
+    static const bool prepared = [] {
+        qz::registerGbkCollation();
+        schema::installColumnTypeProvider();
+        return true;
+    }();
+    Q_UNUSED(prepared);
     const QString folder = platform::Database::aliasFolder(kAliasName);
     if (!QDir().mkpath(folder)) {
         if (error)

@@ -3,6 +3,8 @@
 
 #include "shell/ProgramDatabase.h"
 #include "platform/data/Database.h"
+#include "platform/data/Query.h"
+#include "platform/data/Field.h"
 #include "support/TempDataRoot.h"
 
 #include <QFile>
@@ -15,6 +17,7 @@ private slots:
     void firstStartCreatesFolders();
     void unwritableRootFails();
     void foreignFileIsNotOverwritten();
+    void namesSortInGbkOrder();
 };
 
 void TestProgramDatabase::firstStartCreatesFolders()
@@ -58,6 +61,35 @@ void TestProgramDatabase::foreignFileIsNotOverwritten()
     QFile back(path);
     QVERIFY(back.open(QIODevice::ReadOnly));
     QCOMPARE(back.readAll(), junk);
+}
+
+// Chinese names sort by their GBK bytes (pinyin order for common characters)
+// on the program's connection and on the data layer's read connections.
+void TestProgramDatabase::namesSortInGbkOrder()
+{
+    TempDataRoot root;
+    QString error;
+    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
+    {
+        QSqlQuery q(platform::Database::connection(shell::kDatabaseName));
+        QVERIFY(q.exec("INSERT INTO QZ_GIFT_NAME_TABLE (GIFT_NAME) VALUES ('张'), ('阿'), ('王')"));
+        QVERIFY(q.exec("SELECT GIFT_NAME FROM QZ_GIFT_NAME_TABLE ORDER BY GIFT_NAME COLLATE GBK"));
+        QStringList names;
+        while (q.next())
+            names << q.value(0).toString();
+        QCOMPARE(names, QStringList({"阿", "王", "张"}));
+    }
+    {
+        platform::Query query;
+        query.setSql("SELECT GIFT_NAME FROM QZ_GIFT_NAME_TABLE ORDER BY GIFT_NAME COLLATE GBK");
+        query.open();
+        QStringList names;
+        for (query.first(); !query.eof(); query.next())
+            names << query.fieldByName("GIFT_NAME")->text();
+        QCOMPARE(names, QStringList({"阿", "王", "张"}));
+        query.close();
+    }
+    platform::Database::close(shell::kDatabaseName);
 }
 
 QTEST_MAIN(TestProgramDatabase)
