@@ -1,0 +1,388 @@
+#include "core/MoneyCells.h"
+
+#include "core/Money.h"
+#include "platform/data/Database.h"
+#include "platform/data/Query.h"
+
+#include <QBrush>
+#include <QByteArray>
+#include <QFont>
+#include <QFontMetrics>
+#include <QMutex>
+#include <QPainter>
+#include <QPalette>
+#include <QRect>
+#include <QSet>
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace qz {
+
+// ---- Digit cells ----------------------------------------------------------
+
+MoneyDigits moneyDigitsOfAmount(double amount)
+{
+    MoneyDigits d;
+    QString t = FixedText(amount, 2);
+    t.remove(QLatin1Char('.'));
+    t = t.trimmed();
+    if (t.startsWith(QLatin1Char('-'))) {
+        d.negative = true;
+        t = t.mid(1).trimmed();
+    }
+    d.digits = t;
+    return d;
+}
+
+MoneyDigits moneyDigitsOfValue(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull()) {
+        MoneyDigits d;
+        d.empty = true;
+        return d;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+        return moneyDigitsOfAmount(value.toDouble());
+    default:
+        break;
+    }
+    const QString text = value.toString();
+    if (text.trimmed().isEmpty()) {
+        MoneyDigits d;
+        d.empty = true;
+        return d;
+    }
+    return moneyDigitsOfAmount(MoneyToFloat(text));
+}
+
+MoneyDigits moneyDigitsOfFooter(const QString &footerText)
+{
+    QString t = footerText;
+    if (t.startsWith(QChar(0xFFE5)))
+        t = t.mid(1);
+    if (t.isEmpty()) {
+        MoneyDigits d;
+        d.empty = true;
+        return d;
+    }
+    return moneyDigitsOfAmount(MoneyToFloat(t));
+}
+
+QColor moneyRuleColor(int position, const QPalette &palette)
+{
+    switch (position) {
+    case 1:
+    case 6:
+    case 9:
+    case 12:
+    case 15:
+    case 18:
+        return QColor(0, 128, 0);
+    case 3:
+        return QColor(255, 0, 0);
+    default:
+        return palette.color(QPalette::Disabled, QPalette::WindowText);
+    }
+}
+
+int moneyCellCount(int digitCount, int minCells, int availableWidth)
+{
+    int n = qMax(digitCount, minCells);
+    const double fit = availableWidth / 11.0;
+    if (n > fit)
+        n = int(std::nearbyint(fit));
+    return n;
+}
+
+QList<MoneyCell> moneyCellLayout(const MoneyDigits &digits, int minCells, int right, int availableWidth,
+                                 int digitWidth, const QPalette &palette)
+{
+    QList<MoneyCell> cells;
+    const int n = moneyCellCount(int(digits.digits.size()), minCells, availableWidth);
+    const int pitch = digitWidth + 4;
+    for (int p = 1; p <= n; ++p) {
+        MoneyCell c;
+        c.position = p;
+        const qsizetype at = digits.digits.size() - p;
+        if (!digits.empty && at >= 0)
+            c.character = digits.digits.at(at);
+        c.textX = right - (p - 1) * pitch - pitch + 2;
+        c.ruleX = right - (p - 1) * pitch;
+        c.ruleColor = moneyRuleColor(p, palette);
+        cells << c;
+    }
+    return cells;
+}
+
+void paintMoneyCells(QPainter *painter, const QRect &cell, int availableWidth, const MoneyDigits &digits,
+                     int minCells, const QBrush &fill, const QColor &textColor, const QFont &font,
+                     const QPalette &palette)
+{
+    painter->save();
+    painter->fillRect(cell, fill);
+    painter->setFont(font);
+    const QFontMetrics fm(font);
+    const int digitWidth = fm.horizontalAdvance(QLatin1Char('0'));
+    const int textTop = cell.top() + (cell.height() - fm.height()) / 2;
+    const QColor ink = digits.negative ? QColor(255, 0, 0) : textColor;
+    const QList<MoneyCell> cells =
+        moneyCellLayout(digits, minCells, cell.left() + cell.width() - 1, availableWidth, digitWidth, palette);
+    for (const MoneyCell &c : cells) {
+        if (!c.character.isEmpty()) {
+            painter->setPen(ink);
+            painter->drawText(QPoint(c.textX, textTop + fm.ascent()), c.character);
+        }
+        painter->setPen(c.ruleColor);
+        painter->drawLine(c.ruleX, cell.top(), c.ruleX, cell.bottom());
+    }
+    painter->restore();
+}
+
+// ---- Footer sums ------------------------------------------------------------
+
+int decimalsOfText(const QString &text)
+{
+    const qsizetype dot = text.indexOf(QLatin1Char('.'));
+    return dot < 0 ? 0 : int(text.size() - dot - 1);
+}
+
+namespace {
+
+constexpr int MaxSumDecimals = 8;
+
+double numberOfText(const QString &text)
+{
+    QString s = text.trimmed();
+    s.remove(QLatin1Char(','));
+    bool ok = false;
+    const double v = s.toDouble(&ok);
+    return ok && std::isfinite(v) ? v : 0;
+}
+
+} // namespace
+
+void FooterSum::add(const QString &valueText)
+{
+    const int a = decimalsOfText(valueText);
+    const int b = decimalsOfText(FloatToText(m_sum));
+    m_decimals = qMin(qMax(m_decimals, qMax(a, b)), MaxSumDecimals);
+    const double sum = numberOfText(valueText) + m_sum;
+    m_sum = FixedText(sum, m_decimals).trimmed().toDouble();
+}
+
+QString FooterSum::text() const
+{
+    return FloatToText(m_sum);
+}
+
+QString roundFooterText(const QString &footerText, const QString &decimals, const QString &roundMode)
+{
+    if (footerText.isEmpty() || decimals.trimmed().isEmpty())
+        return footerText;
+    const int places = int(std::nearbyint(StrToMoney(decimals)));
+    return FloatToText(StrToMoney(RoundAmount(places, roundMode, StrToMoney(footerText))));
+}
+
+// ---- Sums in the database -----------------------------------------------------
+
+namespace {
+
+// Decimals of a value's shortest text with up to 15 significant digits,
+// capped at MaxSumDecimals + 1: the smallest k for which value * 10^k is a
+// whole number to 14 digits.
+int decimalsOfDouble(double v)
+{
+    static const double powers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    const double a = std::fabs(v);
+    if (a == 0 || !std::isfinite(a))
+        return 0;
+    for (int k = 0; k <= MaxSumDecimals; ++k) {
+        const double s = a * powers[k];
+        if (std::fabs(s - std::nearbyint(s)) <= s * 1e-14)
+            return k;
+    }
+    return MaxSumDecimals + 1;
+}
+
+struct SumState {
+    long double sum;
+    int decimals;
+};
+
+void sumStep(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    auto *state = static_cast<SumState *>(sqlite3_aggregate_context(context, sizeof(SumState)));
+    if (!state)
+        return;
+    sqlite3_value *v = argv[0];
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+        return;
+    case SQLITE_INTEGER:
+        state->sum += static_cast<long double>(sqlite3_value_int64(v));
+        return;
+    case SQLITE_FLOAT: {
+        const double d = sqlite3_value_double(v);
+        state->decimals = qMax(state->decimals, qMin(decimalsOfDouble(d), MaxSumDecimals));
+        state->sum += d;
+        return;
+    }
+    default: {
+        // A text: its own decimals and number, as the footer rule reads texts.
+        const char *bytes = reinterpret_cast<const char *>(sqlite3_value_text(v));
+        const QString text = QString::fromUtf8(bytes ? bytes : "", sqlite3_value_bytes(v));
+        state->decimals = qMax(state->decimals, qMin(decimalsOfText(text), MaxSumDecimals));
+        state->sum += numberOfText(text);
+        return;
+    }
+    }
+}
+
+void sumFinal(sqlite3_context *context)
+{
+    auto *state = static_cast<SumState *>(sqlite3_aggregate_context(context, 0));
+    const double sum = state ? double(state->sum) : 0;
+    const int decimals = state ? state->decimals : 0;
+    const QByteArray text = FixedText(sum, decimals).trimmed().toUtf8();
+    sqlite3_result_text(context, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+}
+
+const char *const SumFunction = "qz_footer_sum";
+
+bool registerSum(sqlite3 *db)
+{
+    return sqlite3_create_function_v2(db, SumFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
+                                      sumStep, sumFinal, nullptr)
+        == SQLITE_OK;
+}
+
+QString quotedIdentifier(const QString &name)
+{
+    QString s = name;
+    s.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+// The statement text without trailing blanks and semicolons.
+QString bareStatement(const QString &sql)
+{
+    QString s = sql.trimmed();
+    while (s.endsWith(QLatin1Char(';')))
+        s = s.left(s.size() - 1).trimmed();
+    return s;
+}
+
+bool bindParams(sqlite3_stmt *statement, const platform::Query &query)
+{
+    const int n = sqlite3_bind_parameter_count(statement);
+    for (int i = 1; i <= n; ++i) {
+        const char *name = sqlite3_bind_parameter_name(statement, i);
+        if (!name || name[0] == '?')
+            return false;
+        const QVariant v = query.param(QString::fromUtf8(name + 1));
+        int rc = SQLITE_OK;
+        if (!v.isValid() || v.isNull()) {
+            rc = sqlite3_bind_null(statement, i);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Bool:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+                rc = sqlite3_bind_int64(statement, i, v.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(statement, i, v.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                rc = sqlite3_bind_blob(statement, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QDate:
+                rc = sqlite3_bind_text(statement, i, v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8().constData(),
+                                       -1, SQLITE_TRANSIENT);
+                break;
+            default: {
+                const QByteArray t = v.toString().toUtf8();
+                rc = sqlite3_bind_text(statement, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+SqlFooterValues sqlFooterValues(const platform::Query &query, const QStringList &fieldNames)
+{
+    SqlFooterValues result;
+    if (query.master())
+        return result;
+    sqlite3 *db = platform::Database::handle(query.connectionName());
+    const QString inner = bareStatement(query.sql());
+    if (!db || inner.isEmpty())
+        return result;
+
+    // Columns are named through the sub-select's alias: an unknown name is
+    // then an error, never read as a string literal.
+    QString sql = QStringLiteral("SELECT ");
+    for (const QString &f : fieldNames)
+        sql += QLatin1String(SumFunction) + QStringLiteral("(qz_rows.") + quotedIdentifier(f) + QStringLiteral("), ");
+    sql += QStringLiteral("COUNT(*) FROM (") + inner + QStringLiteral("\n) AS qz_rows");
+    const QByteArray text = sql.toUtf8();
+
+    // The function is registered on a connection the first time it sums;
+    // a connection opened anew at the same address is registered again.
+    static QMutex mutex;
+    static QSet<sqlite3 *> registered;
+    {
+        QMutexLocker lock(&mutex);
+        if (!registered.contains(db)) {
+            if (!registerSum(db))
+                return result;
+            registered.insert(db);
+        }
+    }
+    sqlite3_stmt *statement = nullptr;
+    int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement, nullptr);
+    if (rc != SQLITE_OK && std::strstr(sqlite3_errmsg(db), SumFunction)) {
+        sqlite3_finalize(statement);
+        statement = nullptr;
+        if (!registerSum(db))
+            return result;
+        rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement, nullptr);
+    }
+    if (rc != SQLITE_OK || !statement) {
+        sqlite3_finalize(statement);
+        return result;
+    }
+    if (bindParams(statement, query) && sqlite3_step(statement) == SQLITE_ROW) {
+        for (int i = 0; i < fieldNames.size(); ++i) {
+            const char *s = reinterpret_cast<const char *>(sqlite3_column_text(statement, i));
+            result.sums.insert(fieldNames[i].toUpper(), FloatToText(StrToMoney(QString::fromUtf8(s ? s : "0"))));
+        }
+        result.count = sqlite3_column_int64(statement, int(fieldNames.size()));
+        result.ok = true;
+    }
+    sqlite3_finalize(statement);
+    return result;
+}
+
+} // namespace qz

@@ -1,0 +1,290 @@
+// Money digit cells, footer sums on the values' texts, the re-rounding of
+// footers, and the sums the database adds up over a query's SQL.
+
+#include "core/Money.h"
+#include "core/MoneyCells.h"
+#include "platform/data/Database.h"
+#include "platform/data/Query.h"
+#include "support/TempDataRoot.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QPalette>
+#include <QSqlQuery>
+#include <QtTest>
+
+using namespace qz;
+
+class TestMoneyCells : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void digitsOfValues_data();
+    void digitsOfValues();
+    void layoutOfSevenFiftyInNineCells();
+    void cellCount_data();
+    void cellCount();
+    void paintedRulesAndNegativeInk();
+
+    void footerSum_data();
+    void footerSum();
+    void roundFooter_data();
+    void roundFooter();
+
+    void databaseSumsEqualTheTextRule_data();
+    void databaseSumsEqualTheTextRule();
+    void databaseSumsBindParametersAndRefuseWhatTheyCannotSum();
+
+private:
+    TempDataRoot *m_root = nullptr;
+};
+
+void TestMoneyCells::initTestCase()
+{
+    m_root = new TempDataRoot;
+    QString error;
+    QVERIFY2(platform::Database::open(QStringLiteral("QZCardDatabase"), m_root->dataFolder(),
+                                      QStringLiteral("qzcard.sqlite"), &error),
+             qPrintable(error));
+}
+
+void TestMoneyCells::cleanupTestCase()
+{
+    platform::Database::close(QStringLiteral("QZCardDatabase"));
+    delete m_root;
+}
+
+void TestMoneyCells::digitsOfValues_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("digits");
+    QTest::addColumn<bool>("negative");
+    QTest::addColumn<bool>("empty");
+    QTest::newRow("7.5") << QVariant(7.5) << "750" << false << false;
+    QTest::newRow("negative") << QVariant(-1234.5) << "123450" << true << false;
+    QTest::newRow("half rounds up") << QVariant(2.675) << "268" << false << false;
+    QTest::newRow("integer") << QVariant(qlonglong(12)) << "1200" << false << false;
+    QTest::newRow("money text") << QVariant(QStringLiteral("1,234.5")) << "123450" << false << false;
+    QTest::newRow("null") << QVariant() << "" << false << true;
+    QTest::newRow("empty text") << QVariant(QString()) << "" << false << true;
+}
+
+void TestMoneyCells::digitsOfValues()
+{
+    QFETCH(QVariant, value);
+    const MoneyDigits d = moneyDigitsOfValue(value);
+    QTEST(d.digits, "digits");
+    QTEST(d.negative, "negative");
+    QTEST(d.empty, "empty");
+}
+
+// 7.5 in nine cells: the digits 750 in the three rightmost cells, blank cells
+// to their left, red at the decimal point, green at the right edge and the
+// thousands.
+void TestMoneyCells::layoutOfSevenFiftyInNineCells()
+{
+    QPalette palette;
+    const int right = 200, w = 7;
+    const QList<MoneyCell> cells = moneyCellLayout(moneyDigitsOfValue(7.5), 9, right, 120, w, palette);
+    QCOMPARE(cells.size(), 9);
+    const QString expected[] = {"0", "5", "7", "", "", "", "", "", ""};
+    const QColor green(0, 128, 0), red(255, 0, 0), grey = palette.color(QPalette::Disabled, QPalette::WindowText);
+    for (int i = 0; i < 9; ++i) {
+        const MoneyCell &c = cells[i];
+        QCOMPARE(c.position, i + 1);
+        QCOMPARE(c.character, expected[i]);
+        QCOMPARE(c.textX, right - (c.position - 1) * (w + 4) - (w + 4) + 2);
+        QCOMPARE(c.ruleX, right - (c.position - 1) * (w + 4));
+        const QColor rule = (c.position == 1 || c.position == 6 || c.position == 9) ? green
+            : c.position == 3                                                      ? red
+                                                                                   : grey;
+        QCOMPARE(c.ruleColor, rule);
+    }
+    // A null value keeps the nine cells and their rules, with no characters.
+    const QList<MoneyCell> blank = moneyCellLayout(moneyDigitsOfValue(QVariant()), 9, right, 120, w, palette);
+    QCOMPARE(blank.size(), 9);
+    for (const MoneyCell &c : blank)
+        QVERIFY(c.character.isEmpty());
+}
+
+void TestMoneyCells::cellCount_data()
+{
+    QTest::addColumn<int>("digits");
+    QTest::addColumn<int>("minCells");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("cells");
+    QTest::newRow("minimum wins") << 3 << 9 << 120 << 9;
+    QTest::newRow("long amount") << 11 << 9 << 200 << 11;
+    QTest::newRow("narrow column") << 3 << 9 << 50 << 5; // 50 / 11 = 4.55
+    QTest::newRow("exact fit") << 3 << 9 << 55 << 5;
+    QTest::newRow("rounds down") << 3 << 9 << 48 << 4;   // 48 / 11 = 4.36
+    QTest::newRow("zero width") << 3 << 9 << 0 << 0;
+}
+
+void TestMoneyCells::cellCount()
+{
+    QFETCH(int, digits);
+    QFETCH(int, minCells);
+    QFETCH(int, width);
+    QTEST(moneyCellCount(digits, minCells, width), "cells");
+}
+
+// The painted cells: the red rule at the decimal point and the green one at
+// the right edge stand where the layout says; a negative amount is inked red.
+void TestMoneyCells::paintedRulesAndNegativeInk()
+{
+    QImage image(140, 24, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QFont font;
+    font.setPixelSize(14);
+    const QPalette palette;
+    const QRect cell(0, 0, 140, 24);
+    {
+        QPainter p(&image);
+        paintMoneyCells(&p, cell, cell.width(), moneyDigitsOfValue(-7.5), 9, QBrush(Qt::white), Qt::black, font,
+                        palette);
+    }
+    const int w = QFontMetrics(font).horizontalAdvance(QLatin1Char('0'));
+    const QList<MoneyCell> cells = moneyCellLayout(moneyDigitsOfValue(-7.5), 9, cell.right(), cell.width(), w, palette);
+    QCOMPARE(image.pixelColor(cells[0].ruleX, 12), QColor(0, 128, 0));
+    QCOMPARE(image.pixelColor(cells[2].ruleX, 12), QColor(255, 0, 0));
+    // Some ink of the digit 7 (third cell) is red, none of it black.
+    bool red = false, black = false;
+    for (int x = cells[2].textX; x < cells[2].textX + w; ++x)
+        for (int y = 0; y < 24; ++y) {
+            const QColor c = image.pixelColor(x, y);
+            red |= c.red() > 200 && c.green() < 80 && c.blue() < 80;
+            black |= c.red() < 60 && c.green() < 60 && c.blue() < 60;
+        }
+    QVERIFY(red);
+    QVERIFY(!black);
+}
+
+void TestMoneyCells::footerSum_data()
+{
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QString>("sum");
+    QTest::newRow("0.1 + 0.2") << QStringList{"0.1", "0.2"} << "0.3";
+    QTest::newRow("two decimals stay two") << QStringList{"19.99", "0.01", "33.33", "33.33", "33.34"} << "120";
+    QTest::newRow("more than 8 decimals") << QStringList{"0.123456789", "0.1"} << "0.22345679";
+    QTest::newRow("thousands commas") << QStringList{"1,234.5", " 1 "} << "1235.5";
+    QTest::newRow("not a number counts 0") << QStringList{"abc", "2.5"} << "2.5";
+    QTest::newRow("none") << QStringList{} << "0";
+}
+
+void TestMoneyCells::footerSum()
+{
+    QFETCH(QStringList, values);
+    FooterSum sum;
+    for (const QString &v : values)
+        sum.add(v);
+    QTEST(sum.text(), "sum");
+    QVERIFY(sum.decimals() <= 8);
+}
+
+void TestMoneyCells::roundFooter_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("decimals");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("ordinary") << "2.675" << "2" << "" << "2.68";
+    QTest::newRow("five drops") << "2.675" << "2" << RoundFiveDownSixUp << "2.67";
+    QTest::newRow("no trailing zeros") << "2.5" << "2" << "" << "2.5";
+    QTest::newRow("whole number") << "3.4" << "0" << "" << "3";
+    QTest::newRow("decimals rounded") << "1.23456" << "2.6" << "" << "1.235";
+    QTest::newRow("no decimals: unchanged") << "2.675" << "" << "" << "2.675";
+    QTest::newRow("empty stays empty") << "" << "2" << "" << "";
+}
+
+void TestMoneyCells::roundFooter()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, decimals);
+    QFETCH(QString, mode);
+    QTEST(roundFooterText(text, decimals, mode), "expected");
+}
+
+void TestMoneyCells::databaseSumsEqualTheTextRule_data()
+{
+    QTest::addColumn<QVariantList>("values");
+    QTest::newRow("0.1 + 0.2") << QVariantList{0.1, 0.2};
+    QTest::newRow("cents") << QVariantList{19.99, 0.01, 33.33, 33.33, 33.34, -5.55};
+    QTest::newRow("with nulls") << QVariantList{1.5, QVariant(), 2.25};
+    QTest::newRow("integers") << QVariantList{qlonglong(3), qlonglong(4)};
+    QTest::newRow("texts") << QVariantList{QStringLiteral("1,234.5"), QStringLiteral("0.25")};
+    QTest::newRow("nine decimals") << QVariantList{0.123456789, 0.1};
+    QTest::newRow("empty") << QVariantList{};
+}
+
+// The database's sum over the SQL gives what the footer rule gives on the
+// rows' texts.
+void TestMoneyCells::databaseSumsEqualTheTextRule()
+{
+    QFETCH(QVariantList, values);
+    const QSqlDatabase db = platform::Database::connection(QStringLiteral("QZCardDatabase"));
+    QSqlQuery q(db);
+    QVERIFY(q.exec(QStringLiteral("DROP TABLE IF EXISTS AMOUNTS")));
+    QVERIFY(q.exec(QStringLiteral("CREATE TABLE AMOUNTS (ID INTEGER, AMOUNT REAL, MEMO_AMOUNT TEXT)")));
+    for (int i = 0; i < values.size(); ++i) {
+        QVERIFY(q.prepare(QStringLiteral("INSERT INTO AMOUNTS VALUES (?, ?, ?)")));
+        q.addBindValue(i);
+        const QVariant v = values[i];
+        const bool text = v.typeId() == QMetaType::QString;
+        q.addBindValue(text ? QVariant() : v);
+        q.addBindValue(text ? v : QVariant());
+        QVERIFY(q.exec());
+    }
+    const QString column = values.isEmpty() || values[0].typeId() != QMetaType::QString ? QStringLiteral("AMOUNT")
+                                                                                         : QStringLiteral("MEMO_AMOUNT");
+    platform::Query query;
+    query.setSql(QStringLiteral("SELECT * FROM AMOUNTS ORDER BY ID;"));
+    const SqlFooterValues sums = sqlFooterValues(query, {column});
+    QVERIFY(sums.ok);
+    QCOMPARE(sums.count, qint64(values.size()));
+
+    query.open();
+    query.fetchAll();
+    platform::Field *f = query.fieldByName(column);
+    FooterSum walked;
+    for (int r = 0; r < query.fetchedCount(); ++r)
+        if (!query.rowValue(r, f).isNull())
+            walked.add(query.rowText(r, f));
+    QCOMPARE(sums.sums.value(column), walked.text());
+}
+
+void TestMoneyCells::databaseSumsBindParametersAndRefuseWhatTheyCannotSum()
+{
+    const QSqlDatabase db = platform::Database::connection(QStringLiteral("QZCardDatabase"));
+    QSqlQuery q(db);
+    QVERIFY(q.exec(QStringLiteral("DROP TABLE IF EXISTS AMOUNTS")));
+    QVERIFY(q.exec(QStringLiteral("CREATE TABLE AMOUNTS (KIND TEXT, AMOUNT REAL)")));
+    QVERIFY(q.exec(QStringLiteral("INSERT INTO AMOUNTS VALUES ('a''b', 1.25), ('a''b', 2.5), ('c', 100)")));
+
+    platform::Query query;
+    query.setSql(QStringLiteral("SELECT * FROM AMOUNTS WHERE KIND = :KIND"));
+    query.setParam(QStringLiteral("kind"), QStringLiteral("a'b"));
+    SqlFooterValues sums = sqlFooterValues(query, {QStringLiteral("AMOUNT")});
+    QVERIFY(sums.ok);
+    QCOMPARE(sums.sums.value(QStringLiteral("AMOUNT")), QStringLiteral("3.75"));
+    QCOMPARE(sums.count, qint64(2));
+
+    // Positional parameters, a column that is not in the result and a
+    // statement that is no SELECT are left to the row walk.
+    query.setSql(QStringLiteral("SELECT * FROM AMOUNTS WHERE KIND = ?"));
+    QVERIFY(!sqlFooterValues(query, {QStringLiteral("AMOUNT")}).ok);
+    query.setSql(QStringLiteral("SELECT * FROM AMOUNTS"));
+    QVERIFY(!sqlFooterValues(query, {QStringLiteral("NO_SUCH")}).ok);
+    query.setSql(QStringLiteral("DELETE FROM AMOUNTS"));
+    QVERIFY(!sqlFooterValues(query, {QStringLiteral("AMOUNT")}).ok);
+    QCOMPARE(platform::Database::connection(QStringLiteral("QZCardDatabase")).isOpen(), true);
+    QSqlQuery count(db);
+    QVERIFY(count.exec(QStringLiteral("SELECT COUNT(*) FROM AMOUNTS")) && count.next());
+    QCOMPARE(count.value(0).toInt(), 3);
+}
+
+QTEST_MAIN(TestMoneyCells)
+#include "tst_moneycells.moc"
