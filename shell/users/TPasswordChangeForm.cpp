@@ -1,0 +1,180 @@
+#include "shell/users/TPasswordChangeForm.h"
+
+#include "core/Common.h"
+#include "core/Globals.h"
+#include "core/QZEdits.h"
+#include "platform/data/Errors.h"
+#include "platform/ui/DialogPresenter.h"
+#include "shell/options/Password.h"
+#include "ui_TPasswordChangeForm.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kHelpContext = 11;
+constexpr int kPasswordLength = 10;
+
+} // namespace
+
+TPasswordChangeForm::TPasswordChangeForm(QWidget *parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TPasswordChangeForm>())
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setMinimumSize(194, 129);
+    setMaximumSize(286, 185);
+
+    for (qz::TQZEdit *edit : {ui->QZEdit1, ui->QZEdit2, ui->QZEdit3}) {
+        edit->setColor(qz::DefaultEditColor);
+        edit->setColorNotOnFocus(qz::DefaultEditColor);
+        edit->setColorOnFocus(qz::DefaultFocusColor);
+        edit->setEditType(qz::etString);
+        edit->setEchoMode(QLineEdit::Password);
+        edit->setMaxLength(kPasswordLength);
+        edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+        edit->installEventFilter(this);
+    }
+    ui->Button_Close->installEventFilter(this);
+    ui->Button_ok->installEventFilter(this);
+
+    connect(ui->Button_ok, &QPushButton::clicked, this, &TPasswordChangeForm::Button_okClick);
+    connect(ui->Button_Close, &QPushButton::clicked, this, &TPasswordChangeForm::Button_CloseClick);
+}
+
+TPasswordChangeForm::~TPasswordChangeForm() = default;
+
+qz::TQZEdit *TPasswordChangeForm::oldPasswordEdit() const { return ui->QZEdit1; }
+qz::TQZEdit *TPasswordChangeForm::newPasswordEdit() const { return ui->QZEdit2; }
+qz::TQZEdit *TPasswordChangeForm::confirmPasswordEdit() const { return ui->QZEdit3; }
+QPushButton *TPasswordChangeForm::okButton() const { return ui->Button_ok; }
+QPushButton *TPasswordChangeForm::closeButton() const { return ui->Button_Close; }
+
+bool TPasswordChangeForm::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        qz::CurrentHelpContext = kHelpContext;
+    return QDialog::event(event);
+}
+
+void TPasswordChangeForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    ui->QZEdit1->setFocus();
+}
+
+bool TPasswordChangeForm::handleKey(QObject *target, QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_F3:
+        ui->Button_ok->click();
+        return true;
+    case Qt::Key_F4:
+        ui->Button_Close->click();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (target == ui->Button_ok) {
+            ui->Button_ok->click();
+            return true;
+        }
+        if (target == ui->QZEdit1 || target == ui->QZEdit2 || target == ui->QZEdit3 ||
+            target == ui->Button_Close) {
+            focusNextChild();
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+void TPasswordChangeForm::keyPressEvent(QKeyEvent *event)
+{
+    if (handleKey(this, event))
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+bool TPasswordChangeForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && handleKey(watched, static_cast<QKeyEvent *>(event)))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+void TPasswordChangeForm::Button_okClick()
+{
+    const QString oldPassword = ui->QZEdit1->text().trimmed();
+    const QString newPassword = ui->QZEdit2->text().trimmed();
+    const QString confirmation = ui->QZEdit3->text().trimmed();
+
+    if (oldPassword.isEmpty()) {
+        qz::ShowWarningMessage(QStringLiteral("必须输入老口令"));
+        ui->QZEdit1->setFocus();
+        return;
+    }
+    // The stored value is a hash: it is read by the user number alone and the
+    // typed password is checked against it here.
+    const QString stored = qz::GetSQLValue(
+        qz::QZCardDatabase, QStringLiteral("SELECT USE_PASSWORD FROM SYS_USER_TABLE WHERE USE_ID = ?"),
+        {qz::CurrentUserId});
+    if (!shell::VerifyPassword(oldPassword, stored)) {
+        qz::ShowWarningMessage(QStringLiteral("错误的老口令"));
+        ui->QZEdit1->setFocus();
+        return;
+    }
+    if (newPassword.isEmpty()) {
+        qz::ShowWarningMessage(QStringLiteral("必须输入新口令"));
+        ui->QZEdit2->setFocus();
+        return;
+    }
+    if (confirmation.isEmpty()) {
+        qz::ShowWarningMessage(QStringLiteral("必须输入新口令"));
+        ui->QZEdit3->setFocus();
+        return;
+    }
+    if (newPassword != confirmation) {
+        qz::ShowWarningMessage(QStringLiteral("新口令与确认的新口令不一致"));
+        ui->QZEdit2->setFocus();
+        return;
+    }
+
+    bool changed = false;
+    try {
+        changed = qz::ExecSQL(qz::QZCardDatabase,
+                              QStringLiteral("UPDATE SYS_USER_TABLE SET USE_PASSWORD = ? WHERE USE_ID = ?"),
+                              {shell::HashPassword(newPassword), qz::CurrentUserId});
+    } catch (const platform::Error &) {
+        // The hash could not be made: nothing was written.
+        changed = false;
+    }
+    if (!changed) {
+        qz::ShowWarningMessage(QStringLiteral("口令改变过程发生错误"));
+        ui->QZEdit2->setFocus();
+        return;
+    }
+    qz::ShowWarningMessage(QStringLiteral("口令改变成功"));
+    ui->QZEdit2->clear();
+    ui->QZEdit3->clear();
+    done(QDialog::Accepted);
+}
+
+void TPasswordChangeForm::Button_CloseClick()
+{
+    ui->QZEdit2->clear();
+    ui->QZEdit3->clear();
+    done(QDialog::Rejected);
+}
+
+namespace shell {
+
+bool RunPasswordChange(QWidget *owner)
+{
+    TPasswordChangeForm form(owner);
+    return platform::DialogPresenter::current().execDialog(&form) == QDialog::Accepted;
+}
+
+} // namespace shell
