@@ -88,7 +88,7 @@ TQZMain::~TQZMain()
     if (m_server)
         m_server->close();
     for (ChildForm &c : m_children)
-        delete c.menuItem;
+        delete c.menuItem.data();
 }
 
 QString TQZMain::applicationTitle() const
@@ -223,7 +223,7 @@ QAction *TQZMain::windowMenuItem() const
 void TQZMain::removeEntry(int index)
 {
     ChildForm entry = m_children.takeAt(index);
-    delete entry.menuItem;
+    delete entry.menuItem.data();
     QAction *item = windowMenuItem();
     if (item && (!item->menu() || item->menu()->actions().isEmpty())) {
         item->setText(QString());

@@ -133,7 +133,7 @@ private:
         QPointer<QWidget> widget;
         bool shown = false;
         QString formName;
-        QAction *menuItem = nullptr;
+        QPointer<QAction> menuItem; // the menu may have deleted it already
     };
 
     bool startSingleInstance();

@@ -3,6 +3,7 @@
 
 #include "core/ErrorHandler.h"
 #include "platform/ui/Application.h"
+#include "shell/mainwindow/TMainForm.h"
 #include "shell/startup/Startup.h"
 
 int main(int argc, char *argv[])
@@ -13,7 +14,7 @@ int main(int argc, char *argv[])
 
     int rc = 0;
     {
-        shell::PlainMainWindow mainWindow;
+        TMainForm mainWindow;
         const shell::StartupOutcome outcome = shell::runStartup(mainWindow);
         if (outcome.runEventLoop) {
             mainWindow.showMaximized();

@@ -17,6 +17,10 @@ public:
     }
     ~TempDataRoot()
     {
+        // Only the root in force is put back, so a fixture that replaces a
+        // live root with a new one never falls back to the user's data.
+        if (qgetenv("QZCARD_HOME") != m_dir.path().toLocal8Bit())
+            return;
         if (m_had)
             qputenv("QZCARD_HOME", m_old);
         else

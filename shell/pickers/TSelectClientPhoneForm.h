@@ -1,0 +1,28 @@
+#pragma once
+// "电话号码输入窗口": asks for the phone number to search for. On OK the
+// caller reads PhoneEdit's text.
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+namespace qz {
+class TQZEdit;
+}
+
+class TSelectClientPhoneForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TSelectClientPhoneForm(QWidget *parent = nullptr);
+
+    QLabel *Label1;
+    qz::TQZEdit *PhoneEdit;
+    QPushButton *Button_ok;
+    QPushButton *Button_Close;
+
+    void Button_okClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void reject() override;
+};

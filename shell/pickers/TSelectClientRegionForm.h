@@ -1,0 +1,36 @@
+#pragma once
+// "会员区域选择窗口": picks a member region in the region tree (four levels
+// below the root). On OK the caller reads RegionID and RegionName.
+
+#include <QDialog>
+
+class QPushButton;
+class QTreeWidgetItem;
+namespace qz {
+class TQZTreeView;
+}
+
+class TSelectClientRegionForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TSelectClientRegionForm(QWidget *parent = nullptr);
+
+    qz::TQZTreeView *QZTreeView;
+    QPushButton *Button_ok;
+    QPushButton *Button_Close;
+
+    QString RegionID = QStringLiteral("G001");
+    QString RegionName = QStringLiteral("会员区域");
+
+    // Builds the tree and selects its first node, only when it is empty.
+    void LoadRegionTree();
+    void Button_okClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void reject() override;
+
+private:
+    void selectNode(QTreeWidgetItem *node);
+    void expanding(QTreeWidgetItem *node);
+};

@@ -1,0 +1,204 @@
+#include "shell/pickers/TSelectEmployeeForm.h"
+
+#include "core/Common.h"
+#include "core/Globals.h"
+#include "core/QZTreeView.h"
+#include "core/SqlDialect.h"
+#include "core/TQZDataSource.h"
+#include "core/TQZNDBGrid.h"
+#include "core/TQZQuery.h"
+#include "shell/forms/Guarded.h"
+#include "shell/options/TreeHelpers.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString kHead = QStringLiteral(
+    "SELECT COMPANY_ID,EMPLOYEE_ID,EMPLOYEE_NAME,(SELECT COMPANY_NAME FROM SYS_COMPANY_TABLE D WHERE "
+    "D.COMPANY_ID = QZ_EMPLOYEE_TABLE.COMPANY_ID) AS COMPANY_NAME FROM QZ_EMPLOYEE_TABLE ");
+const QString kTail = QStringLiteral(" ORDER BY EMPLOYEE_ID");
+} // namespace
+
+TSelectEmployeeForm::TSelectEmployeeForm(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("SelectEmployeeForm"));
+    setWindowTitle(QStringLiteral("人员选择窗口"));
+    setFixedSize(700, 450);
+    m_deptName = qz::CurrentCompanyName;
+
+    QZTreeView = new qz::TQZTreeView(this);
+    QZTreeView->setObjectName(QStringLiteral("QZTreeView"));
+    QZTreeView->setCursor(Qt::PointingHandCursor);
+    QZTreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    QZTreeView->setRootIsDecorated(false);
+    DBGrid = new TQZNDBGrid(this);
+    DBGrid->setObjectName(QStringLiteral("DBGrid"));
+    DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Query_Select = new TQZQuery(this);
+    Query_Select->setObjectName(QStringLiteral("Query_Select"));
+    Query_Select->setCachedUpdates(true);
+    Source_Select = new TQZDataSource(Query_Select, this);
+    DBGrid->setDataSource(Source_Select);
+    Query_Select->SetDBNGride(DBGrid);
+    CheckBox1 = new QCheckBox(QStringLiteral("不显示下级部门人员记录"), this);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    Button_OK = new QPushButton(QStringLiteral("确认[F3]"), this);
+    Button_OK->setObjectName(QStringLiteral("Button_OK"));
+    Button_OK->setDefault(true);
+    Button_Cancel = new QPushButton(QStringLiteral("关闭[F12]"), this);
+    Button_Cancel->setObjectName(QStringLiteral("Button_Cancel"));
+    Button_Cancel->setAutoDefault(false);
+
+    auto *body = new QHBoxLayout;
+    body->addWidget(QZTreeView, 1);
+    body->addWidget(DBGrid, 2);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(CheckBox1);
+    buttons->addStretch();
+    buttons->addWidget(Button_OK);
+    buttons->addWidget(Button_Cancel);
+    auto *main = new QVBoxLayout(this);
+    main->addLayout(body, 1);
+    main->addLayout(buttons);
+
+    m_fields = qz::newFieldsDataArray();
+    auto add = [this](const QString &name, const QString &caption, const QString &type, bool required, bool shown) {
+        qz::TFieldsData f;
+        f.FieldName = name;
+        f.DisplayName = caption;
+        f.FieldType = type;
+        f.Required = required;
+        f.Visible = shown;
+        if (!shown)
+            f.DisplayWidth = -2;
+        m_fields->append(f);
+    };
+    add(QStringLiteral("EMPLOYEE_ID"), qz::EmployeeIdCaption, QStringLiteral("C"), true, true);
+    add(QStringLiteral("EMPLOYEE_NAME"), qz::EmployeeNameCaption, QStringLiteral("C"), true, true);
+    add(QStringLiteral("NOTE"), QStringLiteral("备注"), QStringLiteral("C"), false, true);
+    add(QStringLiteral("CREATE_NAME"), QStringLiteral("建档人员"), QStringLiteral("C"), false, true);
+    add(QStringLiteral("CREATE_DATE"), QStringLiteral("建档日期"), QStringLiteral("D"), false, true);
+    add(QStringLiteral("EDIT_NAME"), QStringLiteral("修改人员"), QStringLiteral("C"), false, true);
+    add(QStringLiteral("EDIT_DATE"), QStringLiteral("修改日期"), QStringLiteral("D"), false, true);
+    add(QStringLiteral("COMPANY_ID"), QStringLiteral("选择"), QStringLiteral("C"), true, false);
+    add(QStringLiteral("COMPANY_NAME"), QStringLiteral("任职部门"), QStringLiteral("C"), false, true);
+    Query_Select->SetFieldsData(m_fields);
+    DBGrid->SetGridFieldsData(m_fields);
+    DBGrid->SetKeepHundredRows(true);
+    Query_Select->setConnectionName(qz::QZCardDatabase);
+
+    QZTreeView->setDataBaseName(qz::QZCardDatabase);
+    QZTreeView->setSelectColor(qz::DefaultBrowseColor);
+    QZTreeView->RootId = QStringLiteral("G001");
+    QZTreeView->RootName = qz::CurrentCompanyName;
+    QZTreeView->SetupTree(0, QStringLiteral("SELECT COMPANY_ID,COMPANY_NAME,ORDER_ID FROM SYS_COMPANY_TABLE WHERE PRIOR_ID = "),
+                          QStringLiteral(" ORDER BY ORDER_ID"), QStringLiteral("C"), QString(), 0);
+    QZTreeView->SetupTree(1, QStringLiteral("SELECT Count(COMPANY_ID) FROM SYS_COMPANY_TABLE WHERE PRIOR_ID = "),
+                          QString(), QStringLiteral("C"), QString(), 0);
+    QZTreeView->OnChange = [this](QTreeWidgetItem *node) { shell::guarded(this, [&] { SelectNode(node); }); };
+    QZTreeView->HookTreeEvents();
+    shell::guarded(this, [this] {
+        if (QZTreeView->topLevelItemCount() <= 1 && (!QZTreeView->rootNode() || QZTreeView->rootNode()->childCount() == 0)) {
+            QZTreeView->BuildTree();
+            if (QZTreeView->topLevelItemCount() > 0)
+                QZTreeView->setCurrentItem(QZTreeView->topLevelItem(0));
+        }
+    });
+
+    connect(Button_OK, &QPushButton::clicked, this, [this] { Button_OKClick(); });
+    connect(Button_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(CheckBox1, &QCheckBox::toggled, this, [this] {
+        m_loadedId.clear();
+        shell::guarded(this, [this] { LoadEmployees(); });
+    });
+    connect(DBGrid, &QAbstractItemView::doubleClicked, this, [this] { Button_OK->click(); });
+}
+
+TSelectEmployeeForm::~TSelectEmployeeForm()
+{
+    try {
+        Query_Select->CloseData();
+    } catch (...) {
+    }
+}
+
+void TSelectEmployeeForm::SelectNode(QTreeWidgetItem *node)
+{
+    m_node = node;
+    if (!node) {
+        Query_Select->CloseData();
+        m_deptId = QStringLiteral("G001");
+        m_loadedId.clear();
+        return;
+    }
+    m_deptId = QZTreeView->GetNodeId(node);
+    m_deptName = QZTreeView->GetNodeName(node);
+    LoadEmployees();
+}
+
+void TSelectEmployeeForm::LoadEmployees()
+{
+    if (Query_Select->isActive() && Query_Select->isEditing())
+        return;
+    if (Query_Select->isActive() && m_loadedId == m_deptId)
+        return;
+    QString condition;
+    const QString single = QStringLiteral(" COMPANY_ID = ") + qz::quoted(m_deptId) + QStringLiteral(" ");
+    if (CheckBox1->isChecked()) {
+        condition = single;
+    } else if (m_deptId != QLatin1String("G001")) {
+        QString descendants;
+        shell::BuildCompanySubtreeFilter(m_deptId, QString(), QString(), descendants);
+        condition = descendants.trimmed().isEmpty()
+                        ? single
+                        : QStringLiteral(" (COMPANY_ID = ") + qz::quoted(m_deptId) + QStringLiteral(" OR ") +
+                              descendants + QStringLiteral(") ");
+    }
+    Query_Select->CloseData();
+    Query_Select->setSql(kHead + (condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition) + kTail);
+    Query_Select->OpenData();
+    m_loadedId = m_deptId;
+}
+
+void TSelectEmployeeForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    raise();
+    activateWindow();
+    shell::guarded(this, [this] { LoadEmployees(); });
+    DBGrid->setFocus();
+}
+
+void TSelectEmployeeForm::Button_OKClick()
+{
+    if (NodeOnly) {
+        if (!QZTreeView->currentItem()) {
+            qz::ShowWarningMessage(QStringLiteral("必须选择一个部门[节点]"));
+            return;
+        }
+    } else if (!Query_Select->isActive() || Query_Select->isEmpty()) {
+        qz::ShowWarningMessage(QStringLiteral("必须选择一个人员记录"));
+        return;
+    }
+    done(QDialog::Accepted);
+}
+
+void TSelectEmployeeForm::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_F3:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        Button_OK->click();
+        return;
+    case Qt::Key_F12:
+        reject();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}

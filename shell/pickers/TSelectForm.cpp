@@ -1,0 +1,122 @@
+#include "shell/pickers/TSelectForm.h"
+
+#include "core/Common.h"
+#include "core/TQZDataSource.h"
+#include "core/TQZNDBGrid.h"
+#include "core/TQZQuery.h"
+#include "platform/data/Field.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+TSelectForm::TSelectForm(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("SelectForm"));
+    setWindowTitle(QStringLiteral("数据选择窗口"));
+    resize(640, 420);
+    DBGrid = new TQZNDBGrid(this);
+    DBGrid->setObjectName(QStringLiteral("DBGrid"));
+    DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid->SetKeepHundredRows(true);
+    Query_Select = new TQZQuery(this);
+    Query_Select->setObjectName(QStringLiteral("Query_Select"));
+    Query_Select->setConnectionName(qz::QZCardDatabase);
+    Source_Select = new TQZDataSource(Query_Select, this);
+    Source_Select->setObjectName(QStringLiteral("Source_Select"));
+    DBGrid->setDataSource(Source_Select);
+    Button_OK = new QPushButton(QStringLiteral("确认[F3]"), this);
+    Button_OK->setObjectName(QStringLiteral("Button_OK"));
+    Button_OK->setAutoDefault(false);
+    Button_Cancel = new QPushButton(QStringLiteral("关闭[F12]"), this);
+    Button_Cancel->setObjectName(QStringLiteral("Button_Cancel"));
+    Button_Cancel->setAutoDefault(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Button_OK);
+    buttons->addWidget(Button_Cancel);
+    auto *main = new QVBoxLayout(this);
+    main->addWidget(DBGrid, 1);
+    main->addLayout(buttons);
+    connect(Button_OK, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
+    connect(Button_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(DBGrid, &QAbstractItemView::doubleClicked, this, [this] {
+        if (Query_Select->isActive() && !Query_Select->isEmpty())
+            Button_OK->click();
+    });
+}
+
+TSelectForm::~TSelectForm()
+{
+    try {
+        Query_Select->close();
+    } catch (...) {
+    }
+}
+
+QList<int> TSelectForm::FitWidths(const QList<int> &widths)
+{
+    QList<int> out = widths;
+    if (widths.isEmpty())
+        return out;
+    int sum = 0;
+    for (int w : widths)
+        sum += w;
+    const int n = int(widths.size());
+    if (sum >= 102) {
+        const int a = int(std::nearbyint(double(sum - 102) / n - 1));
+        for (int &w : out) {
+            if (w > 10 * a)
+                w -= 4 * a;
+            else if (w > 8 * a)
+                w -= 3 * a;
+            else if (w > 6 * a)
+                w -= 2 * a;
+            else if (w > 3 * a)
+                w -= a;
+        }
+    } else {
+        const int a = int(std::nearbyint(double(102 - sum) / n - 1));
+        for (int &w : out)
+            w += a;
+    }
+    return out;
+}
+
+void TSelectForm::FitColumnWidths()
+{
+    if (!Query_Select->isActive())
+        return;
+    QList<int> widths;
+    for (platform::Field *f : Query_Select->fields())
+        widths << f->displayWidth();
+    const QList<int> fitted = FitWidths(widths);
+    for (int i = 0; i < fitted.size(); ++i)
+        Query_Select->field(i)->setDisplayWidth(fitted.at(i));
+}
+
+void TSelectForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FitColumnWidths();
+    DBGrid->setFocus();
+}
+
+void TSelectForm::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_F3:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        done(QDialog::Accepted);
+        return;
+    case Qt::Key_F12:
+        reject();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
