@@ -1,5 +1,7 @@
 #include "core/Gbk.h"
 
+#include "platform/data/Text.h"
+
 #include <QList>
 
 #include <iconv.h>
@@ -69,38 +71,14 @@ QString fromGbk(const QByteArray &bytes)
 
 int gbkLength(const QString &text)
 {
-    int n = 0;
-    for (const uint c : text.toUcs4()) {
-        if (c < 0x80)
-            n += 1;
-        else if (c == 0x20AC) // the euro sign is a single byte (0x80) in code page 936
-            n += 1;
-        else
-            n += 2; // every other character GBK knows takes two bytes; unknown ones become '?'
-    }
-    return n;
+    return platform::gbkByteLength(text);
 }
 
 QString gbkLeft(const QString &text, int maxBytes)
 {
     if (maxBytes <= 0)
         return {};
-    int n = 0;
-    qsizetype i = 0;
-    while (i < text.size()) {
-        char32_t c = text.at(i).unicode();
-        qsizetype units = 1;
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size()) {
-            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
-            units = 2;
-        }
-        int w = (c < 0x80 || c == 0x20AC) ? 1 : 2;
-        if (n + w > maxBytes)
-            break;
-        n += w;
-        i += units;
-    }
-    return text.left(i);
+    return platform::gbkLeft(text, maxBytes);
 }
 
 } // namespace qz

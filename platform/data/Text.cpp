@@ -194,7 +194,11 @@ QStringList splitSections(const QString &format)
     return out;
 }
 
-QString formatSection(const QString &section, double value, bool withSign)
+// One section of a number format applied to `value`; the minus sign (when
+// `withSign` and the value does not round to zero) goes before the whole
+// text, prefix included. `shownZero` tells whether the value rounds to zero
+// at the section's decimals.
+QString formatSection(const QString &section, double value, bool withSign, bool *shownZero = nullptr)
 {
     // Unquote into characters marked literal or not.
     QString chars;
@@ -225,8 +229,11 @@ QString formatSection(const QString &section, double value, bool withSign)
                 first = i;
             last = i;
         }
-    if (first < 0)
+    if (first < 0) {
+        if (shownZero)
+            *shownZero = toFixed(value, 0).isZero();
         return chars;
+    }
     if (first > 0 && !literal[first - 1] && chars[first - 1] == QLatin1Char('.'))
         --first;
     const QString prefix = chars.left(first);
@@ -252,6 +259,8 @@ QString formatSection(const QString &section, double value, bool withSign)
     const int maxFrac = int(fracPattern.size());
 
     Fixed f = toFixed(value, maxFrac);
+    if (shownZero)
+        *shownZero = f.isZero();
     const bool negative = withSign && value < 0 && !f.isZero();
     QString frac = f.fracPart;
     while (frac.size() > minFrac && frac.endsWith(QLatin1Char('0')))
@@ -271,9 +280,10 @@ QString formatSection(const QString &section, double value, bool withSign)
         }
         ip = grouped;
     }
-    QString out = prefix;
+    QString out;
     if (negative)
         out.append(QLatin1Char('-'));
+    out.append(prefix);
     out.append(ip);
     if (!frac.isEmpty())
         out.append(QLatin1Char('.') + frac);
@@ -285,28 +295,18 @@ QString formatSection(const QString &section, double value, bool withSign)
 
 QString formatFloat(const QString &format, double value)
 {
-    if (format.isEmpty())
+    if (format.isEmpty() || !std::isfinite(value))
         return numberText(value);
     const QStringList sections = splitSections(format);
-    if (value < 0 && sections.size() > 1 && !sections[1].isEmpty()) {
-        const QString s = formatSection(sections[1], -value, false);
-        // A negative value that rounds to zero takes the zero section.
-        if (sections.size() > 2 && !sections[2].isEmpty() && toFixed(value, 15).isZero())
-            return formatSection(sections[2], 0, false);
-        return s;
-    }
-    if (sections.size() > 2 && !sections[2].isEmpty()) {
-        // Zero by the first section's decimals.
-        QString probe = formatSection(sections[0], value, true);
-        bool anyDigit = false;
-        for (QChar c : probe)
-            if (c >= QLatin1Char('1') && c <= QLatin1Char('9'))
-                anyDigit = true;
-        if (!anyDigit)
-            return formatSection(sections[2], 0, false);
-        return probe;
-    }
-    return formatSection(sections[0], value, true);
+    // The zero section serves every value that shows as zero by the first
+    // section's decimals, negative ones included.
+    bool shownZero = false;
+    const QString first = formatSection(sections[0], value, true, &shownZero);
+    if (shownZero && sections.size() > 2 && !sections[2].isEmpty())
+        return formatSection(sections[2], 0, false);
+    if (value < 0 && sections.size() > 1 && !sections[1].isEmpty())
+        return formatSection(sections[1], -value, false);
+    return first;
 }
 
 QString formatDateTime(const QString &format, const QDateTime &value)
@@ -325,6 +325,8 @@ QString formatDateTime(const QString &format, const QDateTime &value)
         return n;
     };
     auto two = [](int v) { return QString::number(v).rightJustified(2, QLatin1Char('0')); };
+    // "m"/"mm" right after an hour (a ':' between allowed) means minutes.
+    bool afterHour = false;
     while (i < f.size()) {
         const QChar c = f[i].toLower();
         if (f[i] == QLatin1Char('"') || f[i] == QLatin1Char('\'')) {
@@ -336,18 +338,21 @@ QString formatDateTime(const QString &format, const QDateTime &value)
             continue;
         }
         int n = 0;
+        bool hour = false;
         if (c == QLatin1Char('y')) {
             n = count(c);
             out.append(n >= 3 ? QString::number(d.year()) : two(d.year() % 100));
         } else if (c == QLatin1Char('m')) {
             n = count(c);
-            out.append(n >= 2 ? two(d.month()) : QString::number(d.month()));
+            const int v = afterHour ? t.minute() : d.month();
+            out.append(n >= 2 ? two(v) : QString::number(v));
         } else if (c == QLatin1Char('d')) {
             n = count(c);
             out.append(n >= 2 ? two(d.day()) : QString::number(d.day()));
         } else if (c == QLatin1Char('h')) {
             n = count(c);
             out.append(n >= 2 ? two(t.hour()) : QString::number(t.hour()));
+            hour = true;
         } else if (c == QLatin1Char('n')) {
             n = count(c);
             out.append(n >= 2 ? two(t.minute()) : QString::number(t.minute()));
@@ -360,7 +365,9 @@ QString formatDateTime(const QString &format, const QDateTime &value)
         } else {
             out.append(f[i]);
             n = 1;
+            hour = afterHour && f[i] == QLatin1Char(':');
         }
+        afterHour = hour;
         i += n;
     }
     return out;

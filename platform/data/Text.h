@@ -20,11 +20,14 @@ QString numberText(double value);
 // A number formatted by a display format such as "#,##0.00", "0.##" or
 // "￥#,##0.00;-￥#,##0.00;零" (sections for positive, negative, zero; digits
 // "0" forced and "#" optional; "," groups thousands; quoted text is literal).
-// Halves round away from zero on the 15-digit decimal form. An empty format
-// gives numberText().
+// Halves round away from zero on the 15-digit decimal form. A value that
+// shows as zero by the first section takes the zero section; without a
+// negative section a minus goes before the whole text ("-￥8.00"). An empty
+// format, or a value that is not finite, gives numberText().
 QString formatFloat(const QString &format, double value);
 // A date or date-time formatted with the tokens yyyy, yy, mm, m, dd, d, hh,
-// h, nn, n, ss, s (others are literal).
+// h, nn, n, ss, s, z (others are literal, quoted text too); "m"/"mm" right
+// after an hour ("hh:mm") means minutes.
 QString formatDateTime(const QString &format, const QDateTime &value);
 
 // The text form of a stored value: "" for null, numbers by numberText(),

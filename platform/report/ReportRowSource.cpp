@@ -1,8 +1,6 @@
 #include "platform/report/ReportRowSource.h"
 
-#include <QDate>
-#include <QDateTime>
-#include <cmath>
+#include "platform/data/Text.h"
 
 namespace platform {
 
@@ -18,23 +16,7 @@ QString ReportRowSource::text(const QString &field) const
 
 QString ReportRowSource::textOf(const QVariant &value)
 {
-    if (value.isNull())
-        return QString();
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float: {
-        const double d = value.toDouble();
-        if (!std::isfinite(d))
-            return QString();
-        return QString::number(d, 'g', 15);
-    }
-    case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    case QMetaType::QDateTime:
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    default:
-        return value.toString();
-    }
+    return valueText(value);
 }
 
 MemoryRowSource::MemoryRowSource(const QStringList &fields, const QList<QVariantList> &rows)

@@ -30,9 +30,9 @@ public:
     // default is textOf(value(field)).
     virtual QString text(const QString &field) const;
 
-    // A value's plain text: numbers in their shortest form with up to 15
-    // significant digits, dates as yyyy-MM-dd, date-times as
-    // yyyy-MM-dd hh:mm:ss, null as empty.
+    // A value's plain text: valueText() of the data layer (numbers in their
+    // shortest form with up to 15 significant digits, dates as yyyy-MM-dd,
+    // date-times as yyyy-MM-dd hh:mm:ss, null as empty).
     static QString textOf(const QVariant &value);
 };
 

@@ -452,6 +452,8 @@ void TestDataSet::textForms_data()
     QTest::newRow("negative section") << -3.0 << "0.0;(0.0)" << "(3.0)";
     QTest::newRow("zero section") << 0.001 << "0.00;-0.00;零" << "零";
     QTest::newRow("minus kept") << -1234.5 << "#,##0.0" << "-1,234.5";
+    QTest::newRow("minus before literal") << -8.0 << "￥0.00" << "-￥8.00";
+    QTest::newRow("negative rounding to zero") << -0.001 << "0.00;-0.00;零" << "零";
 }
 
 void TestDataSet::textForms()
