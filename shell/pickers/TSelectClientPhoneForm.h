@@ -3,7 +3,11 @@
 // caller reads PhoneEdit's text.
 
 #include <QDialog>
+#include <memory>
 
+namespace Ui {
+class TSelectClientPhoneForm;
+}
 class QLabel;
 class QPushButton;
 namespace qz {
@@ -14,6 +18,7 @@ class TSelectClientPhoneForm : public QDialog {
     Q_OBJECT
 public:
     explicit TSelectClientPhoneForm(QWidget *parent = nullptr);
+    ~TSelectClientPhoneForm() override;
 
     QLabel *Label1;
     qz::TQZEdit *PhoneEdit;
@@ -25,4 +30,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void reject() override;
+
+private:
+    std::unique_ptr<Ui::TSelectClientPhoneForm> ui;
 };

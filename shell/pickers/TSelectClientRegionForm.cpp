@@ -3,10 +3,9 @@
 #include "core/Common.h"
 #include "core/QZTreeView.h"
 #include "shell/forms/Guarded.h"
+#include "ui_TSelectClientRegionForm.h"
 
-#include <QHBoxLayout>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 const QString kChildren =
@@ -23,28 +22,13 @@ int levelOf(const QTreeWidgetItem *node)
 }
 } // namespace
 
-TSelectClientRegionForm::TSelectClientRegionForm(QWidget *parent) : QDialog(parent)
+TSelectClientRegionForm::TSelectClientRegionForm(QWidget *parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TSelectClientRegionForm>())
 {
-    setObjectName(QStringLiteral("SelectClientRegionForm"));
-    setWindowTitle(QStringLiteral("会员区域选择窗口"));
-    resize(320, 420);
-    QZTreeView = new qz::TQZTreeView(this);
-    QZTreeView->setObjectName(QStringLiteral("QZTreeView"));
-    QZTreeView->setCursor(Qt::PointingHandCursor);
-    QZTreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Button_ok = new QPushButton(QStringLiteral("确定"), this);
-    Button_ok->setObjectName(QStringLiteral("Button_ok"));
-    Button_ok->setAutoDefault(false);
-    Button_Close = new QPushButton(QStringLiteral("关闭"), this);
-    Button_Close->setObjectName(QStringLiteral("Button_Close"));
-    Button_Close->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button_ok);
-    buttons->addWidget(Button_Close);
-    auto *main = new QVBoxLayout(this);
-    main->addWidget(QZTreeView, 1);
-    main->addLayout(buttons);
+    ui->setupUi(this);
+    QZTreeView = ui->QZTreeView;
+    Button_ok = ui->Button_ok;
+    Button_Close = ui->Button_Close;
 
     QZTreeView->setDataBaseName(qz::QZCardDatabase);
     QZTreeView->RootId = QStringLiteral("G001");
@@ -59,6 +43,8 @@ TSelectClientRegionForm::TSelectClientRegionForm(QWidget *parent) : QDialog(pare
     connect(Button_Close, &QPushButton::clicked, this, [this] { QDialog::reject(); });
     connect(QZTreeView, &QTreeWidget::itemDoubleClicked, this, [this] { Button_okClick(); });
 }
+
+TSelectClientRegionForm::~TSelectClientRegionForm() = default;
 
 void TSelectClientRegionForm::expanding(QTreeWidgetItem *node)
 {

@@ -3,7 +3,11 @@
 // below the root). On OK the caller reads RegionID and RegionName.
 
 #include <QDialog>
+#include <memory>
 
+namespace Ui {
+class TSelectClientRegionForm;
+}
 class QPushButton;
 class QTreeWidgetItem;
 namespace qz {
@@ -14,6 +18,7 @@ class TSelectClientRegionForm : public QDialog {
     Q_OBJECT
 public:
     explicit TSelectClientRegionForm(QWidget *parent = nullptr);
+    ~TSelectClientRegionForm() override;
 
     qz::TQZTreeView *QZTreeView;
     QPushButton *Button_ok;
@@ -31,6 +36,7 @@ protected:
     void reject() override;
 
 private:
+    std::unique_ptr<Ui::TSelectClientRegionForm> ui;
     void selectNode(QTreeWidgetItem *node);
     void expanding(QTreeWidgetItem *node);
 };

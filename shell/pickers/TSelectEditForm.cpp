@@ -12,74 +12,32 @@
 #include "platform/data/UpdateSql.h"
 #include "schema/Schema.h"
 #include "shell/forms/Guarded.h"
+#include "ui_TSelectEditForm.h"
 
 #include <QCloseEvent>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QVBoxLayout>
 
-namespace {
-
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption)
+TSelectEditForm::TSelectEditForm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TSelectEditForm>())
 {
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setCursor(Qt::PointingHandCursor);
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
-
-TSelectEditForm::TSelectEditForm(QWidget *parent) : QDialog(parent)
-{
-    setObjectName(QStringLiteral("SelectEditForm"));
-    setWindowTitle(QStringLiteral("数据选择编辑窗口"));
-    resize(460, 420);
-
-    auto *panel3 = new QWidget(this);
-    panel3->setObjectName(QStringLiteral("Panel3"));
-    Label1 = new QLabel(QStringLiteral("数据输入"), panel3);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_stack = new QStackedWidget(panel3);
-    QZEdit1 = new qz::TQZEdit(m_stack);
-    QZEdit1->setObjectName(QStringLiteral("QZEdit1"));
+    ui->setupUi(this);
+    Label1 = ui->Label1;
+    m_stack = ui->EditStack;
+    QZEdit1 = ui->QZEdit1;
+    QZDBEdit1 = ui->QZDBEdit1;
+    DBGrid = ui->DBGrid;
+    button_All = ui->button_All;
+    button_add = ui->button_add;
+    button_edit = ui->button_edit;
+    button_delete = ui->button_delete;
+    button_save = ui->button_save;
+    button_cancel = ui->button_cancel;
+    button_Ok = ui->button_Ok;
+    button_close = ui->button_close;
     qz::setTag(QZEdit1, 4);
-    QZDBEdit1 = new qz::TQZDBEdit(m_stack);
-    QZDBEdit1->setObjectName(QStringLiteral("QZDBEdit1"));
-    m_stack->addWidget(QZEdit1);
-    m_stack->addWidget(QZDBEdit1);
-    auto *top = new QHBoxLayout(panel3);
-    top->addWidget(Label1);
-    top->addWidget(m_stack, 1);
-
-    DBGrid = new TQZNDBGrid(this);
-    DBGrid->setObjectName(QStringLiteral("DBGrid"));
-    DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-
-    auto *panel2 = new QWidget(this);
-    panel2->setObjectName(QStringLiteral("Panel2"));
-    auto *bottom = new QHBoxLayout(panel2);
-    button_All = makeButton(panel2, "button_All", QStringLiteral("全部数据"));
-    button_add = makeButton(panel2, "button_add", QStringLiteral("增加[F5]"));
-    button_edit = makeButton(panel2, "button_edit", QStringLiteral("编辑[F6]"));
-    button_delete = makeButton(panel2, "button_delete", QStringLiteral("删除[F7]"));
-    button_save = makeButton(panel2, "button_save", QStringLiteral("保存[F8]"));
-    button_cancel = makeButton(panel2, "button_cancel", QStringLiteral("取消[F9]"));
-    button_Ok = makeButton(panel2, "button_Ok", QStringLiteral("确定[F3]"));
-    button_close = makeButton(panel2, "button_close", QStringLiteral("关闭[F12]"));
-    for (QPushButton *b : {button_All, button_add, button_edit, button_delete, button_save, button_cancel, button_Ok,
-                           button_close})
-        bottom->addWidget(b);
-
-    auto *main = new QVBoxLayout(this);
-    main->addWidget(panel3);
-    main->addWidget(DBGrid, 1);
-    main->addWidget(panel2);
+    m_stack->setCurrentWidget(QZEdit1);
 
     Query = new TQZQuery(this);
     Query->setObjectName(QStringLiteral("Query"));

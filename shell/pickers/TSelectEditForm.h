@@ -16,7 +16,11 @@
 #include "core/Descriptors.h"
 
 #include <QDialog>
+#include <memory>
 
+namespace Ui {
+class TSelectEditForm;
+}
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -76,6 +80,7 @@ protected:
     void reject() override;
 
 private:
+    std::unique_ptr<Ui::TSelectEditForm> ui;
     void DSStateChange();
     void showCurrentValue();
     bool editing() const;

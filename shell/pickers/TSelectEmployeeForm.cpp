@@ -9,12 +9,11 @@
 #include "core/TQZQuery.h"
 #include "shell/forms/Guarded.h"
 #include "shell/options/TreeHelpers.h"
+#include "ui_TSelectEmployeeForm.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 const QString kHead = QStringLiteral(
@@ -23,47 +22,22 @@ const QString kHead = QStringLiteral(
 const QString kTail = QStringLiteral(" ORDER BY EMPLOYEE_ID");
 } // namespace
 
-TSelectEmployeeForm::TSelectEmployeeForm(QWidget *parent) : QDialog(parent)
+TSelectEmployeeForm::TSelectEmployeeForm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TSelectEmployeeForm>())
 {
-    setObjectName(QStringLiteral("SelectEmployeeForm"));
-    setWindowTitle(QStringLiteral("人员选择窗口"));
-    setFixedSize(700, 450);
+    ui->setupUi(this);
     m_deptName = qz::CurrentCompanyName;
+    QZTreeView = ui->QZTreeView;
+    DBGrid = ui->DBGrid;
+    CheckBox1 = ui->CheckBox1;
+    Button_OK = ui->Button_OK;
+    Button_Cancel = ui->Button_Cancel;
 
-    QZTreeView = new qz::TQZTreeView(this);
-    QZTreeView->setObjectName(QStringLiteral("QZTreeView"));
-    QZTreeView->setCursor(Qt::PointingHandCursor);
-    QZTreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    QZTreeView->setRootIsDecorated(false);
-    DBGrid = new TQZNDBGrid(this);
-    DBGrid->setObjectName(QStringLiteral("DBGrid"));
-    DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Query_Select = new TQZQuery(this);
     Query_Select->setObjectName(QStringLiteral("Query_Select"));
     Query_Select->setCachedUpdates(true);
     Source_Select = new TQZDataSource(Query_Select, this);
     DBGrid->setDataSource(Source_Select);
     Query_Select->SetDBNGride(DBGrid);
-    CheckBox1 = new QCheckBox(QStringLiteral("不显示下级部门人员记录"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    Button_OK = new QPushButton(QStringLiteral("确认[F3]"), this);
-    Button_OK->setObjectName(QStringLiteral("Button_OK"));
-    Button_OK->setDefault(true);
-    Button_Cancel = new QPushButton(QStringLiteral("关闭[F12]"), this);
-    Button_Cancel->setObjectName(QStringLiteral("Button_Cancel"));
-    Button_Cancel->setAutoDefault(false);
-
-    auto *body = new QHBoxLayout;
-    body->addWidget(QZTreeView, 1);
-    body->addWidget(DBGrid, 2);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(CheckBox1);
-    buttons->addStretch();
-    buttons->addWidget(Button_OK);
-    buttons->addWidget(Button_Cancel);
-    auto *main = new QVBoxLayout(this);
-    main->addLayout(body, 1);
-    main->addLayout(buttons);
 
     m_fields = qz::newFieldsDataArray();
     auto add = [this](const QString &name, const QString &caption, const QString &type, bool required, bool shown) {

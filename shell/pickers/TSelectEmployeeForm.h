@@ -6,7 +6,11 @@
 #include "core/Descriptors.h"
 
 #include <QDialog>
+#include <memory>
 
+namespace Ui {
+class TSelectEmployeeForm;
+}
 class QCheckBox;
 class QPushButton;
 class QTreeWidgetItem;
@@ -46,6 +50,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    std::unique_ptr<Ui::TSelectEmployeeForm> ui;
     qz::TFieldsDataArrayPtr m_fields;
     QString m_deptId = QStringLiteral("G001");
     QString m_deptName;

@@ -5,22 +5,19 @@
 #include "core/TQZNDBGrid.h"
 #include "core/TQZQuery.h"
 #include "platform/data/Field.h"
+#include "ui_TSelectForm.h"
 
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <cmath>
 
-TSelectForm::TSelectForm(QWidget *parent) : QDialog(parent)
+TSelectForm::TSelectForm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TSelectForm>())
 {
-    setObjectName(QStringLiteral("SelectForm"));
-    setWindowTitle(QStringLiteral("数据选择窗口"));
-    resize(640, 420);
-    DBGrid = new TQZNDBGrid(this);
-    DBGrid->setObjectName(QStringLiteral("DBGrid"));
-    DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ui->setupUi(this);
+    DBGrid = ui->DBGrid;
+    Button_OK = ui->Button_OK;
+    Button_Cancel = ui->Button_Cancel;
     DBGrid->SetKeepHundredRows(true);
     Query_Select = new TQZQuery(this);
     Query_Select->setObjectName(QStringLiteral("Query_Select"));
@@ -28,19 +25,6 @@ TSelectForm::TSelectForm(QWidget *parent) : QDialog(parent)
     Source_Select = new TQZDataSource(Query_Select, this);
     Source_Select->setObjectName(QStringLiteral("Source_Select"));
     DBGrid->setDataSource(Source_Select);
-    Button_OK = new QPushButton(QStringLiteral("确认[F3]"), this);
-    Button_OK->setObjectName(QStringLiteral("Button_OK"));
-    Button_OK->setAutoDefault(false);
-    Button_Cancel = new QPushButton(QStringLiteral("关闭[F12]"), this);
-    Button_Cancel->setObjectName(QStringLiteral("Button_Cancel"));
-    Button_Cancel->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button_OK);
-    buttons->addWidget(Button_Cancel);
-    auto *main = new QVBoxLayout(this);
-    main->addWidget(DBGrid, 1);
-    main->addLayout(buttons);
     connect(Button_OK, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
     connect(Button_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(DBGrid, &QAbstractItemView::doubleClicked, this, [this] {

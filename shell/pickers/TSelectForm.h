@@ -4,7 +4,11 @@
 
 #include <QDialog>
 #include <QList>
+#include <memory>
 
+namespace Ui {
+class TSelectForm;
+}
 class QPushButton;
 class TQZDataSource;
 class TQZNDBGrid;
@@ -30,4 +34,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    std::unique_ptr<Ui::TSelectForm> ui;
 };

@@ -4,7 +4,11 @@
 // the caller reads the combo's text.
 
 #include <QDialog>
+#include <memory>
 
+namespace Ui {
+class TSetStatusForm;
+}
 class QLabel;
 class QPushButton;
 namespace qz {
@@ -15,6 +19,7 @@ class TSetStatusForm : public QDialog {
     Q_OBJECT
 public:
     explicit TSetStatusForm(QWidget *parent = nullptr);
+    ~TSetStatusForm() override;
 
     QLabel *Label1;
     qz::TQZComboBox *QZComboBox1;
@@ -27,4 +32,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void reject() override;
+
+private:
+    std::unique_ptr<Ui::TSetStatusForm> ui;
 };
