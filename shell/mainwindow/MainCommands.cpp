@@ -1,5 +1,6 @@
 #include "shell/mainwindow/MainCommands.h"
 #include "shell/users/TPasswordChangeForm.h"
+#include "shell/users/TUserForm.h"
 
 #include "core/Globals.h"
 #include "shell/admin/DeleteDataForm.h"
@@ -105,6 +106,7 @@ QList<MainCommand> buildCommands()
         MainCommand c = special("USERMENU", 4, QStringLiteral("用户管理"), CommandRule::Administrator);
         c.windowKey = QStringLiteral("UserForm");
         c.adminOnly = true;
+        c.factory = [](QWidget *owner) -> QWidget * { return new TUserForm(owner); };
         list << c;
     }
     {

@@ -159,9 +159,10 @@ void TestCommands::tableShape()
     QCOMPARE(birthday->program, QStringLiteral("会员资料录入编辑"));
     QVERIFY(!birthday->visible);
 
-    // Of the windows, only the deletion and password windows are part of the program so far.
+    // Of the windows, only the deletion, user and password windows are part of the program so far.
     for (const MainCommand &c : mainCommands())
-        QCOMPARE(bool(c.factory), c.rule == CommandRule::Deletion || c.name == "PasswordChangeFormItem");
+        QCOMPARE(bool(c.factory),
+                 c.rule == CommandRule::Deletion || c.name == "PasswordChangeFormItem" || c.name == "USERMENU");
 }
 
 void TestCommands::toolBarAndShortcutsRunExistingCommands()

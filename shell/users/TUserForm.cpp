@@ -1,0 +1,543 @@
+#include "shell/users/TUserForm.h"
+
+#include "ui_TUserForm.h"
+
+#include "core/Common.h"
+#include "core/Globals.h"
+#include "core/RegistryValues.h"
+#include "core/TQZDataSource.h"
+#include "core/TQZNDBGrid.h"
+#include "core/TQZQuery.h"
+#include "platform/data/Transaction.h"
+#include "platform/data/UpdateSql.h"
+#include "schema/Schema.h"
+#include "shell/options/Password.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kYes = QStringLiteral("是");
+const QString kNo = QStringLiteral("否");
+const QString kValid = QStringLiteral("有效");
+const QString kStopped = QStringLiteral("停用");
+
+// Right index (TQZChild::GetRightValue) and applicability column per box CB1..CB6.
+constexpr std::array<int, 6> kRightIndex{0, 3, 4, 5, 6, 1};
+const std::array<const char *, 6> kApplies{"ADD_RIGHT",    "BROWSE_RIGHT",   "PRINT_RIGHT",
+                                           "VERIFY_RIGHT", "CURRENCY_RIGHT", "EDIT_RIGHT"};
+constexpr int kProgramIdRole = Qt::UserRole;
+constexpr int kAppliesRole = Qt::UserRole + 1; // QStringList of the six "是"/"否"
+
+qz::TFieldsData field(const char *name, const char *caption, const char *type, int width = 0,
+                      const QString &findKind = {}, const QString &findText = {})
+{
+    qz::TFieldsData f;
+    f.FieldName = QString::fromLatin1(name);
+    f.DisplayName = QString::fromUtf8(caption);
+    f.FieldType = QString::fromLatin1(type);
+    f.DisplayWidth = width;
+    f.FindKind = findKind;
+    f.FindText = findText;
+    return f;
+}
+
+qz::TCheckData uniqueCheck(const char *column, const char *message)
+{
+    qz::TCheckData c;
+    c.SqlHead = QStringLiteral("SELECT USE_ID FROM SYS_USER_TABLE WHERE ");
+    c.Items[0].FieldName = QString::fromLatin1(column);
+    c.Items[0].ColumnName = QString::fromLatin1(column);
+    c.Items[0].ValueKind = QStringLiteral("C");
+    c.TriggerField = QString::fromLatin1(column);
+    c.Message = QString::fromUtf8(message);
+    c.IsDuplicateCheck = true;
+    return c;
+}
+
+qz::TInsertData fixedValue(const char *name, const QString &value)
+{
+    qz::TInsertData d;
+    d.FieldName = QString::fromLatin1(name);
+    d.Kind = QStringLiteral("A");
+    d.Value = value;
+    return d;
+}
+
+} // namespace
+
+using qz::ExecSQL;
+using qz::ReadRegString;
+using qz::ShowWarningMessage;
+
+const QString TUserForm::InitialPasswordSetting = QStringLiteral("NewUserPassword");
+const QString TUserForm::DefaultInitialPassword = QStringLiteral("597");
+
+QString TUserForm::InitialPassword()
+{
+    const QString value = ReadRegString(InitialPasswordSetting).trimmed();
+    return value.isEmpty() ? DefaultInitialPassword : value;
+}
+
+void TUserForm::DeleteOrphanUserRows()
+{
+    QStringList tables{QStringLiteral("SYS_RIGHT_TABLE"), QStringLiteral("SYS_AWAKE_TABLE")};
+    tables += schema::tablesOfFamily(schema::TableFamily::GridLayout);
+    platform::Transaction tx(qz::QZCardDatabase);
+    // A failing statement (a table missing) is skipped; the others still run.
+    for (const QString &table : tables)
+        ExecSQL(qz::QZCardDatabase, QStringLiteral("DELETE FROM ") + table +
+                                        QStringLiteral(" WHERE NOT (USE_ID IN(SELECT USE_ID FROM SYS_USER_TABLE))"));
+    tx.commit();
+}
+
+TUserForm::TUserForm(QWidget *owner) : TQZDForm(owner), m_ui(std::make_unique<Ui::TUserForm>())
+{
+    setObjectName(QStringLiteral("UserForm"));
+    setWindowTitle(QStringLiteral("用户管理"));
+    setMinimumSize(758, 458);
+    setMaximumSize(760, 460);
+    resize(760, 460);
+
+    auto *page = new QWidget(Panel1);
+    m_ui->setupUi(page);
+    Panel1->layout()->addWidget(page);
+    DBGrid1 = new TQZNDBGrid(page);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    m_ui->gridHolder->addWidget(DBGrid1);
+    m_boxes = {m_ui->CB1, m_ui->CB2, m_ui->CB3, m_ui->CB4, m_ui->CB5, m_ui->CB6};
+
+    Query->SetTableName(QStringLiteral("SYS_USER_TABLE"));
+    Query->setSql(QStringLiteral("SELECT  *  FROM  SYS_USER_TABLE"));
+    const QString cols = QStringLiteral("USE_ID, USE_NAME, USE_PASSWORD, SYS_USER, STOP_RIGHT, NOTE, CREATE_NAME, "
+                                        "CREATE_DATE, EDIT_NAME, EDIT_DATE");
+    UpdateSQL1->setInsertSql(QStringLiteral("INSERT INTO SYS_USER_TABLE (") + cols +
+                             QStringLiteral(") VALUES (:USE_ID, :USE_NAME, :USE_PASSWORD, :SYS_USER, :STOP_RIGHT, "
+                                            ":NOTE, :CREATE_NAME, :CREATE_DATE, :EDIT_NAME, :EDIT_DATE)"));
+    UpdateSQL1->setModifySql(QStringLiteral(
+        "UPDATE SYS_USER_TABLE SET USE_ID = :USE_ID, USE_NAME = :USE_NAME, USE_PASSWORD = :USE_PASSWORD, "
+        "SYS_USER = :SYS_USER, STOP_RIGHT = :STOP_RIGHT, NOTE = :NOTE, CREATE_NAME = :CREATE_NAME, "
+        "CREATE_DATE = :CREATE_DATE, EDIT_NAME = :EDIT_NAME, EDIT_DATE = :EDIT_DATE WHERE USE_ID = :OLD_USE_ID"));
+    UpdateSQL1->setDeleteSql(QStringLiteral("DELETE FROM SYS_USER_TABLE WHERE USE_ID = :OLD_USE_ID"));
+    DBGrid1->setDataSource(DS);
+
+    m_fields = std::make_shared<qz::TFieldsDataArray>(qz::TFieldsDataArray{
+        field("USE_ID", "用户编号", "C", 0, QStringLiteral("T")),
+        field("USE_NAME", "用户姓名", "C", 0, QStringLiteral("T")),
+        field("SYS_USER", "是否系统用户", "C", -1),
+        field("STOP_RIGHT", "用户状态", "C", 0, QStringLiteral("LS"), QStringLiteral("有效;停用")),
+        field("NOTE", "备注", "C"),
+        field("CREATE_NAME", "建档人员", "C"),
+        field("CREATE_DATE", "建档日期", "D"),
+        field("EDIT_NAME", "修改人员", "C"),
+        field("EDIT_DATE", "修改日期", "D"),
+        field("USE_PASSWORD", "用户口令", "C", -1),
+        field("CREATE_ID", "建档人员编号", "C"),
+        field("EDIT_ID", "修改人员编号", "C"),
+    });
+    m_checks = std::make_shared<qz::TCheckDataArray>(
+        qz::TCheckDataArray{uniqueCheck("USE_ID", "用户编号重复"), uniqueCheck("USE_NAME", "用户姓名重复")});
+    m_inserts = std::make_shared<qz::TInsertDataArray>();
+    m_edits = std::make_shared<qz::TEditDataArray>();
+
+    connect(m_ui->PageControl1, &QTabWidget::currentChanged, this, &TUserForm::PageControl1Change);
+    connect(m_ui->QZDBComboBoxCompose, &QComboBox::activated, this, [this] { QZDBComboBoxComposeClick(); });
+    connect(m_ui->QZDBListBoxUser, &QListWidget::itemClicked, this, [this] { QZDBListBoxUserClick(); });
+    connect(m_ui->QZDBListBoxProgram, &QListWidget::itemClicked, this, [this] { QZDBListBoxProgramClick(); });
+    for (int i = 0; i < 6; ++i)
+        connect(m_boxes[i], &QCheckBox::toggled, this, [this, i] { CBClick(i); });
+    connect(m_ui->SpeedButton3, &QPushButton::clicked, this, &TUserForm::SpeedButton3Click);
+    connect(m_ui->SpeedButton4, &QPushButton::clicked, this, &TUserForm::SpeedButton4Click);
+    connect(DS, &platform::DataSource::stateChanged, this, [this] {
+        const bool editing = Query->isEditing();
+        QZChild->Options = editing ? TQZChild::moEnter : (TQZChild::moEnter | TQZChild::moUpDn);
+        if (!editing)
+            showCurrentRecord();
+    });
+    connect(DS, &platform::DataSource::rowChanged, this, [this] {
+        if (!Query->isEditing())
+            showCurrentRecord();
+    });
+    // Administrators' rows are coloured.
+    DBGrid1->OnApplyCellAttr = [this](QObject *, platform::Field *field, platform::DataGrid::Cell &cell) {
+        QZDBGrid1ApplyCellAttr(field, cell);
+    };
+}
+
+TUserForm::~TUserForm()
+{
+    // The query outlives the controls while the window is taken apart.
+    disconnect(DS, nullptr, this, nullptr);
+}
+
+void TUserForm::FormCreate()
+{
+    TQZDForm::FormCreate();
+    Query->SetFieldsData(m_fields);
+    DBGrid1->SetGridFieldsData(m_fields);
+    DBGrid1->SetKeepHundredRows(true);
+    Query->SetCheckData(m_checks);
+    m_ui->ComboStopRight->clear();
+    m_ui->ComboStopRight->addItems({kValid, kStopped});
+    Query->OpenData();
+
+    m_ui->QZDBComboBoxCompose->clear();
+    QSqlQuery q(QSqlDatabase::database(qz::QZCardDatabase));
+    if (q.exec(QStringLiteral("SELECT  *  FROM  SYS_COMPOSE_TABLE ORDER BY COMPOSE_ID")))
+        while (q.next())
+            m_ui->QZDBComboBoxCompose->addItem(q.value(QStringLiteral("COMPOSE_NAME")).toString(),
+                                               q.value(QStringLiteral("COMPOSE_ID")));
+    m_ui->QZDBComboBoxCompose->setCurrentIndex(-1);
+    m_ui->PageControl1->setCurrentIndex(0);
+    checked_cancel();
+    showCurrentRecord();
+}
+
+void TUserForm::FormShow()
+{
+    TQZDForm::FormShow();
+    Rights.Add = Rights.Print = Rights.Verify = true;
+    button_add->setEnabled(true);
+    button_edit->setEnabled(true);
+    button_delete->setEnabled(true);
+    // The user list report is not wired yet; finding is not offered either.
+    button_print->setEnabled(false);
+    button_find->setEnabled(false);
+    // The initial password is stored hashed; the message after saving shows it.
+    *m_inserts = {fixedValue("USE_PASSWORD", shell::HashPassword(InitialPassword())),
+                  fixedValue("CREATE_NAME", qz::CurrentUserName), fixedValue("CREATE_DATE", qz::ServerDate),
+                  fixedValue("STOP_RIGHT", kValid), fixedValue("SYS_USER", kNo)};
+    *m_edits = {qz::TEditData{QStringLiteral("EDIT_NAME"), QString(), qz::CurrentUserName},
+                qz::TEditData{QStringLiteral("EDIT_DATE"), QString(), qz::ServerDate}};
+    Query->SetInsertData(m_inserts);
+    Query->SetEditData(m_edits);
+}
+
+void TUserForm::FormClose(bool &freeOnClose)
+{
+    TQZDForm::FormClose(freeOnClose);
+    DeleteOrphanUserRows();
+}
+
+void TUserForm::showCurrentRecord()
+{
+    const bool has = Query->isActive() && !Query->isEmpty();
+    m_ui->EditUseId->setText(has ? Query->fieldValue(QStringLiteral("USE_ID")).toString() : QString());
+    m_ui->EditUseName->setText(has ? Query->fieldValue(QStringLiteral("USE_NAME")).toString() : QString());
+    m_ui->EditNote->setText(has ? Query->fieldValue(QStringLiteral("NOTE")).toString() : QString());
+    m_ui->ComboStopRight->setCurrentText(has ? Query->fieldValue(QStringLiteral("STOP_RIGHT")).toString() : kValid);
+    m_ui->EditUseId->setReadOnly(true);
+    m_ui->EditUseName->setReadOnly(true);
+    m_ui->EditNote->setReadOnly(true);
+    m_ui->ComboStopRight->setEnabled(false);
+}
+
+void TUserForm::button_addClick()
+{
+    // A fresh hash (own salt) for every new user.
+    if (!m_inserts->isEmpty())
+        (*m_inserts)[0].Value = shell::HashPassword(InitialPassword());
+    TQZDForm::button_addClick();
+    m_newUser = true;
+    m_ui->EditUseId->clear();
+    m_ui->EditUseName->clear();
+    m_ui->EditNote->clear();
+    m_ui->ComboStopRight->setCurrentText(kValid);
+    m_ui->EditUseId->setReadOnly(false);
+    m_ui->EditUseName->setReadOnly(false);
+    m_ui->EditNote->setReadOnly(false);
+    m_ui->ComboStopRight->setEnabled(true);
+}
+
+void TUserForm::button_editClick()
+{
+    if (Query->isEmpty())
+        return;
+    TQZDForm::button_editClick();
+    if (!Query->isEditing())
+        return;
+    m_ui->EditUseId->setReadOnly(true);
+    m_ui->EditUseName->setReadOnly(false);
+    m_ui->EditNote->setReadOnly(false);
+    m_ui->ComboStopRight->setEnabled(true);
+}
+
+void TUserForm::button_cancelClick()
+{
+    TQZDForm::button_cancelClick();
+    m_newUser = false;
+    showCurrentRecord();
+}
+
+void TUserForm::button_saveClick()
+{
+    if (!Query->isEditing())
+        return;
+    if (Query->fieldValue(QStringLiteral("SYS_USER")).toString() == kYes &&
+        m_ui->ComboStopRight->currentText() == kStopped) {
+        ShowWarningMessage(QStringLiteral("该用户是系统管理员,不能被停用"));
+        m_ui->ComboStopRight->setCurrentText(kValid);
+    }
+    Query->setFieldValue(QStringLiteral("USE_ID"), m_ui->EditUseId->text().trimmed().toUpper());
+    Query->setFieldValue(QStringLiteral("USE_NAME"), m_ui->EditUseName->text().trimmed());
+    Query->setFieldValue(QStringLiteral("NOTE"), m_ui->EditNote->text());
+    Query->setFieldValue(QStringLiteral("STOP_RIGHT"), m_ui->ComboStopRight->currentText());
+    TQZDForm::button_saveClick();
+    if (Query->isEditing())
+        return; // refused: the record stays open, the flag stays for the next try
+    if (m_newUser && Query->SaveDone())
+        ShowWarningMessage(QStringLiteral("新用户的口令是: ") + InitialPassword() + QStringLiteral(" "));
+    m_newUser = false;
+    showCurrentRecord();
+}
+
+void TUserForm::button_deleteClick()
+{
+    if (!Query->isActive() || Query->isEmpty())
+        return;
+    if (Query->fieldValue(QStringLiteral("SYS_USER")).toString() == kYes) {
+        ShowWarningMessage(QStringLiteral("该用户是系统管理员，不能被删除"));
+        return;
+    }
+    const QString userId = Query->fieldValue(QStringLiteral("USE_ID")).toString();
+    TQZDForm::button_deleteClick();
+    if (!Query->SaveDone())
+        return;
+    platform::Transaction tx(qz::QZCardDatabase);
+    ExecSQL(qz::QZCardDatabase, QStringLiteral("DELETE FROM SYS_RIGHT_TABLE WHERE USE_ID = ?"), {userId});
+    tx.commit();
+    showCurrentRecord();
+}
+
+void TUserForm::QZDBGrid1ApplyCellAttr(platform::Field *field, platform::DataGrid::Cell &cell)
+{
+    if (!field || cell.row < 0 || !Query->isActive())
+        return;
+    const platform::Field *admin = Query->findField(QStringLiteral("SYS_USER"));
+    if (admin && Query->rowValue(cell.row, admin).toString() == kYes) {
+        cell.background = QColor(0xC8, 0xFF, 0xD6); // $D6FFC8
+        cell.foreground = palette().color(QPalette::WindowText);
+    }
+}
+
+void TUserForm::PageControl1Change(int index)
+{
+    const bool list = index == 0;
+    if (list) {
+        button_add->setEnabled(true);
+        button_edit->setEnabled(true);
+        button_delete->setEnabled(true);
+        button_save->setEnabled(false);
+        button_cancel->setEnabled(false);
+        button_find->setEnabled(false);
+        button_print->setEnabled(false);
+        return;
+    }
+    for (QToolButton *b : {button_add, button_edit, button_delete, button_save, button_cancel, button_find,
+                           button_print})
+        b->setEnabled(false);
+    fillUserList();
+}
+
+void TUserForm::fillUserList()
+{
+    m_ui->QZDBListBoxUser->clear();
+    if (!Query->isActive())
+        return;
+    const int rec = Query->recNo();
+    for (Query->first(); !Query->eof(); Query->next()) {
+        auto *item = new QListWidgetItem(Query->fieldValue(QStringLiteral("USE_NAME")).toString());
+        item->setData(Qt::UserRole, Query->fieldValue(QStringLiteral("USE_ID")));
+        m_ui->QZDBListBoxUser->addItem(item);
+    }
+    if (rec > 0)
+        Query->setRecNo(rec);
+    m_userChosen = false;
+    checked_cancel();
+}
+
+QString TUserForm::currentUserId() const
+{
+    return Query->isActive() && !Query->isEmpty() ? Query->fieldValue(QStringLiteral("USE_ID")).toString()
+                                                   : QString();
+}
+
+QString TUserForm::currentComposeId() const
+{
+    const int i = m_ui->QZDBComboBoxCompose->currentIndex();
+    return i < 0 ? QString() : m_ui->QZDBComboBoxCompose->itemData(i).toString();
+}
+
+QString TUserForm::currentProgramId() const
+{
+    const QListWidgetItem *item = m_ui->QZDBListBoxProgram->currentItem();
+    return item ? item->data(kProgramIdRole).toString() : QString();
+}
+
+void TUserForm::QZDBComboBoxComposeClick()
+{
+    m_ui->QZDBListBoxProgram->clear();
+    m_programChosen = false;
+    const QString composeId = currentComposeId();
+    if (!composeId.isEmpty()) {
+        QSqlQuery q(QSqlDatabase::database(qz::QZCardDatabase));
+        q.prepare(QStringLiteral("SELECT  *  FROM  SYS_PROGRAM_TABLE   WHERE COMPOSE_ID = ? ORDER BY PROGRAM_ID"));
+        q.addBindValue(composeId.toInt());
+        if (q.exec())
+            while (q.next()) {
+                auto *item = new QListWidgetItem(q.value(QStringLiteral("PROGRAM_NAME")).toString());
+                item->setData(kProgramIdRole, q.value(QStringLiteral("PROGRAM_ID")).toString());
+                QStringList applies;
+                for (const char *col : kApplies)
+                    applies << q.value(QString::fromLatin1(col)).toString();
+                item->setData(kAppliesRole, applies);
+                m_ui->QZDBListBoxProgram->addItem(item);
+            }
+    }
+    // The program list was reloaded with nothing chosen, so the boxes wait for
+    // a program; forgetting the old choice lets the same program be chosen again.
+    checked_cancel();
+}
+
+void TUserForm::QZDBListBoxUserClick()
+{
+    const QListWidgetItem *item = m_ui->QZDBListBoxUser->currentItem();
+    if (item)
+        Query->locate(QStringLiteral("USE_ID"), item->data(Qt::UserRole));
+    m_userChosen = true;
+    CheckSelect();
+}
+
+void TUserForm::QZDBListBoxProgramClick()
+{
+    m_programChosen = true;
+    CheckSelect();
+}
+
+void TUserForm::CheckSelect()
+{
+    if (!m_userChosen || !m_programChosen)
+        return;
+    if (!m_ui->QZDBListBoxUser->currentItem() || !m_ui->QZDBListBoxProgram->currentItem()) {
+        checked_cancel();
+        return;
+    }
+    const QString user = currentUserId(), group = currentComposeId(), program = currentProgramId();
+    if (user == m_userId && group == m_groupId && program == m_programId)
+        return;
+    m_userId = user;
+    m_groupId = group;
+    m_programId = program;
+    checked_enabled();
+}
+
+void TUserForm::checked_cancel()
+{
+    m_loading = true;
+    m_rightsLoaded = false;
+    m_ui->GroupBox1->setEnabled(false);
+    for (QCheckBox *b : m_boxes) {
+        b->setEnabled(true);
+        b->setChecked(false);
+    }
+    m_userId.clear();
+    m_groupId.clear();
+    m_programId.clear();
+    m_loading = false;
+}
+
+void TUserForm::checked_enabled()
+{
+    m_loading = true;
+    for (QCheckBox *b : m_boxes)
+        b->setChecked(false);
+    m_ui->GroupBox1->setEnabled(true);
+    const QListWidgetItem *item = m_ui->QZDBListBoxProgram->currentItem();
+    const QStringList applies = item ? item->data(kAppliesRole).toStringList() : QStringList();
+    for (int i = 0; i < 6; ++i)
+        m_boxes[i]->setEnabled(i < applies.size() && applies[i] == kYes);
+    m_rightsLoaded = false;
+    if (m_userId.trimmed().isEmpty()) {
+        m_loading = false;
+        ShowWarningMessage(QStringLiteral("用户编号为空"));
+        return;
+    }
+    if (m_groupId.trimmed().isEmpty()) {
+        m_loading = false;
+        ShowWarningMessage(QStringLiteral("程序组编号为空"));
+        return;
+    }
+    if (m_programId.trimmed().isEmpty()) {
+        m_loading = false;
+        ShowWarningMessage(QStringLiteral("程序编号为空"));
+        return;
+    }
+    m_userId = currentUserId();
+    for (int i = 0; i < 6; ++i) {
+        if (!m_boxes[i]->isEnabled())
+            continue;
+        QString value;
+        QZChild->GetRightValue(m_userId, m_groupId, m_programId, kRightIndex[i], value);
+        m_boxes[i]->setChecked(value == kYes);
+    }
+    m_loading = false;
+    m_rightsLoaded = true;
+}
+
+void TUserForm::writeRight(int i)
+{
+    QZChild->SetRightValue(currentUserId(), m_groupId, m_programId, kRightIndex[i],
+                           m_boxes[i]->isChecked() ? kYes : kNo);
+}
+
+void TUserForm::CBClick(int i)
+{
+    if (!m_rightsLoaded || m_loading)
+        return;
+    QCheckBox *browse = m_boxes[1];
+    switch (i) {
+    case 0: // edit
+    case 2: // print
+    case 3: // verify
+        writeRight(i);
+        if (m_boxes[i]->isChecked()) {
+            if (browse->isChecked())
+                writeRight(1);
+            else
+                browse->setChecked(true); // its handler writes "是"
+        }
+        break;
+    case 1: // browse stays ticked while edit, print or verify is
+        if (m_boxes[0]->isChecked() || m_boxes[2]->isChecked() || m_boxes[3]->isChecked()) {
+            if (!browse->isChecked()) {
+                browse->setChecked(true);
+                return; // the re-entered handler wrote it
+            }
+        }
+        writeRight(1);
+        break;
+    default:
+        writeRight(i);
+        break;
+    }
+}
+
+void TUserForm::SpeedButton3Click()
+{
+    for (QCheckBox *b : m_boxes)
+        b->setChecked(b->isEnabled());
+}
+
+void TUserForm::SpeedButton4Click()
+{
+    for (QCheckBox *b : m_boxes)
+        if (b->isEnabled())
+            b->setChecked(!b->isChecked());
+}

@@ -1,0 +1,319 @@
+// The user window: adding a user (hashed initial password, the message that
+// shows it), the uniqueness checks, the administrator who can be neither
+// stopped nor deleted, deleting a user with its rights, the rights boxes and
+// their couplings, and the clean-up of orphan rows on close.
+
+#include "core/Common.h"
+#include "core/Globals.h"
+#include "core/RegistryValues.h"
+#include "core/TQZQuery.h"
+#include "platform/data/Database.h"
+#include "platform/data/Errors.h"
+#include "platform/ui/DialogPresenter.h"
+#include "shell/ProgramDatabase.h"
+#include "shell/options/Password.h"
+#include "shell/users/TUserForm.h"
+#include "support/TempDataRoot.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QGroupBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+// The window's controls by their names.
+template <typename T> T *child(QObject *form, const char *name)
+{
+    T *w = form->findChild<T *>(QString::fromLatin1(name));
+    if (!w)
+        qFatal("missing control %s", name);
+    return w;
+}
+} // namespace
+
+class TestUserForm : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void addUserStoresHashedInitialPassword_data();
+    void addUserStoresHashedInitialPassword();
+    void duplicateRefused_data();
+    void duplicateRefused();
+    void administratorCannotBeStoppedOrDeleted();
+    void deleteRemovesRights_data();
+    void deleteRemovesRights();
+    void rightsBoxesWrittenAtOnce();
+    void closeRemovesOrphanRows();
+
+private:
+    void exec(const QString &sql, const QVariantList &params = {})
+    {
+        QSqlQuery q(platform::Database::connection(shell::kDatabaseName));
+        QVERIFY2(q.prepare(sql), qPrintable(q.lastError().text()));
+        for (const auto &p : params)
+            q.addBindValue(p);
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    }
+    QString value(const QString &sql, const QVariantList &params = {})
+    {
+        QSqlQuery q(platform::Database::connection(shell::kDatabaseName));
+        q.prepare(sql);
+        for (const auto &p : params)
+            q.addBindValue(p);
+        return q.exec() && q.next() ? q.value(0).toString() : QStringLiteral("<none>");
+    }
+    void addUser(const QString &id, const QString &name, const QString &admin)
+    {
+        exec("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, USE_PASSWORD, SYS_USER, STOP_RIGHT) VALUES (?, ?, '', ?, ?)",
+             {id, name, admin, QStringLiteral("有效")});
+    }
+    TUserForm *openForm()
+    {
+        auto *form = new TUserForm;
+        form->show();
+        return form;
+    }
+    void closeForm(TUserForm *form)
+    {
+        form->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    bool locate(TUserForm *form, const QString &id)
+    {
+        return form->Query->locate(QStringLiteral("USE_ID"), id);
+    }
+    std::unique_ptr<QTemporaryDir> m_config;
+    std::unique_ptr<TempDataRoot> m_root;
+    platform::RecordingDialogPresenter m_presenter;
+};
+
+void TestUserForm::init()
+{
+    // Settings go to a folder of this test, never the user's.
+    m_config = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_CONFIG_HOME", m_config->path().toLocal8Bit());
+    qz::resetGlobalState();
+    m_root = std::make_unique<TempDataRoot>();
+    QString error;
+    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
+    platform::DialogPresenter::install(&m_presenter);
+    m_presenter.clear();
+    exec("DELETE FROM SYS_USER_TABLE");
+    exec("DELETE FROM SYS_RIGHT_TABLE");
+    addUser("ADMIN", "管理员", "是");
+    addUser("U1", "张三", "否");
+}
+
+void TestUserForm::cleanup()
+{
+    platform::DialogPresenter::install(nullptr);
+    platform::Database::close(shell::kDatabaseName);
+    m_root.reset();
+    m_config.reset();
+}
+
+void TestUserForm::addUserStoresHashedInitialPassword_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("default") << QString() << QStringLiteral("597");
+    QTest::newRow("configured") << QStringLiteral("246") << QStringLiteral("246");
+}
+
+void TestUserForm::addUserStoresHashedInitialPassword()
+{
+    QFETCH(QString, setting);
+    QFETCH(QString, expected);
+    if (!setting.isEmpty())
+        QVERIFY(qz::WriteRegString(TUserForm::InitialPasswordSetting, setting));
+    auto *form = openForm();
+    form->button_addClick();
+    child<QLineEdit>(form, "EditUseId")->setText(" u2 ");
+    child<QLineEdit>(form, "EditUseName")->setText(" 李四 ");
+    m_presenter.clear();
+    form->button_saveClick();
+    QCOMPARE(form->Query->state(), platform::DataSet::State::Browse);
+    QCOMPARE(m_presenter.texts(), QStringList{QStringLiteral("新用户的口令是: ") + expected + " "});
+    const QString stored = value("SELECT USE_PASSWORD FROM SYS_USER_TABLE WHERE USE_ID = 'U2'");
+    QVERIFY(stored != expected);
+    QVERIFY(shell::VerifyPassword(expected, stored));
+    QCOMPARE(value("SELECT USE_NAME||'/'||SYS_USER||'/'||STOP_RIGHT FROM SYS_USER_TABLE WHERE USE_ID = 'U2'"),
+             QStringLiteral("李四/否/有效"));
+
+    // An edit that follows shows no password message.
+    QVERIFY(locate(form, "U2"));
+    form->button_editClick();
+    child<QLineEdit>(form, "EditNote")->setText("备注");
+    m_presenter.clear();
+    form->button_saveClick();
+    QVERIFY(m_presenter.texts().isEmpty());
+    QCOMPARE(value("SELECT NOTE FROM SYS_USER_TABLE WHERE USE_ID = 'U2'"), QStringLiteral("备注"));
+    closeForm(form);
+}
+
+void TestUserForm::duplicateRefused_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("id") << "u1" << "王五" << "用户编号重复";
+    QTest::newRow("name") << "U3" << "张三" << "用户姓名重复";
+}
+
+void TestUserForm::duplicateRefused()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    auto *form = openForm();
+    form->button_addClick();
+    child<QLineEdit>(form, "EditUseId")->setText(id);
+    child<QLineEdit>(form, "EditUseName")->setText(name);
+    m_presenter.clear();
+    // A refused save stops the action quietly, as the toolbar would.
+    QVERIFY_THROWS_EXCEPTION(platform::Abort, form->button_saveClick());
+    QVERIFY(m_presenter.texts().contains(message));
+    QVERIFY(!m_presenter.texts().join("").contains("新用户的口令是"));
+    QCOMPARE(value("SELECT COUNT(*) FROM SYS_USER_TABLE"), QStringLiteral("2"));
+    form->button_cancelClick();
+    closeForm(form);
+}
+
+void TestUserForm::administratorCannotBeStoppedOrDeleted()
+{
+    auto *form = openForm();
+    QVERIFY(locate(form, "ADMIN"));
+    form->button_editClick();
+    child<QComboBox>(form, "ComboStopRight")->setCurrentText("停用");
+    child<QLineEdit>(form, "EditNote")->setText("x");
+    m_presenter.clear();
+    form->button_saveClick();
+    QCOMPARE(m_presenter.texts().value(0), QStringLiteral("该用户是系统管理员,不能被停用"));
+    QCOMPARE(value("SELECT STOP_RIGHT||NOTE FROM SYS_USER_TABLE WHERE USE_ID = 'ADMIN'"), QStringLiteral("有效x"));
+
+    exec("INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, BROWSE_RIGHT) VALUES ('ADMIN', 1, 1, '是')");
+    QVERIFY(locate(form, "ADMIN"));
+    m_presenter.clear();
+    form->button_deleteClick();
+    QCOMPARE(m_presenter.texts(), QStringList{QStringLiteral("该用户是系统管理员，不能被删除")});
+    QCOMPARE(value("SELECT COUNT(*) FROM SYS_USER_TABLE WHERE USE_ID = 'ADMIN'"), QStringLiteral("1"));
+    QCOMPARE(value("SELECT COUNT(*) FROM SYS_RIGHT_TABLE WHERE USE_ID = 'ADMIN'"), QStringLiteral("1"));
+    closeForm(form);
+}
+
+void TestUserForm::deleteRemovesRights_data()
+{
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("confirmed") << true;
+    QTest::newRow("declined") << false;
+}
+
+void TestUserForm::deleteRemovesRights()
+{
+    QFETCH(bool, confirm);
+    for (int p = 1; p <= 3; ++p)
+        exec("INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, BROWSE_RIGHT) VALUES ('U1', 1, ?, '是')", {p});
+    exec("INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, BROWSE_RIGHT) VALUES ('ADMIN', 1, 1, '是')");
+    auto *form = openForm();
+    QVERIFY(locate(form, "U1"));
+    m_presenter.clear();
+    m_presenter.answers = {confirm ? QMessageBox::Yes : QMessageBox::No};
+    if (confirm)
+        form->button_deleteClick();
+    else // declining stops the action quietly
+        QVERIFY_THROWS_EXCEPTION(platform::Abort, form->button_deleteClick());
+    QCOMPARE(value("SELECT COUNT(*) FROM SYS_USER_TABLE WHERE USE_ID = 'U1'"), confirm ? "0" : "1");
+    QCOMPARE(value("SELECT COUNT(*) FROM SYS_RIGHT_TABLE WHERE USE_ID = 'U1'"), confirm ? "0" : "3");
+    QCOMPARE(value("SELECT COUNT(*) FROM SYS_RIGHT_TABLE WHERE USE_ID = 'ADMIN'"), QStringLiteral("1"));
+    closeForm(form);
+}
+
+void TestUserForm::rightsBoxesWrittenAtOnce()
+{
+    // A program offering edit, browse, print and management only.
+    exec("INSERT INTO SYS_COMPOSE_TABLE (COMPOSE_ID, COMPOSE_NAME) VALUES (99, '测试组')");
+    exec("INSERT INTO SYS_PROGRAM_TABLE (COMPOSE_ID, PROGRAM_ID, PROGRAM_NAME, ADD_RIGHT, BROWSE_RIGHT, PRINT_RIGHT, "
+         "VERIFY_RIGHT, CURRENCY_RIGHT, EDIT_RIGHT) VALUES (99, 1, '测试程序', '是', '是', '是', '否', '是', '否')");
+    auto *form = openForm();
+    child<QTabWidget>(form, "PageControl1")->setCurrentIndex(1);
+    QVERIFY(!child<QGroupBox>(form, "GroupBox1")->isEnabled());
+    const int user = [&] {
+        for (int i = 0; i < child<QListWidget>(form, "QZDBListBoxUser")->count(); ++i)
+            if (child<QListWidget>(form, "QZDBListBoxUser")->item(i)->data(Qt::UserRole).toString() == "U1")
+                return i;
+        return -1;
+    }();
+    QVERIFY(user >= 0);
+    child<QListWidget>(form, "QZDBListBoxUser")->setCurrentRow(user);
+    form->QZDBListBoxUserClick();
+    child<QComboBox>(form, "QZDBComboBoxCompose")->setCurrentIndex(child<QComboBox>(form, "QZDBComboBoxCompose")->findText("测试组"));
+    form->QZDBComboBoxComposeClick();
+    QCOMPARE(child<QListWidget>(form, "QZDBListBoxProgram")->count(), 1);
+    child<QListWidget>(form, "QZDBListBoxProgram")->setCurrentRow(0);
+    form->QZDBListBoxProgramClick();
+    QVERIFY(child<QGroupBox>(form, "GroupBox1")->isEnabled());
+    QVERIFY(!form->box(3)->isEnabled()); // verify not offered
+    QVERIFY(!form->box(5)->isEnabled()); // documents not offered
+
+    auto right = [&](const char *column) {
+        return value(QStringLiteral("SELECT %1 FROM SYS_RIGHT_TABLE WHERE USE_ID = 'U1' AND COMPOSE_ID = 99 AND "
+                                    "PROGRAM_ID = 1")
+                         .arg(QLatin1String(column)));
+    };
+    // Ticking print writes it and ticks browse as well.
+    form->box(2)->setChecked(true);
+    QCOMPARE(right("PRINT_RIGHT"), QStringLiteral("是"));
+    QCOMPARE(right("BROWSE_RIGHT"), QStringLiteral("是"));
+    QVERIFY(form->box(1)->isChecked());
+    // Browse cannot be unticked while print is ticked.
+    form->box(1)->setChecked(false);
+    QVERIFY(form->box(1)->isChecked());
+    QCOMPARE(right("BROWSE_RIGHT"), QStringLiteral("是"));
+    form->box(2)->setChecked(false);
+    QCOMPARE(right("PRINT_RIGHT"), QStringLiteral("否"));
+    form->box(1)->setChecked(false);
+    QCOMPARE(right("BROWSE_RIGHT"), QStringLiteral("否"));
+
+    // Select all ticks the offered boxes only; invert flips them.
+    form->SpeedButton3Click();
+    QCOMPARE(right("ADD_RIGHT") + right("BROWSE_RIGHT") + right("PRINT_RIGHT") + right("CURRENCY_RIGHT"),
+             QStringLiteral("是是是是"));
+    QVERIFY(!form->box(3)->isChecked());
+    QVERIFY(!form->box(5)->isChecked());
+    QCOMPARE(right("VERIFY_RIGHT"), QString());
+    form->SpeedButton4Click();
+    QCOMPARE(right("ADD_RIGHT") + right("PRINT_RIGHT") + right("CURRENCY_RIGHT"), QStringLiteral("否否否"));
+
+    // Choosing the program again after another group reloads the stored rights.
+    exec("UPDATE SYS_RIGHT_TABLE SET CURRENCY_RIGHT = '是' WHERE USE_ID = 'U1' AND COMPOSE_ID = 99");
+    form->QZDBComboBoxComposeClick();
+    QVERIFY(!child<QGroupBox>(form, "GroupBox1")->isEnabled());
+    child<QListWidget>(form, "QZDBListBoxProgram")->setCurrentRow(0);
+    form->QZDBListBoxProgramClick();
+    QVERIFY(form->box(4)->isChecked());
+    QVERIFY(!form->box(0)->isChecked());
+    closeForm(form);
+}
+
+void TestUserForm::closeRemovesOrphanRows()
+{
+    exec("INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID) VALUES ('GONE', 1, 1)");
+    exec("INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID) VALUES ('U1', 1, 1)");
+    exec("INSERT INTO SYS_CLIENT_DBGRID_TABLE (USE_ID, FORM_NAME, DBGRID_NAME, FIELD_NAME, FIELD_WIDTH) "
+         "VALUES ('GONE', 'ClientForm', 'DBGrid1', 'CLIENT_ID', 80)");
+    auto *form = openForm();
+    closeForm(form);
+    QCOMPARE(value("SELECT COUNT(*) FROM SYS_RIGHT_TABLE WHERE USE_ID = 'GONE'"), QStringLiteral("0"));
+    QCOMPARE(value("SELECT COUNT(*) FROM SYS_RIGHT_TABLE WHERE USE_ID = 'U1'"), QStringLiteral("1"));
+    QCOMPARE(value("SELECT COUNT(*) FROM SYS_CLIENT_DBGRID_TABLE WHERE USE_ID = 'GONE'"), QStringLiteral("0"));
+}
+
+QTEST_MAIN(TestUserForm)
+#include "tst_userform.moc"
