@@ -1,4 +1,5 @@
 #include "shell/users/TUserForm.h"
+#include "shell/users/UserReport.h"
 
 #include "ui_TUserForm.h"
 
@@ -207,8 +208,8 @@ void TUserForm::FormShow()
     button_add->setEnabled(true);
     button_edit->setEnabled(true);
     button_delete->setEnabled(true);
-    // The user list report is not wired yet; finding is not offered either.
-    button_print->setEnabled(false);
+    // Finding is not offered.
+    button_print->setEnabled(Rights.Print);
     button_find->setEnabled(false);
     // The initial password is stored hashed; the message after saving shows it.
     *m_inserts = {fixedValue("USE_PASSWORD", shell::HashPassword(InitialPassword())),
@@ -337,7 +338,7 @@ void TUserForm::PageControl1Change(int index)
         button_save->setEnabled(false);
         button_cancel->setEnabled(false);
         button_find->setEnabled(false);
-        button_print->setEnabled(false);
+        button_print->setEnabled(Rights.Print);
         return;
     }
     for (QToolButton *b : {button_add, button_edit, button_delete, button_save, button_cancel, button_find,
@@ -540,4 +541,11 @@ void TUserForm::SpeedButton4Click()
     for (QCheckBox *b : m_boxes)
         if (b->isEnabled())
             b->setChecked(!b->isChecked());
+}
+
+void TUserForm::button_printClick()
+{
+    if (Query->isEditing())
+        return;
+    shell::previewUserReport(this, Query);
 }

@@ -45,6 +45,7 @@ public:
     void button_saveClick() override;
     void button_deleteClick() override;
     void button_cancelClick() override;
+    void button_printClick() override;
 
     void PageControl1Change(int index);
     void QZDBGrid1ApplyCellAttr(platform::Field *field, platform::DataGrid::Cell &cell);
