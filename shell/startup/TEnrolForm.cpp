@@ -1,4 +1,5 @@
 #include "shell/startup/TEnrolForm.h"
+#include "shell/startup/DialogKeys.h"
 
 #include "core/Common.h"
 #include "core/Globals.h"
@@ -232,23 +233,7 @@ void TEnrolForm::showEvent(QShowEvent *event)
 
 bool TEnrolForm::handleKey(QKeyEvent *event, bool inInput)
 {
-    switch (event->key()) {
-    case Qt::Key_F3:
-        ui->Button_Ok->click();
-        return true;
-    case Qt::Key_F4:
-        ui->Button_Close->click();
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (inInput) {
-            focusNextChild();
-            return true;
-        }
-        return false;
-    default:
-        return false;
-    }
+    return shell::handleDialogKey(event, inInput, ui->Button_Ok, ui->Button_Close, [this] { focusNextChild(); });
 }
 
 void TEnrolForm::keyPressEvent(QKeyEvent *event)

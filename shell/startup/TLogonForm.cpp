@@ -1,4 +1,5 @@
 #include "shell/startup/TLogonForm.h"
+#include "shell/startup/DialogKeys.h"
 
 #include "core/Common.h"
 #include "core/Globals.h"
@@ -88,23 +89,7 @@ void TLogonForm::showEvent(QShowEvent *event)
 
 bool TLogonForm::handleKey(QKeyEvent *event, bool inInput)
 {
-    switch (event->key()) {
-    case Qt::Key_F3:
-        ui->ButtonOK->click();
-        return true;
-    case Qt::Key_F4:
-        ui->ButtonCancel->click();
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (inInput) {
-            focusNextChild();
-            return true;
-        }
-        return false;
-    default:
-        return false;
-    }
+    return shell::handleDialogKey(event, inInput, ui->ButtonOK, ui->ButtonCancel, [this] { focusNextChild(); });
 }
 
 void TLogonForm::keyPressEvent(QKeyEvent *event)
