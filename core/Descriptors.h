@@ -95,6 +95,19 @@ struct TEditData {
     QString Value;       // as a rule CurrentUserName for EDIT_NAME, ServerDate for EDIT_DATE
 };
 
+// One field a report template may show: the data-set column, the caption
+// the designer lists and bound cells name, the data-set alias ("M" master,
+// "D" detail) and whether the caption is offered in the designer's master
+// and detail field lists.
+struct TPrintFields {
+    QString FieldName;
+    QString Caption;
+    QString Alias;
+    bool MasterFlag = false;
+    bool DetailFlag = false;
+};
+using TPrintFieldsArray = QList<TPrintFields>;
+
 using TFieldsDataArray = QList<TFieldsData>;
 using TCheckDataArray = QList<TCheckData>;
 using TInsertDataArray = QList<TInsertData>;

@@ -4,7 +4,9 @@
 #include "ui_TUserForm.h"
 
 #include "core/Common.h"
+#include "core/FindDialogs.h"
 #include "core/Globals.h"
+#include "core/OpenWithWait.h"
 #include "core/RegistryValues.h"
 #include "core/TQZDataSource.h"
 #include "core/TQZNDBGrid.h"
@@ -27,6 +29,8 @@ namespace {
 
 const QString kYes = QStringLiteral("是");
 const QString kNo = QStringLiteral("否");
+const QString kFindHead = QStringLiteral("SELECT * FROM SYS_USER_TABLE WHERE ");
+const QString kFindOrder = QStringLiteral(" ORDER BY USE_ID");
 const QString kValid = QStringLiteral("有效");
 const QString kStopped = QStringLiteral("停用");
 
@@ -128,6 +132,7 @@ TUserForm::TUserForm(QWidget *owner) : TQZDForm(owner), m_ui(std::make_unique<Ui
         "CREATE_DATE = :CREATE_DATE, EDIT_NAME = :EDIT_NAME, EDIT_DATE = :EDIT_DATE WHERE USE_ID = :OLD_USE_ID"));
     UpdateSQL1->setDeleteSql(QStringLiteral("DELETE FROM SYS_USER_TABLE WHERE USE_ID = :OLD_USE_ID"));
     DBGrid1->setDataSource(DS);
+    FindDialog = new qz::TFindSimpleFormDialog(this);
 
     m_fields = std::make_shared<qz::TFieldsDataArray>(qz::TFieldsDataArray{
         field("USE_ID", "用户编号", "C", 0, QStringLiteral("T")),
@@ -187,6 +192,8 @@ void TUserForm::FormCreate()
     Query->SetCheckData(m_checks);
     m_ui->ComboStopRight->clear();
     m_ui->ComboStopRight->addItems({kValid, kStopped});
+    FindDialog->SetFindFields(m_fields);
+    FindDialog->AllDataSQL = QStringLiteral("SELECT * FROM SYS_USER_TABLE   ") + kFindOrder;
     Query->OpenData();
 
     m_ui->QZDBComboBoxCompose->clear();
@@ -208,9 +215,10 @@ void TUserForm::FormShow()
     button_add->setEnabled(true);
     button_edit->setEnabled(true);
     button_delete->setEnabled(true);
-    // Finding is not offered.
     button_print->setEnabled(Rights.Print);
-    button_find->setEnabled(false);
+    button_find->setEnabled(true);
+    FindDialog->setColorOnFocus(qz::DefaultFocusColor);
+    FindDialog->setColor(qz::DefaultEditColor);
     // The initial password is stored hashed; the message after saving shows it.
     *m_inserts = {fixedValue("USE_PASSWORD", shell::HashPassword(InitialPassword())),
                   fixedValue("CREATE_NAME", qz::CurrentUserName), fixedValue("CREATE_DATE", qz::ServerDate),
@@ -337,7 +345,7 @@ void TUserForm::PageControl1Change(int index)
         button_delete->setEnabled(true);
         button_save->setEnabled(false);
         button_cancel->setEnabled(false);
-        button_find->setEnabled(false);
+        button_find->setEnabled(true);
         button_print->setEnabled(Rights.Print);
         return;
     }
@@ -541,6 +549,17 @@ void TUserForm::SpeedButton4Click()
     for (QCheckBox *b : m_boxes)
         if (b->isEnabled())
             b->setChecked(!b->isChecked());
+}
+
+// Reopens the list with the one condition of the find dialog, or with every
+// user for "全部数据".
+void TUserForm::button_findClick()
+{
+    if (Query->isEditing() || !FindDialog->Execute())
+        return;
+    const QString sql = FindDialog->IsAllData() ? FindDialog->AllDataSQL
+                                                : kFindHead + FindDialog->GetFindWhere() + kFindOrder;
+    qz::OpenWithWait(*Query, sql);
 }
 
 void TUserForm::button_printClick()

@@ -15,6 +15,9 @@
 class QCheckBox;
 class QWidget;
 class TQZNDBGrid;
+namespace qz {
+class TFindSimpleFormDialog;
+}
 namespace Ui {
 class TUserForm;
 }
@@ -34,6 +37,7 @@ public:
     static void DeleteOrphanUserRows();
 
     TQZNDBGrid *DBGrid1 = nullptr;
+    qz::TFindSimpleFormDialog *FindDialog = nullptr;
     Ui::TUserForm *ui() const { return m_ui.get(); }
     QCheckBox *box(int i) const { return m_boxes[i]; } // 0..5 for CB1..CB6
 
@@ -46,6 +50,7 @@ public:
     void button_deleteClick() override;
     void button_cancelClick() override;
     void button_printClick() override;
+    void button_findClick() override;
 
     void PageControl1Change(int index);
     void QZDBGrid1ApplyCellAttr(platform::Field *field, platform::DataGrid::Cell &cell);

@@ -12,6 +12,8 @@
 #include "platform/ui/DialogPresenter.h"
 #include "shell/ProgramDatabase.h"
 #include "shell/options/Password.h"
+#include "core/FindDialogs.h"
+#include "core/QZEdits.h"
 #include "shell/users/TUserForm.h"
 #include "support/TempDataRoot.h"
 
@@ -23,6 +25,8 @@
 #include <QSqlQuery>
 #include <QGroupBox>
 #include <QTabWidget>
+#include <QToolButton>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -51,6 +55,8 @@ private slots:
     void deleteRemovesRights();
     void rightsBoxesWrittenAtOnce();
     void closeRemovesOrphanRows();
+    void findReopensTheList_data();
+    void findReopensTheList();
 
 private:
     void exec(const QString &sql, const QVariantList &params = {})
@@ -313,6 +319,60 @@ void TestUserForm::closeRemovesOrphanRows()
     QCOMPARE(value("SELECT COUNT(*) FROM SYS_RIGHT_TABLE WHERE USE_ID = 'GONE'"), QStringLiteral("0"));
     QCOMPARE(value("SELECT COUNT(*) FROM SYS_RIGHT_TABLE WHERE USE_ID = 'U1'"), QStringLiteral("1"));
     QCOMPARE(value("SELECT COUNT(*) FROM SYS_CLIENT_DBGRID_TABLE WHERE USE_ID = 'GONE'"), QStringLiteral("0"));
+}
+
+
+void TestUserForm::findReopensTheList_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("relation");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("allData");
+    QTest::addColumn<QStringList>("ids");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("by name") << "用户姓名" << "等于" << "张三" << false << QStringList{"U1"} << "共找到 1 个符合条件的纪录";
+    QTest::newRow("quote in value") << "用户姓名" << "等于" << "李'四" << false << QStringList{"U2"}
+                                    << "共找到 1 个符合条件的纪录";
+    QTest::newRow("nothing found") << "用户编号" << "等于" << "X' OR '1'='1" << false << QStringList{}
+                                   << "没有找到符合条件的纪录";
+    QTest::newRow("all data") << QString() << QString() << QString() << true << QStringList{"ADMIN", "U1", "U2"}
+                              << "共找到 3 个符合条件的纪录";
+}
+
+// The one condition of the find dialog reopens the list in user-number order;
+// "全部数据" brings every user back. A quote in the value stays a quote.
+void TestUserForm::findReopensTheList()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, relation);
+    QFETCH(QString, text);
+    QFETCH(bool, allData);
+    QFETCH(QStringList, ids);
+    QFETCH(QString, message);
+    addUser("U2", "李'四", "否");
+    auto *form = openForm();
+    QVERIFY(child<QToolButton>(form, "button_find")->isEnabled());
+    m_presenter.dialogHandler = [&](QDialog *d) {
+        auto *f = static_cast<qz::TQZFindSimpleForm *>(d);
+        if (allData) {
+            f->allDataButton()->click();
+            return d->result();
+        }
+        f->fieldList()->setCurrentIndex(f->fieldList()->findText(field));
+        f->relationList()->setCurrentIndex(f->relationList()->findText(relation));
+        f->valueBox()->setText(text);
+        f->sureButton()->click();
+        return d->result();
+    };
+    m_presenter.clear();
+    form->button_findClick();
+    QCOMPARE(m_presenter.texts(), QStringList{message});
+    QStringList shown;
+    for (form->Query->first(); !form->Query->eof(); form->Query->next())
+        shown << form->Query->fieldByName("USE_ID")->text();
+    QCOMPARE(shown, ids);
+    QCOMPARE(value("SELECT COUNT(*) FROM SYS_USER_TABLE"), QStringLiteral("3"));
+    closeForm(form);
 }
 
 QTEST_MAIN(TestUserForm)
