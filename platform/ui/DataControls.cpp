@@ -525,58 +525,55 @@ int LookupRows::indexOfKey(const QVariant &key) const
     return -1;
 }
 
-// --- DbLookupList --------------------------------------------------------------------------------
+// --- LookupBinding -------------------------------------------------------------------------------
 
-DbLookupList::DbLookupList(QWidget *parent)
-    : QListWidget(parent), m_link(new FieldLink(this)), m_rows(new LookupRows(this))
+LookupBinding::LookupBinding(QWidget *control, std::function<void(const QStringList &)> fill,
+                             std::function<void(int)> select)
+    : link(new FieldLink(control)), rows(new LookupRows(control)), m_fill(std::move(fill)),
+      m_select(std::move(select))
 {
-    m_link->onRefresh = [this] { refresh(); };
-    connect(m_rows, &LookupRows::reloaded, this, [this] { rebuild(); });
-    connect(m_rows, &LookupRows::listScrolled, this, [this] {
+    link->onRefresh = [this] { refresh(); };
+    QObject::connect(rows, &LookupRows::reloaded, control, [this] { rebuild(); });
+    QObject::connect(rows, &LookupRows::listScrolled, control, [this] {
         if (dataField().isEmpty())
             refresh();
     });
-    connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!m_showing)
-            chosen(row);
-    });
 }
 
-bool DbLookupList::canChange() const
+bool LookupBinding::canChange() const
 {
-    if (m_ownReadOnly)
+    if (ownReadOnly)
         return false;
     if (dataField().isEmpty())
-        return m_rows->listSource() && m_rows->listSource()->isActive();
-    return m_link->canModify();
+        return rows->listSource() && rows->listSource()->isActive();
+    return link->canModify();
 }
 
-void DbLookupList::rebuild()
+void LookupBinding::rebuild()
 {
-    m_showing = true;
-    clear();
-    addItems(m_rows->texts());
-    m_showing = false;
+    showing = true;
+    m_fill(rows->texts());
+    showing = false;
     refresh();
 }
 
-void DbLookupList::refresh()
+void LookupBinding::refresh()
 {
     int row = -1;
     if (!dataField().isEmpty()) {
-        Field *f = field();
-        row = f ? m_rows->indexOfKey(f->value()) : -1;
-    } else if (DataSet *ls = m_rows->listSource() ? m_rows->listSource()->dataSet() : nullptr; ls && ls->isActive()) {
+        Field *f = link->field();
+        row = f ? rows->indexOfKey(f->value()) : -1;
+    } else if (DataSet *ls = rows->listSource() ? rows->listSource()->dataSet() : nullptr; ls && ls->isActive()) {
         row = ls->currentRow();
     }
-    m_showing = true;
-    setCurrentRow(row);
-    m_showing = false;
+    showing = true;
+    m_select(row);
+    showing = false;
 }
 
-void DbLookupList::chosen(int row)
+void LookupBinding::chosen(int row)
 {
-    if (row < 0 || row >= m_rows->count())
+    if (showing || row < 0 || row >= rows->count())
         return;
     if (!canChange()) {
         refresh();
@@ -584,87 +581,46 @@ void DbLookupList::chosen(int row)
     }
     try {
         if (!dataField().isEmpty()) {
-            Field *f = field();
-            const QVariant key = m_rows->keys()[row];
-            m_link->write([&] { f->setValue(key); });
+            Field *f = link->field();
+            const QVariant key = rows->keys()[row];
+            link->write([&] { f->setValue(key); });
         } else {
-            m_rows->listSource()->dataSet()->moveTo(row);
+            rows->listSource()->dataSet()->moveTo(row);
         }
     } catch (...) {
         handleCurrentException();
         refresh();
     }
+}
+
+// --- DbLookupList --------------------------------------------------------------------------------
+
+DbLookupList::DbLookupList(QWidget *parent)
+    : QListWidget(parent),
+      m_lookup(
+          this,
+          [this](const QStringList &texts) {
+              clear();
+              addItems(texts);
+          },
+          [this](int row) { setCurrentRow(row); })
+{
+    connect(this, &QListWidget::currentRowChanged, this, [this](int row) { m_lookup.chosen(row); });
 }
 
 // --- DbLookupCombo --------------------------------------------------------------------------------
 
 DbLookupCombo::DbLookupCombo(QWidget *parent)
-    : QComboBox(parent), m_link(new FieldLink(this)), m_rows(new LookupRows(this))
+    : QComboBox(parent),
+      m_lookup(
+          this,
+          [this](const QStringList &texts) {
+              clear();
+              addItems(texts);
+          },
+          [this](int row) { setCurrentIndex(row); })
 {
-    m_link->onRefresh = [this] { refresh(); };
-    connect(m_rows, &LookupRows::reloaded, this, [this] { rebuild(); });
-    connect(m_rows, &LookupRows::listScrolled, this, [this] {
-        if (dataField().isEmpty())
-            refresh();
-    });
-    connect(this, &QComboBox::activated, this, [this](int row) {
-        if (!m_showing)
-            chosen(row);
-    });
-}
-
-bool DbLookupCombo::canChange() const
-{
-    if (m_ownReadOnly)
-        return false;
-    if (dataField().isEmpty())
-        return m_rows->listSource() && m_rows->listSource()->isActive();
-    return m_link->canModify();
-}
-
-void DbLookupCombo::rebuild()
-{
-    m_showing = true;
-    clear();
-    addItems(m_rows->texts());
-    m_showing = false;
-    refresh();
-}
-
-void DbLookupCombo::refresh()
-{
-    int row = -1;
-    if (!dataField().isEmpty()) {
-        Field *f = field();
-        row = f ? m_rows->indexOfKey(f->value()) : -1;
-    } else if (DataSet *ls = m_rows->listSource() ? m_rows->listSource()->dataSet() : nullptr; ls && ls->isActive()) {
-        row = ls->currentRow();
-    }
-    m_showing = true;
-    setCurrentIndex(row);
-    m_showing = false;
-}
-
-void DbLookupCombo::chosen(int row)
-{
-    if (row < 0 || row >= m_rows->count())
-        return;
-    if (!canChange()) {
-        refresh();
-        return;
-    }
-    try {
-        if (!dataField().isEmpty()) {
-            Field *f = field();
-            const QVariant key = m_rows->keys()[row];
-            m_link->write([&] { f->setValue(key); });
-        } else {
-            m_rows->listSource()->dataSet()->moveTo(row);
-        }
-    } catch (...) {
-        handleCurrentException();
-        refresh();
-    }
+    connect(this, &QComboBox::activated, this, [this](int row) { m_lookup.chosen(row); });
 }
 
 void DbLookupCombo::showPopup()

@@ -11,6 +11,8 @@
 
 #include "platform/ui/FieldLink.h"
 
+#include <functional>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -264,6 +266,34 @@ private:
     bool m_reloading = false;
 };
 
+// What both lookup controls share: the link to their data field, the rows
+// of the list data set, and the rules for showing and choosing a row. The
+// control supplies how its items are filled and which one is current.
+class LookupBinding {
+public:
+    LookupBinding(QWidget *control, std::function<void(const QStringList &)> fill,
+                  std::function<void(int)> select);
+
+    FieldLink *link;
+    LookupRows *rows;
+    bool ownReadOnly = false;
+    bool showing = false; // set while the control itself changes its current item
+
+    const QString &dataField() const { return link->fieldName(); }
+    bool canChange() const;
+    // The items again from the rows, then the current one.
+    void rebuild();
+    // The current item from the field's key, or from the list's current record.
+    void refresh();
+    // The user chose `row`: stores its key in the field, or moves the list
+    // data set there.
+    void chosen(int row);
+
+private:
+    std::function<void(const QStringList &)> m_fill;
+    std::function<void(int)> m_select;
+};
+
 // A list of the list data set's rows. Bound to a data field it stores the
 // chosen row's key there (while the data set edits); without a data field
 // choosing a row makes it the list data set's current record.
@@ -272,29 +302,22 @@ class DbLookupList : public QListWidget {
 public:
     explicit DbLookupList(QWidget *parent = nullptr);
 
-    DataSource *dataSource() const { return m_link->dataSource(); }
-    void setDataSource(DataSource *source) { m_link->setDataSource(source); }
-    const QString &dataField() const { return m_link->fieldName(); }
-    void setDataField(const QString &name) { m_link->setFieldName(name); }
-    Field *field() const { return m_link->field(); }
-    LookupRows *rows() const { return m_rows; }
-    void setListSource(DataSource *source) { m_rows->setListSource(source); }
-    void setKeyField(const QString &name) { m_rows->setKeyField(name); }
-    void setListField(const QString &name) { m_rows->setListField(name); }
+    DataSource *dataSource() const { return m_lookup.link->dataSource(); }
+    void setDataSource(DataSource *source) { m_lookup.link->setDataSource(source); }
+    const QString &dataField() const { return m_lookup.dataField(); }
+    void setDataField(const QString &name) { m_lookup.link->setFieldName(name); }
+    Field *field() const { return m_lookup.link->field(); }
+    LookupRows *rows() const { return m_lookup.rows; }
+    void setListSource(DataSource *source) { m_lookup.rows->setListSource(source); }
+    void setKeyField(const QString &name) { m_lookup.rows->setKeyField(name); }
+    void setListField(const QString &name) { m_lookup.rows->setListField(name); }
 
-    bool isReadOnly() const { return m_ownReadOnly; }
-    void setReadOnly(bool readOnly) { m_ownReadOnly = readOnly; }
-    bool canChange() const;
+    bool isReadOnly() const { return m_lookup.ownReadOnly; }
+    void setReadOnly(bool readOnly) { m_lookup.ownReadOnly = readOnly; }
+    bool canChange() const { return m_lookup.canChange(); }
 
 private:
-    void rebuild();
-    void refresh();
-    void chosen(int row);
-
-    FieldLink *m_link;
-    LookupRows *m_rows;
-    bool m_ownReadOnly = false;
-    bool m_showing = false;
+    LookupBinding m_lookup;
 };
 
 // A drop-down of the list data set's rows; behaves as DbLookupList.
@@ -303,19 +326,19 @@ class DbLookupCombo : public QComboBox {
 public:
     explicit DbLookupCombo(QWidget *parent = nullptr);
 
-    DataSource *dataSource() const { return m_link->dataSource(); }
-    void setDataSource(DataSource *source) { m_link->setDataSource(source); }
-    const QString &dataField() const { return m_link->fieldName(); }
-    void setDataField(const QString &name) { m_link->setFieldName(name); }
-    Field *field() const { return m_link->field(); }
-    LookupRows *rows() const { return m_rows; }
-    void setListSource(DataSource *source) { m_rows->setListSource(source); }
-    void setKeyField(const QString &name) { m_rows->setKeyField(name); }
-    void setListField(const QString &name) { m_rows->setListField(name); }
+    DataSource *dataSource() const { return m_lookup.link->dataSource(); }
+    void setDataSource(DataSource *source) { m_lookup.link->setDataSource(source); }
+    const QString &dataField() const { return m_lookup.dataField(); }
+    void setDataField(const QString &name) { m_lookup.link->setFieldName(name); }
+    Field *field() const { return m_lookup.link->field(); }
+    LookupRows *rows() const { return m_lookup.rows; }
+    void setListSource(DataSource *source) { m_lookup.rows->setListSource(source); }
+    void setKeyField(const QString &name) { m_lookup.rows->setKeyField(name); }
+    void setListField(const QString &name) { m_lookup.rows->setListField(name); }
 
-    bool isReadOnly() const { return m_ownReadOnly; }
-    void setReadOnly(bool readOnly) { m_ownReadOnly = readOnly; }
-    bool canChange() const;
+    bool isReadOnly() const { return m_lookup.ownReadOnly; }
+    void setReadOnly(bool readOnly) { m_lookup.ownReadOnly = readOnly; }
+    bool canChange() const { return m_lookup.canChange(); }
     void showPopup() override;
 
 protected:
@@ -323,14 +346,7 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
-    void rebuild();
-    void refresh();
-    void chosen(int row);
-
-    FieldLink *m_link;
-    LookupRows *m_rows;
-    bool m_ownReadOnly = false;
-    bool m_showing = false;
+    LookupBinding m_lookup;
 };
 
 } // namespace platform
