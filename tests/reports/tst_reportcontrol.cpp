@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFile>
 #include <QPrinterInfo>
 #include <QTest>
 #include <QTextEdit>
@@ -64,6 +65,7 @@ private slots:
     void badStreamKeepsTheTemplate();
     void missingFileRaisesTheFileError();
     void paintsSelectionInverted();
+    void cellPictures();
 
 private:
     platform::RecordingDialogPresenter *m_presenter = nullptr;
@@ -649,6 +651,47 @@ void TestReportControl::paintsSelectionInverted()
     QCOMPARE(m_control->grab().toImage().pixel(p), qRgb(0, 0, 0));
     m_control->SetPreviewMode(true);
     QCOMPARE(m_control->grab().toImage().pixel(p), qRgb(255, 255, 255));
+}
+
+void TestReportControl::cellPictures()
+{
+    m_control->CreateGrid(2, 2);
+    TReportCell *cell = m_control->Rows[0]->Cells[0];
+    const QString png = m_root->path() + QStringLiteral("/p.png");
+    QImage img(10, 10, QImage::Format_RGB32);
+    img.fill(qRgb(0, 160, 0));
+    QVERIFY(img.save(png));
+    const QString junk = m_root->path() + QStringLiteral("/junk.png");
+    {
+        QFile f(junk);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("no picture here");
+    }
+    QVERIFY(!m_control->LoadCellPicture(cell, junk));
+    QVERIFY(!cell->HasPicture);
+
+    QVERIFY(m_control->LoadCellPicture(cell, png));
+    QVERIFY(cell->HasPicture);
+    QCOMPARE(m_control->CellPicture(cell).size(), QSize(10, 10));
+    // Stretched over the cell, 3 pixels inside its edges.
+    const QImage shown = m_control->grab().toImage();
+    QCOMPARE(shown.pixel(inside(cell)), qRgb(0, 160, 0));
+    QCOMPARE(shown.pixel(cell->Bounds.Left + 3, cell->Bounds.Top + 3), qRgb(0, 160, 0));
+    QVERIFY(shown.pixel(cell->Bounds.Left + 2, inside(cell).y()) != qRgb(0, 160, 0));
+
+    // Kept through the template stream.
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::ReadWrite);
+    QVERIFY(m_control->WriteTemplate(buf, 0));
+    TReportControl other;
+    QVERIFY(other.ReadTemplate(buf, 0));
+    QVERIFY(other.Rows[0]->Cells[0]->HasPicture);
+    QCOMPARE(other.CellPicture(other.Rows[0]->Cells[0]).pixel(5, 5), qRgb(0, 160, 0));
+
+    m_control->ClearCellPicture(cell);
+    QVERIFY(!cell->HasPicture);
+    QVERIFY(m_control->CellPicture(cell).isNull());
 }
 
 QTEST_MAIN(TestReportControl)
