@@ -1,5 +1,6 @@
 #include "shell/mainwindow/MainCommands.h"
 #include "care/TGiftNameForm.h"
+#include "staff/TDeptForm.h"
 #include "shell/users/TPasswordChangeForm.h"
 #include "shell/users/TUserForm.h"
 
@@ -103,7 +104,11 @@ QList<MainCommand> buildCommands()
         list << c;
     }
     list << standard("ClientRegionFormItem", 3, QStringLiteral("会员区域资料录入编辑"), "ClientRegionForm", kBasic);
-    list << standard("DeptFormItem", 3, QStringLiteral("公司部门资料录入编辑"), "DeptForm", kBasic);
+    {
+        MainCommand c = standard("DeptFormItem", 3, QStringLiteral("公司部门资料录入编辑"), "DeptForm", kBasic);
+        c.factory = [](QWidget *owner) -> QWidget * { return new TDeptForm(owner); };
+        list << c;
+    }
     list << standard("EmployeeFormItem", 3, QStringLiteral("公司员工资料录入编辑"), "EmployeeForm", kBasic);
 
     // Administration.
