@@ -6,6 +6,8 @@
 #include "care/TGiftNameForm.h"
 #include "care/TSelectGiftNameForm.h"
 #include "core/Common.h"
+#include "core/FindDialogs.h"
+#include "core/QZEdits.h"
 #include "core/Globals.h"
 #include "core/QZDBEdits.h"
 #include "core/TQZQuery.h"
@@ -15,9 +17,12 @@
 #include "platform/ui/DialogPresenter.h"
 #include "schema/Schema.h"
 #include "shell/ProgramDatabase.h"
+#include "shell/mainwindow/TMainForm.h"
 #include "shell/print/PrevForm.h"
 #include "support/TempDataRoot.h"
 
+#include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -78,6 +83,9 @@ private slots:
     void pickerOkNeedsARow();
     void cataloguePick();
     void reportTotals();
+    void find_data();
+    void find();
+    void openedFromMainMenu();
 
 private:
     TGiftNameForm *openEditor()
@@ -357,6 +365,68 @@ void TestGiftCatalogue::reportTotals()
     PrevForm->close();
     settle();
     closeEditor(form);
+}
+
+void TestGiftCatalogue::find_data()
+{
+    QTest::addColumn<bool>("allData");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("name like") << false << QStringLiteral("杯") << QStringList{"保温杯", "咖啡杯"}
+                               << QStringLiteral("共找到 2 个符合条件的纪录");
+    QTest::newRow("quote in the value") << false << QStringLiteral("'") << QStringList{}
+                                        << QStringLiteral("没有找到符合条件的纪录");
+    QTest::newRow("all data") << true << QString() << QStringList{"保温杯", "咖啡杯", "雨伞"}
+                              << QStringLiteral("共找到 3 个符合条件的纪录");
+}
+
+void TestGiftCatalogue::find()
+{
+    QFETCH(bool, allData);
+    QFETCH(QString, text);
+    QFETCH(QStringList, names);
+    QFETCH(QString, message);
+    for (const char *n : {"雨伞", "保温杯", "咖啡杯"})
+        addGift(QString::fromUtf8(n), 1, 1);
+    TGiftNameForm *form = openEditor();
+    QVERIFY(!form->button_find->isVisible());
+    m_presenter->dialogHandler = [&](QDialog *d) {
+        auto *f = static_cast<qz::TQZFindForm *>(d);
+        if (allData) {
+            f->allDataButton()->click();
+            return d->result();
+        }
+        f->fieldList()->setCurrentIndex(f->fieldList()->findText(QStringLiteral("礼品名称")));
+        f->relationList()->setCurrentIndex(f->relationList()->findText(QStringLiteral("相似")));
+        f->valueBox()->setText(text);
+        f->addCondition();
+        f->sureButton()->click();
+        return d->result();
+    };
+    // F10 finds although the button is not on the tool bar.
+    QTest::keyClick(form, Qt::Key_F10);
+    QCOMPARE(m_presenter->texts(), QStringList{message});
+    QStringList shown;
+    for (form->Query->first(); !form->Query->eof(); form->Query->next())
+        shown << form->Query->fieldValue(QStringLiteral("GIFT_NAME")).toString();
+    shown.sort();
+    QCOMPARE(shown, names);
+    closeEditor(form);
+}
+
+void TestGiftCatalogue::openedFromMainMenu()
+{
+    TMainForm main;
+    main.setFirstShowOnShow(false);
+    main.createFromDatabase();
+    main.show();
+    main.commandAction(QStringLiteral("GiftNameFormItem"))->trigger();
+    QWidget *window = main.openWindow(QStringLiteral("GiftNameForm"));
+    QVERIFY(qobject_cast<TGiftNameForm *>(window));
+    QCOMPARE(window->windowTitle(), QStringLiteral("会员礼品资料录入编辑窗口"));
+    window->close();
+    settle();
 }
 
 QTEST_MAIN(TestGiftCatalogue)

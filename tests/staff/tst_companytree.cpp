@@ -15,11 +15,13 @@
 #include "platform/ui/DialogPresenter.h"
 #include "schema/Schema.h"
 #include "shell/ProgramDatabase.h"
+#include "shell/mainwindow/TMainForm.h"
 #include "shell/print/PrevForm.h"
 #include "staff/TDeptForm.h"
 #include "staff/TSelectDeptForm.h"
 #include "support/TempDataRoot.h"
 
+#include <QAction>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -88,6 +90,8 @@ private slots:
     void printedList();
     void printChoiceCancelledOrEmpty();
     void pickerBetweenShows();
+    void noNodeSelected();
+    void openedFromMainMenu();
 
 private:
     TDeptForm *openForm()
@@ -481,6 +485,39 @@ void TestCompanyTree::pickerBetweenShows()
     picker.QZTreeView->setCurrentItem(nullptr);
     picker.Button_ok->click();
     QCOMPARE(m_presenter->texts(), QStringList{QStringLiteral("必须选择一个部门节点")});
+}
+
+void TestCompanyTree::noNodeSelected()
+{
+    TDeptForm *form = openForm();
+    form->QZTreeViewChange(nullptr);
+    QCOMPARE(form->SelectedId(), QStringLiteral("G001"));
+    QVERIFY(!form->Query->isActive());
+    form->button_add->click();
+    form->button_edit->click();
+    form->button_delete->click();
+    QCOMPARE(m_presenter->texts(), QStringList(3, QStringLiteral("必须选择一个节点")));
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM SYS_COMPANY_TABLE")), QStringLiteral("4"));
+    closeForm(form);
+}
+
+void TestCompanyTree::openedFromMainMenu()
+{
+    TMainForm main;
+    main.setFirstShowOnShow(false);
+    main.createFromDatabase();
+    main.show();
+    main.commandAction(QStringLiteral("DeptFormItem"))->trigger();
+    auto *window = qobject_cast<TDeptForm *>(main.openWindow(QStringLiteral("DeptForm")));
+    QVERIFY(window);
+    QCOMPARE(window->QZTreeView->rootNode()->text(0), qz::CurrentCompanyName);
+    // Saving the company renames the main window too.
+    window->button_edit->click();
+    window->QZDBEditCompanyName->setText(QStringLiteral("分公司"));
+    window->button_save->click();
+    QCOMPARE(main.windowTitle(), QStringLiteral("分公司会员管理系统"));
+    window->close();
+    settle();
 }
 
 QTEST_MAIN(TestCompanyTree)
