@@ -33,7 +33,9 @@ qz::TFieldsDataArrayPtr giftFields(bool withValue)
         fields->append(f);
         return &fields->last();
     };
-    add("GIFT_NAME", "礼品名称", "C", "T", true)->FooterValue = QStringLiteral("合计");
+    qz::TFieldsData *name = add("GIFT_NAME", "礼品名称", "C", "T", true);
+    name->FooterValue = QStringLiteral("合计");
+    name->DisplayWidth = 24;
     add("GIFT_PRICE", "礼品单价", "N", "T", true);
     add("GIFT_STORE_NUMBER", "库存数量", "N", "T", true)->FooterValue = QStringLiteral("@Sum");
     if (withValue) {
@@ -43,7 +45,7 @@ qz::TFieldsDataArrayPtr giftFields(bool withValue)
         value->MoneyDigits = 11;
         value->DisplayWidth = 19;
     }
-    add("NOTE", "备注", "C", "T");
+    add("NOTE", "备注", "C", "T")->DisplayWidth = 30;
     add("EDIT_NAME", "修改人员", "C", "T");
     add("EDIT_DATE", "修改日期", "D", "D");
     add("CREATE_NAME", "建档人员", "C", "T");
