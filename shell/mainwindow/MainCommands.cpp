@@ -1,4 +1,6 @@
 #include "shell/mainwindow/MainCommands.h"
+#include "care/TGiftNameForm.h"
+#include "staff/TDeptForm.h"
 #include "shell/users/TPasswordChangeForm.h"
 #include "shell/users/TUserForm.h"
 
@@ -96,9 +98,17 @@ QList<MainCommand> buildCommands()
     // Basic data.
     list << standard("EndproductTypeFormItem", 3, QStringLiteral("产品类别录入编辑"), "EndproductTypeForm", kBasic);
     list << standard("AdjunctTypeFormItem", 3, QStringLiteral("配件类别录入编辑"), "AdjunctTypeForm", kBasic);
-    list << standard("GiftNameFormItem", 3, QStringLiteral("礼品资料录入编辑"), "GiftNameForm", kBasic);
+    {
+        MainCommand c = standard("GiftNameFormItem", 3, QStringLiteral("礼品资料录入编辑"), "GiftNameForm", kBasic);
+        c.factory = [](QWidget *owner) -> QWidget * { return new TGiftNameForm(owner); };
+        list << c;
+    }
     list << standard("ClientRegionFormItem", 3, QStringLiteral("会员区域资料录入编辑"), "ClientRegionForm", kBasic);
-    list << standard("DeptFormItem", 3, QStringLiteral("公司部门资料录入编辑"), "DeptForm", kBasic);
+    {
+        MainCommand c = standard("DeptFormItem", 3, QStringLiteral("公司部门资料录入编辑"), "DeptForm", kBasic);
+        c.factory = [](QWidget *owner) -> QWidget * { return new TDeptForm(owner); };
+        list << c;
+    }
     list << standard("EmployeeFormItem", 3, QStringLiteral("公司员工资料录入编辑"), "EmployeeForm", kBasic);
 
     // Administration.

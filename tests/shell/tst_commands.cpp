@@ -159,10 +159,11 @@ void TestCommands::tableShape()
     QCOMPARE(birthday->program, QStringLiteral("会员资料录入编辑"));
     QVERIFY(!birthday->visible);
 
-    // Of the windows, only the deletion, user and password windows are part of the program so far.
+    // The windows that are part of the program so far.
+    const QStringList built{QStringLiteral("PasswordChangeFormItem"), QStringLiteral("USERMENU"),
+                            QStringLiteral("GiftNameFormItem"), QStringLiteral("DeptFormItem")};
     for (const MainCommand &c : mainCommands())
-        QCOMPARE(bool(c.factory),
-                 c.rule == CommandRule::Deletion || c.name == "PasswordChangeFormItem" || c.name == "USERMENU");
+        QCOMPARE(bool(c.factory), c.rule == CommandRule::Deletion || built.contains(c.name));
 }
 
 void TestCommands::toolBarAndShortcutsRunExistingCommands()

@@ -1,0 +1,39 @@
+#pragma once
+// What the gift catalogue editor and its picker share about their query on
+// QZ_GIFT_NAME_TABLE: the update statements (keyed by the old name, so a
+// rename rewrites the key), the column descriptions, the duplicate-name
+// check, the generated audit values and edit stamps, and the stock value
+// "价值金额" of a row.
+
+#include "core/Descriptors.h"
+
+#include <QString>
+#include <QVariant>
+
+class TQZQuery;
+namespace platform {
+class DataSet;
+class UpdateSql;
+}
+
+namespace care {
+
+inline const QString kGiftNameTable = QStringLiteral("QZ_GIFT_NAME_TABLE");
+inline const QString kGiftOrder = QStringLiteral(" ORDER BY GIFT_NAME");
+// Grid layouts of both windows are kept under this form key.
+inline const QString kGiftLayoutForm = QStringLiteral("SelectGiftNameForm");
+inline const QString kGiftLayoutTable = QStringLiteral("SYS_SHOW_GIFT_NAME_TABLE");
+// The calculated stock value column of the editor.
+inline const QString kGiftValueField = QStringLiteral("GIFT_MONEY_STOREROOM");
+
+void setupGiftUpdateSql(platform::UpdateSql *update);
+// The nine columns of the editor, or the eight of the picker (no value).
+qz::TFieldsDataArrayPtr giftFields(bool withValue);
+qz::TCheckDataArrayPtr giftChecks();
+// CREATE_NAME and CREATE_DATE from the current user and date.
+void fillGiftInserts(qz::TInsertDataArray &inserts);
+void fillGiftEdits(qz::TEditDataArray &edits);
+// Price × stock rounded to 2 decimals; null when either text is empty.
+QVariant giftStockValue(const QString &priceText, const QString &stockText);
+
+} // namespace care
