@@ -15,6 +15,7 @@
 //   run.ShowPreview(1);                        // or PrintReport(true)
 
 #include "core/Descriptors.h"
+#include "reports/ReportModel.h"
 
 #include <QByteArray>
 #include <QList>
@@ -28,8 +29,6 @@
 
 class QPainter;
 class QPrinter;
-class TReportCell;
-class TReportLine;
 class TREPmessform;
 class TPreviewForm;
 namespace platform {
@@ -134,16 +133,8 @@ public:
     static TPrinterDevMode PrinterDevMode();
     static void SetPrinterDevMode(const TPrinterDevMode &mode, bool withPaperSize = true);
 
-    // ---- Page settings as read --------------------------------------------------
-    int Zoom = 100;
-    int PageWidth = 758;
-    int PageHeight = 1037;
-    int LeftMargin = 0, TopMargin = 0, RightMargin = 0, BottomMargin = 0;
-    int LeftMarginMm = 20, TopMarginMm = 20, RightMarginMm = 10, BottomMarginMm = 15;
-    quint8 Reserved1 = 1;
-    int Reserved2 = 2000;
-    int Reserved3 = 1;
-    TPrinterDevMode Paper;
+    // ---- Page settings as read from the template ------------------------------
+    TReportPageSettings Settings;
 
     // The preview window while it shows this component's pages.
     TPreviewForm *Preview() const { return m_preview; }
@@ -163,19 +154,15 @@ private:
         TReportCell *pageCell;
     };
 
-    void clearRows(QList<TReportLine *> &rows);
-    void layoutRows(QList<TReportLine *> &rows);
+    bool readInto(const QByteArray &stream, qint64 position, const QString &badVersionText);
     void TranslateCellText(TReportCell *cell);
-    platform::Field *ReferenceField(const QString &text, platform::DataSet *forced) const;
     QString FieldText(platform::Field *field, const QString &format, TReportCell *pageCell) const;
-    TReportLine *newPageRow(const TReportLine *templateRow);
-    bool addDetailSums(TReportLine *row, platform::DataSet *detail, double sign);
+    void dropPageRow(TReportLine *row);
     QByteArray writePage(const QList<TReportLine *> &rows, int footerStartRow, int page, int pageCount);
-    QString expandPageText(const QString &text, TReportCell *cell, int page, int pageCount);
-    QString sumExpression(const QString &text, bool total, const QString &format);
+    QString sumExpressionText(const QString &text, const QString &format, bool total);
     void preparePrinter();
     void handPagesToPreview();
-    int buildWithProgress(int pageCount);
+    int buildStored(int pageCount, bool withProgress);
 
     QString m_reportFile;
     QStringList m_setData;
