@@ -310,6 +310,9 @@ void TReportCell::AddMergedCell(TReportCell *cell)
 {
     if (!cell || cell == this || MergedCells.contains(cell))
         return;
+    // A cell belongs to one block only: it leaves the list of an earlier owner.
+    if (cell->MergeOwner && cell->MergeOwner != this)
+        cell->MergeOwner->RemoveMergedCell(cell);
     cell->MergeOwner = this;
     Text = qz::gbkLeft(Text + cell->Text, qz::ReportTextLimit);
     cell->SetText(QString());

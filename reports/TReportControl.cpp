@@ -710,7 +710,7 @@ QImage TReportControl::CellPicture(const TReportCell *cell) const
 
 bool TReportControl::WriteTemplate(QIODevice &stream, qint64 position)
 {
-    if (!stream.seek(position))
+    if (!stream.isSequential() && !stream.seek(position))
         return false;
     Page.Zoom = 100;
     return qz::writeTemplate(stream, Page, Rows);
@@ -722,7 +722,7 @@ bool TReportControl::ReadTemplate(QIODevice &stream, qint64 position)
     QList<TReportLine *> rows;
     qz::TemplateReadOptions options;
     options.grid = this;
-    const bool positioned = stream.seek(position);
+    const bool positioned = stream.isSequential() || stream.seek(position);
     if (!positioned || qz::readTemplate(stream, settings, rows, options) != qz::TemplateReadResult::Ok) {
         plainMessage(this, QGuiApplication::applicationDisplayName(), QStringLiteral("格式不正确"));
         return false;

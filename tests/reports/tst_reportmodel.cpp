@@ -66,6 +66,7 @@ private slots:
     void freeingCellsDropsLinks();
     void paintOnScreenAndPrinted();
     void paintFillAndDiagonals();
+    void paintTextInsideItsRectangle();
 };
 
 void TestReportModel::newCellDefaults()
@@ -475,6 +476,35 @@ void TestReportModel::paintFillAndDiagonals()
     QCOMPARE(img.pixel(b.Left + 1, b.Top + 1), qRgb(0, 0, 0));
     QCOMPARE(img.pixel(b.Right - 1, b.Top + 1), qRgb(0, 0, 0));
     QCOMPARE(img.pixel(b.Left, b.Bottom), qRgb(0, 0, 0));
+}
+
+void TestReportModel::paintTextInsideItsRectangle()
+{
+    // A long red text in a short cell: drawn, and only inside the text rectangle.
+    Rows r;
+    TReportCell *c = r.add({80})->Cells[0];
+    c->SetTextColor(0x0000FF);
+    c->SetText(QString(30, QChar(0x6C49)));
+    r.layout(0);
+    r.rows[0]->SetDraggedHeight(0);
+    c->ContentHeight = 30; // a stale height: the text must still stay inside its rectangle
+    c->CalcBounds();
+    QImage img(120, 120, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        c->PaintCell(&p, true);
+    }
+    const QRect text = c->TextBounds.toQRect();
+    int inside = 0, outside = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb px = img.pixel(x, y);
+            if (qRed(px) > 150 && qGreen(px) < 100 && qBlue(px) < 100)
+                (text.contains(x, y) ? inside : outside) += 1;
+        }
+    QVERIFY(inside > 0);
+    QCOMPARE(outside, 0);
 }
 
 QTEST_MAIN(TestReportModel)

@@ -1,0 +1,88 @@
+#include "reports/CellDialogs/TfrmNewTable.h"
+
+#include "platform/data/Errors.h"
+#include "platform/ui/DialogPresenter.h"
+#include "reports/CellDialogs/DialogPlacement.h"
+
+#include "ui_TfrmNewTable.h"
+
+#include <QKeyEvent>
+
+namespace {
+
+int wholeNumber(const QString &text)
+{
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    if (!ok)
+        throw platform::ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return n;
+}
+
+bool isCount(const QString &text)
+{
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok && n >= 1;
+}
+
+} // namespace
+
+TfrmNewTable::TfrmNewTable(QWidget *parent) : QDialog(parent), ui(new Ui::TfrmNewTable)
+{
+    ui->setupUi(this);
+    setWindowFlags((windowFlags() | Qt::Dialog) & ~Qt::WindowContextHelpButtonHint);
+    setFixedSize(sizeHint());
+    Edit1 = ui->Edit1;
+    Edit2 = ui->Edit2;
+    OkButton = ui->OkButton;
+    CancelButton = ui->CancelButton;
+    Edit1->installEventFilter(this);
+    Edit2->installEventFilter(this);
+    connect(OkButton, &QPushButton::clicked, this, &TfrmNewTable::confirm);
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    qz::centerOnScreen(this);
+}
+
+TfrmNewTable::~TfrmNewTable()
+{
+    delete ui;
+}
+
+int TfrmNewTable::RowCount() const
+{
+    return wholeNumber(Edit1->text());
+}
+
+int TfrmNewTable::ColumnCount() const
+{
+    return wholeNumber(Edit2->text());
+}
+
+bool TfrmNewTable::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == Edit1 || watched == Edit2) && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QString text = key->text();
+        // Typed characters other than digits are dropped; backspace, Enter
+        // and keys without a character (arrows, Delete, shortcuts) pass.
+        if (text.size() == 1 && text[0].isPrint() && !(text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9')))
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmNewTable::confirm()
+{
+    if (!isCount(Edit1->text()) || !isCount(Edit2->text())) {
+        platform::MessageRequest r;
+        r.kind = platform::MessageKind::Warning;
+        r.title = QStringLiteral("提示信息");
+        r.text = QStringLiteral("行数和列数必须是大于0的整数");
+        r.owner = this;
+        platform::DialogPresenter::current().message(r);
+        (isCount(Edit1->text()) ? Edit2 : Edit1)->setFocus();
+        return;
+    }
+    accept();
+}
