@@ -6,6 +6,7 @@
 #include "core/RadioGroup.h"
 #include "core/TQZDataSource.h"
 #include "core/TQZQuery.h"
+#include "platform/data/Errors.h"
 #include "platform/data/Query.h"
 #include "platform/data/UpdateSql.h"
 #include "platform/ui/DialogPresenter.h"
@@ -372,6 +373,8 @@ void TSelectPrintTableForm::Delete()
     // PRINT_NAME at once; the template file or table row stays.
     try {
         Query->DeleteData();
+    } catch (const platform::Abort &) {
+        // Answered No (or refused): the row stays.
     } catch (...) {
         FillList();
         throw;
