@@ -50,4 +50,13 @@ bool writeTemplateFile(const QString &path, const QByteArray &stream);
 // A new template id: "BX" and the time as yymmddhhnnss.
 QString newTemplateId(const QDateTime &time);
 
+// The templates that come with the database for the sixteen catalogue rows
+// of the first-run set-up: a file per template id in `folder`, and template
+// 200900000008 (the return-visit statistics) in SYS_PRINT_CLIENT_DEMAND_TABLE.
+// Only missing files and rows are written; a template the users changed
+// stays. False when a file or the row could not be written.
+bool seedShippedTemplates(const QString &folder);
+// The stream of one shipped template; empty for an unknown id.
+QByteArray shippedTemplate(const QString &printId);
+
 } // namespace reports

@@ -7,7 +7,9 @@
 #include "platform/data/Database.h"
 #include "platform/ui/DialogPresenter.h"
 #include "reports/TemplateStorage.h"
+#include "reports/ReportRunTime.h"
 #include "shell/ProgramDatabase.h"
+#include "shell/startup/TEnrolForm.h"
 #include "support/TempDataRoot.h"
 
 #include <QFile>
@@ -43,6 +45,8 @@ private slots:
     void unknownTableIsRefused();
     void filesAreNamedByIdAndWrittenWhole();
     void newIdIsBxAndTime();
+    void firstRunSeedsTheShippedTemplates();
+    void seedingKeepsChangedTemplates();
 
 private:
     std::unique_ptr<TempDataRoot> m_root;
@@ -149,6 +153,60 @@ void TestTemplateStorage::newIdIsBxAndTime()
     const QString id = newTemplateId(QDateTime(QDate(2009, 5, 1), QTime(13, 4, 5)));
     QCOMPARE(id, QStringLiteral("BX090501130405"));
     QCOMPARE(id.size(), 14);
+}
+
+void TestTemplateStorage::firstRunSeedsTheShippedTemplates()
+{
+    shell::EnrolData d;
+    d.companyName = QStringLiteral("甲公司");
+    d.phone = QStringLiteral("1");
+    d.address = QStringLiteral("路");
+    d.userId = QStringLiteral("ADMIN");
+    d.userName = QStringLiteral("管理员");
+    d.password = QStringLiteral("pw");
+    QCOMPARE(shell::RegisterEnrolment(d), QString());
+    QVERIFY(m_presenter.messages.isEmpty());
+
+    // Every catalogue row has its template: fifteen files in the database
+    // folder and the return-visit statistics in its template table.
+    const QString folder = m_root->dataFolder();
+    const QList<shell::TemplateCatalogueRow> &rows = shell::templateCatalogueRows();
+    QCOMPARE(rows.size(), 16);
+    for (const shell::TemplateCatalogueRow &row : rows) {
+        QByteArray stream;
+        if (row.printId == QStringLiteral("200900000008")) {
+            QVERIFY(!QFileInfo::exists(templateFilePath(folder, row.printId)));
+            QVERIFY(readTemplateFromTable(QStringLiteral("SYS_PRINT_CLIENT_DEMAND_TABLE"), row.printId, &stream));
+        } else {
+            QVERIFY2(readTemplateFile(templateFilePath(folder, row.printId), &stream), qPrintable(row.printId));
+        }
+        TReportRunTime run;
+        QVERIFY(run.LoadTemplateFromStream(stream));
+        QCOMPARE(run.TemplateRows().at(0)->Cells.at(0)->Text, row.printName);
+    }
+
+    // A list template resolves its captions and prints a row per record.
+    TReportRunTime run;
+    run.PrintFields.append({QStringLiteral("CLIENT_ID"), QStringLiteral("会员编号"), QStringLiteral("M"), true, true});
+    QVERIFY(run.SetReportFile(templateFilePath(folder, QStringLiteral("200900000004"))));
+    QCOMPARE(run.TemplateRows().at(3)->Cells.at(1)->Text, QStringLiteral("#M.CLIENT_ID"));
+}
+
+void TestTemplateStorage::seedingKeepsChangedTemplates()
+{
+    const QString folder = m_root->dataFolder();
+    const QString path = templateFilePath(folder, QStringLiteral("200900000004"));
+    QVERIFY(writeTemplateFile(path, QByteArray("mine")));
+    QVERIFY(writeTemplateToTable(QStringLiteral("SYS_PRINT_CLIENT_DEMAND_TABLE"), QStringLiteral("200900000008"),
+                                 QByteArray("ours")));
+    QVERIFY(seedShippedTemplates(folder));
+    QByteArray read;
+    QVERIFY(readTemplateFile(path, &read));
+    QCOMPARE(read, QByteArray("mine"));
+    QVERIFY(readTemplateFromTable(QStringLiteral("SYS_PRINT_CLIENT_DEMAND_TABLE"), QStringLiteral("200900000008"), &read));
+    QCOMPARE(read, QByteArray("ours"));
+    QVERIFY(QFileInfo::exists(templateFilePath(folder, QStringLiteral("200900000016"))));
+    QVERIFY(!seedShippedTemplates(QString()));
 }
 
 QTEST_MAIN(TestTemplateStorage)
