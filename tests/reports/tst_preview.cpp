@@ -11,6 +11,7 @@
 #include "reports/ReportRunTime.h"
 #include "reports/TLudrixForm.h"
 #include "reports/TMarginForm.h"
+#include "reports/TMarginkForm.h"
 #include "reports/TPreviewForm.h"
 #include "reports/TReportControl.h"
 #include "reports/TSetPrintPaperForm.h"
@@ -79,6 +80,9 @@ private slots:
     void marginDialogRewritesTheFile();
     void marginDialogOnMissingFile();
     void paperSizeDialog();
+    void designerPageSetup();
+    void designerCancelRestoresPaper_data();
+    void designerCancelRestoresPaper();
     void standardConstructorIsRefused();
 
 private:
@@ -109,6 +113,8 @@ void TestTemplatePreview::init()
     QPrinter &printer = TReportRunTime::ApplicationPrinter();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(m_root->path() + QStringLiteral("/out.pdf"));
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
 }
 
 void TestTemplatePreview::cleanup()
@@ -284,6 +290,68 @@ void TestTemplatePreview::paperSizeDialog()
     closed.show();
     closed.closeButton()->click();
     QCOMPARE(closed.result(), 2);
+}
+
+void TestTemplatePreview::designerPageSetup()
+{
+    TReportControl editor;
+    QVERIFY(editor.ReadTemplateFile(m_file));
+    int fits = 0;
+    m_presenter.dialogHandler = [](QDialog *dialog) {
+        if (auto *paper = qobject_cast<TSetPrintPaperForm *>(dialog)) {
+            paper->widthEdit()->setText(QStringLiteral("210"));
+            paper->heightEdit()->setText(QStringLiteral("140"));
+            paper->okButton()->click();
+            return paper->result();
+        }
+        if (auto *form = qobject_cast<TMarginkForm *>(dialog)) {
+            form->ApplyPaperChoice(1);
+            form->leftMargin()->setValue(30);
+            form->okButton()->click();
+            return form->result();
+        }
+        return int(QDialog::Rejected);
+    };
+    QCOMPARE(ShowMarginkForm(nullptr, &editor, [&fits] { ++fits; }), 1);
+    QCOMPARE(editor.PageWidth(), 758);
+    QCOMPARE(editor.PageHeight(), 489);
+    QCOMPARE(editor.Page.PaperSize, 256);
+    QCOMPARE(editor.Page.Orientation, 1);
+    QCOMPARE(editor.GetMargins().Left, 30);
+    QCOMPARE(fits, 1);
+
+    m_presenter.dialogHandler = [](QDialog *) { return int(QDialog::Rejected); };
+    QCOMPARE(ShowMarginkForm(nullptr, &editor, {}), 2);
+}
+
+void TestTemplatePreview::designerCancelRestoresPaper_data()
+{
+    QTest::addColumn<int>("paperLength");
+    QTest::newRow("template with a paper length") << 2970;
+    QTest::newRow("template without one") << 0;
+}
+
+void TestTemplatePreview::designerCancelRestoresPaper()
+{
+    QFETCH(int, paperLength);
+    TReportControl editor;
+    QVERIFY(editor.ReadTemplateFile(m_file));
+    editor.Page.PaperSize = 9;
+    editor.Page.Orientation = 1;
+    editor.Page.PaperLength = paperLength;
+    editor.Page.PaperWidth = paperLength ? 2100 : 0;
+    editor.SetPageSize(300, 400);
+    TMarginkForm form(nullptr, TLudrixForm::FromDefinition{}, &editor, {});
+    // The standard paper chosen is A3, whatever the dialog answers.
+    TReportRunTime::ApplicationPrinter().setPageSize(QPageSize(QPageSize::A3));
+    form.ApplyPaperChoice(2);
+    QCOMPARE(editor.Page.PaperSize, 8);
+    form.cancelButton()->click();
+    QCOMPARE(editor.Page.PaperSize, paperLength ? 9 : 8);
+    if (paperLength)
+        QCOMPARE(QSize(editor.PageWidth(), editor.PageHeight()), QSize(300, 400));
+    else
+        QVERIFY(editor.PageHeight() > 1000);
 }
 
 void TestTemplatePreview::standardConstructorIsRefused()
