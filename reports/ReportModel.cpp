@@ -53,7 +53,9 @@ void TLogFont::SetFaceName(const QString &name)
 QFont TLogFont::toQFont() const
 {
     QFont font(FaceName());
-    const int h = Height();
+    // Heights beyond any sensible font are held to one, so a damaged record
+    // cannot ask for glyphs of absurd size; the record itself stays as stored.
+    const int h = qBound(-2000, Height(), 2000);
     if (h < 0) {
         font.setPixelSize(-h);
     } else if (h > 0) {

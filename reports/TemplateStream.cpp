@@ -219,46 +219,41 @@ TemplateReadResult readTemplate(QIODevice &in, TReportPageSettings &settingsOut,
     if (left >= 0 && qint64(rowCount) * MinRowBytes > left)
         return TemplateReadResult::Corrupt;
 
-    std::vector<int> cellCounts(static_cast<size_t>(rowCount));
+    // Counts are taken as they are read, so a stream that claims more than
+    // it holds fails before anything is allocated for the claim.
+    std::vector<int> cellCounts;
     qint64 totalCells = 0;
     for (int i = 0; i < rowCount; ++i) {
-        cellCounts[size_t(i)] = r.i32();
-        if (!r.ok() || cellCounts[size_t(i)] < 0)
+        const int n = r.i32();
+        if (!r.ok() || n < 0)
             return TemplateReadResult::Corrupt;
-        totalCells += cellCounts[size_t(i)];
+        cellCounts.push_back(n);
+        totalCells += n;
     }
     left = r.remaining();
     if (left >= 0 && qint64(rowCount) * 32 + totalCells * MinCellBytes > left)
         return TemplateReadResult::Corrupt;
-    if (left < 0 && totalCells > 10'000'000)
-        return TemplateReadResult::Corrupt;
 
-    // Every row and cell exists before any reference is resolved, so owners
-    // and absorbed cells may lie in later rows.
+    // Every row and cell exists before any reference is resolved (that
+    // happens after the last record), so owners and absorbed cells may lie
+    // in later rows.
     PendingRows pending;
-    for (int i = 0; i < rowCount; ++i) {
+    std::vector<std::vector<CellLinks>> links;
+    for (int i = 0; i < rowCount && r.ok(); ++i) {
         auto *row = new TReportLine;
         row->Grid = options.grid;
         pending.rows.append(row);
-        for (int c = 0; c < cellCounts[size_t(i)]; ++c) {
-            auto *cell = new TReportCell;
-            cell->ParentRow = row;
-            cell->IndexInRow = c;
-            row->Cells.append(cell);
-        }
-    }
-
-    std::vector<std::vector<CellLinks>> links(static_cast<size_t>(rowCount));
-    for (int i = 0; i < rowCount && r.ok(); ++i) {
-        TReportLine *row = pending.rows[i];
         row->RowIndex = r.i32();
         row->MinHeight = r.i32();
         row->DraggedHeight = r.i32();
         row->Top = r.i32();
         row->Bounds = r.rect();
-        links[size_t(i)].resize(size_t(row->Cells.size()));
-        for (int c = 0; c < row->Cells.size() && r.ok(); ++c) {
-            TReportCell *cell = row->Cells[c];
+        links.emplace_back();
+        for (int c = 0; c < cellCounts[size_t(i)] && r.ok(); ++c) {
+            auto *cell = new TReportCell;
+            cell->ParentRow = row;
+            row->Cells.append(cell);
+            links.back().emplace_back();
             cell->TextInset = r.i32();
             cell->IndexInRow = r.i32();
             cell->Left = r.i32();
@@ -293,7 +288,7 @@ TemplateReadResult readTemplate(QIODevice &in, TReportPageSettings &settingsOut,
                     cell->SetPictureFromBmp(r.bmp());
             }
             cell->Font = TLogFont::fromByteArray(r.bytes(TLogFont::Size));
-            CellLinks &l = links[size_t(i)][size_t(c)];
+            CellLinks &l = links.back().back();
             l.owner.row = r.i32();
             l.owner.cell = r.i32();
             const int k = r.i32();

@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFile>
+#include <QMouseEvent>
 #include <QPrinterInfo>
 #include <QTest>
 #include <QTextEdit>
@@ -64,6 +66,9 @@ private slots:
     void badStreamKeepsTheTemplate();
     void missingFileRaisesTheFileError();
     void paintsSelectionInverted();
+    void cellPictures();
+    void cursorFollowsTheEdges_data();
+    void cursorFollowsTheEdges();
 
 private:
     platform::RecordingDialogPresenter *m_presenter = nullptr;
@@ -649,6 +654,85 @@ void TestReportControl::paintsSelectionInverted()
     QCOMPARE(m_control->grab().toImage().pixel(p), qRgb(0, 0, 0));
     m_control->SetPreviewMode(true);
     QCOMPARE(m_control->grab().toImage().pixel(p), qRgb(255, 255, 255));
+    m_control->SetPreviewMode(false);
+
+    // At half size the page and the selection are drawn scaled.
+    m_control->SetZoom(50);
+    const QImage half = m_control->grab().toImage();
+    QCOMPARE(half.size(), QSize(379, 519));
+    QCOMPARE(half.pixel(p / 2), qRgb(0, 0, 0));
+    QCOMPARE(half.pixel(inside(m_control->Rows[1]->Cells[1]) / 2), qRgb(255, 255, 255));
+}
+
+void TestReportControl::cursorFollowsTheEdges_data()
+{
+    QTest::addColumn<int>("dx"); // from the cell's right edge, or 0 for its middle
+    QTest::addColumn<int>("dy"); // from the cell's bottom edge, or 0 for its middle
+    QTest::addColumn<int>("shape");
+    QTest::newRow("right edge") << 2 << 0 << int(Qt::SizeHorCursor);
+    QTest::newRow("bottom edge") << 0 << 2 << int(Qt::SizeVerCursor);
+    QTest::newRow("inside") << 0 << 0 << int(Qt::IBeamCursor);
+}
+
+void TestReportControl::cursorFollowsTheEdges()
+{
+    QFETCH(int, dx);
+    QFETCH(int, dy);
+    QFETCH(int, shape);
+    m_control->CreateGrid(2, 2);
+    const TReportCell *c = m_control->Rows[0]->Cells[0];
+    const QPoint mid = inside(c);
+    const QPoint at(dx ? c->Bounds.Right - dx : mid.x(), dy ? c->Bounds.Bottom - dy : mid.y());
+    auto hover = [this](const QPoint &p) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(p), m_control->mapToGlobal(QPointF(p)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(m_control, &move);
+    };
+    hover(at);
+    QCOMPARE(int(m_control->cursor().shape()), shape);
+    hover(QPoint(5, 5));
+    QCOMPARE(m_control->cursor().shape(), Qt::ArrowCursor);
+}
+
+void TestReportControl::cellPictures()
+{
+    m_control->CreateGrid(2, 2);
+    TReportCell *cell = m_control->Rows[0]->Cells[0];
+    const QString png = m_root->path() + QStringLiteral("/p.png");
+    QImage img(10, 10, QImage::Format_RGB32);
+    img.fill(qRgb(0, 160, 0));
+    QVERIFY(img.save(png));
+    const QString junk = m_root->path() + QStringLiteral("/junk.png");
+    {
+        QFile f(junk);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("no picture here");
+    }
+    QVERIFY(!m_control->LoadCellPicture(cell, junk));
+    QVERIFY(!cell->HasPicture);
+
+    QVERIFY(m_control->LoadCellPicture(cell, png));
+    QVERIFY(cell->HasPicture);
+    QCOMPARE(m_control->CellPicture(cell).size(), QSize(10, 10));
+    // Stretched over the cell, 3 pixels inside its edges.
+    const QImage shown = m_control->grab().toImage();
+    QCOMPARE(shown.pixel(inside(cell)), qRgb(0, 160, 0));
+    QCOMPARE(shown.pixel(cell->Bounds.Left + 3, cell->Bounds.Top + 3), qRgb(0, 160, 0));
+    QVERIFY(shown.pixel(cell->Bounds.Left + 2, inside(cell).y()) != qRgb(0, 160, 0));
+
+    // Kept through the template stream.
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::ReadWrite);
+    QVERIFY(m_control->WriteTemplate(buf, 0));
+    TReportControl other;
+    QVERIFY(other.ReadTemplate(buf, 0));
+    QVERIFY(other.Rows[0]->Cells[0]->HasPicture);
+    QCOMPARE(other.CellPicture(other.Rows[0]->Cells[0]).pixel(5, 5), qRgb(0, 160, 0));
+
+    m_control->ClearCellPicture(cell);
+    QVERIFY(!cell->HasPicture);
+    QVERIFY(m_control->CellPicture(cell).isNull());
 }
 
 QTEST_MAIN(TestReportControl)

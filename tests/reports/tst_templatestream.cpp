@@ -172,6 +172,28 @@ QList<QList<ParsedCell>> parse(const QByteArray &b)
     return result;
 }
 
+// A device that cannot tell its size or seek, as a pipe.
+class SequentialDevice : public QIODevice {
+public:
+    explicit SequentialDevice(QByteArray bytes) : m_bytes(std::move(bytes)) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return m_bytes.size() - m_pos + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char *data, qint64 max) override
+    {
+        const qint64 n = qMin(max, m_bytes.size() - m_pos);
+        memcpy(data, m_bytes.constData() + m_pos, size_t(n));
+        m_pos += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_pos = 0;
+};
+
 // A template with texts, formats, a picture, a font, a merged block over
 // three rows and a trailer.
 void fill(Rows &t, TReportPageSettings &s)
@@ -232,6 +254,7 @@ private slots:
     void everyTruncationIsRefused();
     void damagedStreams_data();
     void damagedStreams();
+    void sequentialDevices();
     void disagreeingLinksAreDropped();
     void streamInsideALargerStream();
 };
@@ -517,6 +540,29 @@ void TestTemplateStream::damagedStreams()
     TReportPageSettings s;
     QCOMPARE(read(bytes, s, back), qz::TemplateReadResult::Corrupt);
     QVERIFY(back.rows.isEmpty());
+}
+
+void TestTemplateStream::sequentialDevices()
+{
+    Rows t;
+    TReportPageSettings s;
+    fill(t, s);
+    SequentialDevice whole(write(s, t.rows));
+    Rows back;
+    TReportPageSettings s2;
+    QCOMPARE(qz::readTemplate(whole, s2, back.rows), qz::TemplateReadResult::Ok);
+    QCOMPARE(back.rows.size(), 3);
+
+    // Counts that the stream does not hold are refused once it runs dry.
+    Builder b(0xAA57);
+    b.header({});
+    QByteArray lying = b.bytes();
+    lying.replace(2 + 14 * 4 - 4 + 1, 4, QByteArray("\xFF\xFF\xFF\x7F", 4));
+    lying.append(QByteArray(64, '\0'));
+    SequentialDevice pipe(lying);
+    Rows none;
+    QCOMPARE(qz::readTemplate(pipe, s2, none.rows), qz::TemplateReadResult::Corrupt);
+    QVERIFY(none.rows.isEmpty());
 }
 
 void TestTemplateStream::disagreeingLinksAreDropped()
