@@ -13,9 +13,7 @@
 #include "platform/ui/DialogPresenter.h"
 #include "reports/TSelectPrintTableForm.h"
 #include "core/Color.h"
-#include "core/QZTreeView.h"
 #include "platform/report/DataSetRowSource.h"
-#include "shell/options/TreeHelpers.h"
 #include "shell/pickers/TSetStatusForm.h"
 #include "shell/stock/StockAdjust.h"
 #include "shell/widgets/TErrorMsgForm.h"
@@ -31,51 +29,46 @@ namespace products {
 
 namespace {
 
+// The columns the stock-in side shares with the catalogue.
+void takeItemKind(StockInKind &k, const ItemKind &item)
+{
+    k.item = &item;
+    k.product = item.isProduct();
+    k.word = item.word;
+    k.intoTable = item.stockInTable;
+    k.itemTable = item.masterTable;
+    k.typeTable = item.typeTable;
+    k.typeIdColumn = item.typeIdColumn;
+    k.typeNameColumn = item.typeNameColumn;
+    k.nameColumn = item.nameColumn;
+    k.storeColumn = item.storeColumn;
+    k.rootCaption = item.rootCaption;
+    k.stockProgram = item.stockInProgram;
+}
+
 StockInKind makeProduct()
 {
     StockInKind k;
-    k.product = true;
-    k.word = QStringLiteral("产品");
-    k.intoTable = QStringLiteral("QZ_INTO_ENDPRODUCT_TABLE");
-    k.itemTable = QStringLiteral("BOM_ENDPRODUCT_TABLE");
-    k.typeTable = QStringLiteral("BOM_ENDPRODUCT_TYPE_TABLE");
-    k.typeIdColumn = QStringLiteral("ENDPRODUCT_TYPE_ID");
-    k.typeNameColumn = QStringLiteral("ENDPRODUCT_TYPE_NAME");
-    k.nameColumn = QStringLiteral("ENDPRODUCT_NAME");
+    takeItemKind(k, productKind());
     k.numberColumn = QStringLiteral("ENDPRODUCT_INTO_NUMBER");
     k.priceColumn = QStringLiteral("ENDPRODUCT_INTO_PRICE");
     k.moneyColumn = QStringLiteral("ENDPRODUCT_INTO_MONEY");
-    k.storeColumn = QStringLiteral("ENDPRODUCT_STORE_NUMBER");
-    k.rootCaption = QStringLiteral("产品类别");
     k.nameCaption = QStringLiteral("产品名称");
-    k.stockProgram = QStringLiteral("产品入库资料管理");
     k.missingItem = QStringLiteral("产品库存里没有该产品名称的产品");
     k.adjustStock = &shell::AdjustProductStock;
-    k.subtreeFilter = &shell::BuildEndproductTypeSubtreeFilter;
     return k;
 }
 
 StockInKind makeAdjunct()
 {
     StockInKind k;
-    k.product = false;
-    k.word = QStringLiteral("配件");
-    k.intoTable = QStringLiteral("QZ_INTO_ADJUNCT_TABLE");
-    k.itemTable = QStringLiteral("QZ_ENDPRODUCT_ADJUNCT_TABLE");
-    k.typeTable = QStringLiteral("QZ_ADJUNCT_TYPE_TABLE");
-    k.typeIdColumn = QStringLiteral("ADJUNCT_TYPE_ID");
-    k.typeNameColumn = QStringLiteral("ADJUNCT_TYPE_NAME");
-    k.nameColumn = QStringLiteral("ADJUNCT_NAME");
+    takeItemKind(k, adjunctKind());
     k.numberColumn = QStringLiteral("ADJUNCT_INTO_NUMBER");
     k.priceColumn = QStringLiteral("ADJUNCT_INTO_PRICE");
     k.moneyColumn = QStringLiteral("ADJUNCT_INTO_MONEY");
-    k.storeColumn = QStringLiteral("ADJUNCT_STORE_NUMBER");
-    k.rootCaption = QStringLiteral("配件类别");
     k.nameCaption = QStringLiteral("配件名称");
-    k.stockProgram = QStringLiteral("配件入库资料管理");
     k.missingItem = QStringLiteral("配件库存里没有该配件名称的配件");
     k.adjustStock = &shell::AdjustAdjunctStock;
-    k.subtreeFilter = &shell::BuildAdjunctTypeSubtreeFilter;
     return k;
 }
 
@@ -228,45 +221,6 @@ qz::TCheckDataArrayPtr stockInChecks(const StockInKind &k, bool itemMustExist)
         checks->append(exists);
     }
     return checks;
-}
-
-QString typeSubtreeCondition(const StockInKind &k, const QString &typeId)
-{
-    QString descendants;
-    k.subtreeFilter(typeId, QString(), QString(), descendants);
-    const QString own = k.typeIdColumn + QStringLiteral(" = ") + qz::quoted(typeId);
-    if (descendants.trimmed().isEmpty())
-        return QStringLiteral(" ") + own + QStringLiteral(" ");
-    return QStringLiteral(" (") + own + QStringLiteral(" OR ") + descendants + QStringLiteral(") ");
-}
-
-int nodeLevel(const QTreeWidgetItem *node)
-{
-    int level = 0;
-    for (const QTreeWidgetItem *p = node ? node->parent() : nullptr; p; p = p->parent())
-        ++level;
-    return level;
-}
-
-void setupTypeTree(qz::TQZTreeView *tree, const StockInKind &k)
-{
-    tree->setDataBaseName(qz::QZCardDatabase);
-    tree->RootId = QStringLiteral("G001");
-    tree->RootName = k.rootCaption;
-    tree->SetupTree(1, QString(), QString(), QStringLiteral("A"), QString(), 0);
-    const QString list = QStringLiteral("SELECT ") + k.typeIdColumn + QStringLiteral(",") + k.typeNameColumn +
-                         QStringLiteral(",ORDER_ID FROM ") + k.typeTable + QStringLiteral(" WHERE PRIOR_ID = ");
-    const QString count = QStringLiteral("SELECT Count(") + k.typeIdColumn + QStringLiteral(") FROM ") + k.typeTable +
-                          QStringLiteral(" WHERE PRIOR_ID = ");
-    tree->OnExpanding = [tree, list, count](QTreeWidgetItem *node) {
-        tree->SetupTree(0, QString(), QString(), QString(), QString(), 0);
-        tree->SetupTree(1, QString(), QString(), QString(), QString(), 0);
-        const int level = nodeLevel(node);
-        tree->SetupTree(0, list, QStringLiteral(" ORDER BY ORDER_ID"), QStringLiteral("C"), QString(), 0);
-        if (level < 4)
-            tree->SetupTree(1, count, QString(), QStringLiteral("C"), QString(), 0);
-    };
-    tree->HookTreeEvents();
 }
 
 QString findConditionOf(const qz::TFindFormDialog &dialog)

@@ -8,6 +8,7 @@
 // one StockInKind; the windows are written once against it.
 
 #include "core/Descriptors.h"
+#include "products/ItemKind.h"
 
 #include <QColor>
 #include <QString>
@@ -23,16 +24,17 @@ class UpdateSql;
 }
 namespace qz {
 class TFindFormDialog;
-class TQZTreeView;
 }
-class QTreeWidgetItem;
 
 namespace products {
 
 inline const QString kUnverified = QStringLiteral("未审核");
 inline const QString kVerified = QStringLiteral("已审核");
 
+// The stock-in side of an item kind; the catalogue side (tables, type tree,
+// subtree conditions) is the kind's ItemKind.
 struct StockInKind {
+    const ItemKind *item = nullptr;
     bool product = true;
     QString word;           // "产品" / "配件"
     QString intoTable;      // the stock-in lines
@@ -50,13 +52,12 @@ struct StockInKind {
     QString stockProgram;   // rights program of stock-in
     QString missingItem;    // the catalogue lacks the name
     bool (*adjustStock)(TErrorMsgForm *, const QString &, const QString &, bool) = nullptr;
-    void (*subtreeFilter)(const QString &, const QString &, const QString &, QString &) = nullptr;
 };
 
 const StockInKind &productStockIn();
 const StockInKind &adjunctStockIn();
 
-inline const QString kStockGroup = QStringLiteral("产品库存管理");
+inline const QString &kStockGroup = StockGroup;
 
 // One column descriptor.
 qz::TFieldsData fieldEntry(const QString &name, const QString &caption, const char *type,
@@ -78,18 +79,6 @@ qz::TEditDataArrayPtr stockInEdits();
 // The record id is unique; with `itemMustExist` the item name must be in
 // the catalogue.
 qz::TCheckDataArrayPtr stockInChecks(const StockInKind &kind, bool itemMustExist);
-
-// The subtree condition of a type on the kind's type column: " X = 'id' "
-// without descendants, " (X = 'id' OR <descendants>) " with them.
-QString typeSubtreeCondition(const StockInKind &kind, const QString &typeId);
-
-// The type tree of the kind as every stock-in window shows it: the root
-// "G001" with the kind's root caption, children loaded when a node is first
-// expanded (in ORDER_ID order), expand marks down to level 4. The window
-// then builds it (BuildTree) and sets OnChange itself.
-void setupTypeTree(qz::TQZTreeView *tree, const StockInKind &kind);
-// The depth of a node below the root (the root is 0).
-int nodeLevel(const QTreeWidgetItem *node);
 
 // "(" + the find dialog's conditions joined + ")", empty for all data.
 QString findConditionOf(const qz::TFindFormDialog &dialog);

@@ -1,4 +1,5 @@
 #include "products/TIntoEndproductSumForm.h"
+#include "products/CatalogueRules.h"
 #include "products/TSelectIntoEndProductForm.h"
 
 #include "ui_TIntoEndproductSumForm.h"
@@ -120,7 +121,7 @@ TIntoItemSumForm::TIntoItemSumForm(const products::StockInKind &kind, QWidget *o
         fieldEntry(kind.typeIdColumn, kind.typeIdColumn, "C", {}, {}, false, false),
     });
 
-    products::setupTypeTree(QZTreeView, kind);
+    products::SetupTypeTree(*kind.item, QZTreeView);
     QZTreeView->OnChange = [this](QTreeWidgetItem *node) { QZTreeViewChange(node); };
     connect(RadioButton1, &QRadioButton::clicked, this, [this] { shell::guarded(this, [this] { RadioButton1Click(); }); });
     connect(RadioButton2, &QRadioButton::clicked, this, [this] { shell::guarded(this, [this] { RadioButton2Click(); }); });
@@ -259,7 +260,7 @@ QString TIntoItemSumForm::BuildTypeCondition(const QString &childId) const
         return {};
     if (childId.isEmpty() && m_currentId == QLatin1String("G001"))
         return {};
-    return products::typeSubtreeCondition(m_kind, childId.isEmpty() ? m_currentId : childId);
+    return products::TypeSubtreeCondition(*m_kind.item, childId.isEmpty() ? m_currentId : childId);
 }
 
 void TIntoItemSumForm::appendSums(const QString &where, int bar)
