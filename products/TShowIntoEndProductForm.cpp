@@ -12,6 +12,7 @@
 #include "core/TQZNDBGrid.h"
 #include "core/TQZQuery.h"
 #include "platform/data/Errors.h"
+#include "platform/data/Field.h"
 #include "platform/data/Transaction.h"
 #include "platform/data/UpdateSql.h"
 #include "platform/ui/DialogPresenter.h"
@@ -288,11 +289,13 @@ void TShowIntoItemForm::QZDBEdit4Change()
         return;
     const double number = qz::MoneyToFloat(QZDBEdit3->text());
     const double money = qz::MoneyToFloat(QZDBEdit4->text());
-    // The price box's change then computes the amount again from the rounded price.
-    if (number > 0)
-        Query->fieldByName(m_kind.priceColumn)->setText(qz::RoundAmount(2, QString(), money / number));
-    else
-        Query->fieldByName(m_kind.priceColumn)->setText(QString());
+    // The price box's change then computes the amount again from the rounded
+    // price; when the price text stays the same that is done here.
+    platform::Field *price = Query->fieldByName(m_kind.priceColumn);
+    const QString before = price->text();
+    price->setText(number > 0 ? qz::RoundAmount(2, QString(), money / number) : QString());
+    if (price->text() == before)
+        QZDBEdit2Change();
 }
 
 bool TShowIntoItemForm::eventFilter(QObject *watched, QEvent *event)
