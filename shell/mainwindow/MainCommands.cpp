@@ -1,4 +1,5 @@
 #include "shell/mainwindow/MainCommands.h"
+#include "products/TIntoEndproductSumForm.h"
 #include "shell/users/TPasswordChangeForm.h"
 #include "shell/users/TUserForm.h"
 
@@ -88,11 +89,20 @@ QList<MainCommand> buildCommands()
     // Products and stock.
     list << standard("EndProductFormItem", 2, QStringLiteral("产品资料录入编辑"), "EndProductForm", kStock);
     list << standard("IntoEndproductFormItem", 2, QStringLiteral("产品入库资料管理"), "IntoEndproductForm", kStock);
-    list << standard("IntoEndproductSumFormItem", 2, QStringLiteral("产品入库统计报表"), "IntoEndproductSumForm",
-                     kStock);
+    {
+        MainCommand c = standard("IntoEndproductSumFormItem", 2, QStringLiteral("产品入库统计报表"),
+                                 "IntoEndproductSumForm", kStock);
+        c.factory = [](QWidget *owner) -> QWidget * { return new TIntoEndproductSumForm(owner); };
+        list << c;
+    }
     list << standard("AdjunctFormItem", 2, QStringLiteral("配件资料录入编辑"), "AdjunctForm", kStock);
     list << standard("IntoAdjunctFormItem", 2, QStringLiteral("配件入库资料管理"), "IntoAdjunctForm", kStock);
-    list << standard("IntoAdjunctSumFormItem", 2, QStringLiteral("配件入库统计报表"), "IntoAdjunctSumForm", kStock);
+    {
+        MainCommand c = standard("IntoAdjunctSumFormItem", 2, QStringLiteral("配件入库统计报表"), "IntoAdjunctSumForm",
+                                 kStock);
+        c.factory = [](QWidget *owner) -> QWidget * { return new TIntoAdjunctSumForm(owner); };
+        list << c;
+    }
 
     // Basic data.
     list << standard("EndproductTypeFormItem", 3, QStringLiteral("产品类别录入编辑"), "EndproductTypeForm", kBasic);
