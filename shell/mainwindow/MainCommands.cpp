@@ -5,6 +5,7 @@
 
 #include "core/Globals.h"
 #include "shell/admin/DeleteDataForm.h"
+#include "products/TItemCatalogueForm.h"
 #include "products/TTypeTreeForm.h"
 
 namespace shell {
@@ -88,6 +89,7 @@ QList<MainCommand> buildCommands()
 
     // Products and stock.
     list << standard("EndProductFormItem", 2, QStringLiteral("产品资料录入编辑"), "EndProductForm", kStock);
+    list.back().factory = [](QWidget *owner) -> QWidget * { return new TEndProductForm(owner); };
     list << standard("IntoEndproductFormItem", 2, QStringLiteral("产品入库资料管理"), "IntoEndproductForm", kStock);
     {
         MainCommand c = standard("IntoEndproductSumFormItem", 2, QStringLiteral("产品入库统计报表"),
@@ -96,6 +98,7 @@ QList<MainCommand> buildCommands()
         list << c;
     }
     list << standard("AdjunctFormItem", 2, QStringLiteral("配件资料录入编辑"), "AdjunctForm", kStock);
+    list.back().factory = [](QWidget *owner) -> QWidget * { return new TAdjunctForm(owner); };
     list << standard("IntoAdjunctFormItem", 2, QStringLiteral("配件入库资料管理"), "IntoAdjunctForm", kStock);
     {
         MainCommand c = standard("IntoAdjunctSumFormItem", 2, QStringLiteral("配件入库统计报表"), "IntoAdjunctSumForm",
