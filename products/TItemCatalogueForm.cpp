@@ -222,7 +222,8 @@ void TItemCatalogueForm::LoadList()
         sql = head + QStringLiteral("  WHERE ") + FindCondition;
     else
         sql = head + QStringLiteral(" ");
-    sql += QStringLiteral(" ORDER BY ") + Kind.nameColumn + QStringLiteral(",") + Kind.typeIdColumn;
+    // Names sort in GBK order.
+    sql += QStringLiteral(" ORDER BY ") + Kind.nameColumn + QStringLiteral(" COLLATE GBK,") + Kind.typeIdColumn;
     if (!QyType->isActive())
         QyType->open();
     Query->CloseData();

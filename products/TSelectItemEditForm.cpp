@@ -100,7 +100,8 @@ TSelectItemEditForm::TSelectItemEditForm(const products::ItemKind &kind, QWidget
     m_checks = products::ItemChecks(kind, kind.pickerDuplicateName);
     m_inserts = qz::newInsertDataArray();
     m_edits = qz::newEditDataArray();
-    m_sortTail = QStringLiteral(" ORDER BY ") + kind.nameColumn;
+    // Names sort in GBK order.
+    m_sortTail = QStringLiteral(" ORDER BY ") + kind.nameColumn + QStringLiteral(" COLLATE GBK");
 
     Query->events().afterInsert = [this](platform::DataSet &ds) {
         ds.fieldByName(Kind.typeIdColumn)->setText(TypeID);
