@@ -11,7 +11,10 @@
 #include "platform/ui/DialogPresenter.h"
 #include "products/ItemKind.h"
 #include "products/TItemCatalogueForm.h"
+#include "products/ItemAttachmentForms.h"
 #include "products/TSelectTypeForm.h"
+#include "products/TShowIntoEndProductForm.h"
+#include "products/TShowIntoOutEndproductFindForm.h"
 #include "shell/ProgramDatabase.h"
 #include "shell/mainwindow/MainCommands.h"
 #include "shell/print/PrevForm.h"
@@ -37,6 +40,7 @@ private slots:
     void linkButtons();
     void excelColumnsByManageRight_data();
     void excelColumnsByManageRight();
+    void linksOpenTheirWindows();
     void commandsOpenTheWindows();
 
 private:
@@ -311,6 +315,45 @@ void TestCatalogueWindow::excelColumnsByManageRight()
     QCOMPARE(f->TotalStock, 9.0);
     QCOMPARE(PrevForm->ExcelFooterFields.at(2).FieldName, QStringLiteral("9"));
     QCOMPARE(PrevForm->ExcelFooterFields.last().FieldName, QStringLiteral("19.33"));
+    closeForm(f);
+}
+
+void TestCatalogueWindow::linksOpenTheirWindows()
+{
+    const products::ItemKind &k = products::productKind();
+    qz::UseProductStock = true;
+    fixture(k);
+    grant(k.catalogueProgram, true, false);
+    grant(k.stockInProgram, true, false);
+    auto *f = open(true);
+    QVERIFY(f->Query->locate(k.recordIdColumn, QStringLiteral("C1")));
+    QStringList seen;
+    bool heldDisabled = false; // the stock-in button while its window is open
+    m_presenter.dialogHandler = [&](QDialog *d) {
+        if (qobject_cast<TShowIntoItemForm *>(d))
+            heldDisabled = !f->SpeedButton1->isEnabled();
+        if (auto *pictures = qobject_cast<TSelectEndproductPictureForm *>(d))
+            seen << "pictures:" + pictures->EndproductRecordID + "/" + pictures->EndproductName +
+                        (pictures->Rights.Add ? "/add" : "");
+        else if (auto *files = qobject_cast<TSelectEndproductFileForm *>(d))
+            seen << "files:" + files->EndproductRecordID + "/" + files->EndproductName;
+        else if (auto *stockIns = qobject_cast<TShowIntoItemForm *>(d))
+            seen << QStringLiteral("stock-ins:%1/%2/%3")
+                        .arg(stockIns->CatalogueQuery == f->Query)
+                        .arg(stockIns->EmployeePicker != nullptr)
+                        .arg(stockIns->Rights.Browse);
+        else if (auto *ledger = qobject_cast<TShowIntoOutItemFindForm *>(d))
+            seen << "ledger:" + ledger->ItemCondition;
+        return int(QDialog::Rejected);
+    };
+    f->SpeedButton3Click();
+    f->SpeedButton2Click();
+    f->SpeedButton1Click();
+    f->SpeedButton4Click();
+    QCOMPARE(seen, (QStringList{"pictures:C1/甲/add", "files:C1/甲", "stock-ins:1/1/1",
+                                "ledger:ENDPRODUCT_NAME = '甲'"}));
+    QVERIFY(heldDisabled);
+    QVERIFY(f->SpeedButton1->isEnabled());
     closeForm(f);
 }
 
