@@ -5,6 +5,7 @@
 
 #include "core/Globals.h"
 #include "shell/admin/DeleteDataForm.h"
+#include "products/TTypeTreeForm.h"
 
 namespace shell {
 
@@ -105,7 +106,9 @@ QList<MainCommand> buildCommands()
 
     // Basic data.
     list << standard("EndproductTypeFormItem", 3, QStringLiteral("产品类别录入编辑"), "EndproductTypeForm", kBasic);
+    list.back().factory = [](QWidget *owner) -> QWidget * { return new TEndproductTypeForm(owner); };
     list << standard("AdjunctTypeFormItem", 3, QStringLiteral("配件类别录入编辑"), "AdjunctTypeForm", kBasic);
+    list.back().factory = [](QWidget *owner) -> QWidget * { return new TAdjunctTypeForm(owner); };
     list << standard("GiftNameFormItem", 3, QStringLiteral("礼品资料录入编辑"), "GiftNameForm", kBasic);
     list << standard("ClientRegionFormItem", 3, QStringLiteral("会员区域资料录入编辑"), "ClientRegionForm", kBasic);
     list << standard("DeptFormItem", 3, QStringLiteral("公司部门资料录入编辑"), "DeptForm", kBasic);
