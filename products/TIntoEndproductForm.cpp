@@ -311,6 +311,8 @@ void TIntoItemForm::DBGrid1DblClick() { openEditDialog(false); }
 
 void TIntoItemForm::button_checkClick()
 {
+    if (!Rights.Verify)
+        return;
     products::VerifyStockIn(Query, m_kind, UpStatus, UpdateSQL1);
 }
 
