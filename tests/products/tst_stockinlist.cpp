@@ -17,6 +17,7 @@
 #include "products/TIntoEndproductForm.h"
 #include "products/TSelectItemEditForm.h"
 #include "products/TShowEndProductForm.h"
+#include "reports/TSelectPrintTableForm.h"
 #include "shell/ProgramDatabase.h"
 #include "shell/pickers/TSetStatusForm.h"
 #include "support/TempDataRoot.h"
@@ -41,6 +42,7 @@ private slots:
     void verifyFromDialogAndList();
     void productPickFillsTheLine();
     void itemCardFromTheList();
+    void printHandsTheListOver();
 
 private:
     void exec(const QString &sql, const QVariantList &params = {})
@@ -100,6 +102,11 @@ private:
                     m_card(card);
                 return int(QDialog::Rejected);
             }
+            if (auto *print = qobject_cast<TSelectPrintTableForm *>(d)) {
+                if (m_print)
+                    m_print(print);
+                return int(QDialog::Rejected);
+            }
             if (auto *picker = qobject_cast<TSelectItemEditForm *>(d))
                 return m_picker ? m_picker(picker) : int(QDialog::Rejected);
             return int(QDialog::Rejected);
@@ -133,6 +140,7 @@ private:
     std::function<void(TEditIntoItemNameForm *)> m_dialog;
     std::function<void(TShowItemCardForm *)> m_card;
     std::function<int(TSelectItemEditForm *)> m_picker;
+    std::function<void(TSelectPrintTableForm *)> m_print;
 };
 
 void TestStockInList::init()
@@ -148,6 +156,7 @@ void TestStockInList::init()
     m_dialog = nullptr;
     m_card = nullptr;
     m_picker = nullptr;
+    m_print = nullptr;
     qz::CurrentUserName = QStringLiteral("录入员");
     qz::ServerDate = QDate::currentDate().toString("yyyy-MM-dd");
     // The user may add, print, verify and see cost prices in stock-in.
@@ -356,6 +365,36 @@ void TestStockInList::itemCardFromTheList()
     form->SpeedButton3Click();
     QCOMPARE(shown, QStringLiteral("家具:桌子:2"));
     QVERIFY(form->SpeedButton3->isEnabled());
+    closeForm(form);
+}
+
+void TestStockInList::printHandsTheListOver()
+{
+    auto *form = openForm();
+    QStringList seen;
+    bool disabled = false;
+    m_print = [&](TSelectPrintTableForm *p) {
+        disabled = form->Query->controlsDisabled();
+        seen << p->PrintIndex << p->TemplateTable << p->TemplateCaption << QString::number(p->TemplateKind)
+             << QString::number(p->MasterPrintFields.size()) << p->MasterPrintFields.at(2).FieldName;
+        QStringList excel;
+        for (const auto &f : p->ExcelFields)
+            excel << f.FieldName;
+        seen << excel.join(",");
+        QStringList footer;
+        for (const auto &f : p->ExcelFooterFields)
+            footer << f.FieldName;
+        seen << footer.join(",");
+        QVERIFY(p->KeptDataSet == form->Query && p->ExcelNumberColumn && p->Button_Excel->isEnabled());
+    };
+    form->button_printClick();
+    QVERIFY(disabled);
+    QVERIFY(!form->Query->controlsDisabled());
+    QCOMPARE(seen, (QStringList{"IntoEndproductForm", "SYS_PRINT_ROOM_MONEY_TABLE", "设置产品入库资料报表(单表报表模版)",
+                                "1", "16", "ENDPRODUCT_TYPE_NAME",
+                                "STATUS,INTO_DATE,ENDPRODUCT_NAME,ENDPRODUCT_INTO_NUMBER,ENDPRODUCT_INTO_PRICE,"
+                                "ENDPRODUCT_INTO_MONEY,INTO_ID,INTO_EMPLOYEE_NAME,NOTE",
+                                ",,合计:,8,,0"}));
     closeForm(form);
 }
 
