@@ -55,6 +55,7 @@ TEditClientForm::TEditClientForm(QWidget *owner)
     page->setFixedSize(807, 218);
     Panel1->layout()->addWidget(page);
     Label24 = m_ui->Label24;
+    Label24->SetAutoSize(false);
     Label24->SetAlignment(Qt::AlignCenter);
     QZDBEdit41 = m_ui->QZDBEdit41;
     QZDBEdit5 = m_ui->QZDBEdit5;

@@ -167,6 +167,7 @@ public:
         c.Items[0].FieldName = QString::fromLatin1(column);
         c.Items[0].ColumnName = QString::fromLatin1(column);
         c.Items[0].ValueKind = QStringLiteral("C");
+        c.TriggerField = QString::fromLatin1(column);
         c.Message = QString::fromUtf8(message);
         c.IsDuplicateCheck = true;
         c.AskToContinue = ask;
