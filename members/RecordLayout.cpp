@@ -47,21 +47,6 @@ QString textOf(platform::DataSet *rows, const char *name)
 }
 } // namespace
 
-QString layoutCaption(platform::DataSet *rows, const QString &column)
-{
-    if (!rows || !rows->isActive())
-        return QString();
-    platform::Field *name = rows->findField(QStringLiteral("FIELD_NAME"));
-    platform::Field *caption = rows->findField(QStringLiteral("FIELD_DISPLAY_NAME"));
-    if (!name || !caption)
-        return QString();
-    rows->fetchAll();
-    for (int row = 0; row < rows->fetchedCount(); ++row)
-        if (rows->rowText(row, name) == column)
-            return rows->rowText(row, caption);
-    return QString();
-}
-
 RecordLayout::RecordLayout(const RecordLayoutKind &kind, const RecordLayoutGeometry &geometry)
     : m_kind(kind), m_geo(geometry)
 {

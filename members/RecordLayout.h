@@ -57,10 +57,6 @@ struct RecordLayoutKind {
     QString defaultIdCaption, defaultNameCaption, defaultNoteCaption;
 };
 
-// The caption (FIELD_DISPLAY_NAME) of `column` among the layout rows, read
-// without moving the rows' cursor; empty when the column has no row.
-QString layoutCaption(platform::DataSet *rows, const QString &column);
-
 // The member record (QZ_CLIENT_TABLE / SYS_CLIENT_FIELD_TABLE).
 const RecordLayoutKind &memberLayoutKind();
 

@@ -5,6 +5,7 @@
 #include "core/QZDBEdits.h"
 #include "core/TQZDataSource.h"
 #include "core/TQZQuery.h"
+#include "members/ClientLayout.h"
 #include "platform/ui/DialogPresenter.h"
 #include "shell/forms/Guarded.h"
 #include "shell/options/TreeHelpers.h"
@@ -312,18 +313,13 @@ void TEditClientForm::ChooseRegion()
     showRegionPath(RegionID);
 }
 
-QString TEditClientForm::textFieldCaption(int n) const
-{
-    return members::layoutCaption(ClientFieldQuery.data(), QStringLiteral("TEXT_FIELD%1").arg(n));
-}
-
 bool TEditClientForm::ChooseTextField(int n)
 {
     if (!editing())
         return false;
     const QString field = QStringLiteral("TEXT_FIELD%1").arg(n);
     TSelectEditForm list;
-    if (!list.SetLookupTable(field, textFieldCaption(n),
+    if (!list.SetLookupTable(field, members::ClientColumnCaptions().TextFieldCaption[n - 1],
                              QStringLiteral("QZ_CLIENT_TEXT_FIELD%1_TABLE").arg(n)))
         return true;
     list.Query->OpenData();

@@ -102,7 +102,6 @@ private:
     QString currentRegionId() const;
     bool editing() const;
     qz::TQZDBComboEdit *combo(const QString &column) const;
-    QString textFieldCaption(int n) const;
 
     std::unique_ptr<Ui::TEditClientForm> m_ui;
     members::RecordLayout m_layout;

@@ -7,6 +7,8 @@
 #include "core/Descriptors.h"
 #include "core/Globals.h"
 #include "core/TQZQuery.h"
+#include "members/ClientLayout.h"
+#include "members/ClientTables.h"
 #include "platform/data/Database.h"
 #include "platform/data/Query.h"
 #include "platform/data/UpdateSql.h"
@@ -32,43 +34,10 @@ struct LayoutRow {
 // The rows the member list writes into an empty layout table.
 inline QList<LayoutRow> defaultRows()
 {
-    return {
-        {1, "CLIENT_ID", "会员编号", "String", "T", "是"},
-        {2, "CLIENT_NAME", "会员名称", "String", "T", "是"},
-        {3, "CLIENT_REGION_NAME", "会员区域", "String", "T"},
-        {4, "CLIENT_RELATION_NAME", "联系人员", "String", "T"},
-        {5, "CLIENT_PHONE", "联系电话", "String", "T"},
-        {6, "TEXT_FIELD4", "邮编", "String", "T"},
-        {7, "TEXT_FIELD1", "会员类别", "String", "DT", "是"},
-        {8, "CLIENT_EMPLOYEE_NAME", "主管员工", "String", "DT", "是"},
-        {21, "CLIENT_ADD", "会员地址", "String", "T", "是"},
-        {22, "CLIENT_KICKBACK_MONEY", "优惠金额", "Float", "T"},
-        {23, "CLIENT_REAL_MONEY", "实售金额", "Float", "T"},
-        {24, "CLIENT_PAY_MONEY", "已付金额", "Float", "T"},
-        {25, "CLIENT_OWE_MONEY", "未付金额", "Float", "T"},
-        {26, "CLIENT_INTEGRAL", "会员积分", "Float", "T"},
-        {27, "TEXT_NOTE", "会员备注", "String", "T"},
-    };
-}
-
-inline const QStringList &clientColumns()
-{
-    static const QStringList cols = [] {
-        QStringList c{"CLIENT_REGION_ID", "CLIENT_RECORD_ID", "CLIENT_ID", "CLIENT_NAME", "CLIENT_RELATION_NAME",
-                      "CLIENT_PHONE", "CLIENT_PHONE_NEW", "CLIENT_ADD", "CLIENT_EMPLOYEE_NAME",
-                      "CLIENT_KICKBACK_MONEY", "CLIENT_REAL_MONEY", "CLIENT_PAY_MONEY", "CLIENT_OWE_MONEY",
-                      "CLIENT_INTEGRAL"};
-        for (int i = 1; i <= 3; ++i)
-            c << QStringLiteral("DATE_FIELD%1").arg(i);
-        for (int i = 1; i <= 9; ++i)
-            c << QStringLiteral("TEXT_FIELD%1").arg(i);
-        c << "TEXT_NOTE";
-        for (int i = 1; i <= 3; ++i)
-            c << QStringLiteral("NUMBER_FIELD%1").arg(i);
-        c << "EDIT_NAME" << "EDIT_DATE" << "CREATE_NAME" << "CREATE_DATE";
-        return c;
-    }();
-    return cols;
+    QList<LayoutRow> rows;
+    for (const members::ClientFieldRow &r : members::DefaultClientFieldRows())
+        rows.append({r.Order, r.FieldName, r.DisplayName, r.FieldType, r.FindType, r.OrderType});
+    return rows;
 }
 
 class Fixture {
@@ -76,7 +45,9 @@ public:
     void open()
     {
         qz::resetGlobalState();
+        members::ResetClientColumnCaptions();
         qz::CurrentUserName = QStringLiteral("测试员");
+        qz::ServerDate = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
         qz::ClientIdCaption = QStringLiteral("会员编号");
         qz::ClientNameCaption = QStringLiteral("会员名称");
         root = std::make_unique<TempDataRoot>();
@@ -160,58 +131,20 @@ public:
         platform::UpdateSql *update = nullptr;
         qz::TCheckDataArrayPtr checks;
     };
-    static qz::TCheckData check(const char *column, const char *message, bool ask)
-    {
-        qz::TCheckData c;
-        c.SqlHead = QStringLiteral("SELECT %1 FROM QZ_CLIENT_TABLE WHERE ").arg(QLatin1String(column));
-        c.Items[0].FieldName = QString::fromLatin1(column);
-        c.Items[0].ColumnName = QString::fromLatin1(column);
-        c.Items[0].ValueKind = QStringLiteral("C");
-        c.TriggerField = QString::fromLatin1(column);
-        c.Message = QString::fromUtf8(message);
-        c.IsDuplicateCheck = true;
-        c.AskToContinue = ask;
-        return c;
-    }
     std::unique_ptr<Opener> opener(const QString &sql = QStringLiteral("SELECT * FROM QZ_CLIENT_TABLE ORDER BY CLIENT_ID"))
     {
         auto o = std::make_unique<Opener>();
         o->query = new TQZQuery(o->window.get());
         o->update = new platform::UpdateSql(o->window.get());
-        const QStringList &cols = clientColumns();
-        QStringList sets, params;
-        for (const QString &c : cols) {
-            sets << c + QStringLiteral(" = :") + c;
-            params << QStringLiteral(":") + c;
-        }
-        o->update->setModifySql(QStringLiteral("UPDATE QZ_CLIENT_TABLE SET ") + sets.join(", ") +
-                                QStringLiteral(" WHERE CLIENT_REGION_ID = :OLD_CLIENT_REGION_ID AND "
-                                               "CLIENT_RECORD_ID = :OLD_CLIENT_RECORD_ID"));
-        o->update->setInsertSql(QStringLiteral("INSERT INTO QZ_CLIENT_TABLE (") + cols.join(", ") +
-                                QStringLiteral(") VALUES (") + params.join(", ") + QStringLiteral(")"));
-        o->update->setDeleteSql(QStringLiteral("DELETE FROM QZ_CLIENT_TABLE WHERE CLIENT_REGION_ID = "
-                                               ":OLD_CLIENT_REGION_ID AND CLIENT_RECORD_ID = :OLD_CLIENT_RECORD_ID"));
+        members::SetupClientUpdateSql(o->update);
         o->query->SetTableName(QStringLiteral("QZ_CLIENT_TABLE"));
         o->query->setSql(sql);
         o->query->setCachedUpdates(true);
         o->query->setUpdateObject(o->update);
         o->query->UserName = qz::CurrentUserName;
         o->query->WorkDate = qz::ServerDate;
-        auto inserts = qz::newInsertDataArray();
-        qz::TInsertData rec;
-        rec.FieldName = "CLIENT_RECORD_ID";
-        rec.Kind = "T";
-        rec.Digits = 12;
-        inserts->append(rec);
-        qz::TInsertData creator;
-        creator.FieldName = "CREATE_NAME";
-        creator.Kind = "A";
-        creator.Value = qz::CurrentUserName;
-        inserts->append(creator);
-        o->query->SetInsertData(inserts);
-        o->checks = std::make_shared<qz::TCheckDataArray>(qz::TCheckDataArray{
-            check("CLIENT_ID", "会员编号重复", false), check("CLIENT_NAME", "会员名称重复,是否保存", true),
-            check("CLIENT_RECORD_ID", "纪录编号重复", false)});
+        o->query->SetInsertData(members::NewClientInserts(QString(), false));
+        o->checks = members::NewClientChecks();
         o->query->SetCheckData(o->checks);
         o->query->OpenData();
         return o;

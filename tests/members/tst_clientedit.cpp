@@ -233,6 +233,7 @@ void TestClientEdit::regionButtonOnlyWhileEditing()
 void TestClientEdit::pickListChoice()
 {
     fx.exec("INSERT INTO QZ_CLIENT_TEXT_FIELD1_TABLE (TEXT_FIELD1) VALUES ('金卡'), ('银卡')");
+    members::ApplyClientColumnCaptions(members::LoadClientFieldRows());
     fx.addMember("R1", "A1", "0001", "张三");
     open(false);
     auto *pick = dialog->findChild<qz::TQZDBComboEdit *>("QZDBComboEdit_TEXT_FIELD1");
