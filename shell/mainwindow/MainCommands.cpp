@@ -1,4 +1,5 @@
 #include "shell/mainwindow/MainCommands.h"
+#include "members/TClientForm.h"
 #include "members/TClientRegionForm.h"
 #include "shell/users/TPasswordChangeForm.h"
 #include "shell/users/TUserForm.h"
@@ -48,7 +49,11 @@ QList<MainCommand> buildCommands()
     QList<MainCommand> list;
 
     // Member services.
-    list << standard("ClientFormItem", 0, QStringLiteral("会员资料录入编辑"), "ClientForm", kServices, 100, true);
+    {
+        MainCommand c = standard("ClientFormItem", 0, QStringLiteral("会员资料录入编辑"), "ClientForm", kServices, 100, true);
+        c.factory = [](QWidget *owner) -> QWidget * { return new TClientForm(owner); };
+        list << c;
+    }
     list << standard("ClientEndproductFormItem", 0, QStringLiteral("产品销售资料管理"), "ClientEndproductForm",
                      kServices, 100, true);
     list << standard("ClientSellPayMoneyFormItem", 0, QStringLiteral("会员付款资料管理"), "ClientSellPayMoneyForm",
