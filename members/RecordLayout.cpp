@@ -1,6 +1,7 @@
 #include "members/RecordLayout.h"
 
 #include "core/Money.h"
+#include "core/QZDBEdits.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 
@@ -46,6 +47,17 @@ QString textOf(platform::DataSet *rows, const char *name)
     return f ? f->text() : QString();
 }
 } // namespace
+
+void BindDataControl(QWidget *control, const QString &field, platform::DataSource *source)
+{
+    if (auto *e = qobject_cast<qz::TQZDBEdit *>(control)) {
+        e->setDataSource(source);
+        e->setDataField(field);
+    } else if (auto *c = qobject_cast<qz::TQZDBComboEdit *>(control)) {
+        c->SetDataSource(source);
+        c->SetDataField(field);
+    }
+}
 
 RecordLayout::RecordLayout(const RecordLayoutKind &kind, const RecordLayoutGeometry &geometry)
     : m_kind(kind), m_geo(geometry)

@@ -33,6 +33,7 @@ class QLabel;
 class QWidget;
 namespace platform {
 class DataSet;
+class DataSource;
 }
 
 namespace members {
@@ -56,6 +57,10 @@ struct RecordLayoutKind {
     // Captions of the built-in layout used when the field table has no rows.
     QString defaultIdCaption, defaultNameCaption, defaultNoteCaption;
 };
+
+// Binds a pool control (a plain qz::TQZDBEdit or a qz::TQZDBComboEdit) to a
+// column of `source`; other widgets are left alone.
+void BindDataControl(QWidget *control, const QString &field, platform::DataSource *source);
 
 // The member record (QZ_CLIENT_TABLE / SYS_CLIENT_FIELD_TABLE).
 const RecordLayoutKind &memberLayoutKind();
