@@ -11,6 +11,7 @@
 #include "core/TQZQuery.h"
 #include "members/TClientForm.h"
 #include "members/TEditClientForm.h"
+#include "members/TSetClientFieldForm.h"
 #include "members/TSetClientForm.h"
 #include "members/TSetClientRegionForm.h"
 #include "platform/data/Database.h"
@@ -43,6 +44,7 @@ private slots:
     void birthdaySetup_data();
     void birthdaySetup();
     void layoutChangeResetsEveryUsersWidths();
+    void setupOpensTheDesigner();
     void setupOnlyForAdministrators();
     void documentsNeedAMember();
 
@@ -364,6 +366,31 @@ void TestClientCommands::layoutChangeResetsEveryUsersWidths()
     QCOMPARE(form->Query->fieldByName("TEXT_FIELD2")->displayLabel(), QStringLiteral("爱好"));
     QCOMPARE(shell::GetOptionText(shell::kOptionBirthdayPrompt), QStringLiteral("否"));
     QVERIFY(form->DBGrid1->isVisible());
+}
+
+void TestClientCommands::setupOpensTheDesigner()
+{
+    region("R1", "G001", "华东", 1);
+    TClientForm *form = openForm();
+    bool handedRows = false;
+    m_presenter.dialogHandler = [&](QDialog *d) {
+        if (auto *group = d->findChild<qz::TRadioGroup *>("RadioGroup1")) {
+            group->setItemIndex(0);
+            d->findChild<QPushButton *>("Button1")->click();
+            return d->result();
+        }
+        if (auto *designer = qobject_cast<TSetClientFieldForm *>(d)) {
+            handedRows = designer->ClientFieldQuery == form->QyFieldName;
+            exec("UPDATE SYS_CLIENT_FIELD_TABLE SET FIELD_DISPLAY_NAME = '卡号' WHERE FIELD_NAME = 'CLIENT_ID'");
+            designer->LayoutChanged = true;
+        }
+        return int(QDialog::Rejected);
+    };
+    press([&] { form->button_saveClick(); });
+    m_presenter.dialogHandler = nullptr;
+    QVERIFY(handedRows);
+    QCOMPARE(form->Query->fieldByName("CLIENT_ID")->displayLabel(), QStringLiteral("卡号"));
+    QCOMPARE(qz::ClientIdCaption, QStringLiteral("卡号"));
 }
 
 void TestClientCommands::setupOnlyForAdministrators()
