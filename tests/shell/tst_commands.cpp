@@ -159,10 +159,11 @@ void TestCommands::tableShape()
     QCOMPARE(birthday->program, QStringLiteral("会员资料录入编辑"));
     QVERIFY(!birthday->visible);
 
-    // Of the windows, only the deletion, user and password windows are part of the program so far.
+    // The deletion, user and password windows are part of the program; the
+    // business windows plug in their rows as they are built.
     for (const MainCommand &c : mainCommands())
-        QCOMPARE(bool(c.factory),
-                 c.rule == CommandRule::Deletion || c.name == "PasswordChangeFormItem" || c.name == "USERMENU");
+        if (c.rule == CommandRule::Deletion || c.name == "PasswordChangeFormItem" || c.name == "USERMENU")
+            QVERIFY2(c.factory, qPrintable(c.name));
 }
 
 void TestCommands::toolBarAndShortcutsRunExistingCommands()
