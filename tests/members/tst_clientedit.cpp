@@ -256,6 +256,14 @@ void TestClientEdit::pickListChoice()
     pick->OnSelect(stay);
     QVERIFY(stay); // cancelled: the focus stays
     QCOMPARE(caption, QStringLiteral("会员类别数据选择编辑窗口"));
+    // The same through the Enter key: the list opens and, cancelled, the
+    // focus stays in the edit.
+    caption.clear();
+    QApplication::setActiveWindow(dialog.get());
+    pick->setFocus();
+    QTest::keyClick(pick, Qt::Key_Return);
+    QCOMPARE(caption, QStringLiteral("会员类别数据选择编辑窗口"));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(pick));
 
     fx.presenter.dialogHandler = [&](QDialog *d) {
         auto *list = qobject_cast<TSelectEditForm *>(d);
