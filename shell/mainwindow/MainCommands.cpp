@@ -3,6 +3,8 @@
 #include "staff/TDeptForm.h"
 #include "products/TIntoEndproductForm.h"
 #include "products/TIntoEndproductSumForm.h"
+#include "members/TClientForm.h"
+#include "members/TClientRegionForm.h"
 #include "shell/users/TPasswordChangeForm.h"
 #include "shell/users/TUserForm.h"
 
@@ -53,7 +55,11 @@ QList<MainCommand> buildCommands()
     QList<MainCommand> list;
 
     // Member services.
-    list << standard("ClientFormItem", 0, QStringLiteral("会员资料录入编辑"), "ClientForm", kServices, 100, true);
+    {
+        MainCommand c = standard("ClientFormItem", 0, QStringLiteral("会员资料录入编辑"), "ClientForm", kServices, 100, true);
+        c.factory = [](QWidget *owner) -> QWidget * { return new TClientForm(owner); };
+        list << c;
+    }
     list << standard("ClientEndproductFormItem", 0, QStringLiteral("产品销售资料管理"), "ClientEndproductForm",
                      kServices, 100, true);
     list << standard("ClientSellPayMoneyFormItem", 0, QStringLiteral("会员付款资料管理"), "ClientSellPayMoneyForm",
@@ -127,11 +133,9 @@ QList<MainCommand> buildCommands()
     list << standard("GiftNameFormItem", 3, QStringLiteral("礼品资料录入编辑"), "GiftNameForm", kBasic);
     list.back().factory = [](QWidget *owner) -> QWidget * { return new TGiftNameForm(owner); };
     list << standard("ClientRegionFormItem", 3, QStringLiteral("会员区域资料录入编辑"), "ClientRegionForm", kBasic);
-    {
-        MainCommand c = standard("DeptFormItem", 3, QStringLiteral("公司部门资料录入编辑"), "DeptForm", kBasic);
-        c.factory = [](QWidget *owner) -> QWidget * { return new TDeptForm(owner); };
-        list << c;
-    }
+    list.back().factory = [](QWidget *owner) -> QWidget * { return new TClientRegionForm(owner); };
+    list << standard("DeptFormItem", 3, QStringLiteral("公司部门资料录入编辑"), "DeptForm", kBasic);
+    list.back().factory = [](QWidget *owner) -> QWidget * { return new TDeptForm(owner); };
     list << standard("EmployeeFormItem", 3, QStringLiteral("公司员工资料录入编辑"), "EmployeeForm", kBasic);
 
     // Administration.

@@ -161,10 +161,11 @@ void TestCommands::tableShape()
 
     // Windows that are part of the program have their factory.
     const QStringList built{QStringLiteral("PasswordChangeFormItem"), QStringLiteral("USERMENU"),
-                            QStringLiteral("GiftNameFormItem"), QStringLiteral("DeptFormItem")};
+                            QStringLiteral("GiftNameFormItem"), QStringLiteral("DeptFormItem"),
+                            QStringLiteral("ClientFormItem"), QStringLiteral("ClientRegionFormItem")};
     for (const MainCommand &c : mainCommands())
         if (c.rule == CommandRule::Deletion || built.contains(c.name))
-            QVERIFY(bool(c.factory));
+            QVERIFY2(c.factory, qPrintable(c.name));
 }
 
 void TestCommands::toolBarAndShortcutsRunExistingCommands()
