@@ -1,4 +1,6 @@
 #include "shell/mainwindow/MainCommands.h"
+#include "members/TClientForm.h"
+#include "members/TClientRegionForm.h"
 #include "shell/users/TPasswordChangeForm.h"
 #include "shell/users/TUserForm.h"
 
@@ -47,7 +49,11 @@ QList<MainCommand> buildCommands()
     QList<MainCommand> list;
 
     // Member services.
-    list << standard("ClientFormItem", 0, QStringLiteral("会员资料录入编辑"), "ClientForm", kServices, 100, true);
+    {
+        MainCommand c = standard("ClientFormItem", 0, QStringLiteral("会员资料录入编辑"), "ClientForm", kServices, 100, true);
+        c.factory = [](QWidget *owner) -> QWidget * { return new TClientForm(owner); };
+        list << c;
+    }
     list << standard("ClientEndproductFormItem", 0, QStringLiteral("产品销售资料管理"), "ClientEndproductForm",
                      kServices, 100, true);
     list << standard("ClientSellPayMoneyFormItem", 0, QStringLiteral("会员付款资料管理"), "ClientSellPayMoneyForm",
@@ -97,7 +103,11 @@ QList<MainCommand> buildCommands()
     list << standard("EndproductTypeFormItem", 3, QStringLiteral("产品类别录入编辑"), "EndproductTypeForm", kBasic);
     list << standard("AdjunctTypeFormItem", 3, QStringLiteral("配件类别录入编辑"), "AdjunctTypeForm", kBasic);
     list << standard("GiftNameFormItem", 3, QStringLiteral("礼品资料录入编辑"), "GiftNameForm", kBasic);
-    list << standard("ClientRegionFormItem", 3, QStringLiteral("会员区域资料录入编辑"), "ClientRegionForm", kBasic);
+    {
+        MainCommand c = standard("ClientRegionFormItem", 3, QStringLiteral("会员区域资料录入编辑"), "ClientRegionForm", kBasic);
+        c.factory = [](QWidget *owner) -> QWidget * { return new TClientRegionForm(owner); };
+        list << c;
+    }
     list << standard("DeptFormItem", 3, QStringLiteral("公司部门资料录入编辑"), "DeptForm", kBasic);
     list << standard("EmployeeFormItem", 3, QStringLiteral("公司员工资料录入编辑"), "EmployeeForm", kBasic);
 
