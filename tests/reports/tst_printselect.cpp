@@ -82,6 +82,7 @@ private slots:
     void missingTemplatesStopTheLoad();
     void printsFromFileAndKeepsTheRecord();
     void previewsFromTemplateTable();
+    void titleMatchesWithoutCaseAndKeys();
     void deleteAsksAndKeepsTheFile_data();
     void deleteAsksAndKeepsTheFile();
 
@@ -266,6 +267,42 @@ void TestPrintSelect::previewsFromTemplateTable()
                                 QStringLiteral("会员5")}));
     QCOMPARE(m_members->recNo(), 2);
     QVERIFY(form->ReportRunTime1->PageStreams().isEmpty());
+}
+
+void TestPrintSelect::titleMatchesWithoutCaseAndKeys()
+{
+    addEntry(QStringLiteral("S"), QStringLiteral("BX1"), QStringLiteral("Member List"), QStringLiteral("M"));
+    auto form = makeForm(QStringLiteral("S"), m_root->dataFolder());
+    form->RadioGroup->setItems({QStringLiteral("MEMBER LIST"), QStringLiteral("其他")});
+    form->RadioGroup->setItemIndex(0);
+    m_presenter.answers << QMessageBox::No;
+    form->deleteButton()->click();
+    QCOMPARE(m_presenter.messages.size(), 1); // found: the delete asks
+    QVERIFY(m_presenter.texts().at(0).startsWith(QStringLiteral("请确认是否删除")));
+    form->RadioGroup->setItems({QStringLiteral("其他")});
+    form->RadioGroup->setItemIndex(0);
+    m_presenter.clear();
+    form->deleteButton()->click();
+    form->previewButton()->click();
+    form->printButton()->click();
+    QCOMPARE(m_presenter.texts(), QStringList({QStringLiteral("没有找到报表模版,不能删除报表模版"),
+                                               QStringLiteral("没有找到报表模版,不能预览报表"),
+                                               QStringLiteral("没有找到报表模版,不能打印报表")}));
+    form->RadioGroup->setItemIndex(-1);
+    m_presenter.clear();
+    form->printButton()->click();
+    form->previewButton()->click();
+    QCOMPARE(m_presenter.texts(), QStringList({QStringLiteral("请选择要打印的报表模版"),
+                                               QStringLiteral("请选择要预览的报表模版")}));
+
+    // F11 acts only while its button is enabled; F12 closes with 2.
+    m_presenter.clear();
+    form->printButton()->setEnabled(false);
+    QTest::keyClick(form.get(), Qt::Key_F11);
+    QVERIFY(m_presenter.messages.isEmpty());
+    QTest::keyClick(form.get(), Qt::Key_F12);
+    QCOMPARE(form->result(), 2);
+    QVERIFY(!form->isVisible());
 }
 
 void TestPrintSelect::deleteAsksAndKeepsTheFile_data()

@@ -102,6 +102,7 @@ private slots:
     void emptyDetailGivesNoPage();
     void zeroSumsAndSumErrors();
     void templateWithoutDetailIsOnePage();
+    void mergedHeaderBlockOnEveryPage();
     void badStreamsKeepTheTemplate();
     void printsToPdf();
 
@@ -443,6 +444,55 @@ void TestRunTime::templateWithoutDetailIsOnePage()
     QCOMPARE(run.BuildPages(true, 1), 0);
     QVERIFY(run.ReadPage(run.PageStreams().at(0)));
     QCOMPARE(rowTexts(run.PageRows().at(0)), QStringList({"甲公司", "第 1 页"}));
+}
+
+void TestRunTime::mergedHeaderBlockOnEveryPage()
+{
+    fillDetail(3);
+    TReportPageSettings s;
+    s.PageWidth = 758;
+    s.PageHeight = 99; // header 50 + one detail row of 25 per page
+    s.LeftMargin = s.TopMargin = s.RightMargin = s.BottomMargin = 0;
+    QList<TReportLine *> rows;
+    for (int r = 0; r < 3; ++r) {
+        auto *row = new TReportLine;
+        row->CreateCells(0, 2, 240);
+        row->DraggedHeight = 25;
+        rows << row;
+    }
+    rows[0]->Cells[0]->SetText(QStringLiteral("标题"));
+    rows[0]->Cells[1]->SetText(QStringLiteral("右"));
+    rows[0]->Cells[0]->AddMergedCell(rows[1]->Cells[0]);
+    rows[2]->Cells[0]->SetText(QStringLiteral("[名称]"));
+    qz::layoutRows(rows, 0);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    qz::writeTemplate(buffer, s, rows);
+    for (TReportLine *row : rows)
+        for (TReportCell *cell : row->Cells) {
+            cell->MergeOwner = nullptr;
+            cell->MergedCells.clear();
+        }
+    qDeleteAll(rows);
+
+    TReportRunTime run;
+    run.PrintFields = detailFields();
+    QVERIFY(run.LoadTemplateFromStream(buffer.data()));
+    run.DefaultDataSet = m_detail.get();
+    const int pages = run.BuildPages(false, 0);
+    QCOMPARE(pages, 3);
+    run.BuildPages(true, pages);
+    for (int p = 0; p < pages; ++p) {
+        QVERIFY(run.ReadPage(run.PageStreams().at(p)));
+        const QList<TReportLine *> &page = run.PageRows();
+        QCOMPARE(page.size(), 3);
+        TReportCell *owner = page.at(0)->Cells.at(0);
+        QCOMPARE(owner->MergedCells.size(), 1);
+        QCOMPARE(owner->MergedCells.at(0), page.at(1)->Cells.at(0));
+        QCOMPARE(page.at(1)->Cells.at(0)->MergeOwner, owner);
+        QCOMPARE(owner->Text, QStringLiteral("标题"));
+        QCOMPARE(page.at(2)->Cells.at(0)->Text, QStringLiteral("N%1").arg(p + 1));
+    }
 }
 
 void TestRunTime::badStreamsKeepTheTemplate()
