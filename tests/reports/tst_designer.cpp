@@ -18,6 +18,8 @@
 #include "reports/TPreviewForm.h"
 #include "reports/TReportControl.h"
 #include "reports/TSavePrintTableForm.h"
+#include "reports/TSelectPrintTableForm.h"
+#include "core/RadioGroup.h"
 #include "reports/TemplateStorage.h"
 #include "reports/TemplateStream.h"
 #include "shell/ProgramDatabase.h"
@@ -108,6 +110,7 @@ private slots:
     void insertFieldIntoSelectedCells();
     void cellCommandsNeedACurrentCell();
     void printsAndPreviewsTheDesign();
+    void printSelectionOpensTheDesigner();
 
 private:
     std::unique_ptr<TCreportForm> makeDesigner(const QString &folder, const QString &table = QString());
@@ -550,6 +553,55 @@ void TestDesigner::printsAndPreviewsTheDesign()
     form->toolButton("PreviewButton")->click();
     QCOMPARE(m_previewPages, 1);
     QVERIFY(m_presenter.messages.isEmpty());
+}
+
+void TestDesigner::printSelectionOpensTheDesigner()
+{
+    const QString folder = m_root->dataFolder();
+    QVERIFY(reports::writeTemplateFile(reports::templateFilePath(folder, QStringLiteral("BX1")),
+                                       templateOf(2, QStringLiteral("旧"))));
+    exec(QStringLiteral("INSERT INTO SYS_PRINT_NAME_TABLE VALUES ('S', 'BX1', '名单', 'M')"));
+    TSelectPrintTableForm select;
+    select.PrintIndex = QStringLiteral("S");
+    select.TemplateKind = 1;
+    select.TemplateFolder = folder;
+    select.KeptDataSet = m_members.get();
+    select.MasterPrintFields.append({QStringLiteral("CLIENT_NAME"), QStringLiteral("姓名"), QStringLiteral("M"), true, false});
+    select.show();
+
+    // "新增报表": a new template of the slot, saved into the storage.
+    QStringList seen;
+    m_presenter.dialogHandler = [&](QDialog *dialog) {
+        auto *designer = qobject_cast<TCreportForm *>(dialog);
+        if (!designer)
+            return int(QDialog::Rejected);
+        seen << designer->PrintIndex + QLatin1Char('/') + designer->TemplateKind + QLatin1Char('/') +
+                    designer->PrintId + QLatin1Char('/') + QString::number(designer->ReportControl1->Rows.size());
+        if (designer->PrintId.isEmpty()) {
+            if (designer->KeptDataSet != m_members.get())
+                seen << QStringLiteral("no kept data set");
+            answerDialogs();
+            designer->show();
+            designer->action("TableNew")->trigger();
+            designer->SaveTemplateAs();
+        }
+        return int(QDialog::Rejected);
+    };
+    select.addButton()->click();
+    QCOMPARE(seen, QStringList{QStringLiteral("S/M//0")});
+    // The list is filled anew with the template just recorded.
+    QCOMPARE(select.RadioGroup->count(), 2);
+
+    // "修改报表": the chosen template, loaded before the designer shows.
+    m_presenter.dialogHandler = [&](QDialog *dialog) {
+        if (auto *designer = qobject_cast<TCreportForm *>(dialog))
+            seen << designer->PrintIndex + QLatin1Char('/') + designer->TemplateKind + QLatin1Char('/') +
+                        designer->PrintId + QLatin1Char('/') + QString::number(designer->ReportControl1->Rows.size());
+        return int(QDialog::Rejected);
+    };
+    select.RadioGroup->setItemIndex(select.RadioGroup->items().indexOf(QStringLiteral("名单")));
+    select.editButton()->click();
+    QCOMPARE(seen.last(), QStringLiteral("S/M/BX1/2"));
 }
 
 QTEST_MAIN(TestDesigner)
