@@ -69,6 +69,7 @@ TCreportForm::TCreportForm(QWidget *owner) : QDialog(owner), ui(std::make_unique
     ui->setupUi(this);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     setWindowFlag(Qt::WindowMinimizeButtonHint, true);
+    setWindowState(Qt::WindowMaximized);
     ReportControl1 = ui->ReportControl1;
     ScrollBox1 = ui->ScrollBox1;
     ListBox1 = ui->ListBox1;

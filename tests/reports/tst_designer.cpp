@@ -111,6 +111,8 @@ private slots:
     void cellCommandsNeedACurrentCell();
     void printsAndPreviewsTheDesign();
     void printSelectionOpensTheDesigner();
+    void fitsZoomToTheWindow_data();
+    void fitsZoomToTheWindow();
 
 private:
     std::unique_ptr<TCreportForm> makeDesigner(const QString &folder, const QString &table = QString());
@@ -602,6 +604,31 @@ void TestDesigner::printSelectionOpensTheDesigner()
     select.RadioGroup->setItemIndex(select.RadioGroup->items().indexOf(QStringLiteral("名单")));
     select.editButton()->click();
     QCOMPARE(seen.last(), QStringLiteral("S/M/BX1/2"));
+}
+
+void TestDesigner::fitsZoomToTheWindow_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::newRow("smaller than the page") << QSize(600, 500);
+    QTest::newRow("larger than the page") << QSize(3000, 3000);
+}
+
+void TestDesigner::fitsZoomToTheWindow()
+{
+    QFETCH(QSize, window);
+    auto form = makeDesigner(m_root->dataFolder());
+    form->setWindowState(Qt::WindowNoState);
+    form->show();
+    const int pageWidth = form->ReportControl1->PageWidth();
+    const int pageHeight = form->ReportControl1->PageHeight();
+    QVERIFY(pageWidth > 0 && pageHeight > 0);
+    form->resize(window);
+    window = form->size(); // the bars keep a least width
+    const int byHeight = window.height() < pageHeight ? 100 * (window.height() - 160) / pageHeight : 100;
+    const int byWidth = window.width() < pageWidth ? 100 * (window.width() - 171) / pageWidth : 100;
+    QCOMPARE(form->Zoom(), std::max(10, std::min(byHeight, byWidth)));
+    QCOMPARE(form->ReportControl1->Zoom(), form->Zoom());
+    QVERIFY(form->ReportControl1->isVisible());
 }
 
 QTEST_MAIN(TestDesigner)
