@@ -28,6 +28,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollArea>
@@ -245,14 +247,44 @@ void TCreportForm::connectCommands()
             [this] { shell::guarded(this, [this] { ApplyDisplayFormatBox(); }); });
     connect(VariableBox, &QComboBox::activated, this, [this] { shell::guarded(this, [this] { InsertVariable(); }); });
 
-    // Typing into a cell changes the template as much as any command does.
-    if (QTextEdit *editor = ReportControl1->CellEditor()) {
-        connect(editor, &QTextEdit::textChanged, this, [this, editor] {
-            const TReportCell *cell = ReportControl1->EditingCell();
-            if (cell && editor->toPlainText() != cell->Text)
-                changed();
-        });
+    // Typing into a cell and dragging row or column borders change the
+    // template as much as any command does.
+    ReportControl1->installEventFilter(this);
+    connect(ReportControl1, &TReportControl::mouseUp, this, [this] {
+        if (layoutFingerprint() != m_pressFingerprint)
+            changed();
+    });
+}
+
+QList<int> TCreportForm::layoutFingerprint() const
+{
+    QList<int> values;
+    for (const TReportLine *row : std::as_const(ReportControl1->Rows)) {
+        values << row->DraggedHeight << int(row->Cells.size());
+        for (const TReportCell *cell : row->Cells)
+            values << cell->Left << cell->Width;
     }
+    return values;
+}
+
+bool TCreportForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ReportControl1) {
+        if (event->type() == QEvent::MouseButtonPress)
+            m_pressFingerprint = layoutFingerprint();
+        else if (event->type() == QEvent::ChildPolished)
+            if (auto *editor = qobject_cast<QTextEdit *>(static_cast<QChildEvent *>(event)->child()))
+                editor->installEventFilter(this);
+    } else if (event->type() == QEvent::KeyPress && qobject_cast<QTextEdit *>(watched)) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (!key->text().isEmpty() || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete ||
+            key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Cut))
+            changed();
+    } else if (event->type() == QEvent::InputMethod && qobject_cast<QTextEdit *>(watched)) {
+        if (!static_cast<QInputMethodEvent *>(event)->commitString().isEmpty())
+            changed();
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 // ---- showing, placement and zoom ------------------------------------------------

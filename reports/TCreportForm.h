@@ -18,6 +18,7 @@
 
 #include <QColor>
 #include <QDialog>
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -122,6 +123,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FormShow();
@@ -140,6 +142,7 @@ private:
     bool canClose();
     void afterLoad();
     void setFileCaption();
+    QList<int> layoutFingerprint() const;
 
     std::unique_ptr<Ui::TCreportForm> ui;
     platform::UpdateSql *m_update = nullptr;
@@ -152,4 +155,5 @@ private:
     int m_zoom = 100;
     bool m_shown = false;
     bool m_closing = false;
+    QList<int> m_pressFingerprint;
 };

@@ -32,6 +32,7 @@
 #include <QListWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QtTest>
 
@@ -111,6 +112,7 @@ private slots:
     void cellCommandsNeedACurrentCell();
     void printsAndPreviewsTheDesign();
     void printSelectionOpensTheDesigner();
+    void typingInACellIsAChange();
     void fitsZoomToTheWindow_data();
     void fitsZoomToTheWindow();
 
@@ -604,6 +606,31 @@ void TestDesigner::printSelectionOpensTheDesigner()
     select.RadioGroup->setItemIndex(select.RadioGroup->items().indexOf(QStringLiteral("名单")));
     select.editButton()->click();
     QCOMPARE(seen.last(), QStringLiteral("S/M/BX1/2"));
+}
+
+void TestDesigner::typingInACellIsAChange()
+{
+    const QString path = reports::templateFilePath(m_root->dataFolder(), QStringLiteral("BX1"));
+    QVERIFY(reports::writeTemplateFile(path, templateOf(2, QString())));
+    auto form = makeDesigner(m_root->dataFolder());
+    form->PrintId = QStringLiteral("BX1");
+    form->LoadCatalogueTemplate();
+    form->show();
+    TReportControl *editor = form->ReportControl1;
+    TReportCell *cell = editor->Rows[0]->Cells[0];
+    const QPoint at = editor->toClient(cell->Bounds).center();
+    QTest::mouseDClick(editor, Qt::LeftButton, Qt::NoModifier, at);
+    QVERIFY(editor->CellEditor());
+    QVERIFY(form->Saved()); // opening the editor changes nothing
+    QTest::keyClicks(editor->CellEditor(), QStringLiteral("ab"));
+    QCOMPARE(cell->Text, QStringLiteral("ab"));
+    QVERIFY(!form->Saved());
+    form->action("FileSave")->trigger();
+    QVERIFY(form->Saved());
+    QCOMPARE(readBack(fileBytes(path)).second, QStringLiteral("ab"));
+    // A click that only selects is no change.
+    QTest::mouseClick(editor, Qt::LeftButton, Qt::NoModifier, editor->toClient(editor->Rows[1]->Cells[1]->Bounds).center());
+    QVERIFY(form->Saved());
 }
 
 void TestDesigner::fitsZoomToTheWindow_data()
