@@ -9,6 +9,7 @@
 #include "core/Globals.h"
 #include "core/QZEdits.h"
 #include "core/RadioGroup.h"
+#include "core/TQZQuery.h"
 #include "platform/data/Database.h"
 #include "platform/data/Query.h"
 #include "platform/ui/DialogPresenter.h"
@@ -17,9 +18,9 @@
 #include "reports/TCreportForm.h"
 #include "reports/TPreviewForm.h"
 #include "reports/TReportControl.h"
+#include "reports/TSavePrintTableEditForm.h"
 #include "reports/TSavePrintTableForm.h"
 #include "reports/TSelectPrintTableForm.h"
-#include "core/RadioGroup.h"
 #include "reports/TemplateStorage.h"
 #include "reports/TemplateStream.h"
 #include "shell/ProgramDatabase.h"
@@ -113,6 +114,7 @@ private slots:
     void printsAndPreviewsTheDesign();
     void printSelectionOpensTheDesigner();
     void typingInACellIsAChange();
+    void opensFromTheCatalogue();
     void fitsZoomToTheWindow_data();
     void fitsZoomToTheWindow();
 
@@ -128,7 +130,7 @@ private:
     QString m_title;
     int m_newRows = 3;
     int m_newColumns = 4;
-    QList<QDialog *> m_previews;
+    QString m_pickId;
     int m_previewPages = 0;
 };
 
@@ -191,6 +193,13 @@ void TestDesigner::answerDialogs()
             table->Edit2->setText(QString::number(m_newColumns));
             table->OkButton->click();
             return table->result();
+        }
+        if (auto *catalogue = qobject_cast<TSavePrintTableEditForm *>(dialog)) {
+            catalogue->show();
+            if (!catalogue->Query->locate(QStringLiteral("PRINT_ID"), m_pickId))
+                return 0;
+            catalogue->button_Ok->click();
+            return catalogue->result();
         }
         if (auto *preview = qobject_cast<TPreviewForm *>(dialog)) {
             Q_UNUSED(preview);
@@ -631,6 +640,41 @@ void TestDesigner::typingInACellIsAChange()
     // A click that only selects is no change.
     QTest::mouseClick(editor, Qt::LeftButton, Qt::NoModifier, editor->toClient(editor->Rows[1]->Cells[1]->Bounds).center());
     QVERIFY(form->Saved());
+}
+
+void TestDesigner::opensFromTheCatalogue()
+{
+    QVERIFY(reports::writeTemplateToTable(QStringLiteral("SYS_PRINT_DATA_TABLE"), QStringLiteral("BX2"),
+                                          templateOf(4, QStringLiteral("表里"))));
+    exec(QStringLiteral("INSERT INTO SYS_PRINT_NAME_TABLE VALUES ('ClientFormMaster', 'BX1', '甲', 'M')"));
+    exec(QStringLiteral("INSERT INTO SYS_PRINT_NAME_TABLE VALUES ('ClientFormMaster', 'BX2', '乙', 'M')"));
+
+    // Neither folder nor table: nothing to open from.
+    auto none = makeDesigner(QString());
+    none->show();
+    none->OpenTemplate();
+    QCOMPARE(m_presenter.texts(), QStringList{QStringLiteral("没有保存模板的文件或数据表,不能打开报表模板文件")});
+
+    m_presenter.clear();
+    auto form = makeDesigner(QString(), QStringLiteral("SYS_PRINT_DATA_TABLE"));
+    form->show();
+    m_pickId = QStringLiteral("BX2");
+    form->action("FileOpen")->trigger();
+    QCOMPARE(form->PrintId, QStringLiteral("BX2"));
+    QCOMPARE(form->TemplateTitle, QStringLiteral("乙"));
+    QVERIFY(form->IsCatalogueTemplate());
+    QCOMPARE(form->ReportControl1->Rows.size(), 4);
+    QCOMPARE(form->ReportControl1->Rows[0]->Cells[0]->Text, QStringLiteral("表里"));
+    QVERIFY(m_presenter.messages.isEmpty());
+
+    // Saving writes the data row back under its id.
+    form->ReportControl1->SelectCell(form->ReportControl1->Rows[0]->Cells[0]);
+    form->action("RowDelete")->trigger();
+    QVERIFY(form->SaveTemplate());
+    QByteArray stored;
+    QVERIFY(reports::readTemplateFromTable(QStringLiteral("SYS_PRINT_DATA_TABLE"), QStringLiteral("BX2"), &stored));
+    QCOMPARE(readBack(stored).first, 3);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SYS_PRINT_NAME_TABLE")), 2);
 }
 
 void TestDesigner::fitsZoomToTheWindow_data()
