@@ -11,6 +11,7 @@
 #include "platform/data/UpdateSql.h"
 #include "platform/ui/DialogPresenter.h"
 #include "reports/ReportRunTime.h"
+#include "reports/TCreportForm.h"
 #include "reports/TemplateStorage.h"
 #include "shell/ProgramDatabase.h"
 #include "ui_SelectPrintTableForm.h"
@@ -92,11 +93,6 @@ TSelectPrintTableForm::TSelectPrintTableForm(QWidget *owner)
     ReportRunTime1->setObjectName(QStringLiteral("ReportRunTime1"));
     ReportRunTime1->EnableEdit = false;
     ReportRunTime1->EditEpt = false;
-
-    // The template designer is not part of the program yet, so adding and
-    // changing templates is not offered.
-    ui->Button_Add->setEnabled(false);
-    ui->Button_Edit->setEnabled(false);
 
     connect(ui->Button_Print, &QPushButton::clicked, this, [this] { Print(); });
     connect(ui->Button_Preview, &QPushButton::clicked, this, [this] { Preview(); });
@@ -331,8 +327,18 @@ void TSelectPrintTableForm::Add()
 {
     if (TemplateKind != 1 && TemplateKind != 2)
         return;
-    // The template designer would open here for a new template of the slot;
-    // it is not part of the program yet (the button stays disabled).
+    TCreportForm designer(this);
+    prepareDesigner(designer);
+    if (TemplateKind == 1) {
+        designer.PrintFields = MasterPrintFields;
+        designer.TemplateKind = QStringLiteral("M");
+        designer.KeptDataSet = KeptDataSet;
+    } else {
+        designer.PrintFields = MasterDetailPrintFields;
+        designer.TemplateKind = QStringLiteral("MD");
+    }
+    designer.DetailDataSetLink = DetailDataSetLink;
+    runDesigner(designer);
 }
 
 void TSelectPrintTableForm::Edit()
@@ -349,8 +355,43 @@ void TSelectPrintTableForm::Edit()
         warn(QStringLiteral("没有找到报表模版,不能修改报表模版"));
         return;
     }
-    // The template designer would open here on the chosen template; it is
-    // not part of the program yet (the button stays disabled).
+    const QString type = Query->fieldByName(QStringLiteral("PRINT_TYPE"))->text();
+    if (type != QLatin1String("M") && type != QLatin1String("MD"))
+        return;
+    TCreportForm designer(this);
+    prepareDesigner(designer);
+    designer.PrintFields = type == QLatin1String("M") ? MasterPrintFields : MasterDetailPrintFields;
+    designer.TemplateKind = type;
+    designer.PrintId = Query->fieldByName(QStringLiteral("PRINT_ID"))->text();
+    designer.TemplateTitle = Query->fieldByName(QStringLiteral("PRINT_NAME"))->text();
+    designer.LoadCatalogueTemplate();
+    runDesigner(designer);
+}
+
+void TSelectPrintTableForm::prepareDesigner(TCreportForm &designer) const
+{
+    designer.DatabaseName = shell::kDatabaseName;
+    designer.WorkDate = qz::ServerDate;
+    designer.ImeName = qz::CurrentImeName;
+    designer.UserName = qz::CurrentUserName;
+    designer.BrowseColor = qz::DefaultBrowseColor;
+    designer.FocusColor = qz::DefaultFocusColor;
+    designer.EditColor = qz::DefaultEditColor;
+    designer.SqlType = qz::CurrentSqlType;
+    designer.TemplateFolder = TemplateFolder;
+    designer.TemplateTable = TemplateTable;
+    designer.PrintIndex = PrintIndex;
+    designer.MasterDataSetLink = MasterDataSetLink;
+    designer.CompanyName = qz::CurrentCompanyName;
+}
+
+void TSelectPrintTableForm::runDesigner(TCreportForm &designer)
+{
+    platform::DialogPresenter::current().execDialog(&designer);
+    // The designer may have added, renamed or rewritten templates of the slot.
+    Query->CloseData();
+    Query->OpenData();
+    FillList();
 }
 
 void TSelectPrintTableForm::Delete()

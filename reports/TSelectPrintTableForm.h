@@ -17,6 +17,7 @@ class QPushButton;
 class TQZQuery;
 class TQZDataSource;
 class TReportRunTime;
+class TCreportForm;
 namespace platform {
 class DataSet;
 class Query;
@@ -90,6 +91,9 @@ private:
     void FillList();
     bool LocateChosen();
     bool LoadTemplate();
+    // The template designer for Add and Edit: the fields both hand over.
+    void prepareDesigner(TCreportForm &designer) const;
+    void runDesigner(TCreportForm &designer);
     // Print and preview share their checks; false when one refuses.
     bool prepareRun(const QString &noRows, const QString &noChoice, const QString &notFound);
 

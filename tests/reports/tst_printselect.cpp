@@ -154,9 +154,9 @@ void TestPrintSelect::emptySlotRefuses()
     QCOMPARE(m_presenter.texts(), QStringList({QStringLiteral("没有报表模版记录,不能预览报表"),
                                                QStringLiteral("没有报表模版记录,不能修改报表模版"),
                                                QStringLiteral("没有报表模版记录,不能删除报表模版")}));
-    // The designer is not there yet: adding and changing are not offered.
-    QVERIFY(!form->addButton()->isEnabled());
-    QVERIFY(!form->editButton()->isEnabled());
+    // Adding and changing open the template designer.
+    QVERIFY(form->addButton()->isEnabled());
+    QVERIFY(form->editButton()->isEnabled());
 }
 
 void TestPrintSelect::missingSlotKey()
