@@ -3,6 +3,8 @@
 // previewing pages are in ReportRunTimePages.cpp.
 
 #include "reports/ReportRunTime.h"
+#include "reports/TCreportForm.h"
+#include "platform/ui/DialogPresenter.h"
 
 #include "platform/data/DataSet.h"
 #include "reports/ReportRunTimeText.h"
@@ -222,7 +224,12 @@ void TReportRunTime::SetPrinterDevMode(const TPrinterDevMode &mode, bool withPap
         printer.setPageOrientation(QPageLayout::Landscape);
 }
 
+// Opens the template designer on this run time's fields and template file.
 void TReportRunTime::DesignReport()
 {
-    // The template designer is not part of the program yet.
+    TCreportForm designer(QApplication::activeWindow());
+    designer.PrintFields = PrintFields;
+    if (!ReportFile().isEmpty())
+        designer.LoadFile(ReportFile());
+    platform::DialogPresenter::current().execDialog(&designer);
 }
