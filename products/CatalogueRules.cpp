@@ -461,3 +461,28 @@ void AddStockValueFields(platform::DataSet *items)
 }
 
 } // namespace products
+
+#include "core/TQZQuery.h"
+#include "platform/ui/DialogPresenter.h"
+#include "shell/pickers/TSelectEditForm.h"
+
+namespace products {
+
+bool PickWarranty(const ItemKind &kind, TQZQuery *items)
+{
+    if (!kind.hasRepairDate || !items || !items->isActive() || !items->isEditing())
+        return false;
+    TSelectEditForm form;
+    if (!form.SetLookupTable(kind.repairDateColumn, QStringLiteral("保修期限"), kind.repairDatePickTable))
+        return false;
+    form.Query->OpenData();
+    qz::ForceFocusWindow(&form);
+    if (platform::DialogPresenter::current().execDialog(&form) != QDialog::Accepted)
+        return false;
+    if (!form.Query->isActive() || form.Query->isEmpty() || !items->isEditing())
+        return false;
+    items->fieldByName(kind.repairDateColumn)->setText(form.Query->fieldByName(kind.repairDateColumn)->text());
+    return true;
+}
+
+} // namespace products

@@ -109,3 +109,11 @@ void CalcStockValues(const ItemKind &kind, platform::DataSet &items);
 void AddStockValueFields(platform::DataSet *items);
 
 } // namespace products
+
+class TQZQuery;
+namespace products {
+// The warranty pick of the accessory dialogs: the pick list of
+// QZ_ADJUNCT_REPAIR_DATE_TABLE; on OK its value goes into the record being
+// added or edited. True when a value was taken; nothing while browsing.
+bool PickWarranty(const ItemKind &kind, TQZQuery *items);
+} // namespace products

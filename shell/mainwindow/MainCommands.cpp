@@ -3,11 +3,14 @@
 #include "staff/TDeptForm.h"
 #include "members/TClientForm.h"
 #include "members/TClientRegionForm.h"
+#include "products/TIntoEndproductSumForm.h"
 #include "shell/users/TPasswordChangeForm.h"
 #include "shell/users/TUserForm.h"
 
 #include "core/Globals.h"
 #include "shell/admin/DeleteDataForm.h"
+#include "products/TItemCatalogueForm.h"
+#include "products/TTypeTreeForm.h"
 
 namespace shell {
 
@@ -94,16 +97,29 @@ QList<MainCommand> buildCommands()
 
     // Products and stock.
     list << standard("EndProductFormItem", 2, QStringLiteral("产品资料录入编辑"), "EndProductForm", kStock);
+    list.back().factory = [](QWidget *owner) -> QWidget * { return new TEndProductForm(owner); };
     list << standard("IntoEndproductFormItem", 2, QStringLiteral("产品入库资料管理"), "IntoEndproductForm", kStock);
-    list << standard("IntoEndproductSumFormItem", 2, QStringLiteral("产品入库统计报表"), "IntoEndproductSumForm",
-                     kStock);
+    {
+        MainCommand c = standard("IntoEndproductSumFormItem", 2, QStringLiteral("产品入库统计报表"),
+                                 "IntoEndproductSumForm", kStock);
+        c.factory = [](QWidget *owner) -> QWidget * { return new TIntoEndproductSumForm(owner); };
+        list << c;
+    }
     list << standard("AdjunctFormItem", 2, QStringLiteral("配件资料录入编辑"), "AdjunctForm", kStock);
+    list.back().factory = [](QWidget *owner) -> QWidget * { return new TAdjunctForm(owner); };
     list << standard("IntoAdjunctFormItem", 2, QStringLiteral("配件入库资料管理"), "IntoAdjunctForm", kStock);
-    list << standard("IntoAdjunctSumFormItem", 2, QStringLiteral("配件入库统计报表"), "IntoAdjunctSumForm", kStock);
+    {
+        MainCommand c = standard("IntoAdjunctSumFormItem", 2, QStringLiteral("配件入库统计报表"), "IntoAdjunctSumForm",
+                                 kStock);
+        c.factory = [](QWidget *owner) -> QWidget * { return new TIntoAdjunctSumForm(owner); };
+        list << c;
+    }
 
     // Basic data.
     list << standard("EndproductTypeFormItem", 3, QStringLiteral("产品类别录入编辑"), "EndproductTypeForm", kBasic);
+    list.back().factory = [](QWidget *owner) -> QWidget * { return new TEndproductTypeForm(owner); };
     list << standard("AdjunctTypeFormItem", 3, QStringLiteral("配件类别录入编辑"), "AdjunctTypeForm", kBasic);
+    list.back().factory = [](QWidget *owner) -> QWidget * { return new TAdjunctTypeForm(owner); };
     {
         MainCommand c = standard("GiftNameFormItem", 3, QStringLiteral("礼品资料录入编辑"), "GiftNameForm", kBasic);
         c.factory = [](QWidget *owner) -> QWidget * { return new TGiftNameForm(owner); };
