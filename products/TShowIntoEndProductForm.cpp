@@ -385,7 +385,7 @@ bool TShowIntoItemForm::stockStep(bool add)
 
 void TShowIntoItemForm::button_OkClick()
 {
-    if (!Query->isActive() || Query->isEmpty() || Query->isEditing())
+    if (!Rights.Verify || !Query->isActive() || Query->isEmpty() || Query->isEditing())
         return;
     TSetStatusForm statusForm;
     statusForm.QZComboBox1->addItems({products::kUnverified, products::kVerified});

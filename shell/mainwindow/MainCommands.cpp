@@ -3,6 +3,7 @@
 #include "staff/TDeptForm.h"
 #include "members/TClientForm.h"
 #include "members/TClientRegionForm.h"
+#include "products/TIntoEndproductForm.h"
 #include "products/TIntoEndproductSumForm.h"
 #include "shell/users/TPasswordChangeForm.h"
 #include "shell/users/TUserForm.h"
@@ -98,7 +99,12 @@ QList<MainCommand> buildCommands()
     // Products and stock.
     list << standard("EndProductFormItem", 2, QStringLiteral("产品资料录入编辑"), "EndProductForm", kStock);
     list.back().factory = [](QWidget *owner) -> QWidget * { return new TEndProductForm(owner); };
-    list << standard("IntoEndproductFormItem", 2, QStringLiteral("产品入库资料管理"), "IntoEndproductForm", kStock);
+    {
+        MainCommand c = standard("IntoEndproductFormItem", 2, QStringLiteral("产品入库资料管理"), "IntoEndproductForm",
+                                 kStock);
+        c.factory = [](QWidget *owner) -> QWidget * { return new TIntoEndproductForm(owner); };
+        list << c;
+    }
     {
         MainCommand c = standard("IntoEndproductSumFormItem", 2, QStringLiteral("产品入库统计报表"),
                                  "IntoEndproductSumForm", kStock);
@@ -107,7 +113,11 @@ QList<MainCommand> buildCommands()
     }
     list << standard("AdjunctFormItem", 2, QStringLiteral("配件资料录入编辑"), "AdjunctForm", kStock);
     list.back().factory = [](QWidget *owner) -> QWidget * { return new TAdjunctForm(owner); };
-    list << standard("IntoAdjunctFormItem", 2, QStringLiteral("配件入库资料管理"), "IntoAdjunctForm", kStock);
+    {
+        MainCommand c = standard("IntoAdjunctFormItem", 2, QStringLiteral("配件入库资料管理"), "IntoAdjunctForm", kStock);
+        c.factory = [](QWidget *owner) -> QWidget * { return new TIntoAdjunctForm(owner); };
+        list << c;
+    }
     {
         MainCommand c = standard("IntoAdjunctSumFormItem", 2, QStringLiteral("配件入库统计报表"), "IntoAdjunctSumForm",
                                  kStock);

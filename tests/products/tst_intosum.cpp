@@ -10,6 +10,7 @@
 #include "platform/ui/DialogPresenter.h"
 #include "products/TIntoEndproductSumForm.h"
 #include "products/TSelectIntoEndProductForm.h"
+#include "reports/TSelectPrintTableForm.h"
 #include "shell/ProgramDatabase.h"
 #include "support/TempDataRoot.h"
 
@@ -32,6 +33,7 @@ private slots:
     void findConditionNarrowsTheSums();
     void linesBehindATotal();
     void accessoryTotals();
+    void printByName();
 
 private:
     void exec(const QString &sql, const QVariantList &params = {})
@@ -86,6 +88,11 @@ private:
                 }
                 return d->result();
             }
+            if (auto *print = qobject_cast<TSelectPrintTableForm *>(d)) {
+                if (m_print)
+                    m_print(print);
+                return int(QDialog::Rejected);
+            }
             if (auto *lines = qobject_cast<TSelectIntoItemForm *>(d)) {
                 if (m_lines)
                     m_lines(lines);
@@ -121,6 +128,7 @@ private:
     std::unique_ptr<TempDataRoot> m_root;
     platform::RecordingDialogPresenter m_presenter;
     std::function<void(TSelectIntoItemForm *)> m_lines;
+    std::function<void(TSelectPrintTableForm *)> m_print;
 };
 
 void TestIntoSum::init()
@@ -132,6 +140,7 @@ void TestIntoSum::init()
     platform::DialogPresenter::install(&m_presenter);
     m_presenter.clear();
     m_lines = nullptr;
+    m_print = nullptr;
     const char *t = "BOM_ENDPRODUCT_TYPE_TABLE";
     addType(t, "ENDPRODUCT_TYPE_ID", "ENDPRODUCT_TYPE_NAME", "A", "G001", "电器", 1);
     addType(t, "ENDPRODUCT_TYPE_ID", "ENDPRODUCT_TYPE_NAME", "A1", "A", "电视", 1);
@@ -304,6 +313,29 @@ void TestIntoSum::accessoryTotals()
     QCOMPARE(rows(form->QyTypeSum, "ADJUNCT_TYPE_ID", "ADJUNCT_INTO_NUMBER", "ADJUNCT_INTO_MONEY"),
              QStringList{"X|7|70"});
     QCOMPARE(form->QyTypeSum->fieldByName("ADJUNCT_TYPE_NAME")->text(), QStringLiteral("线材"));
+    closeForm(form);
+}
+
+void TestIntoSum::printByName()
+{
+    answerFind();
+    auto *form = openForm();
+    form->RadioButton2->setChecked(true);
+    form->RadioButton2Click();
+    QStringList seen;
+    int shown = 0;
+    m_print = [&](TSelectPrintTableForm *p) {
+        ++shown;
+        seen << p->PrintIndex << p->TemplateFolder << QString::number(p->ExcelFields.size())
+             << p->ExcelFields.at(0).FieldName + "/" + p->ExcelFields.at(0).Caption
+             << p->ExcelFooterFields.at(1).FieldName + "/" + p->ExcelFooterFields.at(2).FieldName
+             << p->QZExcel->ReportName;
+        QVERIFY(p->KeptDataSet == form->Query);
+    };
+    form->button_printClick();
+    QCOMPARE(shown, 1); // only the grouping shown prints
+    QCOMPARE(seen, (QStringList{"2IntoEndproductSumForm", qz::DatabasePath, "48", "ENDPRODUCT_NAME/产品名称",
+                                "21/1470", "产品入库数据统计报表"}));
     closeForm(form);
 }
 

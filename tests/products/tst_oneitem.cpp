@@ -167,7 +167,7 @@ void TestOneItem::verificationStartsFromStoredStock()
     QCOMPARE(form->Label11->text(), QStringLiteral("25"));
     QCOMPARE(m_catalogue->fieldByName("ENDPRODUCT_STORE_NUMBER")->text(), QStringLiteral("25"));
     QCOMPARE(value("SELECT STATUS||VERIFY_DATE FROM QZ_INTO_ENDPRODUCT_TABLE WHERE INTO_RECORD_ID = '202600000001'"),
-             QStringLiteral("已审核2026-12-21"));
+             QStringLiteral("已审核") + qz::ServerDate);
     // Choosing the status the line has changes nothing.
     form->button_OkClick();
     QCOMPARE(value("SELECT ENDPRODUCT_STORE_NUMBER FROM BOM_ENDPRODUCT_TABLE WHERE ENDPRODUCT_RECORD_ID = 'C1'"),
@@ -223,12 +223,15 @@ void TestOneItem::newLineTakesTheItem()
     form->button_addClick();
     QCOMPARE(form->Query->fieldByName("ENDPRODUCT_NAME")->text(), QStringLiteral("电视机"));
     QCOMPARE(form->Query->fieldByName("ENDPRODUCT_TYPE_ID")->text(), QStringLiteral("T1"));
-    QCOMPARE(form->Query->fieldByName("INTO_RECORD_ID")->text(), QStringLiteral("202600000004"));
+    // Serials count per year: the fixture's lines are of 2026.
+    const QString year = qz::ServerDate.left(4);
+    const QString id = year + (year == QLatin1String("2026") ? "00000004" : "00000001");
+    QCOMPARE(form->Query->fieldByName("INTO_RECORD_ID")->text(), id);
     form->Query->fieldByName("ENDPRODUCT_INTO_NUMBER")->setText("6");
     form->button_saveClick();
     QVERIFY(!form->Query->isEditing());
     QCOMPARE(value("SELECT ENDPRODUCT_NAME||STATUS||CREATE_NAME FROM QZ_INTO_ENDPRODUCT_TABLE "
-                   "WHERE INTO_RECORD_ID = '202600000004'"),
+                   "WHERE INTO_RECORD_ID = '" + id + "'"),
              QStringLiteral("电视机未审核录入员"));
     // A verified line cannot be edited here either.
     QVERIFY(form->Query->locate(QStringLiteral("INTO_RECORD_ID"), QVariantList{QStringLiteral("202600000002")}));
