@@ -13,6 +13,7 @@
 #include "products/TEditItemForm.h"
 #include "products/TItemCatalogueForm.h"
 #include "products/TSelectTypeForm.h"
+#include "shell/pickers/TSelectEditForm.h"
 #include "core/QZEdits.h"
 #include "shell/ProgramDatabase.h"
 #include "shell/widgets/TQZ3DLabel.h"
@@ -36,6 +37,8 @@ private slots:
     void browsingAndManageRight();
     void typeChangeThenCancel();
     void pathAtTheEnds();
+    void warrantyPick_data();
+    void warrantyPick();
 
 private:
     void exec(const QString &sql, const QVariantList &params = {})
@@ -283,6 +286,50 @@ void TestItemEdit::pathAtTheEnds()
     });
     f->DBGrid1DblClick();
     QCOMPARE(seen, (QStringList{"已到第一个纪录", "电器电视", ""}));
+    closeForm(f);
+}
+
+void TestItemEdit::warrantyPick_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("picks");
+    QTest::newRow("empty box: Enter picks") << "" << true;
+    QTest::newRow("typed box: Enter moves on") << "六个月" << false;
+}
+
+void TestItemEdit::warrantyPick()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, picks);
+    const products::ItemKind &k = products::adjunctKind();
+    fixture(k);
+    exec("INSERT INTO QZ_ADJUNCT_REPAIR_DATE_TABLE (ADJUNCT_REPAIR_DATE) VALUES ('一年'), ('三年')");
+    grant(k.catalogueProgram, false);
+    auto *f = open(false);
+    QVERIFY(f->Query->locate(k.nameColumn, QStringLiteral("甲")));
+    int pickLists = 0;
+    m_inner = [&](QDialog *d) {
+        auto *list = qobject_cast<TSelectEditForm *>(d);
+        if (!list)
+            return int(QDialog::Rejected);
+        ++pickLists;
+        list->show();
+        list->Query->locate(QStringLiteral("ADJUNCT_REPAIR_DATE"), QStringLiteral("三年"));
+        list->button_OkClick();
+        return list->result();
+    };
+    bool keep = false;
+    onDialog([&](TEditItemForm *d) {
+        if (!typed.isEmpty())
+            type(d->QZDBComboEdit12, typed);
+        d->QZDBComboEdit12Select(keep);
+        d->button_saveClick();
+    });
+    f->button_editClick();
+    QCOMPARE(pickLists, picks ? 1 : 0);
+    QCOMPARE(keep, picks);
+    QCOMPARE(value("SELECT ADJUNCT_REPAIR_DATE FROM QZ_ENDPRODUCT_ADJUNCT_TABLE WHERE ADJUNCT_RECORD_ID = 'C1'"),
+             picks ? QStringLiteral("三年") : typed);
     closeForm(f);
 }
 

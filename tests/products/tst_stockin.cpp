@@ -247,7 +247,14 @@ void TestStockIn::recordIdsByYear()
     q->PostData();
     q->AppendData();
     QCOMPARE(q->fieldByName("INTO_RECORD_ID")->text(), QStringLiteral("202600000002"));
-    q->CancelData();
+    // Another window took that id meanwhile: the save draws the next one.
+    addLine(k, "202600000002", "电视机", "1", products::kUnverified);
+    q->fieldByName(k.typeIdColumn)->setText("T1");
+    q->fieldByName(k.nameColumn)->setText("电视机");
+    q->fieldByName(k.numberColumn)->setText("3");
+    q->PostData();
+    QCOMPARE(q->fieldByName("INTO_RECORD_ID")->text(), QStringLiteral("202600000003"));
+    QCOMPARE(value("SELECT COUNT(*) FROM QZ_INTO_ENDPRODUCT_TABLE"), QStringLiteral("4"));
 }
 
 void TestStockIn::saveChecks_data()
