@@ -1,4 +1,5 @@
 #include "shell/mainwindow/MainCommands.h"
+#include "care/TClientAwakeForm.h"
 #include "care/TGiftNameForm.h"
 #include "staff/TDeptForm.h"
 #include "members/TClientForm.h"
@@ -66,7 +67,11 @@ QList<MainCommand> buildCommands()
                      false, RenamableCaption::DemandManage);
     list << standard("ClientGiftFormItem", 0, QStringLiteral("会员礼品赠送管理"), "ClientGiftForm", kServices, 0,
                      true);
-    list << standard("ClientAwakeFormItem", 0, QStringLiteral("事务提醒资料管理"), "ClientAwakeForm", kServices);
+    {
+        MainCommand c = standard("ClientAwakeFormItem", 0, QStringLiteral("事务提醒资料管理"), "ClientAwakeForm", kServices);
+        c.factory = [](QWidget *owner) -> QWidget * { return new TClientAwakeForm(owner); };
+        list << c;
+    }
     {
         // The birthday window works under the member program's right.
         MainCommand c = standard("ClientBirthdayQueryFormItem", 0, QStringLiteral("会员生日查询管理"),

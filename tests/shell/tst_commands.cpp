@@ -161,7 +161,9 @@ void TestCommands::tableShape()
 
     // The windows that are part of the program so far.
     const QStringList built{QStringLiteral("PasswordChangeFormItem"), QStringLiteral("USERMENU"),
-                            QStringLiteral("GiftNameFormItem"), QStringLiteral("DeptFormItem")};
+                            QStringLiteral("GiftNameFormItem"), QStringLiteral("DeptFormItem"),
+                            QStringLiteral("ClientFormItem"), QStringLiteral("ClientRegionFormItem"),
+                            QStringLiteral("ClientAwakeFormItem")};
     for (const MainCommand &c : mainCommands())
         QCOMPARE(bool(c.factory), c.rule == CommandRule::Deletion || built.contains(c.name));
 }
