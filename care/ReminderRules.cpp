@@ -174,6 +174,8 @@ bool changeReminderStatus(TQZQuery *reminders, const TUserRights &rights, bool p
     picker.QZComboBox1->addItem(kAwakeVoid);
     if (preselectOther)
         picker.CurrentStatus = current;
+    else
+        picker.QZComboBox1->setCurrentIndex(-1);
     if (platform::DialogPresenter::current().execDialog(&picker) != QDialog::Accepted)
         return false;
     const QString chosen = picker.QZComboBox1->currentText();
