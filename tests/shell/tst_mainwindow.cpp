@@ -226,15 +226,15 @@ void TestMainWindow::commandsWithoutWindowStayDisabled()
             QCOMPARE(item->isEnabled(), form->isCommandAvailable(c.name));
         QCOMPARE(item->text(), commandCaption(c));
     }
-    // The member list is not part of the program yet: its item, tool
+    // The sales manager is not part of the program yet: its item, tool
     // button and icon are off, and it still names its program.
-    QAction *clients = form->commandAction(QStringLiteral("ClientFormItem"));
+    QAction *clients = form->commandAction(QStringLiteral("ClientEndproductFormItem"));
     QVERIFY(!clients->isEnabled());
-    QVERIFY(!form->toolAction(QStringLiteral("ToolButtonClient"))->isEnabled());
-    QVERIFY(!form->shortcutWidget(QStringLiteral("ServerClientIcon"))->isEnabled());
-    QCOMPARE(findMainCommand(QStringLiteral("ClientFormItem"))->program, QStringLiteral("会员资料录入编辑"));
+    QVERIFY(!form->toolAction(QStringLiteral("ToolButtonSell"))->isEnabled());
+    QVERIFY(!form->shortcutWidget(QStringLiteral("ServerSellIcon"))->isEnabled());
+    QCOMPARE(findMainCommand(QStringLiteral("ClientEndproductFormItem"))->program, QStringLiteral("产品销售资料管理"));
     clients->trigger();
-    form->runCommand(QStringLiteral("ClientFormItem"));
+    form->runCommand(QStringLiteral("ClientEndproductFormItem"));
     QVERIFY(m_presenter->messages.isEmpty());
     QVERIFY(form->controller()->openForms().isEmpty());
 
@@ -243,10 +243,10 @@ void TestMainWindow::commandsWithoutWindowStayDisabled()
     QVERIFY(form->commandAction(QStringLiteral("SetAutoIDItem"))->isEnabled());
 
     TestFactory f;
-    form->setWindowFactory(QStringLiteral("ClientFormItem"), f.make());
+    form->setWindowFactory(QStringLiteral("ClientEndproductFormItem"), f.make());
     QVERIFY(clients->isEnabled());
-    QVERIFY(form->toolAction(QStringLiteral("ToolButtonClient"))->isEnabled());
-    QVERIFY(form->shortcutWidget(QStringLiteral("ServerClientIcon"))->isEnabled());
+    QVERIFY(form->toolAction(QStringLiteral("ToolButtonSell"))->isEnabled());
+    QVERIFY(form->shortcutWidget(QStringLiteral("ServerSellIcon"))->isEnabled());
     QCOMPARE(qz::tagOf(clients), 100);
 }
 
