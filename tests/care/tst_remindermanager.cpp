@@ -7,6 +7,8 @@
 #include "care/TClientAwakeForm.h"
 #include "care/TEditRoomAwakeForm.h"
 #include "care/TSetAwakeAutoIDForm.h"
+#include "core/ChoiceDialogs.h"
+#include "core/RadioGroup.h"
 #include "core/Common.h"
 #include "core/FindDialogs.h"
 #include "core/Globals.h"
@@ -94,6 +96,7 @@ private slots:
     void startupSwitch_data();
     void startupSwitch();
     void openedFromMainMenu();
+    void openedByStartupPrompt();
 
 private:
     TClientAwakeForm *openManager(bool currency = false)
@@ -482,6 +485,33 @@ void TestReminderManager::openedFromMainMenu()
     QCOMPARE(form->button_check->text(), QStringLiteral("审核"));
     QCOMPARE(form->Button_Other->text(), QStringLiteral("设置"));
     window->close();
+    settle();
+}
+
+void TestReminderManager::openedByStartupPrompt()
+{
+    addReminder(QStringLiteral("2026000001"), QDate::currentDate(), care::kAwakeVoid);
+    addReminder(QStringLiteral("2026000002"), QDate::currentDate());
+    QVERIFY(shell::SetUserOptionValue(qz::CurrentUserId, shell::kUserOptionAwakePrompt, shell::kYes));
+    m_presenter->dialogHandler = [](QDialog *dialog) {
+        auto *choice = qobject_cast<qz::TSelectItemQueryForm *>(dialog);
+        if (!choice)
+            return int(QDialog::Rejected);
+        choice->radioGroup()->setItemIndex(1); // "今日事务"
+        choice->okButton()->click();
+        return choice->result();
+    };
+    TMainForm main;
+    main.setFirstShowOnShow(false);
+    main.createFromDatabase();
+    main.FormShow();
+    auto *form = qobject_cast<TClientAwakeForm *>(main.openWindow(QStringLiteral("ClientAwakeForm")));
+    QVERIFY(form);
+    QCOMPARE(form->selectedNode(), 1);
+    QCOMPARE(form->FindCondition, QStringLiteral("STATUS = '有效提醒'"));
+    QCOMPARE(form->Label1->text(), QStringLiteral("查找条件：状态 等于 有效提醒"));
+    QCOMPARE(ids(form->Query), QStringList{QStringLiteral("2026000002")});
+    form->close();
     settle();
 }
 
