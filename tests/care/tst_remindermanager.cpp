@@ -15,6 +15,7 @@
 #include "core/QZDBEdits.h"
 #include "core/QZEdits.h"
 #include "core/TQZQuery.h"
+#include "members/TSelectClientForm.h"
 #include "members/TShowClientForm.h"
 #include "platform/data/Database.h"
 #include "platform/data/Field.h"
@@ -24,6 +25,7 @@
 #include "shell/ProgramDatabase.h"
 #include "shell/mainwindow/TMainForm.h"
 #include "shell/options/Options.h"
+#include "shell/pickers/TSelectEmployeeForm.h"
 #include "shell/pickers/TSetStatusForm.h"
 #include "support/TempDataRoot.h"
 
@@ -334,6 +336,35 @@ void TestReminderManager::memberCard()
     QCOMPARE(headerName, QStringLiteral("王五"));
     QCOMPARE(cardId, QStringLiteral("M1"));
     QVERIFY(m_presenter->messages.isEmpty());
+
+    // While editing the member button picks the member of the reminder.
+    exec(QStringLiteral("INSERT INTO QZ_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_REGION_ID, CLIENT_ID, CLIENT_NAME) "
+                        "VALUES ('M2', 'G001', 'H002', '孙七')"));
+    QString caption;
+    m_presenter->dialogHandler = [&](QDialog *dialog) {
+        if (auto *picker = qobject_cast<TSelectClientForm *>(dialog)) {
+            picker->Create();
+            picker->LoadClients();
+            picker->Query->locate(QStringLiteral("CLIENT_RECORD_ID"), QStringLiteral("M2"));
+            return int(QDialog::Accepted);
+        }
+        if (auto *edit = qobject_cast<TEditRoomAwakeForm *>(dialog)) {
+            edit->show();
+            edit->button_edit->click();
+            caption = edit->ButtonClient->text();
+            edit->ButtonClient->click();
+            headerId = edit->LabelClientID->text();
+            headerName = edit->LabelClientName->text();
+            edit->button_save->click();
+            edit->close();
+        }
+        return int(QDialog::Rejected);
+    };
+    form->DBGrid1DblClick();
+    QCOMPARE(caption, QStringLiteral("会员选择"));
+    QCOMPARE(headerId, QStringLiteral("H002"));
+    QCOMPARE(headerName, QStringLiteral("孙七"));
+    QCOMPARE(value(QStringLiteral("SELECT CLIENT_RECORD_ID FROM QZ_CLIENT_AWAKE_TABLE")), QStringLiteral("M2"));
     closeManager(form);
 }
 
