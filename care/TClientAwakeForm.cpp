@@ -23,7 +23,6 @@
 #include "shell/pickers/TSelectClientRegionForm.h"
 #include "shell/pickers/TSelectEmployeeForm.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -143,11 +142,6 @@ void TClientAwakeForm::FormClose(bool &freeOnClose)
     TQZDForm::FormClose(freeOnClose);
     delete m_employeePicker.data();
     delete m_regionPicker.data();
-}
-
-void TClientAwakeForm::keyPressEvent(QKeyEvent *event)
-{
-    TQZDForm::keyPressEvent(event);
 }
 
 QDate TClientAwakeForm::Today() const

@@ -75,9 +75,6 @@ public:
     TSelectEmployeeForm *employeePicker();
     TSelectClientRegionForm *regionPicker();
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     void openDialog(bool add);
 
