@@ -3,6 +3,7 @@
 #include "staff/TDeptForm.h"
 #include "products/TIntoEndproductForm.h"
 #include "products/TIntoEndproductSumForm.h"
+#include "care/TClientAwakeForm.h"
 #include "members/TClientForm.h"
 #include "members/TClientRegionForm.h"
 #include "shell/users/TPasswordChangeForm.h"
@@ -70,7 +71,11 @@ QList<MainCommand> buildCommands()
                      false, RenamableCaption::DemandManage);
     list << standard("ClientGiftFormItem", 0, QStringLiteral("会员礼品赠送管理"), "ClientGiftForm", kServices, 0,
                      true);
-    list << standard("ClientAwakeFormItem", 0, QStringLiteral("事务提醒资料管理"), "ClientAwakeForm", kServices);
+    {
+        MainCommand c = standard("ClientAwakeFormItem", 0, QStringLiteral("事务提醒资料管理"), "ClientAwakeForm", kServices);
+        c.factory = [](QWidget *owner) -> QWidget * { return new TClientAwakeForm(owner); };
+        list << c;
+    }
     {
         // The birthday window works under the member program's right.
         MainCommand c = standard("ClientBirthdayQueryFormItem", 0, QStringLiteral("会员生日查询管理"),

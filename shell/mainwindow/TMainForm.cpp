@@ -1,5 +1,7 @@
 #include "shell/mainwindow/TMainForm.h"
 
+#include "care/TClientAwakeForm.h"
+
 #include "core/ChoiceDialogs.h"
 #include "core/Color.h"
 #include "core/Common.h"
@@ -70,6 +72,9 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), ui(std::make_unique
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("MainForm"));
+
+    // The reminder manager as the start-up reminder prompt opens it.
+    m_reminderFactory = care::CreateReminderManagerAtStartup;
 
     m_main = new qz::TQZMain(this);
     m_main->setDataBaseName(shell::kDatabaseName);

@@ -162,7 +162,8 @@ void TestCommands::tableShape()
     // Windows that are part of the program have their factory.
     const QStringList built{QStringLiteral("PasswordChangeFormItem"), QStringLiteral("USERMENU"),
                             QStringLiteral("GiftNameFormItem"), QStringLiteral("DeptFormItem"),
-                            QStringLiteral("ClientFormItem"), QStringLiteral("ClientRegionFormItem")};
+                            QStringLiteral("ClientFormItem"), QStringLiteral("ClientRegionFormItem"),
+                            QStringLiteral("ClientAwakeFormItem")};
     for (const MainCommand &c : mainCommands())
         if (c.rule == CommandRule::Deletion || built.contains(c.name))
             QVERIFY2(c.factory, qPrintable(c.name));

@@ -231,11 +231,11 @@ void TestMainWindow::commandsWithoutWindowStayDisabled()
     form->setWindowFactory(QStringLiteral("ClientFormItem"), nullptr);
     QAction *clients = form->commandAction(QStringLiteral("ClientFormItem"));
     QVERIFY(!clients->isEnabled());
-    QVERIFY(!form->toolAction(QStringLiteral("ToolButtonClient"))->isEnabled());
-    QVERIFY(!form->shortcutWidget(QStringLiteral("ServerClientIcon"))->isEnabled());
-    QCOMPARE(findMainCommand(QStringLiteral("ClientFormItem"))->program, QStringLiteral("会员资料录入编辑"));
+    QVERIFY(!form->toolAction(QStringLiteral("ToolButtonSell"))->isEnabled());
+    QVERIFY(!form->shortcutWidget(QStringLiteral("ServerSellIcon"))->isEnabled());
+    QCOMPARE(findMainCommand(QStringLiteral("ClientEndproductFormItem"))->program, QStringLiteral("产品销售资料管理"));
     clients->trigger();
-    form->runCommand(QStringLiteral("ClientFormItem"));
+    form->runCommand(QStringLiteral("ClientEndproductFormItem"));
     QVERIFY(m_presenter->messages.isEmpty());
     QVERIFY(form->controller()->openForms().isEmpty());
 
@@ -244,10 +244,10 @@ void TestMainWindow::commandsWithoutWindowStayDisabled()
     QVERIFY(form->commandAction(QStringLiteral("SetAutoIDItem"))->isEnabled());
 
     TestFactory f;
-    form->setWindowFactory(QStringLiteral("ClientFormItem"), f.make());
+    form->setWindowFactory(QStringLiteral("ClientEndproductFormItem"), f.make());
     QVERIFY(clients->isEnabled());
-    QVERIFY(form->toolAction(QStringLiteral("ToolButtonClient"))->isEnabled());
-    QVERIFY(form->shortcutWidget(QStringLiteral("ServerClientIcon"))->isEnabled());
+    QVERIFY(form->toolAction(QStringLiteral("ToolButtonSell"))->isEnabled());
+    QVERIFY(form->shortcutWidget(QStringLiteral("ServerSellIcon"))->isEnabled());
     QCOMPARE(qz::tagOf(clients), 100);
 }
 

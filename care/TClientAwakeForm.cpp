@@ -1,0 +1,315 @@
+#include "care/TClientAwakeForm.h"
+
+#include "ui_TClientAwakeForm.h"
+
+#include "care/ReminderRules.h"
+#include "care/TEditRoomAwakeForm.h"
+#include "care/TSetAwakeAutoIDForm.h"
+#include "core/Common.h"
+#include "core/FindDialogs.h"
+#include "core/Globals.h"
+#include "core/TQZDataSource.h"
+#include "core/TQZNDBGrid.h"
+#include "core/TQZQuery.h"
+#include "members/TShowClientForm.h"
+#include "platform/data/Field.h"
+#include "platform/data/Query.h"
+#include "platform/data/UpdateSql.h"
+#include "platform/ui/DialogPresenter.h"
+#include "shell/forms/Guarded.h"
+#include "shell/options/Options.h"
+#include "shell/pickers/FieldPickers.h"
+#include "shell/pickers/FindPickers.h"
+#include "shell/pickers/TSelectClientRegionForm.h"
+#include "shell/pickers/TSelectEmployeeForm.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+const QString kFieldLayoutSql = QStringLiteral("SELECT  *  FROM  SYS_CLIENT_FIELD_TABLE ORDER BY FIELD_ORDER");
+const QString kRegionSql = QStringLiteral("SELECT CLIENT_REGION_NAME,CLIENT_REGION_ID   FROM  QZ_CLIENT_REGION_TABLE");
+} // namespace
+
+TClientAwakeForm::TClientAwakeForm(QWidget *owner) : TQZDForm(owner), m_ui(std::make_unique<Ui::TClientAwakeForm>())
+{
+    setObjectName(QStringLiteral("ClientAwakeForm"));
+    setWindowTitle(QStringLiteral("事务提醒资料管理窗口"));
+    if (qz::MainClientWidth > 10 && qz::MainClientHeight > 35) {
+        setMinimumSize(qz::MainClientWidth - 10, qz::MainClientHeight - 35);
+        setMaximumSize(qz::MainClientWidth - 10, qz::MainClientHeight - 35);
+        resize(qz::MainClientWidth - 10, qz::MainClientHeight - 35);
+    } else {
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        resize(900, 560);
+    }
+    auto *page = new QWidget(Panel1);
+    m_ui->setupUi(page);
+    Panel1->layout()->setContentsMargins(0, 0, 0, 0);
+    Panel1->layout()->addWidget(page);
+    TreeView1 = m_ui->TreeView1;
+    Label1 = m_ui->Label1;
+    DBGrid1 = m_ui->DBGrid1;
+    Button1 = m_ui->Button1;
+    for (int node = 0; node < care::kAwakeNodeCount; ++node)
+        new QTreeWidgetItem(TreeView1, QStringList{care::reminderNodeCaption(node)});
+
+    // "审核" is the data source's "new" button; "设置" is the other button.
+    button_check->setText(QStringLiteral("审核"));
+    button_check->setVisible(true);
+    DS->ButtonCheck = nullptr;
+    DS->ButtonNew = button_check;
+    Button_Other->setText(QStringLiteral("设置"));
+    Button_Other->setVisible(true);
+
+    Query->SetTableName(care::kAwakeTable);
+    care::setupAwakeUpdateSql(UpdateSQL1);
+    m_fields = care::awakeFields();
+    m_checks = care::awakeChecks();
+    m_inserts = qz::newInsertDataArray();
+    m_edits = qz::newEditDataArray();
+    Query->SetFieldsData(m_fields);
+    Query->SetCheckData(m_checks);
+    DBGrid1->SetGridFieldsData(m_fields);
+    DBGrid1->LayoutFormName = QStringLiteral("SelectCarAwakeForm");
+    DBGrid1->LayoutTableName = QStringLiteral("SYS_CLIENT_AWAKE_TABLE");
+    DBGrid1->LayoutDatabaseName = qz::QZCardDatabase;
+    DBGrid1->LayoutKeepsOrder = true;
+    Query->SetDBNGride(DBGrid1);
+    DBGrid1->setDataSource(DS);
+    care::hookReminderColors(DBGrid1, Query);
+
+    QyClientFieldName = new platform::Query(this);
+    QyClientFieldName->setObjectName(QStringLiteral("QyClientFieldName"));
+    QyClientFieldName->setSql(kFieldLayoutSql);
+    QyClientRegion = new platform::Query(this);
+    QyClientRegion->setObjectName(QStringLiteral("QyClientRegion"));
+    QyClientRegion->setSql(kRegionSql);
+
+    FindDialog = new qz::TFindFormDialog(this);
+    FindDialog->setCaption(QStringLiteral("事务提醒资料"));
+    FindDialog->AllDataSQL = QStringLiteral("SELECT * FROM QZ_CLIENT_AWAKE_TABLE  ");
+    FindDialog->PopupWindow = [this](QString &value, QString &id, QString &field) {
+        if (field == QLatin1String("AWAKE_NAME"))
+            shell::PickAwakeName(value, id);
+        else if (field == QLatin1String("AWAKE_RESULT"))
+            shell::PickAwakeResult(value, id);
+        else if (field == QLatin1String("AWAKE_EMPLOYEE_NAME"))
+            shell::PickEmployeeName(employeePicker(), value, id);
+    };
+
+    connect(TreeView1, &QTreeWidget::currentItemChanged, this,
+            [this] { shell::guarded(this, [this] { LoadNode(); }); });
+    connect(Button1, &QPushButton::clicked, this, [this] { shell::guarded(this, [this] { Button1Click(); }); });
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
+            [this] { shell::guarded(this, [this] { DBGrid1DblClick(); }); });
+}
+
+TClientAwakeForm::~TClientAwakeForm() = default;
+
+void TClientAwakeForm::FormCreate()
+{
+    TQZDForm::FormCreate();
+    GroupName = care::kAwakeGroup;
+    ProgramName = care::kAwakeProgram;
+    DBGrid1->LayoutUserId = qz::CurrentUserId;
+    QyClientFieldName->setConnectionName(qz::QZCardDatabase);
+    QyClientRegion->setConnectionName(qz::QZCardDatabase);
+    FindDialog->SetFindFields(m_fields);
+}
+
+void TClientAwakeForm::FormShow()
+{
+    TQZDForm::FormShow();
+    FindDialog->setColorOnFocus(qz::DefaultFocusColor);
+    FindDialog->setColor(qz::DefaultEditColor);
+    care::fillAwakeInserts(*m_inserts, care::kNoMember);
+    care::fillAwakeEdits(*m_edits);
+    Query->SetInsertData(m_inserts);
+    Query->SetEditData(m_edits);
+    // The first selection is node 0; a window opened by the prompt then
+    // moves on to its start node, which loads it once.
+    const int start = FindCondition.isEmpty() ? 0 : StartNode;
+    selectNode(0);
+    if (start != 0)
+        selectNode(start);
+}
+
+void TClientAwakeForm::FormClose(bool &freeOnClose)
+{
+    TQZDForm::FormClose(freeOnClose);
+    delete m_employeePicker.data();
+    delete m_regionPicker.data();
+}
+
+QDate TClientAwakeForm::Today() const
+{
+    return TodayOverride.isValid() ? TodayOverride : QDate::currentDate();
+}
+
+int TClientAwakeForm::selectedNode() const
+{
+    QTreeWidgetItem *item = TreeView1->currentItem();
+    return item ? TreeView1->indexOfTopLevelItem(item) : -1;
+}
+
+void TClientAwakeForm::selectNode(int node)
+{
+    if (QTreeWidgetItem *item = TreeView1->topLevelItem(node))
+        TreeView1->setCurrentItem(item);
+}
+
+void TClientAwakeForm::LoadNode()
+{
+    const int node = selectedNode();
+    if (node < 0)
+        return;
+    if (StartPending) {
+        StartPending = false;
+        Label1->setText(QStringLiteral("查找条件：状态 等于 有效提醒"));
+        if (StartNode != 0)
+            return;
+    }
+    Query->CloseData();
+    Query->setSql(care::reminderWindowSql(node, Today(), FindCondition));
+    Query->OpenData();
+}
+
+void TClientAwakeForm::button_findClick()
+{
+    if (selectedNode() < 0) {
+        qz::ShowWarningMessage(QStringLiteral("必须选择一个事务提醒日期范围(节点)"));
+        return;
+    }
+    if (!FindDialog->Execute())
+        return;
+    const QString joined = FindDialog->GetFindWhere().join(QString());
+    if (FindDialog->IsAllData() || joined.trimmed().isEmpty())
+        FindCondition.clear();
+    else
+        FindCondition = QStringLiteral("(") + joined + QStringLiteral(")");
+    Label1->setText(QStringLiteral("查找条件：") + FindDialog->GetFindText());
+    LoadNode();
+}
+
+TSelectEmployeeForm *TClientAwakeForm::employeePicker()
+{
+    if (!m_employeePicker)
+        m_employeePicker = new TSelectEmployeeForm(this);
+    return m_employeePicker;
+}
+
+TSelectClientRegionForm *TClientAwakeForm::regionPicker()
+{
+    if (!m_regionPicker)
+        m_regionPicker = new TSelectClientRegionForm(this);
+    return m_regionPicker;
+}
+
+void TClientAwakeForm::openDialog(bool add)
+{
+    employeePicker();
+    regionPicker();
+    TEditRoomAwakeForm dialog(this);
+    dialog.AwakeQuery = Query;
+    dialog.Rights = Rights;
+    dialog.EmployeePicker = m_employeePicker;
+    dialog.RegionPicker = m_regionPicker;
+    dialog.ClientFieldQuery = QyClientFieldName;
+    dialog.RegionLookupQuery = QyClientRegion;
+    dialog.OpenedForAdd = add;
+    struct Restore {
+        TClientAwakeForm *form;
+        ~Restore() { form->Query->SetFieldsData(form->m_fields); }
+    } restore{this};
+    platform::DialogPresenter::current().execDialog(&dialog);
+}
+
+void TClientAwakeForm::button_addClick()
+{
+    if (!Query->GetActive())
+        return;
+    openDialog(true);
+}
+
+void TClientAwakeForm::button_editClick()
+{
+    if (!Query->GetActive())
+        return;
+    if (!care::checkReminderOwner(Query, Rights, false))
+        return;
+    openDialog(false);
+}
+
+void TClientAwakeForm::DBGrid1DblClick()
+{
+    if (!Query->GetActive() || Query->isEditing())
+        return;
+    openDialog(false);
+}
+
+void TClientAwakeForm::button_deleteClick()
+{
+    if (!care::checkReminderOwner(Query, Rights, true))
+        return;
+    TQZDForm::button_deleteClick();
+}
+
+void TClientAwakeForm::button_checkClick()
+{
+    if (!Query->GetActive() || Query->isEmpty())
+        return;
+    care::changeReminderStatus(Query, Rights, true, this);
+}
+
+void TClientAwakeForm::Button1Click()
+{
+    if (!Query->GetActive() || Query->isEmpty()) {
+        qz::ShowWarningMessage(QStringLiteral("没有事务提醒记录"));
+        return;
+    }
+    const QString client = Query->fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->text();
+    if (client.isEmpty() || client == care::kNoMember) {
+        qz::ShowWarningMessage(QStringLiteral("该事务提醒记录没有指定会员"));
+        return;
+    }
+    Button1->setEnabled(false);
+    struct Enable {
+        QPushButton *button;
+        ~Enable() { button->setEnabled(true); }
+    } enable{Button1};
+    if (!QyClientFieldName->isActive())
+        QyClientFieldName->open();
+    TShowClientForm card(this);
+    card.ClientRecordID = client;
+    card.ClientFieldQuery = QyClientFieldName;
+    platform::DialogPresenter::current().execDialog(&card);
+}
+
+void TClientAwakeForm::Button_OtherClick()
+{
+    TSetAwakeAutoIDForm settings(this);
+    platform::DialogPresenter::current().execDialog(&settings);
+}
+
+void TClientAwakeForm::button_printClick()
+{
+    if (!Query->GetActive() || Query->isEmpty())
+        return;
+    care::previewReminderReport(this, Query, QStringLiteral("事务提醒资料"), QString());
+}
+
+namespace care {
+
+QWidget *CreateReminderManagerAtStartup(QWidget *owner, const QString &findCondition, int startNode)
+{
+    auto *form = new TClientAwakeForm(owner);
+    form->FindCondition = findCondition;
+    form->StartNode = startNode;
+    form->StartPending = true;
+    return form;
+}
+
+} // namespace care

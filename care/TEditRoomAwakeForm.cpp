@@ -1,0 +1,265 @@
+#include "care/TEditRoomAwakeForm.h"
+
+#include "ui_TEditRoomAwakeForm.h"
+
+#include "core/Color.h"
+#include "core/Common.h"
+#include "core/Globals.h"
+#include "core/QZComboEdit.h"
+#include "core/QZDBEdits.h"
+#include "core/TQZDataSource.h"
+#include "core/TQZQuery.h"
+#include "members/TSelectClientForm.h"
+#include "members/TShowClientForm.h"
+#include "platform/data/Field.h"
+#include "platform/report/DataSetRowSource.h"
+#include "platform/ui/DialogPresenter.h"
+#include "reports/TSelectPrintTableForm.h"
+#include "shell/forms/Guarded.h"
+#include "shell/pickers/TSelectClientRegionForm.h"
+#include "shell/pickers/TSelectEmployeeForm.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+TEditRoomAwakeForm::TEditRoomAwakeForm(QWidget *owner)
+    : TQZBasePopEditShowForm(owner), m_ui(std::make_unique<Ui::TEditRoomAwakeForm>())
+{
+    setObjectName(QStringLiteral("EditRoomAwakeForm"));
+    setWindowTitle(QStringLiteral("事务提醒显示编辑窗口"));
+    auto *page = new QWidget(Panel1);
+    m_ui->setupUi(page);
+    Panel1->layout()->setContentsMargins(0, 0, 0, 0);
+    Panel1->layout()->addWidget(page);
+    LabelClientID = m_ui->LabelClientID;
+    LabelClientName = m_ui->LabelClientName;
+    PanelStatus = m_ui->PanelStatus;
+    ButtonClient = m_ui->ButtonClient;
+    QZDBComboEditDate = m_ui->QZDBComboEditDate;
+    QZDBComboEditName = m_ui->QZDBComboEditName;
+    QZDBComboEditEmployee = m_ui->QZDBComboEditEmployee;
+    QZDBComboEditResult = m_ui->QZDBComboEditResult;
+    QZDBEditNote = m_ui->QZDBEditNote;
+
+    // The status button takes the place of OK and is enabled like "增加[F5]".
+    button_Ok->setText(QStringLiteral("审核[F3]"));
+    DS->Button_New = button_Ok;
+    m_fields = care::awakeFields();
+
+    for (qz::TQZDBComboEdit *combo : {QZDBComboEditDate, QZDBComboEditName, QZDBComboEditEmployee, QZDBComboEditResult}) {
+        combo->setDataSource(DS);
+        combo->setColorOnFocus(qz::DefaultFocusColor);
+    }
+    QZDBComboEditDate->setDataField(QStringLiteral("AWAKE_DATE"));
+    QZDBComboEditName->setDataField(QStringLiteral("AWAKE_NAME"));
+    QZDBComboEditEmployee->setDataField(QStringLiteral("AWAKE_EMPLOYEE_NAME"));
+    QZDBComboEditResult->setDataField(QStringLiteral("AWAKE_RESULT"));
+    QZDBEditNote->setDataSource(DS);
+    QZDBEditNote->setDataField(QStringLiteral("NOTE"));
+    QZDBEditNote->setColorOnFocus(qz::DefaultFocusColor);
+
+    m_inputs.owner = this;
+    m_inputs.date = QZDBComboEditDate;
+    m_inputs.content = QZDBComboEditName;
+    m_inputs.employee = QZDBComboEditEmployee;
+    m_inputs.result = QZDBComboEditResult;
+    m_inputs.note = QZDBEditNote;
+    m_inputs.resultTable = care::kRoomAwakeResultTable;
+    m_inputs.employeePicker = [this]() -> TSelectEmployeeForm * { return EmployeePicker.data(); };
+
+    connect(ButtonClient, &QPushButton::clicked, this,
+            [this] { shell::guarded(this, [this] { ButtonClientClick(); }); });
+    DS->OnStateChange = [this](TQZDataSource &) {
+        const bool editing = AwakeQuery && AwakeQuery->isActive() && AwakeQuery->isEditing();
+        ButtonClient->setText(editing ? QStringLiteral("会员选择") : QStringLiteral("会员资料"));
+        ButtonClient->setEnabled(true);
+        QZChild->Options = editing ? TQZChild::moEnter : (TQZChild::moEnter | TQZChild::moUpDn);
+        RefreshStatus();
+    };
+}
+
+TEditRoomAwakeForm::~TEditRoomAwakeForm() = default;
+
+void TEditRoomAwakeForm::FormShow()
+{
+    EditDataSet = AwakeQuery;
+    m_inputs.reminders = AwakeQuery.data();
+    care::connectReminderInputs(m_inputs);
+    TQZBasePopEditShowForm::FormShow();
+    QZChild->RestoreTop = 160;
+    move(x(), 50);
+    if (AwakeQuery)
+        AwakeQuery->SetFieldsData(m_fields);
+    if (OpenedForAdd)
+        Button_addClick();
+    RefreshHeader();
+    if (AwakeQuery && AwakeQuery->isActive() && AwakeQuery->isEditing())
+        QZDBComboEditDate->setFocus();
+}
+
+void TEditRoomAwakeForm::RefreshStatus()
+{
+    const QString status = AwakeQuery && AwakeQuery->isActive() && !AwakeQuery->isEmpty()
+                               ? AwakeQuery->fieldByName(QStringLiteral("STATUS"))->text()
+                               : QString();
+    PanelStatus->setText(status);
+    QPalette palette = PanelStatus->palette();
+    palette.setColor(QPalette::Window, status == care::kAwakeValid ? qz::colorFromBgr(0x0000FF)
+                                                                  : palette.color(QPalette::Button));
+    PanelStatus->setPalette(palette);
+}
+
+void TEditRoomAwakeForm::RefreshHeader()
+{
+    RefreshStatus();
+    QString id, name;
+    if (AwakeQuery && AwakeQuery->isActive() && !AwakeQuery->isEmpty()) {
+        const QString client = AwakeQuery->fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->text();
+        if (!client.isEmpty() && client != care::kNoMember) {
+            id = qz::GetSQLValue(qz::QZCardDatabase,
+                                 QStringLiteral("SELECT CLIENT_ID FROM QZ_CLIENT_TABLE WHERE CLIENT_RECORD_ID = ?"),
+                                 {client});
+            name = qz::GetSQLValue(qz::QZCardDatabase,
+                                   QStringLiteral("SELECT CLIENT_NAME FROM QZ_CLIENT_TABLE WHERE CLIENT_RECORD_ID = ?"),
+                                   {client});
+        }
+    }
+    LabelClientID->setText(id);
+    LabelClientName->setText(name);
+}
+
+void TEditRoomAwakeForm::Button_addClick()
+{
+    TQZBasePopEditShowForm::Button_addClick();
+    RefreshHeader();
+    QZDBComboEditDate->setFocus();
+}
+
+void TEditRoomAwakeForm::button_editClick()
+{
+    if (!care::checkReminderOwner(AwakeQuery.data(), Rights, false))
+        return;
+    TQZBasePopEditShowForm::button_editClick();
+    QZDBComboEditDate->setFocus();
+}
+
+void TEditRoomAwakeForm::button_deleteClick()
+{
+    if (!care::checkReminderOwner(AwakeQuery.data(), Rights, true))
+        return;
+    TQZBasePopEditShowForm::button_deleteClick();
+    RefreshHeader();
+}
+
+void TEditRoomAwakeForm::button_cancelClick()
+{
+    TQZBasePopEditShowForm::button_cancelClick();
+    RefreshHeader();
+}
+
+void TEditRoomAwakeForm::button_OkClick()
+{
+    if (care::changeReminderStatus(AwakeQuery.data(), Rights, true, this))
+        RefreshStatus();
+}
+
+void TEditRoomAwakeForm::button1_firstClick()
+{
+    TQZBasePopEditShowForm::button1_firstClick();
+    RefreshHeader();
+}
+
+void TEditRoomAwakeForm::button1_priorClick()
+{
+    TQZBasePopEditShowForm::button1_priorClick();
+    RefreshHeader();
+}
+
+void TEditRoomAwakeForm::button1_nextClick()
+{
+    TQZBasePopEditShowForm::button1_nextClick();
+    RefreshHeader();
+}
+
+void TEditRoomAwakeForm::button1_lastClick()
+{
+    TQZBasePopEditShowForm::button1_lastClick();
+    RefreshHeader();
+}
+
+void TEditRoomAwakeForm::ButtonClientClick()
+{
+    if (!AwakeQuery || !AwakeQuery->isActive())
+        return;
+    const bool editing = AwakeQuery->isEditing();
+    if (!editing) {
+        if (AwakeQuery->isEmpty()) {
+            qz::ShowWarningMessage(QStringLiteral("没有事务提醒记录"));
+            return;
+        }
+        const QString client = AwakeQuery->fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->text();
+        if (client.isEmpty() || client == care::kNoMember) {
+            qz::ShowWarningMessage(QStringLiteral("该事务提醒记录没有指定会员"));
+            return;
+        }
+    }
+    ButtonClient->setEnabled(false);
+    struct Enable {
+        QPushButton *button;
+        ~Enable() { button->setEnabled(true); }
+    } enable{ButtonClient};
+    if (ClientFieldQuery && !ClientFieldQuery->isActive())
+        ClientFieldQuery->open();
+    if (!editing) {
+        TShowClientForm card(this);
+        card.ClientRecordID = AwakeQuery->fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->text();
+        card.ClientFieldQuery = ClientFieldQuery;
+        platform::DialogPresenter::current().execDialog(&card);
+        return;
+    }
+    TSelectClientForm picker(this);
+    picker.ClientFieldQuery = ClientFieldQuery;
+    picker.RegionLookupQuery = RegionLookupQuery;
+    picker.RegionPicker = RegionPicker;
+    if (platform::DialogPresenter::current().execDialog(&picker) != QDialog::Accepted)
+        return;
+    if (!picker.Query->isActive() || picker.Query->isEmpty())
+        return;
+    AwakeQuery->fieldByName(QStringLiteral("CLIENT_RECORD_ID"))
+        ->setText(picker.Query->fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->text());
+    LabelClientID->setText(picker.Query->fieldByName(QStringLiteral("CLIENT_ID"))->text());
+    LabelClientName->setText(picker.Query->fieldByName(QStringLiteral("CLIENT_NAME"))->text());
+}
+
+void TEditRoomAwakeForm::SetupPrintForm(TSelectPrintTableForm &form)
+{
+    form.PrintIndex = QStringLiteral("EditRoomAwakeForm");
+    form.TemplateKind = 1;
+    form.TemplateCaption = QStringLiteral("设置事务提醒资料报表(报表模版)");
+    form.MasterDataSetLink = QStringLiteral("M,ClientAwakeForm.Query");
+    form.TemplateFolder.clear();
+    form.TemplateTable = QStringLiteral("SYS_PRINT_ROOM_AWAKE_TABLE");
+    form.MasterPrintFields.clear();
+    form.ExcelFields.clear();
+    for (const qz::TFieldsData &f : *m_fields) {
+        if (!f.Visible)
+            continue;
+        form.MasterPrintFields.append({f.FieldName, f.DisplayName, QStringLiteral("M"), true, false});
+        form.ExcelFields.append({f.FieldName, {}, f.DisplayName});
+    }
+    form.ExcelNumberColumn = true;
+    form.KeptDataSet = AwakeQuery.data();
+    form.Button_Excel->setEnabled(true);
+    form.QZExcel->ReportName = QStringLiteral("事务提醒资料");
+}
+
+void TEditRoomAwakeForm::Button_PrintClick()
+{
+    if (!AwakeQuery || !AwakeQuery->isActive() || AwakeQuery->isEmpty())
+        return;
+    platform::DataSetRowSource rows(AwakeQuery.data());
+    TSelectPrintTableForm form(this);
+    SetupPrintForm(form);
+    form.QZExcel->DataSet = &rows;
+    platform::DialogPresenter::current().execDialog(&form);
+}

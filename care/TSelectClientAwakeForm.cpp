@@ -1,0 +1,177 @@
+#include "care/TSelectClientAwakeForm.h"
+
+#include "ui_TSelectClientAwakeForm.h"
+
+#include "core/Common.h"
+#include "core/Globals.h"
+#include "core/QZComboEdit.h"
+#include "core/QZDBEdits.h"
+#include "core/TQZDataSource.h"
+#include "core/TQZNDBGrid.h"
+#include "core/TQZQuery.h"
+#include "platform/data/UpdateSql.h"
+#include "shell/pickers/TSelectEmployeeForm.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+TSelectClientAwakeForm::TSelectClientAwakeForm(QWidget *owner)
+    : TQZAppPopForm(owner), m_ui(std::make_unique<Ui::TSelectClientAwakeForm>())
+{
+    setObjectName(QStringLiteral("SelectClientAwakeForm"));
+    setWindowTitle(QStringLiteral("会员事务提醒信息窗口"));
+    setMinimumSize(680, 420);
+    setMaximumSize(680, 420);
+    resize(680, 420);
+
+    auto *page = new QWidget(this);
+    m_ui->setupUi(page);
+    // The header above the grid, the edit panel (in Panel3) below it.
+    auto *panel1Layout = static_cast<QBoxLayout *>(Panel1->layout());
+    panel1Layout->insertWidget(0, m_ui->PanelHeader);
+    panel1Layout->removeWidget(Panel3);
+    panel1Layout->addWidget(Panel3);
+    Panel3->layout()->setContentsMargins(0, 0, 0, 0);
+    Panel3->layout()->addWidget(m_ui->PanelEdit);
+    page->deleteLater();
+
+    LabelClientID = m_ui->LabelClientID;
+    LabelClientName = m_ui->LabelClientName;
+    QZDBComboEditDate = m_ui->QZDBComboEditDate;
+    QZDBComboEditName = m_ui->QZDBComboEditName;
+    QZDBComboEditEmployee = m_ui->QZDBComboEditEmployee;
+    QZDBComboEditResult = m_ui->QZDBComboEditResult;
+    QZDBEditNote = m_ui->QZDBEditNote;
+
+    // The status button takes the place of OK; it is the data source's
+    // "new" button, enabled while browsing when the user may add.
+    button_Ok->setText(QStringLiteral("审核[F3]"));
+    DS->Button_New = button_Ok;
+    button_find->setVisible(false);
+    button_find->setEnabled(false);
+    DS->Button_Find = nullptr;
+
+    Query->setConnectionName(qz::QZCardDatabase);
+    Query->SetTableName(care::kAwakeTable);
+    care::setupAwakeUpdateSql(UpdateSQL1);
+    m_fields = care::awakeFields();
+    m_checks = care::awakeChecks();
+    m_inserts = qz::newInsertDataArray();
+    m_edits = qz::newEditDataArray();
+    Query->SetFieldsData(m_fields);
+    Query->SetCheckData(m_checks);
+    Query->SetInsertData(m_inserts);
+    Query->SetEditData(m_edits);
+    Query->SetActiveControl(QStringLiteral("QZDBComboEditDate"));
+    DBGrid->SetGridFieldsData(m_fields);
+    DBGrid->LayoutFormName = QStringLiteral("SelectClientAwakeForm");
+    DBGrid->LayoutTableName = QStringLiteral("SYS_SELECT_CLIENT_AWAKE_TABLE");
+    DBGrid->LayoutDatabaseName = qz::QZCardDatabase;
+    DBGrid->LayoutKeepsOrder = true;
+    care::hookReminderColors(DBGrid, Query);
+
+    const std::pair<QLineEdit *, const char *> binds[] = {{QZDBComboEditDate, "AWAKE_DATE"},
+                                                         {QZDBComboEditName, "AWAKE_NAME"},
+                                                         {QZDBComboEditEmployee, "AWAKE_EMPLOYEE_NAME"},
+                                                         {QZDBComboEditResult, "AWAKE_RESULT"},
+                                                         {QZDBEditNote, "NOTE"}};
+    for (const auto &[edit, field] : binds) {
+        if (auto *combo = qobject_cast<qz::TQZDBComboEdit *>(edit)) {
+            combo->setDataSource(DS);
+            combo->setDataField(QString::fromLatin1(field));
+            combo->setColorOnFocus(qz::DefaultFocusColor);
+        } else if (auto *plain = qobject_cast<qz::TQZDBEdit *>(edit)) {
+            plain->setDataSource(DS);
+            plain->setDataField(QString::fromLatin1(field));
+            plain->setColorOnFocus(qz::DefaultFocusColor);
+        }
+    }
+
+    m_inputs.owner = this;
+    m_inputs.reminders = Query;
+    m_inputs.date = QZDBComboEditDate;
+    m_inputs.content = QZDBComboEditName;
+    m_inputs.employee = QZDBComboEditEmployee;
+    m_inputs.result = QZDBComboEditResult;
+    m_inputs.note = QZDBEditNote;
+    m_inputs.resultTable = care::kAwakeResultTable;
+    m_inputs.employeePicker = [this]() -> TSelectEmployeeForm * { return EmployeePicker.data(); };
+    care::connectReminderInputs(m_inputs);
+
+    // Browsing moves the focus with Enter and the arrow keys, editing only with Enter.
+    DS->OnStateChange = [this](TQZDataSource &) {
+        QZChild->Options = Query->isEditing() ? TQZChild::moEnter : (TQZChild::moEnter | TQZChild::moUpDn);
+    };
+}
+
+TSelectClientAwakeForm::~TSelectClientAwakeForm()
+{
+    try {
+        Query->CloseData();
+    } catch (...) {
+    }
+}
+
+void TSelectClientAwakeForm::FormCreate()
+{
+    TQZAppPopForm::FormCreate();
+    DBGrid->LayoutUserId = qz::CurrentUserId;
+}
+
+void TSelectClientAwakeForm::FormShow()
+{
+    TQZAppPopForm::FormShow();
+    care::fillAwakeInserts(*m_inserts, ClientRecordID);
+    care::fillAwakeEdits(*m_edits);
+    m_ui->LabelIdCaption->setText(qz::ClientIdCaption);
+    m_ui->LabelNameCaption->setText(qz::ClientNameCaption);
+    LabelClientID->setText(ClientID);
+    LabelClientName->setText(ClientName);
+    openReminders();
+}
+
+void TSelectClientAwakeForm::openReminders()
+{
+    Query->CloseData();
+    Query->clearParams();
+    Query->setSql(QStringLiteral("SELECT * FROM QZ_CLIENT_AWAKE_TABLE WHERE CLIENT_RECORD_ID = :CLIENT"
+                                 " ORDER BY AWAKE_DATE,AWAKE_ID"));
+    Query->setParam(QStringLiteral("CLIENT"), ClientRecordID);
+    Query->OpenData();
+}
+
+void TSelectClientAwakeForm::button_editClick()
+{
+    if (!care::checkReminderOwner(Query, Rights, false))
+        return;
+    if (Query->isActive() && Query->isEmpty())
+        return;
+    TQZAppPopForm::button_editClick();
+}
+
+void TSelectClientAwakeForm::button_deleteClick()
+{
+    if (!care::checkReminderOwner(Query, Rights, true))
+        return;
+    if (Query->isActive() && Query->isEmpty())
+        return;
+    TQZAppPopForm::button_deleteClick();
+}
+
+void TSelectClientAwakeForm::button_OkClick()
+{
+    care::changeReminderStatus(Query, Rights, false, this);
+}
+
+QString TSelectClientAwakeForm::MemberLine() const
+{
+    return qz::ClientIdCaption + ClientID + QStringLiteral("  ") + qz::ClientNameCaption + ClientName;
+}
+
+void TSelectClientAwakeForm::Button_PrintClick()
+{
+    if (!Query->isActive() || Query->isEmpty())
+        return;
+    care::previewReminderReport(this, Query, QStringLiteral("会员事务提醒资料"), MemberLine());
+}
