@@ -227,9 +227,9 @@ void TestMainWindow::commandsWithoutWindowStayDisabled()
         QCOMPARE(item->text(), commandCaption(c));
     }
     // A command without a window: its item, tool button and icon are off,
-    // and it still names its program (the member list stands for one here).
-    form->setWindowFactory(QStringLiteral("ClientFormItem"), nullptr);
-    QAction *clients = form->commandAction(QStringLiteral("ClientFormItem"));
+    // and it still names its program (the sales manager stands for one here).
+    form->setWindowFactory(QStringLiteral("ClientEndproductFormItem"), nullptr);
+    QAction *clients = form->commandAction(QStringLiteral("ClientEndproductFormItem"));
     QVERIFY(!clients->isEnabled());
     QVERIFY(!form->toolAction(QStringLiteral("ToolButtonSell"))->isEnabled());
     QVERIFY(!form->shortcutWidget(QStringLiteral("ServerSellIcon"))->isEnabled());
