@@ -266,7 +266,7 @@ qz::TCheckDataArrayPtr NewRegionChecks(QWidget *orderControl)
     qz::TCheckData order;
     order.Items[0] = {QStringLiteral("PRIOR_ID"), QStringLiteral("PRIOR_ID"), QString(), QString(), QStringLiteral("C")};
     order.Items[1] = {QStringLiteral("ORDER_ID"), QStringLiteral("ORDER_ID"), QString(), QString(), QStringLiteral("N")};
-    order.TriggerField = QStringLiteral("ORDER_ID");
+    order.TriggerField = QStringLiteral("PRIOR_ID");
     order.SqlHead = QStringLiteral("SELECT CLIENT_REGION_ID FROM QZ_CLIENT_REGION_TABLE WHERE ");
     order.Message = QStringLiteral("序号重复");
     order.IsDuplicateCheck = true;

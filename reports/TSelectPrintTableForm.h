@@ -1,7 +1,7 @@
 #pragma once
-// The print selection window through which business windows print with
-// user-designed templates: it lists the templates of one report slot, prints
-// or previews one, opens the designer to add or change one, deletes one, and
+// The print selection window ("打印报表选择窗口") through which business
+// windows print with user-designed templates: it lists the templates of one
+// report slot, prints or previews one, deletes one from the catalogue, and
 // exports the caller's list to Excel. The caller creates it, sets the public
 // fields below, shows it modally and frees it.
 
@@ -11,9 +11,23 @@
 #include <QDialog>
 #include <QString>
 
+#include <memory>
+
 class QPushButton;
+class TQZQuery;
+class TQZDataSource;
+class TReportRunTime;
+class TCreportForm;
 namespace platform {
 class DataSet;
+class Query;
+class UpdateSql;
+}
+namespace qz {
+class TRadioGroup;
+}
+namespace Ui {
+class TSelectPrintTableForm;
 }
 
 class TSelectPrintTableForm : public QDialog {
@@ -42,4 +56,49 @@ public:
     QPushButton *Button_Excel = nullptr; // "导到Excel"; disabled until the caller enables it
     QPushButton *Button_Close = nullptr;
     TQZExcel *QZExcel = nullptr;
+
+    // The window's parts.
+    TQZQuery *Query = nullptr;          // the catalogue rows of the slot
+    platform::Query *QyPrintFile = nullptr;
+    TReportRunTime *ReportRunTime1 = nullptr;
+    qz::TRadioGroup *RadioGroup = nullptr;
+    TQZDataSource *DS = nullptr;
+    QPushButton *printButton() const;
+    QPushButton *previewButton() const;
+    QPushButton *addButton() const;
+    QPushButton *editButton() const;
+    QPushButton *deleteButton() const;
+    // PRINT_ID of the template loaded last.
+    const QString &LoadedPrintId() const { return m_printId; }
+
+    // The window's commands.
+    void Print();
+    void Preview();
+    void Add();
+    void Edit();
+    void Delete();
+    void ExportExcel();
+
+    // The most templates one slot holds, and so the most the list shows.
+    static constexpr int MaxTemplates = 8;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void FormShow();
+    void FillList();
+    bool LocateChosen();
+    bool LoadTemplate();
+    // The template designer for Add and Edit: the fields both hand over.
+    void prepareDesigner(TCreportForm &designer) const;
+    void runDesigner(TCreportForm &designer);
+    // Print and preview share their checks; false when one refuses.
+    bool prepareRun(const QString &noRows, const QString &noChoice, const QString &notFound);
+
+    std::unique_ptr<Ui::TSelectPrintTableForm> ui;
+    platform::UpdateSql *m_update = nullptr;
+    QString m_printId;
+    bool m_shown = false;
 };

@@ -7,6 +7,8 @@
 #include "core/TQZDataSource.h"
 #include "core/TQZQuery.h"
 #include "members/ClientLayout.h"
+#include "members/TSelectClientForm.h"
+#include "shell/pickers/TSelectEmployeeForm.h"
 #include "members/TShowClientForm.h"
 #include "platform/data/Field.h"
 #include "platform/ui/DialogPresenter.h"
@@ -396,30 +398,44 @@ void TEditClientDemandForm::Button_ClientClick()
         showMemberCard();
         return;
     }
-    if (!MemberPicker)
-        return;
-    QHash<QString, QString> member;
-    if (!MemberPicker(member) || !editing())
+    pickMember();
+}
+
+platform::DataSet *TEditClientDemandForm::memberLayoutRows(std::unique_ptr<TQZQuery> &own)
+{
+    // Without the opener's member layout query the dialog reads the layout itself.
+    platform::DataSet *rows = ClientFieldQuery.data();
+    if (!rows) {
+        own = std::make_unique<TQZQuery>();
+        own->setConnectionName(qz::QZCardDatabase);
+        own->setSql(members::kClientFieldSql);
+        rows = own.get();
+    }
+    if (!rows->isActive())
+        rows->open();
+    return rows;
+}
+
+void TEditClientDemandForm::pickMember()
+{
+    std::unique_ptr<TQZQuery> ownLayout;
+    TSelectClientForm picker(this);
+    picker.ClientFieldQuery = memberLayoutRows(ownLayout);
+    picker.RegionLookupQuery = RegionLookupQuery;
+    picker.RegionPicker = RegionPicker;
+    qz::ForceFocusWindow(&picker);
+    if (platform::DialogPresenter::current().execDialog(&picker) != QDialog::Accepted || !editing())
         return;
     for (const QString &c : MemberColumns())
-        if (EditDataSet->HasField(c))
-            EditDataSet->setFieldValue(c, member.value(c));
+        if (EditDataSet->HasField(c) && picker.Query->HasField(c))
+            EditDataSet->setFieldValue(c, picker.Query->fieldByName(c)->text());
     ShowMemberLine(EditDataSet.data());
 }
 
 void TEditClientDemandForm::showMemberCard()
 {
-    // Without the opener's member layout query the card reads the layout itself.
     std::unique_ptr<TQZQuery> ownLayout;
-    platform::DataSet *layoutRows = ClientFieldQuery.data();
-    if (!layoutRows) {
-        ownLayout = std::make_unique<TQZQuery>();
-        ownLayout->setConnectionName(qz::QZCardDatabase);
-        ownLayout->setSql(members::kClientFieldSql);
-        layoutRows = ownLayout.get();
-    }
-    if (!layoutRows->isActive())
-        layoutRows->open();
+    platform::DataSet *layoutRows = memberLayoutRows(ownLayout);
     TShowClientForm card(this);
     card.ClientRecordID = textOf(EditDataSet.data(), QStringLiteral("CLIENT_RECORD_ID"));
     card.ClientFieldQuery = layoutRows;

@@ -22,7 +22,6 @@
 
 #include <QHash>
 #include <QPointer>
-#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -55,10 +54,6 @@ public:
     QPointer<TSelectClientRegionForm> RegionPicker;
     QPointer<platform::DataSet> ClientFieldQuery;  // member layout rows, for the card and picker
     QPointer<platform::DataSet> RegionLookupQuery;
-    // Picks a member while a row is added or edited: fills the eight member
-    // columns (MemberColumns()) and returns true, or false when cancelled.
-    // Unset, the member button does nothing in that state.
-    std::function<bool(QHash<QString, QString> &member)> MemberPicker;
 
     TQZ3DLabel *Label24;  // the member line
     QLabel *Panel3;       // the status strip
@@ -115,6 +110,8 @@ private:
     bool hasRow() const;
     void releaseCheckControl();
     void showMemberCard();
+    void pickMember();
+    platform::DataSet *memberLayoutRows(std::unique_ptr<TQZQuery> &own);
     qz::TQZDBComboEdit *dateControl(const QString &field) const;
 
     const visits::ServiceKind &m_kind;

@@ -10,6 +10,7 @@
 #include "platform/data/Errors.h"
 #include "platform/data/Transaction.h"
 #include "platform/ui/DialogPresenter.h"
+#include "reports/TemplateStorage.h"
 #include "shell/ProgramDatabase.h"
 #include "shell/options/Options.h"
 #include "shell/options/Password.h"
@@ -150,6 +151,11 @@ QString RegisterEnrolment(const EnrolData &data, const std::function<void(int)> 
         writeRights(data);
         writeCatalogue(progress);
         transaction.commit();
+        // The templates of the catalogue rows come with the database; a
+        // template that cannot be written leaves the set-up done.
+        const QString folder = qz::DatabasePath.isEmpty() ? qz::GetAliasPath(kAliasName) : qz::DatabasePath;
+        if (!reports::seedShippedTemplates(folder))
+            qz::ShowWarningMessage(QStringLiteral("报表建立过程发生错误"));
         return {};
     } catch (const StepFailed &) {
         return failure;

@@ -60,7 +60,8 @@ struct EnrolData {
 // PRINT_ID). On any failure nothing is written and the message for the user
 // is returned ("单位名称注册错误" for the company row, "用户注册错误" for the
 // rest); an empty text on success. `progress` hears the catalogue row
-// number (1 to 16) as it goes.
+// number (1 to 16) as it goes. Afterwards the templates that come with the
+// catalogue are written where they are missing (reports::seedShippedTemplates).
 QString RegisterEnrolment(const EnrolData &data, const std::function<void(int)> &progress = {});
 
 } // namespace shell

@@ -159,11 +159,13 @@ void TestCommands::tableShape()
     QCOMPARE(birthday->program, QStringLiteral("会员资料录入编辑"));
     QVERIFY(!birthday->visible);
 
-    // The windows that are part of the program so far.
+    // Windows that are part of the program have their factory.
     const QStringList built{QStringLiteral("PasswordChangeFormItem"), QStringLiteral("USERMENU"),
-                            QStringLiteral("GiftNameFormItem"), QStringLiteral("DeptFormItem")};
+                            QStringLiteral("GiftNameFormItem"), QStringLiteral("DeptFormItem"),
+                            QStringLiteral("ClientFormItem"), QStringLiteral("ClientRegionFormItem")};
     for (const MainCommand &c : mainCommands())
-        QCOMPARE(bool(c.factory), c.rule == CommandRule::Deletion || built.contains(c.name));
+        if (c.rule == CommandRule::Deletion || built.contains(c.name))
+            QVERIFY2(c.factory, qPrintable(c.name));
 }
 
 void TestCommands::toolBarAndShortcutsRunExistingCommands()

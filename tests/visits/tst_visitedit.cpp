@@ -5,12 +5,16 @@
 
 #include "ServiceFixture.h"
 
+#include "core/FindDialogs.h"
 #include "core/QZDBEdits.h"
 #include "core/QZEdits.h"
 #include "core/TDateForm.h"
 #include "shell/pickers/TSelectEditForm.h"
 #include "shell/pickers/TSetStatusForm.h"
 #include "shell/widgets/TQZ3DLabel.h"
+#include "members/TSelectClientForm.h"
+#include "shell/pickers/TSelectEmployeeForm.h"
+#include "members/TShowClientForm.h"
 #include "visits/TEditClientDemandForm.h"
 
 #include <QLabel>
@@ -41,6 +45,7 @@ private slots:
     void addTakesMemberOfRecordOnScreen_data();
     void addTakesMemberOfRecordOnScreen();
     void addFromMemberList();
+    void memberButton();
     void saveRefusals_data();
     void saveRefusals();
     void verify();
@@ -268,6 +273,53 @@ void TestVisitEdit::addFromMemberList()
     QCOMPARE(opener->query->fieldByName("CLIENT_NAME")->text(), QStringLiteral("李四"));
     QCOMPARE(opener->query->fieldByName("CLIENT_RECORD_ID")->text(), QStringLiteral("M2"));
     QVERIFY(dialog->Label24->Caption().startsWith(QStringLiteral("会员编号:0002  会员名称:李四")));
+}
+
+void TestVisitEdit::memberButton()
+{
+    visits::SeedDemandLayout();
+    fx.addMember("M1", "0001", "张三");
+    fx.addMember("M2", "0002", "李四");
+    opener = fx.opener(kind);
+    fx.append(kind, opener->query, "V1", "0001", "张三");
+    open();
+    // Browsing: the member card of the record's member, with a member layout
+    // even though the opener handed none.
+    QString cardId;
+    bool cardHasLayout = false;
+    fx.presenter.dialogHandler = [&](QDialog *d) {
+        if (auto *card = qobject_cast<TShowClientForm *>(d)) {
+            cardId = card->ClientRecordID;
+            cardHasLayout = card->ClientFieldQuery && card->ClientFieldQuery->isActive();
+        }
+        return int(QDialog::Rejected);
+    };
+    QCOMPARE(dialog->Button_Client->text(), QStringLiteral("会员资料"));
+    dialog->Button_Client->click();
+    QCOMPARE(cardId, QStringLiteral("M1"));
+    QVERIFY(cardHasLayout);
+    QVERIFY(dialog->Button_Client->isEnabled());
+
+    // Editing: the member picker; its choice goes into the record.
+    QTest::keyClick(dialog.get(), Qt::Key_F6);
+    QCOMPARE(dialog->Button_Client->text(), QStringLiteral("会员选择"));
+    fx.presenter.dialogHandler = [&](QDialog *d) {
+        if (auto *find = qobject_cast<qz::TQZFindForm *>(d)) { // every member
+            find->takeAllData();
+            return find->result();
+        }
+        auto *picker = qobject_cast<TSelectClientForm *>(d);
+        if (!picker)
+            return int(QDialog::Rejected);
+        picker->show();
+        picker->Query->locate(QStringLiteral("CLIENT_RECORD_ID"), QVariantList{QStringLiteral("M2")});
+        return int(QDialog::Accepted);
+    };
+    dialog->Button_Client->click();
+    QCOMPARE(opener->query->fieldByName("CLIENT_NAME")->text(), QStringLiteral("李四"));
+    QVERIFY(dialog->Label24->Caption().startsWith(QStringLiteral("会员编号:0002  会员名称:李四")));
+    QTest::keyClick(dialog.get(), Qt::Key_F8);
+    QCOMPARE(fx.value("SELECT CLIENT_RECORD_ID FROM QZ_CLIENT_DEMAND_TABLE").toString(), QStringLiteral("M2"));
 }
 
 void TestVisitEdit::saveRefusals_data()

@@ -1,0 +1,94 @@
+#include "reports/TMarginForm.h"
+
+#include "platform/ui/DialogPresenter.h"
+#include "reports/ReportRunTime.h"
+#include "reports/TReportControl.h"
+#include "ui_MarginForm.h"
+
+#include <QPageSetupDialog>
+#include <QPrinter>
+
+#include <memory>
+
+TMarginForm::TMarginForm(QWidget *owner, FromDefinition tag)
+    : TLudrixForm(owner, tag), ui(std::make_unique<Ui::TMarginForm>())
+{
+    ui->setupUi(this);
+    ui->ReportControl1->hide();
+    connect(ui->Button_Setup, &QPushButton::clicked, this, [this] { SetupClick(); });
+    connect(ui->Button_Ok, &QPushButton::clicked, this, [this] { OkClick(); });
+    connect(ui->Button_Cancel, &QPushButton::clicked, this, [this] {
+        m_changed = false;
+        reject();
+    });
+}
+
+TMarginForm::~TMarginForm() = default;
+
+QSpinBox *TMarginForm::leftMargin() const { return ui->LeftMargin; }
+QSpinBox *TMarginForm::topMargin() const { return ui->TopMargin; }
+QSpinBox *TMarginForm::rightMargin() const { return ui->RightMargin; }
+QSpinBox *TMarginForm::bottomMargin() const { return ui->BottomMargin; }
+QPushButton *TMarginForm::okButton() const { return ui->Button_Ok; }
+QPushButton *TMarginForm::cancelButton() const { return ui->Button_Cancel; }
+QPushButton *TMarginForm::setupButton() const { return ui->Button_Setup; }
+TReportControl *TMarginForm::ReportControl1() const { return ui->ReportControl1; }
+
+bool TMarginForm::OpenFile(const QString &fileName)
+{
+    m_fileName = fileName;
+    m_changed = false;
+    if (!ui->ReportControl1->ReadTemplateFile(fileName))
+        return false;
+    const TRect margins = ui->ReportControl1->GetMargins();
+    ui->LeftMargin->setValue(margins.Left);
+    ui->TopMargin->setValue(margins.Top);
+    ui->RightMargin->setValue(margins.Right);
+    ui->BottomMargin->setValue(margins.Bottom);
+    const TReportPageSettings &page = ui->ReportControl1->Page;
+    TReportRunTime::SetPrinterDevMode({page.PaperSize, page.Orientation, page.PaperLength, page.PaperWidth});
+    return true;
+}
+
+void TMarginForm::SetupClick()
+{
+    QPageSetupDialog dialog(&TReportRunTime::ApplicationPrinter(), this);
+    m_changed = platform::DialogPresenter::current().execDialog(&dialog) == QDialog::Accepted;
+}
+
+void TMarginForm::OkClick()
+{
+    TReportControl *control = ui->ReportControl1;
+    // The page takes the paper now chosen for the printer, and the template
+    // keeps that paper's code and orientation with it, so that printing
+    // does not set the printer back to the old paper.
+    control->ForgetPageSize();
+    if (TReportRunTime::PrinterInstalled()) {
+        QPrinter &printer = TReportRunTime::ApplicationPrinter();
+        const int res = qMax(1, printer.resolution());
+        const QRect paint = printer.pageLayout().paintRectPixels(res);
+        control->SetPageSize(qz::truncHalfUp(double(paint.width()) / res * qz::screenDpiX()),
+                             qz::truncHalfUp(double(paint.height()) / res * qz::screenDpiY()));
+        const TPrinterDevMode mode = TReportRunTime::PrinterDevMode();
+        control->Page.PaperSize = mode.PaperSize;
+        control->Page.Orientation = mode.Orientation;
+        control->Page.PaperLength = mode.PaperLength;
+        control->Page.PaperWidth = mode.PaperWidth;
+    } else {
+        control->FitPageToPrinter();
+    }
+    control->SetMargins(ui->LeftMargin->value(), ui->TopMargin->value(), ui->RightMargin->value(),
+                        ui->BottomMargin->value());
+    control->WriteTemplateFile(m_fileName);
+    control->ClearGrid();
+    m_changed = true;
+    accept();
+}
+
+TMarginForm *ShowMarginForm(QWidget *owner, const QString &fileName)
+{
+    auto dialog = std::make_unique<TMarginForm>(owner, TLudrixForm::FromDefinition{});
+    if (!dialog->OpenFile(fileName))
+        return nullptr;
+    return dialog.release();
+}

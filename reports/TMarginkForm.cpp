@@ -1,0 +1,135 @@
+#include "reports/TMarginkForm.h"
+
+#include "core/ChoiceDialogs.h"
+#include "core/Money.h"
+#include "core/QZEdits.h"
+#include "platform/ui/DialogPresenter.h"
+#include "reports/ReportRunTime.h"
+#include "reports/TReportControl.h"
+#include "reports/TSetPrintPaperForm.h"
+#include "ui_MarginkForm.h"
+
+#include <QPageSetupDialog>
+#include <QPrinter>
+
+namespace {
+
+constexpr double kPixelsPerMmX = 3.6095238;
+constexpr double kPixelsPerMmY = 3.49158249158;
+
+// The page of the application's printer in page pixels (the paper just
+// chosen), or the editor's own fit without a printer.
+void fitPageToApplicationPrinter(TReportControl *editor)
+{
+    editor->ForgetPageSize();
+    if (!TReportRunTime::PrinterInstalled()) {
+        editor->FitPageToPrinter();
+        return;
+    }
+    QPrinter &printer = TReportRunTime::ApplicationPrinter();
+    const int res = qMax(1, printer.resolution());
+    const QRect paint = printer.pageLayout().paintRectPixels(res);
+    editor->SetPageSize(qz::truncHalfUp(double(paint.width()) / res * qz::screenDpiX()),
+                        qz::truncHalfUp(double(paint.height()) / res * qz::screenDpiY()));
+}
+
+} // namespace
+
+TMarginkForm::TMarginkForm(QWidget *designer, FromDefinition tag, TReportControl *editor,
+                           std::function<void()> fitZoom)
+    : TLudrixForm(designer, tag), ui(std::make_unique<Ui::TMarginkForm>()), m_editor(editor),
+      m_fitZoom(std::move(fitZoom))
+{
+    ui->setupUi(this);
+    const TRect margins = m_editor->GetMargins();
+    ui->LeftMargin->setValue(margins.Left);
+    ui->TopMargin->setValue(margins.Top);
+    ui->RightMargin->setValue(margins.Right);
+    ui->BottomMargin->setValue(margins.Bottom);
+    const TReportPageSettings &page = m_editor->Page;
+    m_paperSize = page.PaperSize;
+    m_orientation = page.Orientation;
+    m_paperLength = page.PaperLength;
+    m_paperWidth = page.PaperWidth;
+    m_rememberedPage = m_editor->RememberedPageSize();
+    TReportRunTime::SetPrinterDevMode({page.PaperSize, page.Orientation, page.PaperLength, page.PaperWidth});
+
+    connect(ui->Button_Setup, &QPushButton::clicked, this, [this] { SetupClick(); });
+    connect(ui->Button_Ok, &QPushButton::clicked, this, [this] { accept(); });
+    connect(ui->Button_Cancel, &QPushButton::clicked, this, [this] { CancelClick(); });
+}
+
+TMarginkForm::~TMarginkForm() = default;
+
+QSpinBox *TMarginkForm::leftMargin() const { return ui->LeftMargin; }
+QSpinBox *TMarginkForm::topMargin() const { return ui->TopMargin; }
+QSpinBox *TMarginkForm::rightMargin() const { return ui->RightMargin; }
+QSpinBox *TMarginkForm::bottomMargin() const { return ui->BottomMargin; }
+QPushButton *TMarginkForm::okButton() const { return ui->Button_Ok; }
+QPushButton *TMarginkForm::cancelButton() const { return ui->Button_Cancel; }
+QPushButton *TMarginkForm::setupButton() const { return ui->Button_Setup; }
+
+void TMarginkForm::SetupClick()
+{
+    ApplyPaperChoice(qz::SelectQueryOption2(QStringLiteral("设置自定义纸张大小"), QStringLiteral("设置标准纸张大小"),
+                                            QStringLiteral("设置选择窗口")));
+}
+
+void TMarginkForm::ApplyPaperChoice(int choice)
+{
+    TReportPageSettings &page = m_editor->Page;
+    if (choice == 1) {
+        TSetPrintPaperForm paper(this);
+        paper.widthEdit()->setText(QString::number(qz::roundHalfEven(page.PageWidth / kPixelsPerMmX)));
+        paper.heightEdit()->setText(QString::number(qz::roundHalfEven(page.PageHeight / kPixelsPerMmY)));
+        if (platform::DialogPresenter::current().execDialog(&paper) != QDialog::Accepted)
+            return;
+        const double width = qz::MoneyToFloat(paper.widthEdit()->text());
+        const double height = qz::MoneyToFloat(paper.heightEdit()->text());
+        m_editor->SetPageSize(qz::roundHalfEven(width * kPixelsPerMmX), qz::roundHalfEven(height * kPixelsPerMmY));
+        if (m_fitZoom)
+            m_fitZoom();
+        const TPrinterDevMode mode = TReportRunTime::PrinterDevMode();
+        page.PaperSize = 256;
+        page.Orientation = 1;
+        page.PaperLength = mode.PaperLength;
+        page.PaperWidth = mode.PaperWidth;
+    } else if (choice == 2) {
+        QPageSetupDialog dialog(&TReportRunTime::ApplicationPrinter(), this);
+        platform::DialogPresenter::current().execDialog(&dialog);
+        const TPrinterDevMode mode = TReportRunTime::PrinterDevMode();
+        page.PaperSize = mode.PaperSize;
+        page.Orientation = mode.Orientation;
+        page.PaperLength = mode.PaperLength;
+        page.PaperWidth = mode.PaperWidth;
+        fitPageToApplicationPrinter(m_editor);
+        if (m_fitZoom)
+            m_fitZoom();
+    }
+}
+
+void TMarginkForm::CancelClick()
+{
+    if (m_paperLength != 0) {
+        TReportPageSettings &page = m_editor->Page;
+        page.PaperSize = m_paperSize;
+        page.Orientation = m_orientation;
+        page.PaperLength = m_paperLength;
+        page.PaperWidth = m_paperWidth;
+        TReportRunTime::SetPrinterDevMode({m_paperSize, m_orientation, m_paperLength, m_paperWidth});
+        m_editor->SetPageSize(m_rememberedPage.width(), m_rememberedPage.height());
+        if (m_fitZoom)
+            m_fitZoom();
+    }
+    reject();
+}
+
+int ShowMarginkForm(QWidget *designer, TReportControl *editor, std::function<void()> fitZoom)
+{
+    TMarginkForm form(designer, TLudrixForm::FromDefinition{}, editor, std::move(fitZoom));
+    if (platform::DialogPresenter::current().execDialog(&form) != QDialog::Accepted)
+        return 2;
+    editor->SetMargins(form.leftMargin()->value(), form.topMargin()->value(), form.rightMargin()->value(),
+                       form.bottomMargin()->value());
+    return 1;
+}
