@@ -1,11 +1,17 @@
 #include "shell/mainwindow/MainCommands.h"
 #include "care/TGiftNameForm.h"
 #include "staff/TDeptForm.h"
+#include "members/TClientForm.h"
+#include "members/TClientRegionForm.h"
+#include "products/TIntoEndproductForm.h"
+#include "products/TIntoEndproductSumForm.h"
 #include "shell/users/TPasswordChangeForm.h"
 #include "shell/users/TUserForm.h"
 
 #include "core/Globals.h"
 #include "shell/admin/DeleteDataForm.h"
+#include "products/TItemCatalogueForm.h"
+#include "products/TTypeTreeForm.h"
 
 namespace shell {
 
@@ -49,7 +55,11 @@ QList<MainCommand> buildCommands()
     QList<MainCommand> list;
 
     // Member services.
-    list << standard("ClientFormItem", 0, QStringLiteral("会员资料录入编辑"), "ClientForm", kServices, 100, true);
+    {
+        MainCommand c = standard("ClientFormItem", 0, QStringLiteral("会员资料录入编辑"), "ClientForm", kServices, 100, true);
+        c.factory = [](QWidget *owner) -> QWidget * { return new TClientForm(owner); };
+        list << c;
+    }
     list << standard("ClientEndproductFormItem", 0, QStringLiteral("产品销售资料管理"), "ClientEndproductForm",
                      kServices, 100, true);
     list << standard("ClientSellPayMoneyFormItem", 0, QStringLiteral("会员付款资料管理"), "ClientSellPayMoneyForm",
@@ -88,22 +98,48 @@ QList<MainCommand> buildCommands()
 
     // Products and stock.
     list << standard("EndProductFormItem", 2, QStringLiteral("产品资料录入编辑"), "EndProductForm", kStock);
-    list << standard("IntoEndproductFormItem", 2, QStringLiteral("产品入库资料管理"), "IntoEndproductForm", kStock);
-    list << standard("IntoEndproductSumFormItem", 2, QStringLiteral("产品入库统计报表"), "IntoEndproductSumForm",
-                     kStock);
+    list.back().factory = [](QWidget *owner) -> QWidget * { return new TEndProductForm(owner); };
+    {
+        MainCommand c = standard("IntoEndproductFormItem", 2, QStringLiteral("产品入库资料管理"), "IntoEndproductForm",
+                                 kStock);
+        c.factory = [](QWidget *owner) -> QWidget * { return new TIntoEndproductForm(owner); };
+        list << c;
+    }
+    {
+        MainCommand c = standard("IntoEndproductSumFormItem", 2, QStringLiteral("产品入库统计报表"),
+                                 "IntoEndproductSumForm", kStock);
+        c.factory = [](QWidget *owner) -> QWidget * { return new TIntoEndproductSumForm(owner); };
+        list << c;
+    }
     list << standard("AdjunctFormItem", 2, QStringLiteral("配件资料录入编辑"), "AdjunctForm", kStock);
-    list << standard("IntoAdjunctFormItem", 2, QStringLiteral("配件入库资料管理"), "IntoAdjunctForm", kStock);
-    list << standard("IntoAdjunctSumFormItem", 2, QStringLiteral("配件入库统计报表"), "IntoAdjunctSumForm", kStock);
+    list.back().factory = [](QWidget *owner) -> QWidget * { return new TAdjunctForm(owner); };
+    {
+        MainCommand c = standard("IntoAdjunctFormItem", 2, QStringLiteral("配件入库资料管理"), "IntoAdjunctForm", kStock);
+        c.factory = [](QWidget *owner) -> QWidget * { return new TIntoAdjunctForm(owner); };
+        list << c;
+    }
+    {
+        MainCommand c = standard("IntoAdjunctSumFormItem", 2, QStringLiteral("配件入库统计报表"), "IntoAdjunctSumForm",
+                                 kStock);
+        c.factory = [](QWidget *owner) -> QWidget * { return new TIntoAdjunctSumForm(owner); };
+        list << c;
+    }
 
     // Basic data.
     list << standard("EndproductTypeFormItem", 3, QStringLiteral("产品类别录入编辑"), "EndproductTypeForm", kBasic);
+    list.back().factory = [](QWidget *owner) -> QWidget * { return new TEndproductTypeForm(owner); };
     list << standard("AdjunctTypeFormItem", 3, QStringLiteral("配件类别录入编辑"), "AdjunctTypeForm", kBasic);
+    list.back().factory = [](QWidget *owner) -> QWidget * { return new TAdjunctTypeForm(owner); };
     {
         MainCommand c = standard("GiftNameFormItem", 3, QStringLiteral("礼品资料录入编辑"), "GiftNameForm", kBasic);
         c.factory = [](QWidget *owner) -> QWidget * { return new TGiftNameForm(owner); };
         list << c;
     }
-    list << standard("ClientRegionFormItem", 3, QStringLiteral("会员区域资料录入编辑"), "ClientRegionForm", kBasic);
+    {
+        MainCommand c = standard("ClientRegionFormItem", 3, QStringLiteral("会员区域资料录入编辑"), "ClientRegionForm", kBasic);
+        c.factory = [](QWidget *owner) -> QWidget * { return new TClientRegionForm(owner); };
+        list << c;
+    }
     {
         MainCommand c = standard("DeptFormItem", 3, QStringLiteral("公司部门资料录入编辑"), "DeptForm", kBasic);
         c.factory = [](QWidget *owner) -> QWidget * { return new TDeptForm(owner); };

@@ -1,0 +1,401 @@
+#include "products/StockIn.h"
+
+#include "core/Common.h"
+#include "core/FindDialogs.h"
+#include "core/FooterValue.h"
+#include "core/Globals.h"
+#include "core/SqlDialect.h"
+#include "core/TQZQuery.h"
+#include "platform/data/Errors.h"
+#include "platform/data/Transaction.h"
+#include "platform/data/UpdateSql.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/DialogPresenter.h"
+#include "reports/TSelectPrintTableForm.h"
+#include "core/Color.h"
+#include "platform/report/DataSetRowSource.h"
+#include "shell/pickers/TSetStatusForm.h"
+#include "shell/stock/StockAdjust.h"
+#include "shell/widgets/TErrorMsgForm.h"
+
+#include "core/QZEdits.h"
+
+#include <QApplication>
+#include <QPushButton>
+
+#include <exception>
+
+namespace products {
+
+namespace {
+
+// The columns the stock-in side shares with the catalogue.
+void takeItemKind(StockInKind &k, const ItemKind &item)
+{
+    k.item = &item;
+    k.product = item.isProduct();
+    k.word = item.word;
+    k.intoTable = item.stockInTable;
+    k.itemTable = item.masterTable;
+    k.typeTable = item.typeTable;
+    k.typeIdColumn = item.typeIdColumn;
+    k.typeNameColumn = item.typeNameColumn;
+    k.nameColumn = item.nameColumn;
+    k.storeColumn = item.storeColumn;
+    k.rootCaption = item.rootCaption;
+    k.stockProgram = item.stockInProgram;
+}
+
+StockInKind makeProduct()
+{
+    StockInKind k;
+    takeItemKind(k, productKind());
+    k.numberColumn = QStringLiteral("ENDPRODUCT_INTO_NUMBER");
+    k.priceColumn = QStringLiteral("ENDPRODUCT_INTO_PRICE");
+    k.moneyColumn = QStringLiteral("ENDPRODUCT_INTO_MONEY");
+    k.nameCaption = QStringLiteral("产品名称");
+    k.missingItem = QStringLiteral("产品库存里没有该产品名称的产品");
+    k.adjustStock = &shell::AdjustProductStock;
+    return k;
+}
+
+StockInKind makeAdjunct()
+{
+    StockInKind k;
+    takeItemKind(k, adjunctKind());
+    k.numberColumn = QStringLiteral("ADJUNCT_INTO_NUMBER");
+    k.priceColumn = QStringLiteral("ADJUNCT_INTO_PRICE");
+    k.moneyColumn = QStringLiteral("ADJUNCT_INTO_MONEY");
+    k.nameCaption = QStringLiteral("配件名称");
+    k.missingItem = QStringLiteral("配件库存里没有该配件名称的配件");
+    k.adjustStock = &shell::AdjustAdjunctStock;
+    return k;
+}
+
+} // namespace
+
+const StockInKind &productStockIn()
+{
+    static const StockInKind kind = makeProduct();
+    return kind;
+}
+
+const StockInKind &adjunctStockIn()
+{
+    static const StockInKind kind = makeAdjunct();
+    return kind;
+}
+
+qz::TFieldsData fieldEntry(const QString &name, const QString &caption, const char *type, const QString &findKind,
+                           const QString &footer, bool required, bool visible, const QString &findText)
+{
+    qz::TFieldsData f;
+    f.FieldName = name;
+    f.DisplayName = caption;
+    f.FieldType = QString::fromLatin1(type);
+    f.FindKind = findKind;
+    f.FooterValue = footer;
+    f.Required = required;
+    f.Visible = visible;
+    f.FindText = findText;
+    return f;
+}
+
+QStringList stockInColumns(const StockInKind &k)
+{
+    return {QStringLiteral("INTO_RECORD_ID"),
+            k.typeIdColumn,
+            QStringLiteral("INTO_DATE"),
+            k.nameColumn,
+            k.numberColumn,
+            k.priceColumn,
+            k.moneyColumn,
+            QStringLiteral("INTO_ID"),
+            QStringLiteral("INTO_EMPLOYEE_NAME"),
+            QStringLiteral("NOTE"),
+            QStringLiteral("STATUS"),
+            QStringLiteral("VERIFY_NAME"),
+            QStringLiteral("VERIFY_DATE"),
+            QStringLiteral("EDIT_NAME"),
+            QStringLiteral("EDIT_DATE"),
+            QStringLiteral("CREATE_NAME"),
+            QStringLiteral("CREATE_DATE")};
+}
+
+namespace {
+
+QString keyWhere(const StockInKind &k)
+{
+    return QStringLiteral(" WHERE INTO_RECORD_ID = :OLD_INTO_RECORD_ID AND ") + k.typeIdColumn +
+           QStringLiteral(" = :OLD_") + k.typeIdColumn;
+}
+
+QString setList(const QStringList &columns)
+{
+    QStringList parts;
+    for (const QString &c : columns)
+        parts << c + QStringLiteral(" = :") + c;
+    return parts.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+void setupFullRowSql(const StockInKind &k, platform::UpdateSql *sql)
+{
+    const QStringList cols = stockInColumns(k);
+    QStringList params;
+    for (const QString &c : cols)
+        params << QStringLiteral(":") + c;
+    sql->setInsertSql(QStringLiteral("INSERT INTO ") + k.intoTable + QStringLiteral(" (") +
+                      cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                      params.join(QStringLiteral(", ")) + QStringLiteral(")"));
+    sql->setModifySql(QStringLiteral("UPDATE ") + k.intoTable + QStringLiteral(" SET ") + setList(cols) +
+                      keyWhere(k));
+    sql->setDeleteSql(QStringLiteral("DELETE FROM ") + k.intoTable + keyWhere(k));
+}
+
+void setupStatusSql(const StockInKind &k, platform::UpdateSql *sql)
+{
+    const QStringList cols{QStringLiteral("INTO_RECORD_ID"), k.typeIdColumn, QStringLiteral("STATUS"),
+                           QStringLiteral("VERIFY_NAME"), QStringLiteral("VERIFY_DATE")};
+    const QStringList all = stockInColumns(k);
+    QStringList params;
+    for (const QString &c : all)
+        params << QStringLiteral(":") + c;
+    sql->setInsertSql(QStringLiteral("INSERT INTO ") + k.intoTable + QStringLiteral(" (") +
+                      all.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                      params.join(QStringLiteral(", ")) + QStringLiteral(")"));
+    sql->setModifySql(QStringLiteral("UPDATE ") + k.intoTable + QStringLiteral(" SET ") + setList(cols) +
+                      keyWhere(k));
+    sql->setDeleteSql(QStringLiteral("DELETE FROM ") + k.intoTable + keyWhere(k));
+}
+
+qz::TInsertDataArrayPtr stockInInserts()
+{
+    auto fixed = [](const char *name, const QString &value) {
+        qz::TInsertData d;
+        d.FieldName = QString::fromLatin1(name);
+        d.Kind = QStringLiteral("A");
+        d.Value = value;
+        return d;
+    };
+    qz::TInsertData id;
+    id.FieldName = QStringLiteral("INTO_RECORD_ID");
+    id.DisplayName = QStringLiteral("记录编号");
+    id.Kind = QStringLiteral("Y");
+    id.Digits = 12;
+    return std::make_shared<qz::TInsertDataArray>(
+        qz::TInsertDataArray{fixed("STATUS", kUnverified), fixed("CREATE_NAME", qz::CurrentUserName),
+                             fixed("CREATE_DATE", qz::ServerDate), id, fixed("INTO_DATE", qz::ServerDate)});
+}
+
+qz::TEditDataArrayPtr stockInEdits()
+{
+    return std::make_shared<qz::TEditDataArray>(
+        qz::TEditDataArray{qz::TEditData{QStringLiteral("EDIT_NAME"), QString(), qz::CurrentUserName},
+                           qz::TEditData{QStringLiteral("EDIT_DATE"), QString(), qz::ServerDate}});
+}
+
+qz::TCheckDataArrayPtr stockInChecks(const StockInKind &k, bool itemMustExist)
+{
+    auto checks = qz::newCheckDataArray();
+    qz::TCheckData unique;
+    unique.SqlHead = QStringLiteral("SELECT INTO_RECORD_ID FROM ") + k.intoTable + QStringLiteral(" WHERE ");
+    unique.Items[0].FieldName = QStringLiteral("INTO_RECORD_ID");
+    unique.Items[0].ColumnName = QStringLiteral("INTO_RECORD_ID");
+    unique.Items[0].ValueKind = QStringLiteral("C");
+    unique.Message = QStringLiteral("纪录编号重复");
+    unique.TriggerField = QStringLiteral("INTO_RECORD_ID");
+    unique.IsDuplicateCheck = true;
+    checks->append(unique);
+    if (itemMustExist) {
+        qz::TCheckData exists;
+        exists.SqlHead = QStringLiteral("SELECT ") + k.nameColumn + QStringLiteral(" FROM ") + k.itemTable +
+                         QStringLiteral(" WHERE ");
+        exists.Items[0].FieldName = k.nameColumn;
+        exists.Items[0].ColumnName = k.nameColumn;
+        exists.Items[0].ValueKind = QStringLiteral("C");
+        exists.Message = k.missingItem;
+        exists.TriggerField = k.nameColumn;
+        exists.IsDuplicateCheck = false;
+        checks->append(exists);
+    }
+    return checks;
+}
+
+QString findConditionOf(const qz::TFindFormDialog &dialog)
+{
+    if (dialog.IsAllData())
+        return {};
+    return QStringLiteral("(") + dialog.GetFindWhere().join(QString()) + QStringLiteral(")");
+}
+
+void restoreFieldsInMemory(TQZQuery *query, const QStringList &fields, const QStringList &values)
+{
+    if (!query->isActive() || query->isEmpty())
+        return;
+    query->ProgramChange = true;
+    query->KeepInCache = true;
+    query->EditData();
+    for (int i = 0; i < fields.size(); ++i)
+        query->fieldByName(fields.at(i))->setText(values.value(i));
+    query->PostData();
+    // Nothing of this belongs to the table: drop it from the cache.
+    query->commitUpdates();
+}
+
+bool VerifyStockIn(TQZQuery *query, const StockInKind &k, platform::UpdateSql *statusSql,
+                   platform::UpdateSql *fullSql)
+{
+    if (!query || !query->isActive() || query->isEmpty() || query->isEditing())
+        return false;
+    TSetStatusForm statusForm;
+    statusForm.QZComboBox1->addItems({kUnverified, kVerified});
+    const QString oldStatus = query->fieldByName(QStringLiteral("STATUS"))->text();
+    statusForm.CurrentStatus = oldStatus;
+    TErrorMsgForm messages;
+    if (platform::DialogPresenter::current().execDialog(&statusForm) != QDialog::Accepted)
+        return false;
+    const QString chosen = statusForm.QZComboBox1->currentText();
+    if (chosen == oldStatus)
+        return false;
+
+    const QStringList verifyFields{QStringLiteral("STATUS"), QStringLiteral("VERIFY_NAME"),
+                                   QStringLiteral("VERIFY_DATE")};
+    QStringList oldValues;
+    for (const QString &f : verifyFields)
+        oldValues << query->fieldByName(f)->text();
+
+    bool changed = false;
+    bool written = false;
+    std::exception_ptr failure;
+    query->setUpdateObject(statusSql);
+    try {
+        platform::Transaction tx(qz::QZCardDatabase);
+        query->VerifyRecord(chosen);
+        written = query->SaveDone();
+        if (written) {
+            if (query->fieldByName(QStringLiteral("STATUS"))->text() != chosen || query->isEditing()) {
+                qz::ShowWarningMessage(QStringLiteral("审核过程发生错误"));
+            } else {
+                const QString name = query->fieldByName(k.nameColumn)->text();
+                const QString number = query->fieldByName(k.numberColumn)->text();
+                if (k.adjustStock(&messages, name, number, chosen == kVerified)) {
+                    tx.commit();
+                    changed = true;
+                }
+            }
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (query->isEditing()) {
+        try {
+            query->CancelData();
+        } catch (...) {
+        }
+    }
+    // A status write that was rolled back must not show in the list.
+    if (written && !changed) {
+        try {
+            restoreFieldsInMemory(query, verifyFields, oldValues);
+        } catch (...) {
+        }
+    }
+    query->setUpdateObject(fullSql);
+    messages.showIfAny();
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const platform::Abort &) {
+            // The query has said what went wrong.
+        }
+    }
+    return changed;
+}
+
+void colorUnverifiedGreen(platform::DataSet *dataSet, int row, QColor &background, QColor &foreground,
+                          bool selected)
+{
+    if (!dataSet || row < 0 || !dataSet->isActive())
+        return;
+    const platform::Field *status = dataSet->findField(QStringLiteral("STATUS"));
+    if (!status || dataSet->rowText(row, status) == kVerified)
+        return;
+    if (selected) {
+        foreground = qz::colorFromBgr(0x10B439);
+    } else {
+        background = qz::colorFromBgr(0xE0FC98);
+        foreground = Qt::black;
+    }
+}
+
+void runPrintWindow(TSelectPrintTableForm &form, platform::DataSet *dataSet)
+{
+    if (dataSet)
+        dataSet->disableControls();
+    try {
+        qz::ForceFocusWindow(&form);
+        platform::DialogPresenter::current().execDialog(&form);
+    } catch (...) {
+        if (dataSet)
+            dataSet->enableControls();
+        throw;
+    }
+    if (dataSet)
+        dataSet->enableControls();
+}
+
+void setExcelDataSet(TSelectPrintTableForm &form, platform::DataSet *dataSet, const QString &reportName)
+{
+    if (!form.QZExcel)
+        return;
+    auto *rows = new platform::DataSetRowSource(dataSet);
+    QObject::connect(&form, &QObject::destroyed, [rows] { delete rows; });
+    form.QZExcel->DataSet = rows;
+    form.QZExcel->ReportName = reportName;
+}
+
+void fillStockInPrint(TSelectPrintTableForm &form, const StockInKind &k, platform::DataSet *dataSet,
+                      const platform::DataGrid &grid, bool withType, const QString &printIndex)
+{
+    auto pf = [](const QString &name, const char *caption) {
+        return qz::TPrintFields{name, QString::fromUtf8(caption), QStringLiteral("M"), true, true};
+    };
+    qz::TPrintFieldsArray fields{pf(QStringLiteral("STATUS"), "状态"), pf(QStringLiteral("INTO_DATE"), "入库日期")};
+    if (withType)
+        fields << qz::TPrintFields{k.typeNameColumn, k.rootCaption, QStringLiteral("M"), true, true};
+    fields << qz::TPrintFields{k.nameColumn, k.nameCaption, QStringLiteral("M"), true, true}
+           << pf(k.numberColumn, "入库数量") << pf(k.priceColumn, "入库单价") << pf(k.moneyColumn, "入库金额")
+           << pf(QStringLiteral("INTO_ID"), "单据编号") << pf(QStringLiteral("INTO_EMPLOYEE_NAME"), "经办人员")
+           << pf(QStringLiteral("NOTE"), "备注") << pf(QStringLiteral("VERIFY_DATE"), "审核日期")
+           << pf(QStringLiteral("VERIFY_NAME"), "审核人员") << pf(QStringLiteral("CREATE_DATE"), "建档日期")
+           << pf(QStringLiteral("CREATE_NAME"), "建档人员") << pf(QStringLiteral("EDIT_DATE"), "修改日期")
+           << pf(QStringLiteral("EDIT_NAME"), "修改人员");
+    form.MasterPrintFields = fields;
+    form.PrintIndex = printIndex;
+    form.TemplateKind = 1;
+    form.TemplateCaption = QStringLiteral("设置") + k.word + QStringLiteral("入库资料报表(单表报表模版)");
+    form.TemplateTable = QStringLiteral("SYS_PRINT_ROOM_MONEY_TABLE");
+    form.TemplateFolder.clear();
+    form.MasterDataSetLink.clear();
+    form.ExcelNumberColumn = true;
+    form.KeptDataSet = dataSet;
+    if (form.Button_Excel)
+        form.Button_Excel->setEnabled(true);
+    setExcelDataSet(form, dataSet, k.word + QStringLiteral("入库资料报表"));
+    form.ExcelFields.clear();
+    for (const qz::TPrintFields &f : fields) {
+        if (f.FieldName == k.typeNameColumn)
+            continue;
+        if (form.ExcelFields.size() == 9)
+            break;
+        form.ExcelFields.append({f.FieldName, QString(), f.Caption});
+    }
+    form.ExcelFooterFields = shell::TExcelFieldArray(6);
+    form.ExcelFooterFields[2].FieldName = QStringLiteral("合计:");
+    form.ExcelFooterFields[3].FieldName = qz::GetFooterValue(grid, k.numberColumn);
+    form.ExcelFooterFields[5].FieldName = qz::GetFooterValue(grid, k.moneyColumn);
+}
+
+} // namespace products

@@ -1,0 +1,118 @@
+#pragma once
+// Stock-in lines of products and accessories: the two tables of identical
+// shape, the column descriptors, statements, generated values and checks
+// every stock-in window hands to its query, and the verification that
+// changes a line's status and moves the item's stock with it.
+//
+// Everything that differs between the product and the accessory side is
+// one StockInKind; the windows are written once against it.
+
+#include "core/Descriptors.h"
+#include "products/ItemKind.h"
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
+class TErrorMsgForm;
+class TQZQuery;
+class TSelectPrintTableForm;
+namespace platform {
+class DataGrid;
+class DataSet;
+class UpdateSql;
+}
+namespace qz {
+class TFindFormDialog;
+}
+
+namespace products {
+
+inline const QString kUnverified = QStringLiteral("未审核");
+inline const QString kVerified = QStringLiteral("已审核");
+
+// The stock-in side of an item kind; the catalogue side (tables, type tree,
+// subtree conditions) is the kind's ItemKind.
+struct StockInKind {
+    const ItemKind *item = nullptr;
+    bool product = true;
+    QString word;           // "产品" / "配件"
+    QString intoTable;      // the stock-in lines
+    QString itemTable;      // the catalogue of the kind
+    QString typeTable;      // the type tree of the kind
+    QString typeIdColumn;   // ENDPRODUCT_TYPE_ID / ADJUNCT_TYPE_ID
+    QString typeNameColumn; // ENDPRODUCT_TYPE_NAME / ADJUNCT_TYPE_NAME (looked up)
+    QString nameColumn;     // ENDPRODUCT_NAME / ADJUNCT_NAME
+    QString numberColumn;   // ..._INTO_NUMBER
+    QString priceColumn;    // ..._INTO_PRICE
+    QString moneyColumn;    // ..._INTO_MONEY
+    QString storeColumn;    // the catalogue's stock column
+    QString rootCaption;    // "产品类别" / "配件类别": tree root and type caption
+    QString nameCaption;    // "产品名称" / "配件名称"
+    QString stockProgram;   // rights program of stock-in
+    QString missingItem;    // the catalogue lacks the name
+    bool (*adjustStock)(TErrorMsgForm *, const QString &, const QString &, bool) = nullptr;
+};
+
+const StockInKind &productStockIn();
+const StockInKind &adjunctStockIn();
+
+inline const QString &kStockGroup = StockGroup;
+
+// One column descriptor.
+qz::TFieldsData fieldEntry(const QString &name, const QString &caption, const char *type,
+                           const QString &findKind = {}, const QString &footer = {}, bool required = false,
+                           bool visible = true, const QString &findText = {});
+
+// The seventeen columns of a stock-in table in insert order.
+QStringList stockInColumns(const StockInKind &kind);
+// The full-row statements (insert, update of every column, delete), keyed
+// by the old record id and type id.
+void setupFullRowSql(const StockInKind &kind, platform::UpdateSql *sql);
+// The status statements: the update writes only the key, STATUS,
+// VERIFY_NAME and VERIFY_DATE.
+void setupStatusSql(const StockInKind &kind, platform::UpdateSql *sql);
+
+// Generated values of a new line (taken from CurrentUserName and ServerDate now).
+qz::TInsertDataArrayPtr stockInInserts();
+qz::TEditDataArrayPtr stockInEdits();
+// The record id is unique; with `itemMustExist` the item name must be in
+// the catalogue.
+qz::TCheckDataArrayPtr stockInChecks(const StockInKind &kind, bool itemMustExist);
+
+// "(" + the find dialog's conditions joined + ")", empty for all data.
+QString findConditionOf(const qz::TFindFormDialog &dialog);
+
+// Changes the status of the query's current line as the operator chooses in
+// the status window and moves the item's stock with it: "已审核" adds the
+// quantity, "未审核" takes it out again. Status and stock are written in one
+// transaction: when the stock cannot be moved (the item is missing or its
+// row cannot be written) nothing is kept, the line shows its old status and
+// the message window lists the item. The query writes through `statusSql`
+// meanwhile and through `fullSql` again afterwards. True when the status
+// changed.
+bool VerifyStockIn(TQZQuery *query, const StockInKind &kind, platform::UpdateSql *statusSql,
+                   platform::UpdateSql *fullSql);
+
+// Puts the query's current record back to the values given, in memory only
+// (after the write of a change was rolled back).
+void restoreFieldsInMemory(TQZQuery *query, const QStringList &fields, const QStringList &values);
+
+// Green background for lines not yet verified (the windows of one item and
+// the lines behind a total).
+void colorUnverifiedGreen(platform::DataSet *dataSet, int row, QColor &background, QColor &foreground,
+                          bool selected);
+
+// Shows the print window modally with the data set's controls disabled, and
+// frees nothing (the caller owns the form).
+void runPrintWindow(TSelectPrintTableForm &form, platform::DataSet *dataSet);
+
+// The print window's Excel export walks the data set under the report name.
+void setExcelDataSet(TSelectPrintTableForm &form, platform::DataSet *dataSet, const QString &reportName);
+
+// The stock-in list print (templates in SYS_PRINT_ROOM_MONEY_TABLE) under
+// the print index: `withType` adds the type column to the print fields.
+void fillStockInPrint(TSelectPrintTableForm &form, const StockInKind &kind, platform::DataSet *dataSet,
+                      const platform::DataGrid &grid, bool withType, const QString &printIndex);
+
+} // namespace products

@@ -1,0 +1,214 @@
+#include "products/TSelectIntoEndProductForm.h"
+
+#include "ui_TSelectIntoEndProductForm.h"
+
+#include "core/Common.h"
+#include "core/FindDialogs.h"
+#include "core/Globals.h"
+#include "core/SqlDialect.h"
+#include "core/TQZDataSource.h"
+#include "core/TQZNDBGrid.h"
+#include "core/TQZQuery.h"
+#include "platform/data/UpdateSql.h"
+#include "shell/forms/Guarded.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+
+using products::fieldEntry;
+
+TSelectIntoItemForm::TSelectIntoItemForm(const products::StockInKind &kind, QWidget *owner)
+    : TQZAppPopForm(owner), m_kind(kind), m_ui(std::make_unique<Ui::TSelectIntoEndProductForm>())
+{
+    setObjectName(kind.product ? QStringLiteral("SelectIntoEndProductForm") : QStringLiteral("SelectIntoAdjunctForm"));
+    setWindowTitle(kind.word + QStringLiteral("入库资料管理窗口"));
+    setMinimumSize(749, 500);
+    setMaximumSize(749, 500);
+    resize(749, 500);
+
+    auto *page = new QWidget(this);
+    m_ui->setupUi(page);
+    Label1 = m_ui->Label1;
+    Panel3->layout()->addWidget(Label1);
+    static_cast<QVBoxLayout *>(Panel1->layout())->addWidget(m_ui->EditPanel);
+    button1_first = m_ui->button1_first;
+    button1_prior = m_ui->button1_prior;
+    button1_next = m_ui->button1_next;
+    button1_last = m_ui->button1_last;
+    auto *buttons = static_cast<QHBoxLayout *>(Panel2->layout());
+    for (QPushButton *b : {button1_first, button1_prior, button1_next, button1_last}) {
+        b->setAutoDefault(false);
+        buttons->insertWidget(buttons->count() - 1, b);
+    }
+    page->hide();
+    for (QPushButton *b : {button_add, button_edit, button_delete, button_save, button_cancel, button_find,
+                           Button_Print, button_Ok})
+        b->setVisible(false);
+
+    m_ui->QZDBEdit3->setEditType(qz::etFloat);
+    m_ui->QZDBEdit2->setEditType(qz::etFloat);
+    m_ui->QZDBEdit4->setEditType(qz::etFloat);
+    m_ui->QZDBComboEdit1->setButtonWidth(19);
+    m_ui->QZDBComboEdit1->setDataSource(DS);
+    m_ui->QZDBComboEdit1->setDataField(QStringLiteral("INTO_DATE"));
+    const std::pair<qz::TQZDBEdit *, QString> binds[] = {
+        {m_ui->QZDBEdit3, kind.numberColumn},    {m_ui->QZDBEdit2, kind.priceColumn},
+        {m_ui->QZDBEdit4, kind.moneyColumn},     {m_ui->QZDBEdit1, QStringLiteral("INTO_ID")},
+        {m_ui->QZDBEdit5, QStringLiteral("INTO_EMPLOYEE_NAME")}, {m_ui->QZDBEdit18, QStringLiteral("NOTE")}};
+    for (const auto &[edit, field] : binds) {
+        edit->setDataSource(DS);
+        edit->setDataField(field);
+    }
+
+    Query->SetTableName(kind.intoTable);
+    products::setupFullRowSql(kind, UpdateSQL1);
+    FindFormDialog = new qz::TFindFormDialog(this);
+    FindFormDialog->setCaption(QStringLiteral("产品入库记录"));
+
+    const QString ty = QStringLiteral("T"), da = QStringLiteral("D");
+    m_fields = std::make_shared<qz::TFieldsDataArray>(qz::TFieldsDataArray{
+        fieldEntry("STATUS", "状态", "C", "B", "合计", false, true, "未审核;已审核"),
+        fieldEntry("INTO_DATE", "入库日期", "D", da, "合计"),
+        fieldEntry(kind.nameColumn, kind.nameCaption, "C", {}, "@Count"),
+        fieldEntry(kind.numberColumn, "入库数量", "C", ty, "@Sum"),
+        fieldEntry(kind.priceColumn, "入库单价", "N", ty),
+        fieldEntry(kind.moneyColumn, "入库金额", "N", ty, "@Sum"),
+        fieldEntry("INTO_ID", "单据编号", "C", ty),
+        fieldEntry("INTO_EMPLOYEE_NAME", "经办人员", "C", ty),
+        fieldEntry("NOTE", "备注", "C", ty),
+        fieldEntry("VERIFY_NAME", "审核人员", "C", ty),
+        fieldEntry("VERIFY_DATE", "审核日期", "D", da),
+        fieldEntry("EDIT_NAME", "修改人员", "C", ty),
+        fieldEntry("EDIT_DATE", "修改日期", "D", da),
+        fieldEntry("CREATE_NAME", "建档人员", "C", ty),
+        fieldEntry("CREATE_DATE", "建档日期", "D", da),
+    });
+
+    DBGrid->OnApplyCellAttr = [this](QObject *, platform::Field *, platform::DataGrid::Cell &cell) {
+        products::colorUnverifiedGreen(Query, cell.row, cell.background, cell.foreground, cell.selected);
+    };
+    auto click = [this](QPushButton *b, void (TSelectIntoItemForm::*handler)()) {
+        connect(b, &QPushButton::clicked, this, [this, handler] { shell::guarded(this, [&] { (this->*handler)(); }); });
+    };
+    click(button1_first, &TSelectIntoItemForm::button1_firstClick);
+    click(button1_prior, &TSelectIntoItemForm::button1_priorClick);
+    click(button1_next, &TSelectIntoItemForm::button1_nextClick);
+    click(button1_last, &TSelectIntoItemForm::button1_lastClick);
+}
+
+TSelectIntoItemForm::~TSelectIntoItemForm() = default;
+
+void TSelectIntoItemForm::FormCreate()
+{
+    TQZAppPopForm::FormCreate();
+    Query->setConnectionName(qz::QZCardDatabase);
+    Query->SetActiveStatus(true);
+    Query->SetStatusEditValue(products::kUnverified);
+    Query->SetFieldsData(m_fields);
+    DBGrid->SetGridFieldsData(m_fields);
+    DBGrid->LayoutFormName = m_kind.product ? QStringLiteral("SelectIntoEndProductForm")
+                                            : QStringLiteral("SelectIntoAdjunctForm");
+    DBGrid->LayoutTableName = QStringLiteral("SYS_SHOW_CLIENT_GIFT_TABLE");
+    DBGrid->LayoutDatabaseName = qz::QZCardDatabase;
+    DBGrid->LayoutUserId = qz::CurrentUserId;
+    DBGrid->LayoutKeepsOrder = true;
+    FindFormDialog->setColorNotOnFocus(qz::DefaultEditColor);
+    FindFormDialog->setColor(qz::DefaultEditColor);
+    FindFormDialog->setColorOnFocus(qz::DefaultFocusColor);
+    FindFormDialog->SetFindFields(m_fields);
+    FindFormDialog->AllDataSQL = QStringLiteral("SELECT * FROM ") + m_kind.intoTable;
+}
+
+void TSelectIntoItemForm::FormShow()
+{
+    TQZAppPopForm::FormShow();
+    ReadLines(false);
+}
+
+QString TSelectIntoItemForm::currentSql() const { return Query->sql(); }
+
+void TSelectIntoItemForm::ReadLines(bool always)
+{
+    if (!SumDataSet || !SumDataSet->isActive() || SumDataSet->isEmpty()) {
+        Label1->clear();
+        return;
+    }
+    const QString key = ByType ? m_kind.typeIdColumn : m_kind.nameColumn;
+    const QString value = SumDataSet->fieldByName(key)->text();
+    Label1->setText(SumDataSet->fieldByName(ByType ? m_kind.typeNameColumn : m_kind.nameColumn)->text());
+    if (!always && Query->isActive() && !Query->isEmpty() && Query->fieldByName(key)->text() == value)
+        return;
+    QString sql = QStringLiteral("SELECT * FROM ") + m_kind.intoTable + QStringLiteral(" WHERE ") + key +
+                  QStringLiteral(" = ") + qz::quoted(value) + QStringLiteral(" ");
+    if (!FindCondition.isEmpty())
+        sql += QStringLiteral(" AND ") + FindCondition;
+    sql += QStringLiteral(" ORDER BY INTO_DATE,INTO_ID");
+    Query->CloseData();
+    Query->setSql(sql);
+    Query->OpenData();
+}
+
+void TSelectIntoItemForm::button_findClick()
+{
+    if (!FindFormDialog->Execute())
+        return;
+    FindCondition = products::findConditionOf(*FindFormDialog);
+    ReadLines(true);
+}
+
+void TSelectIntoItemForm::button1_firstClick()
+{
+    if (!SumDataSet || !SumDataSet->isActive() || SumDataSet->isEmpty())
+        return;
+    SumDataSet->first();
+    ReadLines(false);
+}
+
+void TSelectIntoItemForm::button1_lastClick()
+{
+    if (!SumDataSet || !SumDataSet->isActive() || SumDataSet->isEmpty())
+        return;
+    SumDataSet->last();
+    ReadLines(false);
+}
+
+void TSelectIntoItemForm::button1_priorClick()
+{
+    if (!SumDataSet || !SumDataSet->isActive() || SumDataSet->isEmpty())
+        return;
+    SumDataSet->prior();
+    if (SumDataSet->bof())
+        qz::ShowWarningMessage(QStringLiteral("已到第一个纪录"));
+    ReadLines(false);
+}
+
+void TSelectIntoItemForm::button1_nextClick()
+{
+    if (!SumDataSet || !SumDataSet->isActive() || SumDataSet->isEmpty())
+        return;
+    SumDataSet->next();
+    if (SumDataSet->eof())
+        qz::ShowWarningMessage(QStringLiteral("已到最后一个纪录"));
+    ReadLines(false);
+}
+
+void TSelectIntoItemForm::keyPressEvent(QKeyEvent *event)
+{
+    // F10 finds although its button is not shown.
+    if (event->key() == Qt::Key_F10) {
+        shell::guarded(this, [this] { button_findClick(); });
+        return;
+    }
+    TQZAppPopForm::keyPressEvent(event);
+}
+
+TSelectIntoEndProductForm::TSelectIntoEndProductForm(QWidget *owner)
+    : TSelectIntoItemForm(products::productStockIn(), owner)
+{
+}
+
+TSelectIntoAdjunctForm::TSelectIntoAdjunctForm(QWidget *owner) : TSelectIntoItemForm(products::adjunctStockIn(), owner)
+{
+}

@@ -1,0 +1,450 @@
+#include "products/TShowIntoEndProductForm.h"
+
+#include "ui_TShowIntoEndProductForm.h"
+
+#include "core/Common.h"
+#include "core/FindDialogs.h"
+#include "core/Globals.h"
+#include "core/Money.h"
+#include "core/QZDBEdits.h"
+#include "core/SqlDialect.h"
+#include "core/TQZDataSource.h"
+#include "core/TQZNDBGrid.h"
+#include "core/TQZQuery.h"
+#include "platform/data/Errors.h"
+#include "platform/data/Field.h"
+#include "platform/data/Transaction.h"
+#include "platform/data/UpdateSql.h"
+#include "platform/ui/DialogPresenter.h"
+#include "reports/TSelectPrintTableForm.h"
+#include "shell/forms/Guarded.h"
+#include "shell/pickers/TSelectEmployeeForm.h"
+#include "shell/pickers/TSetStatusForm.h"
+
+#include "core/QZEdits.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+
+#include <exception>
+
+using products::fieldEntry;
+
+TShowIntoItemForm::TShowIntoItemForm(const products::StockInKind &kind, QWidget *owner)
+    : TQZAppPopForm(owner), m_kind(kind), m_ui(std::make_unique<Ui::TShowIntoEndProductForm>())
+{
+    setObjectName(kind.product ? QStringLiteral("ShowIntoEndProductForm") : QStringLiteral("ShowIntoAdjunctForm"));
+    setWindowTitle(kind.word + QStringLiteral("入库资料管理窗口"));
+    setMinimumSize(749, 500);
+    setMaximumSize(749, 500);
+    resize(749, 500);
+    auto *page = new QWidget(this);
+    m_ui->setupUi(page);
+    page->hide();
+    m_ui->Label8->setText(kind.nameCaption + QStringLiteral(":"));
+    Panel3->layout()->addWidget(m_ui->HeaderPanel);
+    static_cast<QVBoxLayout *>(Panel1->layout())->insertWidget(1, m_ui->EditPanel);
+    Label10 = m_ui->Label10;
+    Label11 = m_ui->Label11;
+    QZDBComboEdit1 = m_ui->QZDBComboEdit1;
+    QZDBComboEdit12 = m_ui->QZDBComboEdit12;
+    QZDBEdit1 = m_ui->QZDBEdit1;
+    QZDBEdit2 = m_ui->QZDBEdit2;
+    QZDBEdit3 = m_ui->QZDBEdit3;
+    QZDBEdit4 = m_ui->QZDBEdit4;
+    QZDBEdit18 = m_ui->QZDBEdit18;
+    button1_first = m_ui->button1_first;
+    button1_prior = m_ui->button1_prior;
+    button1_next = m_ui->button1_next;
+    button1_last = m_ui->button1_last;
+    auto *buttons = static_cast<QBoxLayout *>(Panel1->layout());
+    buttons->addWidget(m_ui->NavPanel);
+    button_Ok->setText(QStringLiteral("审核"));
+
+    QZDBComboEdit1->setButtonWidth(19);
+    QZDBComboEdit12->setButtonWidth(19);
+    for (qz::TQZDBEdit *e : {QZDBEdit2, QZDBEdit3, QZDBEdit4})
+        e->setEditType(qz::etFloat);
+    const std::pair<QWidget *, QString> binds[] = {
+        {QZDBComboEdit1, QStringLiteral("INTO_DATE")}, {QZDBEdit3, kind.numberColumn},
+        {QZDBEdit2, kind.priceColumn},                 {QZDBEdit4, kind.moneyColumn},
+        {QZDBEdit1, QStringLiteral("INTO_ID")},        {QZDBComboEdit12, QStringLiteral("INTO_EMPLOYEE_NAME")},
+        {QZDBEdit18, QStringLiteral("NOTE")}};
+    for (const auto &[w, field] : binds) {
+        if (auto *e = qobject_cast<qz::TQZDBEdit *>(w)) {
+            e->setDataSource(DS);
+            e->setDataField(field);
+        } else if (auto *c = qobject_cast<qz::TQZDBComboEdit *>(w)) {
+            c->setDataSource(DS);
+            c->setDataField(field);
+        }
+    }
+    QZDBEdit3->installEventFilter(this);
+    QZDBEdit4->installEventFilter(this);
+
+    Query->SetTableName(kind.intoTable);
+    Query->SetActiveControl(QStringLiteral("QZDBComboEdit1"));
+    products::setupFullRowSql(kind, UpdateSQL1);
+    DS->Button_Check = button_Ok;
+    DS->Button_First = button1_first;
+    DS->Button_Prior = button1_prior;
+    DS->Button_Next = button1_next;
+    DS->Button_Last = button1_last;
+    FindFormDialog = new qz::TFindFormDialog(this);
+    FindFormDialog->setCaption(QStringLiteral("产品入库记录"));
+
+    const QString ty = QStringLiteral("T"), da = QStringLiteral("D");
+    m_fields = std::make_shared<qz::TFieldsDataArray>(qz::TFieldsDataArray{
+        fieldEntry("STATUS", "状态", "C", "B", "合计", true, true, "未审核;已审核"),
+        fieldEntry("INTO_DATE", "入库日期", "D", da, "@Count", true),
+        fieldEntry(kind.nameColumn, kind.nameCaption, "C", {}, {}, true, false),
+        fieldEntry(kind.numberColumn, "入库数量", "C", ty, "@Sum", true),
+        fieldEntry(kind.priceColumn, "入库单价", "N", ty),
+        fieldEntry(kind.moneyColumn, "入库金额", "N", ty, "@Sum"),
+        fieldEntry("INTO_ID", "单据编号", "C", ty),
+        fieldEntry("INTO_EMPLOYEE_NAME", "经办人员", "C", ty),
+        fieldEntry("NOTE", "备注", "C", ty),
+        fieldEntry("VERIFY_NAME", "审核人员", "C", ty),
+        fieldEntry("VERIFY_DATE", "审核日期", "D", da),
+        fieldEntry("EDIT_NAME", "修改人员", "C", ty),
+        fieldEntry("EDIT_DATE", "修改日期", "D", da),
+        fieldEntry("CREATE_NAME", "建档人员", "C", ty),
+        fieldEntry("CREATE_DATE", "建档日期", "D", da),
+    });
+    (*m_fields)[2].DisplayWidth = -2;
+
+    DBGrid->OnApplyCellAttr = [this](QObject *, platform::Field *, platform::DataGrid::Cell &cell) {
+        products::colorUnverifiedGreen(Query, cell.row, cell.background, cell.foreground, cell.selected);
+    };
+    Query->events().afterInsert = [this](platform::DataSet &) { QueryAfterInsert(); };
+    connect(QZDBEdit2, &QLineEdit::textChanged, this, [this] { shell::guarded(this, [this] { QZDBEdit2Change(); }); });
+    connect(QZDBEdit3, &QLineEdit::textChanged, this, [this] { shell::guarded(this, [this] { QZDBEdit3Change(); }); });
+    connect(QZDBEdit4, &QLineEdit::textChanged, this, [this] { shell::guarded(this, [this] { QZDBEdit4Change(); }); });
+    connect(QZDBComboEdit1, &qz::TQZDBComboEdit::buttonClicked, this,
+            [this] { shell::guarded(this, [this] { QZDBComboEdit1ButtonClick(); }); });
+    QZDBComboEdit1->OnSelect = [this](bool &keep) { QZDBComboEdit1Select(keep); };
+    connect(QZDBComboEdit12, &qz::TQZDBComboEdit::buttonClicked, this,
+            [this] { shell::guarded(this, [this] { QZDBComboEdit12ButtonClick(); }); });
+    auto click = [this](QPushButton *b, void (TShowIntoItemForm::*handler)()) {
+        connect(b, &QPushButton::clicked, this, [this, handler] { shell::guarded(this, [&] { (this->*handler)(); }); });
+    };
+    click(button1_first, &TShowIntoItemForm::button1_firstClick);
+    click(button1_prior, &TShowIntoItemForm::button1_priorClick);
+    click(button1_next, &TShowIntoItemForm::button1_nextClick);
+    click(button1_last, &TShowIntoItemForm::button1_lastClick);
+}
+
+TShowIntoItemForm::~TShowIntoItemForm() = default;
+
+void TShowIntoItemForm::FormCreate()
+{
+    TQZAppPopForm::FormCreate();
+    Query->setConnectionName(qz::QZCardDatabase);
+    Query->SetSqlType(qz::CurrentSqlType);
+    Query->SetActiveStatus(true);
+    Query->SetStatusEditValue(products::kUnverified);
+    Query->SetFieldsData(m_fields);
+    Query->SetCheckData(products::stockInChecks(m_kind, false));
+    DBGrid->SetGridFieldsData(m_fields);
+    DBGrid->LayoutFormName = m_kind.product ? QStringLiteral("ShowIntoEndProductForm")
+                                            : QStringLiteral("ShowIntoAdjunctForm");
+    DBGrid->LayoutTableName = QStringLiteral("SYS_SHOW_CLIENT_GIFT_TABLE");
+    DBGrid->LayoutDatabaseName = qz::QZCardDatabase;
+    DBGrid->LayoutUserId = qz::CurrentUserId;
+    DBGrid->LayoutKeepsOrder = true;
+    DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FindFormDialog->setColorNotOnFocus(qz::DefaultEditColor);
+    FindFormDialog->setColor(qz::DefaultEditColor);
+    FindFormDialog->setColorOnFocus(qz::DefaultFocusColor);
+    FindFormDialog->SetFindFields(m_fields);
+    FindFormDialog->AllDataSQL = QStringLiteral("SELECT * FROM ") + m_kind.intoTable;
+}
+
+void TShowIntoItemForm::FormShow()
+{
+    TQZAppPopForm::FormShow();
+    button_Ok->setEnabled(Rights.Verify);
+    Query->SetInsertData(products::stockInInserts());
+    Query->SetEditData(products::stockInEdits());
+    showHeader();
+    if (FindFormDialog->Execute())
+        m_findCondition = products::findConditionOf(*FindFormDialog);
+    else
+        m_findCondition = QStringLiteral("INTO_RECORD_ID = 'SELL_RECORD_ID'");
+    LoadList();
+}
+
+QString TShowIntoItemForm::itemName() const
+{
+    if (!CatalogueQuery || !CatalogueQuery->isActive() || CatalogueQuery->isEmpty())
+        return {};
+    return CatalogueQuery->fieldByName(m_kind.nameColumn)->text();
+}
+
+void TShowIntoItemForm::showHeader()
+{
+    Label10->setText(itemName());
+    Label11->setText(CatalogueQuery && CatalogueQuery->isActive() && !CatalogueQuery->isEmpty()
+                         ? CatalogueQuery->fieldByName(m_kind.storeColumn)->text()
+                         : QString());
+}
+
+void TShowIntoItemForm::LoadList()
+{
+    showHeader();
+    QString sql = QStringLiteral("SELECT * FROM ") + m_kind.intoTable + QStringLiteral(" WHERE ") + m_kind.nameColumn +
+                  QStringLiteral(" = ") + qz::quoted(itemName());
+    if (!m_findCondition.isEmpty())
+        sql += QStringLiteral(" AND ") + m_findCondition;
+    sql += QStringLiteral(" ORDER BY INTO_DATE,INTO_ID");
+    Query->CloseData();
+    Query->setSql(sql);
+    Query->OpenData();
+}
+
+void TShowIntoItemForm::loadIfItemChanged()
+{
+    if (Query->isActive() && !Query->isEmpty() && Query->fieldByName(m_kind.nameColumn)->text() == itemName()) {
+        showHeader();
+        return;
+    }
+    LoadList();
+}
+
+void TShowIntoItemForm::button_findClick()
+{
+    if (!FindFormDialog->Execute())
+        return;
+    m_findCondition = products::findConditionOf(*FindFormDialog);
+    LoadList();
+}
+
+void TShowIntoItemForm::button1_firstClick()
+{
+    if (!CatalogueQuery || !CatalogueQuery->isActive() || CatalogueQuery->isEmpty())
+        return;
+    CatalogueQuery->first();
+    loadIfItemChanged();
+}
+
+void TShowIntoItemForm::button1_lastClick()
+{
+    if (!CatalogueQuery || !CatalogueQuery->isActive() || CatalogueQuery->isEmpty())
+        return;
+    CatalogueQuery->last();
+    loadIfItemChanged();
+}
+
+void TShowIntoItemForm::button1_priorClick()
+{
+    if (!CatalogueQuery || !CatalogueQuery->isActive() || CatalogueQuery->isEmpty())
+        return;
+    CatalogueQuery->prior();
+    if (CatalogueQuery->bof())
+        qz::ShowWarningMessage(QStringLiteral("已到第一个纪录"));
+    loadIfItemChanged();
+}
+
+void TShowIntoItemForm::button1_nextClick()
+{
+    if (!CatalogueQuery || !CatalogueQuery->isActive() || CatalogueQuery->isEmpty())
+        return;
+    CatalogueQuery->next();
+    if (CatalogueQuery->eof())
+        qz::ShowWarningMessage(QStringLiteral("已到最后一个纪录"));
+    loadIfItemChanged();
+}
+
+void TShowIntoItemForm::QueryAfterInsert()
+{
+    if (!CatalogueQuery || !CatalogueQuery->isActive() || CatalogueQuery->isEmpty())
+        return;
+    Query->fieldByName(m_kind.nameColumn)->setText(CatalogueQuery->fieldByName(m_kind.nameColumn)->text());
+    Query->fieldByName(m_kind.typeIdColumn)->setText(CatalogueQuery->fieldByName(m_kind.typeIdColumn)->text());
+}
+
+void TShowIntoItemForm::QZDBEdit2Change()
+{
+    if (!Query->isActive() || !Query->isEditing())
+        return;
+    const double number = qz::MoneyToFloat(QZDBEdit3->text());
+    const double price = qz::MoneyToFloat(QZDBEdit2->text());
+    Query->fieldByName(m_kind.moneyColumn)->setText(qz::RoundAmount(2, QString(), number * price));
+}
+
+void TShowIntoItemForm::QZDBEdit3Change()
+{
+    if (!Query->isActive() || !Query->isEditing() || !NumberFocused)
+        return;
+    const double number = qz::MoneyToFloat(QZDBEdit3->text());
+    const double price = qz::MoneyToFloat(QZDBEdit2->text());
+    Query->fieldByName(m_kind.moneyColumn)->setText(qz::RoundAmount(2, QString(), number * price));
+}
+
+void TShowIntoItemForm::QZDBEdit4Change()
+{
+    if (!Query->isActive() || !Query->isEditing() || !MoneyFocused)
+        return;
+    const double number = qz::MoneyToFloat(QZDBEdit3->text());
+    const double money = qz::MoneyToFloat(QZDBEdit4->text());
+    // The price box's change then computes the amount again from the rounded
+    // price; when the price text stays the same that is done here.
+    platform::Field *price = Query->fieldByName(m_kind.priceColumn);
+    const QString before = price->text();
+    price->setText(number > 0 ? qz::RoundAmount(2, QString(), money / number) : QString());
+    if (price->text() == before)
+        QZDBEdit2Change();
+}
+
+bool TShowIntoItemForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == QZDBEdit3) {
+            NumberFocused = true;
+            MoneyFocused = false;
+        } else if (watched == QZDBEdit4) {
+            MoneyFocused = true;
+            NumberFocused = false;
+        }
+    } else if (event->type() == QEvent::FocusOut) {
+        if (watched == QZDBEdit3)
+            NumberFocused = false;
+        else if (watched == QZDBEdit4)
+            MoneyFocused = false;
+    }
+    return TQZAppPopForm::eventFilter(watched, event);
+}
+
+void TShowIntoItemForm::QZDBComboEdit1ButtonClick()
+{
+    if (!Query->isActive() || !Query->isEditing())
+        return;
+    const QString date = qz::PickDate(QZDBComboEdit1->text(), qz::ServerDate);
+    if (!date.isEmpty())
+        Query->fieldByName(QStringLiteral("INTO_DATE"))->setText(date);
+    QZDBComboEdit1->setFocus();
+}
+
+void TShowIntoItemForm::QZDBComboEdit1Select(bool &keepFocus)
+{
+    if (!Query->isActive() || !Query->isEditing())
+        return;
+    const QString date = qz::PickDate(QZDBComboEdit1->text(), qz::ServerDate);
+    if (date.isEmpty()) {
+        keepFocus = true;
+        return;
+    }
+    Query->fieldByName(QStringLiteral("INTO_DATE"))->setText(date);
+}
+
+void TShowIntoItemForm::QZDBComboEdit12ButtonClick()
+{
+    if (!Query->isActive() || !Query->isEditing() || !EmployeePicker)
+        return;
+    EmployeePicker->NodeOnly = true;
+    qz::ForceFocusWindow(EmployeePicker);
+    if (platform::DialogPresenter::current().execDialog(EmployeePicker) != QDialog::Accepted)
+        return;
+    TQZQuery *list = EmployeePicker->Query_Select;
+    const QString name = list && list->isActive() && !list->isEmpty()
+                             ? list->fieldByName(QStringLiteral("EMPLOYEE_NAME"))->text()
+                             : QString();
+    Query->fieldByName(QStringLiteral("INTO_EMPLOYEE_NAME"))->setText(name);
+    QZDBEdit18->setFocus();
+}
+
+bool TShowIntoItemForm::stockStep(bool add)
+{
+    if (!CatalogueQuery || !CatalogueQuery->isActive() || CatalogueQuery->isEmpty())
+        return false;
+    bool done = false;
+    try {
+        const double stored = qz::GetSQLNumber(
+            qz::QZCardDatabase,
+            QStringLiteral("SELECT SUM(") + m_kind.storeColumn + QStringLiteral(") FROM ") + m_kind.itemTable +
+                QStringLiteral(" WHERE ") + m_kind.nameColumn + QStringLiteral(" = ?"),
+            {Query->fieldByName(m_kind.nameColumn)->text()});
+        const double quantity = qz::MoneyToFloat(Query->fieldByName(m_kind.numberColumn)->text());
+        CatalogueQuery->ProgramChange = true;
+        CatalogueQuery->EditData();
+        CatalogueQuery->fieldByName(m_kind.storeColumn)->setValue(add ? stored + quantity : stored - quantity);
+        CatalogueQuery->PostData();
+        done = CatalogueQuery->SaveDone();
+        Label11->setText(CatalogueQuery->fieldByName(m_kind.storeColumn)->text());
+    } catch (...) {
+        if (CatalogueQuery->isEditing())
+            CatalogueQuery->CancelData();
+        throw;
+    }
+    if (CatalogueQuery->isEditing())
+        CatalogueQuery->CancelData();
+    return done;
+}
+
+void TShowIntoItemForm::button_OkClick()
+{
+    if (!Rights.Verify || !Query->isActive() || Query->isEmpty() || Query->isEditing())
+        return;
+    TSetStatusForm statusForm;
+    statusForm.QZComboBox1->addItems({products::kUnverified, products::kVerified});
+    const QString oldStatus = Query->fieldByName(QStringLiteral("STATUS"))->text();
+    statusForm.CurrentStatus = oldStatus;
+    qz::ForceFocusWindow(&statusForm);
+    if (platform::DialogPresenter::current().execDialog(&statusForm) != QDialog::Accepted)
+        return;
+    const QString chosen = statusForm.QZComboBox1->currentText();
+    if (chosen == oldStatus)
+        return;
+    const QStringList verifyFields{QStringLiteral("STATUS"), QStringLiteral("VERIFY_NAME"),
+                                   QStringLiteral("VERIFY_DATE")};
+    QStringList oldValues;
+    for (const QString &f : verifyFields)
+        oldValues << Query->fieldByName(f)->text();
+    const QString oldStock = Label11->text();
+
+    // Status and stock go together: a stock step that fails leaves both as they were.
+    bool written = false;
+    bool changed = false;
+    std::exception_ptr failure;
+    try {
+        platform::Transaction tx(qz::QZCardDatabase);
+        Query->VerifyRecord(chosen);
+        written = Query->SaveDone();
+        if (written && stockStep(chosen == products::kVerified)) {
+            tx.commit();
+            changed = true;
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (written && !changed) {
+        try {
+            products::restoreFieldsInMemory(Query, verifyFields, oldValues);
+        } catch (...) {
+        }
+        Label11->setText(oldStock);
+    }
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const platform::Abort &) {
+        }
+    }
+}
+
+void TShowIntoItemForm::Button_PrintClick()
+{
+    TSelectPrintTableForm form;
+    products::fillStockInPrint(form, m_kind, Query, *DBGrid, false,
+                               m_kind.product ? QStringLiteral("ShowIntoEndProductForm")
+                                              : QStringLiteral("ShowIntoAdjunctForm"));
+    products::runPrintWindow(form, Query);
+}
+
+TShowIntoEndProductForm::TShowIntoEndProductForm(QWidget *owner) : TShowIntoItemForm(products::productStockIn(), owner)
+{
+}
+
+TShowIntoAdjunctForm::TShowIntoAdjunctForm(QWidget *owner) : TShowIntoItemForm(products::adjunctStockIn(), owner) {}
