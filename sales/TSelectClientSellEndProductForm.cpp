@@ -28,6 +28,7 @@
 #include "shell/print/PrevForm.h"
 
 #include <QBoxLayout>
+#include <cmath>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -647,9 +648,12 @@ std::unique_ptr<platform::Report> TSelectClientSellEndProductForm::BuildReport()
         header->addLabel(QString::fromUtf8(c.caption), QRectF(c.left + 1, 25, c.width - 2, 7));
     header->addShape(platform::ShapeKind::TopAndBottom, QRectF(0, 25, 277, 7));
 
-    platform::ReportBand *detail = report->addBand(BandKind::Detail, 6.5);
+    // 22 rows share the page below the header and above the footer.
+    const auto &page = report->page;
+    const double rowHeight = std::floor((page.pageHeight() - page.topMargin - page.bottomMargin - 32 - 8) / 22 * 100) / 100;
+    platform::ReportBand *detail = report->addBand(BandKind::Detail, rowHeight);
     for (const Column &c : columns) {
-        const QRectF r(c.left + 1, 0, c.width - 2, 6.5);
+        const QRectF r(c.left + 1, 0, c.width - 2, rowHeight);
         if (!*c.field) {
             detail->addSysText(SysTextKind::DetailNumber, r);
             continue;
@@ -668,14 +672,16 @@ std::unique_ptr<platform::Report> TSelectClientSellEndProductForm::BuildReport()
             }
         };
     }
-    detail->addShape(platform::ShapeKind::HorizontalLine, QRectF(0, 6.4, 277, 0.1));
+    detail->addShape(platform::ShapeKind::HorizontalLine, QRectF(0, rowHeight - 0.1, 277, 0.1));
 
-    platform::ReportBand *summary = report->addBand(BandKind::Summary, 8);
-    summary->addLabel(QStringLiteral("合计："), QRectF(124, 1, 18, 6.5));
+    // The filler rows of the last page leave one row free for the summary.
+    report->IsSummany = true;
+    platform::ReportBand *summary = report->addBand(BandKind::Summary, rowHeight);
+    summary->addLabel(QStringLiteral("合计："), QRectF(124, 0, 18, rowHeight));
     for (const Column &c : columns) {
         if (c.total < 0)
             continue;
-        auto *label = summary->addLabel(QString(), QRectF(c.left + 1, 1, c.width - 2, 6.5));
+        auto *label = summary->addLabel(QString(), QRectF(c.left + 1, 0, c.width - 2, rowHeight));
         const int index = c.total;
         label->onPrint = [this, index](platform::ReportItem &, QString &text) {
             text = qz::FormatMoney(10, index != 0, m_totals[index]);

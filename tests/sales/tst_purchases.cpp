@@ -308,7 +308,7 @@ void TestPurchases::emptyListRefusals()
 
 void TestPurchases::reportTotalsAndPages()
 {
-    for (int i = 0; i < 23; ++i)
+    for (int i = 0; i < 23; ++i) // 22 rows a page
         addSale(QStringLiteral("S%1").arg(i, 2, 10, QLatin1Char('0')), "M1", "2026-12-01",
                 i % 2 ? "已审核" : "未审核", 2, 100.5, 30);
     auto *form = openForm();
