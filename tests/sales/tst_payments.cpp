@@ -6,6 +6,10 @@
 #include "platform/data/Errors.h"
 #include "platform/data/Field.h"
 #include "sales/SalePayments.h"
+#include "sales/TSelectClientSellMneyEditForm.h"
+
+#include <QLabel>
+#include <QPushButton>
 #include "SalesFixture.h"
 
 class TestPayments : public QObject {
@@ -25,6 +29,8 @@ private slots:
     void failedMemberWriteKeepsNothing();
     void listsShowNewAmounts();
     void duplicatePaymentIdRefused();
+    void windowOfOneSale();
+    void viewOnlyWindow();
 
 private:
     void addPayment(const QString &id, double money, const QString &status)
@@ -191,6 +197,68 @@ void TestPayments::duplicatePaymentIdRefused()
     f.presenter.clear();
     QVERIFY_THROWS_EXCEPTION(platform::Abort, q->PostData());
     QVERIFY(f.presenter.texts().join('|').contains(QStringLiteral("付款金额必须有一个值")));
+}
+
+void TestPayments::windowOfOneSale()
+{
+    addPayment("P0", 5, sales::kUnverified);
+    f.exec("UPDATE QZ_CLIENT_PAY_MONEY_TABLE SET SELL_RECORD_ID = 'S9'"); // another sale's payment
+    auto saleQuery = f.openSales();
+    TSelectClientSellMneyEditForm w;
+    w.GroupName.clear();
+    w.ProgramName.clear();
+    w.Rights = TUserRights{};
+    w.Rights.Add = w.Rights.Verify = w.Rights.Print = true;
+    w.ClientID = "0001";
+    w.ClientName = "张三";
+    w.ClientRecordID = "M1";
+    w.SellRecordID = "S1";
+    w.RealMoneyText = "100";
+    w.PaidMoneyText = "0";
+    w.OweMoneyText = "100";
+    w.SaleQuery = saleQuery.get();
+    w.LoadSalePayments();
+    w.show();
+    QCOMPARE(w.windowTitle(), QStringLiteral("产品销售收款资料录入编辑窗口"));
+    QCOMPARE(w.LabelOwe->text(), QStringLiteral("100"));
+    QVERIFY(w.Query->isEmpty());
+
+    w.button_addClick();
+    QVERIFY(w.Query->isEditing());
+    QCOMPARE(w.Query->fieldByName("SELL_RECORD_ID")->text(), QStringLiteral("S1"));
+    QCOMPARE(w.Query->fieldByName("CLIENT_RECORD_ID")->text(), QStringLiteral("M1"));
+    w.Query->fieldByName("PAY_MONEY_NUMBER")->setText("40");
+    w.button_saveClick();
+    QVERIFY(!w.Query->isEditing());
+
+    f.answerStatus(sales::kVerified);
+    w.button_OkClick();
+    QCOMPARE(sale(), QStringLiteral("40.0/60.0"));
+    QCOMPARE(w.LabelPaid->text(), QStringLiteral("40"));
+    QCOMPARE(w.LabelOwe->text(), QStringLiteral("60"));
+    QCOMPARE(saleQuery->fieldByName("ENDPRODUCT_OWE_MONEY")->toDouble(), 60.0);
+    // Without a member data set the member row is written directly.
+    QCOMPARE(member(), QStringLiteral("100.0/40.0/60.0/7.0"));
+    // A verified payment can no longer be edited.
+    QVERIFY_THROWS_EXCEPTION(platform::Abort, w.Query->EditData());
+}
+
+void TestPayments::viewOnlyWindow()
+{
+    TSelectClientSellMneyEditForm w;
+    w.GroupName.clear();
+    w.ProgramName.clear();
+    w.Rights = TUserRights{};
+    w.Rights.Add = w.Rights.Verify = w.Rights.Print = true;
+    w.button_add->hide();
+    w.ClientRecordID = "M1";
+    w.SellRecordID = "S1";
+    w.LoadSalePayments();
+    w.show();
+    QVERIFY(w.ReadOnlyMode());
+    for (QPushButton *b : {w.button_edit, w.button_delete, w.button_save, w.button_cancel, w.Button_Print, w.button_Ok})
+        QVERIFY(!b->isVisibleTo(&w));
+    QVERIFY(w.button_close->isVisibleTo(&w));
 }
 
 QTEST_MAIN(TestPayments)

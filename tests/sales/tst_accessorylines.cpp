@@ -1,0 +1,188 @@
+// Accessory lines of a sale: line numbers per sale, the money rules of a
+// line, the duplicate and catalogue checks on save, the sale's status
+// guarding new lines, and the read-only window without the add right.
+
+#include "platform/data/Errors.h"
+#include "platform/data/Field.h"
+#include "sales/AdjunctLines.h"
+#include "sales/TSelectEndproductAdjunctForm.h"
+#include "SalesFixture.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+class TestAccessoryLines : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        f.setUp();
+        f.addSale("S1", sales::kUnverified, 1, 100, 0, 0);
+        f.exec("INSERT INTO QZ_ADJUNCT_TYPE_TABLE (ADJUNCT_TYPE_ID, ADJUNCT_TYPE_NAME, PRIOR_ID) "
+               "VALUES ('T1', '电器配件', 'G001')");
+    }
+    void cleanup() { f.tearDown(); }
+    void lineNumbers();
+    void moneyRules_data();
+    void moneyRules();
+    void saveChecks_data();
+    void saveChecks();
+    void verifiedSaleTakesNoLines();
+    void readOnlyWithoutAddRight();
+
+private:
+    std::unique_ptr<TSelectEndproductAdjunctForm> openWindow(TQZQuery *sale, bool add = true)
+    {
+        auto w = std::make_unique<TSelectEndproductAdjunctForm>();
+        w->Rights = TUserRights{};
+        w->Rights.Add = add;
+        w->SellRecordID = QStringLiteral("S1");
+        w->EndproductName = QStringLiteral("电视机");
+        w->Query->SetQyMaster(sale);
+        w->OpenSaleAdjuncts();
+        w->show();
+        return w;
+    }
+    void fillLine(TQZQuery *q, const QString &name)
+    {
+        q->fieldByName("ADJUNCT_TYPE_ID")->setText("T1");
+        q->fieldByName("ADJUNCT_NAME")->setText(name);
+        q->fieldByName("ADJUNCT_NUMBER")->setText("1");
+    }
+    SalesFixture f;
+};
+
+void TestAccessoryLines::lineNumbers()
+{
+    auto sale = f.openSales();
+    auto w = openWindow(sale.get());
+    QCOMPARE(w->windowTitle(), QStringLiteral("产品配件资料录入编辑窗口"));
+    QCOMPARE(w->Label1->text(), QStringLiteral("产品名称:电视机"));
+    w->Query->AppendData();
+    QCOMPARE(w->Query->fieldByName("ADJUNCT_ORDER")->text(), QStringLiteral("1"));
+    QCOMPARE(w->Query->fieldByName("SELL_RECORD_ID")->text(), QStringLiteral("S1"));
+    w->Query->CancelData();
+
+    // After lines 1 and 3 (and line 9 of another sale) a new line gets 4.
+    f.exec("INSERT INTO QZ_CLIENT_BUY_ADJUNCT_TABLE (SELL_RECORD_ID, ADJUNCT_ORDER, ADJUNCT_NAME) "
+           "VALUES ('S1', 1, 'a'), ('S1', 3, 'b'), ('S2', 9, 'c')");
+    w->OpenSaleAdjuncts();
+    QCOMPARE(w->Query->recordCount(), 2);
+    w->Query->AppendData();
+    QCOMPARE(w->Query->fieldByName("ADJUNCT_ORDER")->text(), QStringLiteral("4"));
+    fillLine(w->Query, QStringLiteral("遥控器"));
+    w->Query->PostData();
+    QVERIFY(w->Query->SaveDone());
+    QCOMPARE(f.value("SELECT CREATE_NAME||'/'||ADJUNCT_TYPE_ID FROM QZ_CLIENT_BUY_ADJUNCT_TABLE WHERE ADJUNCT_ORDER = 4"),
+             QStringLiteral("录入员/T1"));
+    QCOMPARE(w->Query->fieldByName("ADJUNCT_TYPE_NAME")->text(), QStringLiteral("电器配件"));
+}
+
+void TestAccessoryLines::moneyRules_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("money");
+    QTest::addColumn<QString>("typed"); // "number", "price" or "money"
+    QTest::addColumn<QString>("newPrice");
+    QTest::addColumn<QString>("newMoney");
+    QTest::newRow("price 12.5 x 2") << "2" << "12.5" << "" << "price" << "12.5" << "25";
+    QTest::newRow("quantity 3") << "3" << "2.5" << "" << "number" << "2.5" << "7.5";
+    QTest::newRow("money 30, quantity 0") << "0" << "7" << "30" << "money" << "" << "30";
+    QTest::newRow("money 10, quantity 3") << "3" << "7" << "10" << "money" << "3.33" << "10";
+}
+
+void TestAccessoryLines::moneyRules()
+{
+    QFETCH(QString, number);
+    QFETCH(QString, price);
+    QFETCH(QString, money);
+    QFETCH(QString, typed);
+    auto sale = f.openSales();
+    auto w = openWindow(sale.get());
+    TQZQuery *q = w->Query;
+    q->AppendData();
+    sales::AdjunctMoneyRules rules(q);
+    q->fieldByName("ADJUNCT_NUMBER")->setText(number);
+    q->fieldByName("ADJUNCT_PRICE")->setText(price);
+    if (!money.isEmpty())
+        q->fieldByName("ADJUNCT_SELL_MONEY")->setText(money);
+    // Without the focus marks the price and money edits start nothing.
+    rules.priceChanged();
+    rules.moneyChanged();
+    if (typed == "number") {
+        rules.quantityChanged();
+    } else if (typed == "price") {
+        rules.PriceFocused = true;
+        rules.priceChanged();
+    } else {
+        rules.MoneyFocused = true;
+        rules.moneyChanged();
+    }
+    QTEST(q->fieldByName("ADJUNCT_PRICE")->text(), "newPrice");
+    QTEST(q->fieldByName("ADJUNCT_SELL_MONEY")->text(), "newMoney");
+}
+
+void TestAccessoryLines::saveChecks_data()
+{
+    QTest::addColumn<bool>("stockSwitch");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("switch off, any name") << false << "收音机" << "";
+    QTest::newRow("switch on, known") << true << "遥控器" << "";
+    QTest::newRow("switch on, unknown") << true << "收音机" << "配件库存里没有该配件名称的配件";
+}
+
+void TestAccessoryLines::saveChecks()
+{
+    QFETCH(bool, stockSwitch);
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    qz::UseAdjunctStock = stockSwitch;
+    auto sale = f.openSales();
+    auto w = openWindow(sale.get());
+    w->Query->AppendData();
+    fillLine(w->Query, name);
+    if (message.isEmpty()) {
+        w->Query->PostData();
+        QVERIFY(w->Query->SaveDone());
+    } else {
+        QVERIFY_THROWS_EXCEPTION(platform::Abort, w->Query->PostData());
+        QVERIFY(f.presenter.texts().contains(message));
+        QVERIFY(w->Query->isEditing());
+        w->Query->CancelData();
+    }
+
+    // A line number typed twice within the sale is refused.
+    f.exec("INSERT INTO QZ_CLIENT_BUY_ADJUNCT_TABLE (SELL_RECORD_ID, ADJUNCT_ORDER, ADJUNCT_NAME) VALUES ('S1', 7, 'x')");
+    w->Query->AppendData();
+    fillLine(w->Query, QStringLiteral("遥控器"));
+    w->Query->fieldByName("ADJUNCT_ORDER")->setText("7");
+    QVERIFY_THROWS_EXCEPTION(platform::Abort, w->Query->PostData());
+    QVERIFY(f.presenter.texts().contains(QStringLiteral("已有该序号,序号重复")));
+    QCOMPARE(f.value("SELECT COUNT(*) FROM QZ_CLIENT_BUY_ADJUNCT_TABLE WHERE ADJUNCT_ORDER = 7"), QStringLiteral("1"));
+    w->Query->CancelData();
+}
+
+void TestAccessoryLines::verifiedSaleTakesNoLines()
+{
+    f.exec("UPDATE QZ_CLIENT_BUY_TABLE SET STATUS = '已审核'");
+    auto sale = f.openSales();
+    auto w = openWindow(sale.get());
+    QVERIFY_THROWS_EXCEPTION(platform::Abort, w->Query->AppendData());
+    QVERIFY(!w->Query->isEditing());
+}
+
+void TestAccessoryLines::readOnlyWithoutAddRight()
+{
+    auto sale = f.openSales();
+    auto w = openWindow(sale.get(), false);
+    QVERIFY(!w->button_add->isEnabled());
+    QVERIFY(!w->button_edit->isEnabled());
+    QVERIFY(!w->button_delete->isEnabled());
+    QVERIFY(!w->Button_Print->isEnabled());
+    QVERIFY(!w->button_find->isVisibleTo(w.get()));
+}
+
+QTEST_MAIN(TestAccessoryLines)
+#include "tst_accessorylines.moc"
