@@ -22,6 +22,8 @@
 #include "products/TSelectItemEditForm.h"
 #include "products/TSelectTypeForm.h"
 #include "sales/SaleDocuments.h"
+#include "sales/TSelectClientSellMneyEditForm.h"
+#include "sales/TSelectEndproductAdjunctForm.h"
 #include "sales/SaleVerify.h"
 #include "shell/forms/Guarded.h"
 #include "shell/pickers/TSelectEmployeeForm.h"
@@ -287,6 +289,7 @@ TSelectClientSellEndProductForm::~TSelectClientSellEndProductForm()
 {
     delete EndproductPicker;
     delete EndproductTypePicker;
+    delete PaymentDialog;
 }
 
 QString TSelectClientSellEndProductForm::clientText(const char *field) const
@@ -487,6 +490,31 @@ void TSelectClientSellEndProductForm::ButtonPaymentClick()
         qz::ShowWarningMessage(kEmptyPayments);
         return;
     }
+    if (!PaymentDialog)
+        PaymentDialog = new TSelectClientSellMneyEditForm;
+    auto amount = [this](const char *field) {
+        return qz::FloatToText(qz::MoneyToFloat(Query->fieldByName(QLatin1String(field))->text()));
+    };
+    PaymentDialog->ClientID = clientText("CLIENT_ID");
+    PaymentDialog->ClientName = clientText("CLIENT_NAME");
+    PaymentDialog->ClientRecordID = clientText("CLIENT_RECORD_ID");
+    PaymentDialog->SellRecordID = Query->fieldByName(QStringLiteral("SELL_RECORD_ID"))->text();
+    PaymentDialog->RealMoneyText = amount("ENDPRODUCT_REAL_MONEY");
+    PaymentDialog->PaidMoneyText = amount("ENDPRODUCT_PAY_MONEY");
+    PaymentDialog->OweMoneyText = amount("ENDPRODUCT_OWE_MONEY");
+    PaymentDialog->EmployeePicker = EmployeePicker;
+    PaymentDialog->SaleQuery = Query;
+    PaymentDialog->ClientQuery = ClientQuery;
+    PaymentDialog->LoadSalePayments();
+    // While the payments are open the sale writes only its paid, unpaid
+    // and points columns.
+    ButtonPayment->setEnabled(false);
+    Query->setUpdateObject(UpMoney);
+    const auto restore = qScopeGuard([this] {
+        Query->setUpdateObject(UpdateSQL1);
+        stateChanged();
+    });
+    platform::DialogPresenter::current().execDialog(PaymentDialog);
 }
 
 void TSelectClientSellEndProductForm::ButtonFilesClick()
@@ -511,6 +539,17 @@ void TSelectClientSellEndProductForm::ButtonAdjunctClick()
 {
     if (!Query->isActive() || Query->isEmpty() || Query->isEditing())
         return;
+    TSelectEndproductAdjunctForm lines;
+    lines.Rights = Rights;
+    lines.SellRecordID = Query->fieldByName(QStringLiteral("SELL_RECORD_ID"))->text();
+    lines.EndproductName = Query->fieldByName(QStringLiteral("ENDPRODUCT_NAME"))->text();
+    lines.Query->SetQyMaster(Query);
+    lines.SaleDataSet = Query;
+    lines.MasterPrintLink = QStringLiteral("M,SelectClientSellEndProductForm.Query");
+    lines.OpenSaleAdjuncts();
+    ButtonAdjunct->setEnabled(false);
+    const auto restore = qScopeGuard([this] { stateChanged(); });
+    platform::DialogPresenter::current().execDialog(&lines);
 }
 
 // ---- entry helpers of the panel ------------------------------------------------

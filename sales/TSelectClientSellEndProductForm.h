@@ -24,6 +24,7 @@ namespace Ui {
 class TSelectClientSellEndProductForm;
 }
 class QLabel;
+class TSelectClientSellMneyEditForm;
 class TSelectEmployeeForm;
 class TSelectEndproductEditForm;
 class TSelectEndproductTypeForm;
@@ -58,6 +59,7 @@ public:
     // Pickers created on first use, freed with the window.
     TSelectEndproductEditForm *EndproductPicker = nullptr;
     TSelectEndproductTypeForm *EndproductTypePicker = nullptr;
+    TSelectClientSellMneyEditForm *PaymentDialog = nullptr;
 
     sales::SaleMoneyRules &moneyRules() { return m_rules; }
 

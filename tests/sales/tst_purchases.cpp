@@ -15,6 +15,8 @@
 #include "platform/ui/DialogPresenter.h"
 #include "sales/SaleDocuments.h"
 #include "sales/TSelectClientSellEndProductForm.h"
+#include "sales/TSelectClientSellMneyEditForm.h"
+#include "sales/TSelectEndproductAdjunctForm.h"
 #include "shell/ProgramDatabase.h"
 #include "shell/pickers/TSetStatusForm.h"
 #include "support/TempDataRoot.h"
@@ -39,6 +41,8 @@ private slots:
     void emptyListRefusals();
     void reportTotalsAndPages();
     void documentsOfTheCurrentSale();
+    void paymentsWriteOnlyTheMoneyColumns();
+    void accessoryLinesOfTheCurrentSale();
 
 private:
     void exec(const QString &sql, const QVariantList &params = {})
@@ -339,6 +343,73 @@ void TestPurchases::documentsOfTheCurrentSale()
     form->ButtonFilesClick();
     QCOMPARE(seen, QStringLiteral("S1/张三/电视机/none"));
     QVERIFY(!form->ButtonFiles->isEnabled()); // browse state without the edit right
+    delete form;
+}
+
+void TestPurchases::paymentsWriteOnlyTheMoneyColumns()
+{
+    addSale("S1", "M1", "2026-12-01", "已审核", 1, 100, 0);
+    exec("INSERT INTO QZ_CLIENT_PAY_MONEY_TABLE (SELL_RECORD_ID, PAY_RECORD_ID, CLIENT_RECORD_ID, PAY_MONEY_NUMBER, "
+         "STATUS) VALUES ('S1', 'P1', 'M1', 40, '未审核')");
+    auto *form = openForm();
+    QString seen;
+    bool moneyWriter = false, buttonOff = false;
+    m_presenter.dialogHandler = [&](QDialog *d) {
+        if (auto *pay = qobject_cast<TSelectClientSellMneyEditForm *>(d)) {
+            seen = pay->SellRecordID + "/" + pay->ClientRecordID + "/" + pay->RealMoneyText + "/" + pay->OweMoneyText +
+                   "/" + QString::number(pay->Query->recordCount());
+            moneyWriter = form->Query->updateObject() == form->UpMoney;
+            buttonOff = !form->ButtonPayment->isEnabled();
+            // A verified payment rewrites the sale and the member's row.
+            m_presenter.dialogHandler = [](QDialog *s) {
+                if (auto *status = qobject_cast<TSetStatusForm *>(s)) {
+                    status->QZComboBox1->setCurrentText("已审核");
+                    status->Button_okClick();
+                    return s->result();
+                }
+                return int(QDialog::Rejected);
+            };
+            pay->show();
+            pay->Rights.Verify = true;
+            pay->button_OkClick();
+        }
+        return int(QDialog::Rejected);
+    };
+    form->ButtonPaymentClick();
+    QCOMPARE(seen, QStringLiteral("S1/M1/100/100/1"));
+    QVERIFY(moneyWriter);
+    QVERIFY(buttonOff);
+    QVERIFY(form->Query->updateObject() == form->UpdateSQL1);
+    QVERIFY(form->ButtonPayment->isEnabled());
+    QCOMPARE(value("SELECT ENDPRODUCT_PAY_MONEY||'/'||ENDPRODUCT_OWE_MONEY FROM QZ_CLIENT_BUY_TABLE"),
+             QStringLiteral("40.0/60.0"));
+    QCOMPARE(form->Query->fieldByName("ENDPRODUCT_OWE_MONEY")->value().toDouble(), 60.0);
+    QCOMPARE(m_members->fieldByName("CLIENT_PAY_MONEY")->value().toDouble(), 40.0);
+    delete form;
+}
+
+void TestPurchases::accessoryLinesOfTheCurrentSale()
+{
+    addSale("S1", "M1", "2026-12-01", "未审核", 1, 100, 0);
+    exec("INSERT INTO QZ_CLIENT_BUY_ADJUNCT_TABLE (SELL_RECORD_ID, ADJUNCT_ORDER, ADJUNCT_NAME) "
+         "VALUES ('S1', 1, '遥控器'), ('S1', 2, '电池')");
+    int lines = -1;
+    QString product;
+    m_presenter.dialogHandler = [&](QDialog *d) {
+        if (auto *adj = qobject_cast<TSelectEndproductAdjunctForm *>(d)) {
+            lines = adj->Query->recordCount();
+            product = adj->EndproductName;
+        }
+        return int(QDialog::Rejected);
+    };
+    auto *form = openForm();
+    form->button_editClick();
+    form->ButtonAdjunctClick(); // not while the sale is being edited
+    QCOMPARE(lines, -1);
+    form->button_cancelClick();
+    form->ButtonAdjunctClick();
+    QCOMPARE(lines, 2);
+    QCOMPARE(product, QStringLiteral("电视机"));
     delete form;
 }
 
