@@ -175,12 +175,13 @@ void TEditClientForm::FormShow()
     QString region = currentRegionId();
     if (region.isEmpty())
         region = RegionID;
+    // As if the button had been pressed: a refusal ends that step only.
     if (OpenedForAdd)
-        Button_addClick();
+        shell::guarded(this, [this] { Button_addClick(); });
     else
         showRegionPath(region);
     if (OpenedForEdit)
-        button_editClick();
+        shell::guarded(this, [this] { button_editClick(); });
     DSStateChange();
     if (editing())
         QZDBEdit41->setFocus();

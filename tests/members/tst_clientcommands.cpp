@@ -4,6 +4,7 @@
 // documents button.
 
 #include "core/Globals.h"
+#include "core/QZDBEdits.h"
 #include "core/QZEdits.h"
 #include "core/QZTreeView.h"
 #include "core/RadioGroup.h"
@@ -36,6 +37,8 @@ private slots:
     void noRegionWarnings_data();
     void noRegionWarnings();
     void addRefusedAtRootEditWorks();
+    void addThroughTheEditDialog();
+    void deleteGoesWithReminders();
     void moveMember_data();
     void moveMember();
     void regionAddUnderRoot();
@@ -127,6 +130,7 @@ void TestClientCommands::init()
     members::ResetClientColumnCaptions();
     qz::CurrentUserName = QStringLiteral("张三");
     qz::CurrentUserId = QStringLiteral("U1");
+    qz::CurrentCompanyName = QStringLiteral("本公司");
     qz::IsSystemAdmin = true;
     m_root = std::make_unique<TempDataRoot>();
     QString error;
@@ -195,6 +199,47 @@ void TestClientCommands::addRefusedAtRootEditWorks()
     QVERIFY(opened);
     QVERIFY(forEdit);
     QVERIFY(!form->Query->isEditing());
+}
+
+void TestClientCommands::addThroughTheEditDialog()
+{
+    region("R1", "G001", "华东", 1);
+    TClientForm *form = openForm();
+    form->QZTreeView->setCurrentItem(node(form->QZTreeView, "R1"));
+    m_presenter.dialogHandler = [this](QDialog *d) {
+        auto *dialog = qobject_cast<TEditClientForm *>(d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        dialog->show();
+        QTest::keyClicks(dialog->QZDBEdit41, "0009");
+        dialog->EditDataSet->setFieldValue("CLIENT_NAME", QStringLiteral("新会员"));
+        dialog->EditDataSet->setFieldValue("CLIENT_PHONE", "5551234");
+        press([&] { dialog->button_saveClick(); });
+        dialog->hide();
+        return int(QDialog::Accepted);
+    };
+    press([&] { form->button_addClick(); });
+    m_presenter.dialogHandler = nullptr;
+    QCOMPARE(m_presenter.texts().join('|'), QString());
+    QCOMPARE(value("SELECT CLIENT_REGION_ID FROM QZ_CLIENT_TABLE WHERE CLIENT_ID = '0009'"), QStringLiteral("R1"));
+    QCOMPARE(value("SELECT CLIENT_NAME FROM QZ_CLIENT_TABLE WHERE CLIENT_ID = '0009'"), QStringLiteral("新会员"));
+    QCOMPARE(value("SELECT CLIENT_PHONE_NEW FROM QZ_CLIENT_TABLE WHERE CLIENT_ID = '0009'"), QStringLiteral(" 5551234 "));
+    QCOMPARE(value("SELECT CREATE_NAME FROM QZ_CLIENT_TABLE WHERE CLIENT_ID = '0009'"), QStringLiteral("张三"));
+    QCOMPARE(value("SELECT LENGTH(CLIENT_RECORD_ID) FROM QZ_CLIENT_TABLE WHERE CLIENT_ID = '0009'"), QStringLiteral("12"));
+    QVERIFY(form->Query->locate("CLIENT_ID", "0009"));
+}
+
+void TestClientCommands::deleteGoesWithReminders()
+{
+    region("R1", "G001", "华东", 1);
+    member("M1", "R1", "0001");
+    exec("INSERT INTO QZ_CLIENT_AWAKE_TABLE (AWAKE_ID, CLIENT_RECORD_ID) VALUES ('A1', 'M1')");
+    TClientForm *form = openForm();
+    press([&] { form->button_deleteClick(); });
+    QCOMPARE(m_presenter.texts(), QStringList{QStringLiteral("请确认是否删除 ?")});
+    QCOMPARE(value("SELECT COUNT(*) FROM QZ_CLIENT_TABLE"), QStringLiteral("0"));
+    QCOMPARE(value("SELECT COUNT(*) FROM QZ_CLIENT_AWAKE_TABLE"), QStringLiteral("0"));
+    QVERIFY(form->Query->isEmpty());
 }
 
 void TestClientCommands::moveMember_data()

@@ -164,7 +164,7 @@ void TestCommands::tableShape()
                             QStringLiteral("GiftNameFormItem"), QStringLiteral("DeptFormItem")};
     for (const MainCommand &c : mainCommands())
         if (c.rule == CommandRule::Deletion || built.contains(c.name))
-            QVERIFY(bool(c.factory));
+            QVERIFY2(c.factory, qPrintable(c.name));
 }
 
 void TestCommands::toolBarAndShortcutsRunExistingCommands()
