@@ -1,4 +1,6 @@
 #include "members/TClientForm.h"
+#include "sales/TSelectClientMneyShowForm.h"
+#include "sales/TSelectClientSellEndProductForm.h"
 
 #include "ui_TClientForm.h"
 
@@ -168,9 +170,11 @@ TClientForm::TClientForm(QWidget *owner) : TQZDForm(owner), ui(std::make_unique<
     connect(SpeedButton3, &QPushButton::clicked, this, guardedCall(&TClientForm::SpeedButton3Click));
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, guardedCall(&TClientForm::DBGrid1DblClick));
 
-    // The windows of a member's sales, payments, complaints, reminders, return
-    // visits and gifts are not part of the program yet: their buttons stay off.
-    for (QPushButton *b : {SpeedButton1, SpeedButton2, SpeedButton5, SpeedButton6, SpeedButton7, SpeedButton8})
+    connect(SpeedButton1, &QPushButton::clicked, this, guardedCall(&TClientForm::SpeedButton1Click));
+    connect(SpeedButton2, &QPushButton::clicked, this, guardedCall(&TClientForm::SpeedButton2Click));
+    // The windows of a member's complaints, reminders, return visits and
+    // gifts are not part of the program yet: their buttons stay off.
+    for (QPushButton *b : {SpeedButton5, SpeedButton6, SpeedButton7, SpeedButton8})
         b->setEnabled(false);
 
     Query->events().beforePost = [this](platform::DataSet &) { QueryBeforePost(); };
@@ -870,6 +874,60 @@ void TClientForm::SpeedButton3Click()
         list.Rights.Add = Rights.Edit;
         platform::DialogPresenter::current().execDialog(&list);
     }
+}
+
+// ---- Payments and purchases ----------------------------------------------------------------
+
+void TClientForm::SpeedButton1Click()
+{
+    if (!Query->isActive() || Query->isEmpty())
+        return;
+    TUserRights rights;
+    QZChild->LoadUserRights(QStringLiteral("会员服务管理"), QStringLiteral("会员付款资料管理"), rights,
+                            qz::CurrentUserId);
+    if (!rights.Browse) {
+        qz::ShowWarningMessage(QStringLiteral("您没有在程序\"会员付款资料管理\"中的权限"));
+        return;
+    }
+    ensureEmployeePicker();
+    SpeedButton1->setEnabled(false);
+    struct Enable {
+        QPushButton *button;
+        ~Enable() { button->setEnabled(true); }
+    } enableAgain{SpeedButton1};
+    TSelectClientMneyShowForm form(this);
+    form.EmployeePicker = EmployeePicker;
+    form.ClientRecordID = Query->fieldValue(QStringLiteral("CLIENT_RECORD_ID")).toString();
+    form.ClientName = Query->fieldValue(QStringLiteral("CLIENT_NAME")).toString();
+    form.ClientID = Query->fieldValue(QStringLiteral("CLIENT_ID")).toString();
+    form.Rights = rights;
+    form.ClientQuery = Query;
+    platform::DialogPresenter::current().execDialog(&form);
+}
+
+void TClientForm::SpeedButton2Click()
+{
+    if (!Query->isActive() || Query->isEmpty())
+        return;
+    TUserRights rights;
+    QZChild->LoadUserRights(QStringLiteral("会员服务管理"), QStringLiteral("产品销售资料管理"), rights,
+                            qz::CurrentUserId);
+    if (!rights.Browse) {
+        qz::ShowWarningMessage(QStringLiteral("您没有在程序\"产品销售资料管理\"中的权限"));
+        return;
+    }
+    ensureEmployeePicker();
+    SpeedButton2->setEnabled(false);
+    struct Enable {
+        QPushButton *button;
+        ~Enable() { button->setEnabled(true); }
+    } enableAgain{SpeedButton2};
+    TSelectClientSellEndProductForm form(this);
+    form.EmployeePicker = EmployeePicker;
+    form.ClientQuery = Query;
+    form.Rights = rights;
+    form.LoadClientPurchases();
+    platform::DialogPresenter::current().execDialog(&form);
 }
 
 // ---- Set-up -------------------------------------------------------------------------------

@@ -464,7 +464,7 @@ void TestClientCommands::documentsNeedAMember()
     QVERIFY2(m_shown.contains(QStringLiteral("TSelectClientPictureForm")), qPrintable(m_shown.join(',')));
     QVERIFY(form->SpeedButton3->isEnabled());
     // The windows of other subsystems are not there yet: their buttons stay off.
-    QVERIFY(!form->SpeedButton1->isEnabled());
+    QVERIFY(!form->SpeedButton5->isEnabled());
     QVERIFY(!form->SpeedButton8->isEnabled());
 }
 

@@ -1,0 +1,823 @@
+#include "sales/TSelectClientSellEndProductForm.h"
+
+#include "ui_TSelectClientSellEndProductForm.h"
+
+#include "core/Color.h"
+#include "core/Common.h"
+#include "core/Globals.h"
+#include "core/Money.h"
+#include "core/QZDBEdits.h"
+#include "core/TQZDataSource.h"
+#include "core/TQZNDBGrid.h"
+#include "core/TQZQuery.h"
+#include "platform/data/Errors.h"
+#include "platform/data/Field.h"
+#include "platform/data/Query.h"
+#include "platform/data/Transaction.h"
+#include "platform/data/UpdateSql.h"
+#include "platform/report/DataSetRowSource.h"
+#include "platform/report/Report.h"
+#include "platform/ui/DialogPresenter.h"
+#include "products/TCostPriceForm.h"
+#include "products/TSelectItemEditForm.h"
+#include "products/TSelectTypeForm.h"
+#include "sales/SaleDocuments.h"
+#include "sales/TSelectClientSellMneyEditForm.h"
+#include "sales/TSelectEndproductAdjunctForm.h"
+#include "sales/SaleVerify.h"
+#include "shell/forms/Guarded.h"
+#include "shell/pickers/TSelectEmployeeForm.h"
+#include "shell/print/PrevForm.h"
+
+#include <QBoxLayout>
+#include <cmath>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSqlQuery>
+
+namespace {
+
+const QString kEmptyPayments = QStringLiteral("没有会员购买的产品记录，不能有产品销售收款记录");
+const QString &kEmptyFiles = sales::kNoSaleForDocuments;
+const QString kEmptyCostPrice = QStringLiteral("没有销售纪录，不能显示成本价格");
+const QString kReportTitle = QStringLiteral("会员购买产品记录报表");
+
+qz::TFieldsData column(const char *name, const QString &caption, const char *type, const QString &footer = {},
+                       bool visible = true, int moneyDigits = 0)
+{
+    qz::TFieldsData d;
+    d.FieldName = QString::fromLatin1(name);
+    d.DisplayName = caption;
+    d.FieldType = QString::fromLatin1(type);
+    d.FooterValue = footer;
+    d.Visible = visible;
+    if (!visible)
+        d.DisplayWidth = -2;
+    if (moneyDigits > 0) {
+        d.MoneyCells = true;
+        d.MoneyDigits = moneyDigits;
+    }
+    return d;
+}
+
+class SaleListReport : public platform::Report {
+public:
+    explicit SaleListReport(platform::DataSet *sales)
+        : platform::Report(QStringLiteral("RepQuerySellItem")), rows(sales)
+    {
+        rowSource = &rows;
+    }
+    platform::DataSetRowSource rows;
+};
+
+} // namespace
+
+TSelectClientSellEndProductForm::TSelectClientSellEndProductForm(QWidget *owner)
+    : TQZAppPopForm(owner), m_ui(std::make_unique<Ui::TSelectClientSellEndProductForm>()), m_rules(nullptr)
+{
+    setObjectName(QStringLiteral("SelectClientSellEndProductForm"));
+    setWindowTitle(QStringLiteral("会员购买产品资料录入编辑窗口"));
+    setMaximumWidth(QWIDGETSIZE_MAX);
+    resize(780, 560);
+    auto *page = new QWidget(this);
+    m_ui->setupUi(page);
+    page->hide();
+    Panel3->layout()->addWidget(m_ui->HeaderPanel);
+    auto *panel1 = static_cast<QVBoxLayout *>(Panel1->layout());
+    panel1->addWidget(m_ui->EditPanel);
+    panel1->addWidget(m_ui->LinkPanel);
+
+    LabelIdCaption = m_ui->LabelIdCaption;
+    LabelNameCaption = m_ui->LabelNameCaption;
+    LabelClientID = m_ui->LabelClientID;
+    LabelClientName = m_ui->LabelClientName;
+    QZDBComboEdit8 = m_ui->QZDBComboEdit8;
+    QZDBComboEdit9 = m_ui->QZDBComboEdit9;
+    QZDBComboEdit4 = m_ui->QZDBComboEdit4;
+    QZDBComboEdit11 = m_ui->QZDBComboEdit11;
+    QZDBComboEdit12 = m_ui->QZDBComboEdit12;
+    QZDBEdit1 = m_ui->QZDBEdit1;
+    QZDBEdit2 = m_ui->QZDBEdit2;
+    QZDBEdit3 = m_ui->QZDBEdit3;
+    QZDBEdit4 = m_ui->QZDBEdit4;
+    QZDBEdit5 = m_ui->QZDBEdit5;
+    QZDBEdit6 = m_ui->QZDBEdit6;
+    QZDBEdit7 = m_ui->QZDBEdit7;
+    QZDBEdit8 = m_ui->QZDBEdit8;
+    QZDBEdit10 = m_ui->QZDBEdit10;
+    QZDBEdit14 = m_ui->QZDBEdit14;
+    QZDBEdit15 = m_ui->QZDBEdit15;
+    ButtonPayment = m_ui->ButtonPayment;
+    ButtonFiles = m_ui->ButtonFiles;
+    ButtonAdjunct = m_ui->ButtonAdjunct;
+    button_Ok->setText(QStringLiteral("审核[F3]"));
+    button_find->setVisible(false);
+
+    UpStatus = new platform::UpdateSql(this);
+    UpStatus->setObjectName(QStringLiteral("UpStatus"));
+    UpMoney = new platform::UpdateSql(this);
+    UpMoney->setObjectName(QStringLiteral("UpMoney"));
+    sales::setupSaleFullSql(UpdateSQL1);
+    sales::setupSaleStatusSql(UpStatus);
+    sales::setupSaleMoneySql(UpMoney, true);
+
+    QyEndProductType = new platform::Query(this);
+    QyEndProductType->setObjectName(QStringLiteral("QyEndProductType"));
+    QyEndProductType->setConnectionName(qz::QZCardDatabase);
+    QyEndProductType->setSql(
+        QStringLiteral("SELECT ENDPRODUCT_TYPE_ID,ENDPRODUCT_TYPE_NAME FROM  BOM_ENDPRODUCT_TYPE_TABLE"));
+
+    Query->SetTableName(sales::kSaleTable);
+    Query->SetActiveControl(QStringLiteral("QZDBComboEdit8"));
+    platform::Field *typeName = Query->addField(QStringLiteral("ENDPRODUCT_TYPE_NAME"), platform::FieldType::String,
+                                                20, platform::FieldKind::Lookup);
+    typeName->setLookup(QyEndProductType, QStringLiteral("ENDPRODUCT_TYPE_ID"), QStringLiteral("ENDPRODUCT_TYPE_ID"),
+                        QStringLiteral("ENDPRODUCT_TYPE_NAME"));
+    for (const char *name : {"ENDPRODUCT_COST_MONEY", "ENDPRODUCT_GAIN_MONEY"})
+        Query->addField(QLatin1String(name), platform::FieldType::Float, 0, platform::FieldKind::Calculated);
+    for (const char *name : {"CLIENT_ID", "CLIENT_NAME"})
+        Query->addField(QLatin1String(name), platform::FieldType::String, 50, platform::FieldKind::Calculated);
+    Query->events().calcFields = [this](platform::DataSet &sale) {
+        const double cost = qz::MoneyToFloat(sale.fieldByName(QStringLiteral("ENDPRODUCT_COST_PRICE"))->text()) *
+                            qz::MoneyToFloat(sale.fieldByName(QStringLiteral("ENDPRODUCT_SELL_NUMBER"))->text());
+        sale.fieldByName(QStringLiteral("ENDPRODUCT_COST_MONEY"))->setValue(cost);
+        sale.fieldByName(QStringLiteral("ENDPRODUCT_GAIN_MONEY"))
+            ->setValue(qz::MoneyToFloat(sale.fieldByName(QStringLiteral("ENDPRODUCT_REAL_MONEY"))->text()) - cost);
+        sale.fieldByName(QStringLiteral("CLIENT_ID"))->setText(clientText("CLIENT_ID"));
+        sale.fieldByName(QStringLiteral("CLIENT_NAME"))->setText(clientText("CLIENT_NAME"));
+    };
+    Query->events().afterInsert = [this](platform::DataSet &sale) {
+        sale.fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->setText(clientText("CLIENT_RECORD_ID"));
+    };
+    Query->events().beforeDelete = [this](platform::DataSet &) { deleteGuard(); };
+    m_rules.setDataSet(Query);
+
+    const std::pair<QWidget *, const char *> binds[] = {
+        {QZDBComboEdit8, "SELL_DATE"},
+        {QZDBComboEdit9, "ENDPRODUCT_TYPE_NAME"},
+        {QZDBComboEdit4, "ENDPRODUCT_NAME"},
+        {QZDBComboEdit11, "ENDPRODUCT_SELL_PRICE"},
+        {QZDBEdit3, "ENDPRODUCT_SELL_NUMBER"},
+        {QZDBEdit10, "ENDPRODUCT_SELL_MONEY"},
+        {QZDBEdit14, "ENDPRODUCT_KICKBACK_PER"},
+        {QZDBEdit2, "ENDPRODUCT_KICKBACK_MONEY"},
+        {QZDBEdit1, "ENDPRODUCT_REAL_MONEY"},
+        {QZDBEdit4, "ENDPRODUCT_PAY_MONEY"},
+        {QZDBEdit5, "ENDPRODUCT_OWE_MONEY"},
+        {QZDBEdit8, "ENDPRODUCT_INTEGRAL"},
+        {QZDBEdit6, "SELL_ID"},
+        {QZDBEdit7, "ENDPRODUCT_SERIAL_ID"},
+        {QZDBComboEdit12, "SELL_EMPLOYEE_NAME"},
+        {QZDBEdit15, "NOTE"}};
+    for (const auto &[w, field] : binds) {
+        if (auto *e = qobject_cast<qz::TQZDBEdit *>(w)) {
+            e->setDataSource(DS);
+            e->setDataField(QLatin1String(field));
+        } else if (auto *c = qobject_cast<qz::TQZDBComboEdit *>(w)) {
+            c->setDataSource(DS);
+            c->setDataField(QLatin1String(field));
+        }
+    }
+    for (qz::TQZDBEdit *e : {QZDBEdit1, QZDBEdit2, QZDBEdit3, QZDBEdit4, QZDBEdit5, QZDBEdit8, QZDBEdit10, QZDBEdit14})
+        e->setEditType(qz::etFloat);
+    QZDBComboEdit11->setEditType(qz::etFloat);
+    for (QWidget *w : std::initializer_list<QWidget *>{QZDBComboEdit11, QZDBEdit10, QZDBEdit14, QZDBEdit2, QZDBEdit1})
+        w->installEventFilter(this);
+
+    // Typed changes write through at once so that the rules see them; a
+    // value a rule writes changes the text without an edit signal and so
+    // runs no rule of its own.
+    auto onTyped = [this](QLineEdit *edit, auto writeBack, void (sales::SaleMoneyRules::*rule)()) {
+        connect(edit, &QLineEdit::textEdited, this, [this, writeBack, rule] {
+            shell::guarded(this, [&] {
+                if (!editing())
+                    return;
+                writeBack();
+                (m_rules.*rule)();
+            });
+        });
+    };
+    onTyped(QZDBComboEdit11, [this] { QZDBComboEdit11->writeBack(); }, &sales::SaleMoneyRules::priceChanged);
+    onTyped(QZDBEdit3, [this] { QZDBEdit3->writeBack(); }, &sales::SaleMoneyRules::quantityChanged);
+    onTyped(QZDBEdit10, [this] { QZDBEdit10->writeBack(); }, &sales::SaleMoneyRules::amountChanged);
+    onTyped(QZDBEdit14, [this] { QZDBEdit14->writeBack(); }, &sales::SaleMoneyRules::rateChanged);
+    onTyped(QZDBEdit2, [this] { QZDBEdit2->writeBack(); }, &sales::SaleMoneyRules::discountChanged);
+    onTyped(QZDBEdit1, [this] { QZDBEdit1->writeBack(); }, &sales::SaleMoneyRules::realChanged);
+    onTyped(QZDBEdit4, [this] { QZDBEdit4->writeBack(); }, &sales::SaleMoneyRules::paidChanged);
+
+    auto onButton = [this](qz::TQZDBComboEdit *edit, void (TSelectClientSellEndProductForm::*handler)()) {
+        connect(edit, &qz::TQZDBComboEdit::buttonClicked, this,
+                [this, handler] { shell::guarded(this, [&] { (this->*handler)(); }); });
+    };
+    onButton(QZDBComboEdit8, &TSelectClientSellEndProductForm::QZDBComboEdit8ButtonClick);
+    onButton(QZDBComboEdit9, &TSelectClientSellEndProductForm::QZDBComboEdit9ButtonClick);
+    onButton(QZDBComboEdit4, &TSelectClientSellEndProductForm::QZDBComboEdit4ButtonClick);
+    onButton(QZDBComboEdit11, &TSelectClientSellEndProductForm::QZDBComboEdit11ButtonClick);
+    onButton(QZDBComboEdit12, &TSelectClientSellEndProductForm::QZDBComboEdit12ButtonClick);
+    QZDBComboEdit8->OnSelect = [this](bool &keep) { QZDBComboEdit8Select(keep); };
+    QZDBComboEdit11->setToolTip(QStringLiteral("按按钮显示编辑产品的成本价格"));
+
+    auto onClick = [this](QPushButton *b, void (TSelectClientSellEndProductForm::*handler)()) {
+        connect(b, &QPushButton::clicked, this, [this, handler] { shell::guarded(this, [&] { (this->*handler)(); }); });
+    };
+    onClick(ButtonPayment, &TSelectClientSellEndProductForm::ButtonPaymentClick);
+    onClick(ButtonFiles, &TSelectClientSellEndProductForm::ButtonFilesClick);
+    onClick(ButtonAdjunct, &TSelectClientSellEndProductForm::ButtonAdjunctClick);
+
+    DS->Button_Check = button_Ok;
+    DS->OnStateChange = [this](TQZDataSource &) { stateChanged(); };
+
+    m_fields = qz::newFieldsDataArray();
+    *m_fields = qz::TFieldsDataArray{
+        column("STATUS", QStringLiteral("状态"), "C", QStringLiteral("合计:")),
+        column("SELL_DATE", QStringLiteral("销售日期"), "D", QStringLiteral("@Count")),
+        column("ENDPRODUCT_TYPE_NAME", QStringLiteral("产品类别"), "C"),
+        column("ENDPRODUCT_NAME", QStringLiteral("产品名称"), "C"),
+        column("ENDPRODUCT_SELL_NUMBER", QStringLiteral("产品数量"), "N", QStringLiteral("@Sum")),
+        column("ENDPRODUCT_COST_PRICE", QStringLiteral("成本价格"), "N", {}, false),
+        column("ENDPRODUCT_SELL_PRICE", QStringLiteral("销售价格"), "N"),
+        column("ENDPRODUCT_SELL_MONEY", QStringLiteral("产品金额"), "N", QStringLiteral("@Sum"), true, 2),
+        column("ENDPRODUCT_KICKBACK_PER", QStringLiteral("优惠扣率"), "N"),
+        column("ENDPRODUCT_KICKBACK_MONEY", QStringLiteral("优惠金额"), "N", QStringLiteral("@Sum"), true, 12),
+        column("ENDPRODUCT_REAL_MONEY", QStringLiteral("实售金额"), "N", QStringLiteral("@Sum"), true, 12),
+        column("ENDPRODUCT_PAY_MONEY", QStringLiteral("已付金额"), "N", QStringLiteral("@Sum"), true, 12),
+        column("ENDPRODUCT_OWE_MONEY", QStringLiteral("未付金额"), "N", QStringLiteral("@Sum"), true, 12),
+        column("ENDPRODUCT_INTEGRAL", QStringLiteral("会员积分"), "N", QStringLiteral("@Sum")),
+        column("ENDPRODUCT_SERIAL_ID", QStringLiteral("产品序号"), "C"),
+        column("SELL_ID", QStringLiteral("单据编号"), "C"),
+        column("SELL_EMPLOYEE_NAME", QStringLiteral("销售人员"), "C"),
+        column("NOTE", QStringLiteral("备注"), "C"),
+        column("VERIFY_NAME", QStringLiteral("审核人员"), "C"),
+        column("VERIFY_DATE", QStringLiteral("审核日期"), "D"),
+        column("CREATE_NAME", QStringLiteral("建档人员"), "C"),
+        column("CREATE_DATE", QStringLiteral("建档日期"), "D"),
+        column("EDIT_NAME", QStringLiteral("修改人员"), "C"),
+        column("EDIT_DATE", QStringLiteral("修改日期"), "D"),
+        column("CLIENT_RECORD_ID", QString(), "C", {}, false),
+        column("SELL_RECORD_ID", QStringLiteral("记录编号"), "C", {}, false),
+        column("ENDPRODUCT_TYPE_ID", QString(), "C", {}, false),
+        column("ENDPRODUCT_COST_MONEY", QStringLiteral("成本金额"), "N", {}, false),
+        column("ENDPRODUCT_GAIN_MONEY", QStringLiteral("销售利润"), "N", {}, false),
+        column("CLIENT_ID", qz::ClientIdCaption, "C", {}, false),
+        column("CLIENT_NAME", qz::ClientNameCaption, "C", {}, false),
+    };
+
+    DBGrid->OnApplyCellAttr = [this](QObject *, platform::Field *, platform::DataGrid::Cell &cell) {
+        if (cell.row < 0 || !Query->isActive())
+            return;
+        const QString status = Query->rowText(cell.row, Query->fieldByName(QStringLiteral("STATUS")));
+        QColor colour;
+        if (status == sales::kUnverified)
+            colour = QColor(208, 255, 220);
+        else if (qz::MoneyToFloat(Query->rowText(cell.row, Query->fieldByName(QStringLiteral("ENDPRODUCT_OWE_MONEY")))) >
+                 0)
+            colour = QColor(255, 215, 215);
+        else
+            return;
+        if (cell.selected)
+            cell.foreground = colour;
+        else
+            cell.background = colour;
+    };
+}
+
+TSelectClientSellEndProductForm::~TSelectClientSellEndProductForm()
+{
+    delete EndproductPicker;
+    delete EndproductTypePicker;
+    delete PaymentDialog;
+}
+
+QString TSelectClientSellEndProductForm::clientText(const char *field) const
+{
+    if (!ClientQuery || !ClientQuery->isActive() || ClientQuery->isEmpty())
+        return {};
+    platform::Field *f = ClientQuery->findField(QLatin1String(field));
+    return f ? f->text() : QString();
+}
+
+bool TSelectClientSellEndProductForm::editing() const { return Query->isActive() && Query->isEditing(); }
+
+void TSelectClientSellEndProductForm::FormCreate()
+{
+    TQZAppPopForm::FormCreate();
+    Query->setConnectionName(qz::QZCardDatabase);
+    Query->SetSqlType(qz::CurrentSqlType);
+    Query->SetActiveStatus(true);
+    Query->SetStatusEditValue(sales::kUnverified);
+    Query->SetFieldsData(m_fields);
+    auto checks = sales::saleChecks();
+    if (qz::UseProductStock) {
+        qz::TCheckData known;
+        known.SqlHead = QStringLiteral("SELECT ENDPRODUCT_RECORD_ID FROM BOM_ENDPRODUCT_TABLE WHERE ");
+        known.Items[0].FieldName = QStringLiteral("ENDPRODUCT_NAME");
+        known.Items[0].ColumnName = QStringLiteral("ENDPRODUCT_NAME");
+        known.Items[0].ValueKind = QStringLiteral("C");
+        known.TriggerField = QStringLiteral("ENDPRODUCT_NAME");
+        known.Message = QStringLiteral("产品库存里没有该产品名称的产品");
+        checks->append(known);
+    }
+    Query->SetCheckData(checks);
+    DBGrid->SetGridFieldsData(m_fields);
+    DBGrid->LayoutFormName = QStringLiteral("SelectClientSellEndProductForm");
+    DBGrid->LayoutTableName = QStringLiteral("SYS_SHOW_CLIENT_ENDPRODUCT_TABLE");
+    DBGrid->LayoutDatabaseName = qz::QZCardDatabase;
+    DBGrid->LayoutUserId = qz::CurrentUserId;
+    DBGrid->LayoutKeepsOrder = true;
+    DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+}
+
+void TSelectClientSellEndProductForm::FormShow()
+{
+    TQZAppPopForm::FormShow();
+    button_Ok->setEnabled(Rights.Verify);
+    Query->SetInsertData(sales::saleInserts());
+    Query->SetEditData(sales::saleEdits());
+    LabelIdCaption->setText(qz::ClientIdCaption);
+    LabelNameCaption->setText(qz::ClientNameCaption);
+    if (!qz::SaleWithAdjuncts)
+        ButtonAdjunct->setVisible(false); // the row layout closes up
+    if (!button_add->isVisible()) {
+        button_Ok->setVisible(false);
+        Button_Print->setVisible(false);
+    }
+    stateChanged();
+}
+
+void TSelectClientSellEndProductForm::LoadClientPurchases()
+{
+    Create();
+    LabelClientID->setText(clientText("CLIENT_ID"));
+    LabelClientName->setText(clientText("CLIENT_NAME"));
+    if (!QyEndProductType->isActive())
+        QyEndProductType->open();
+    Query->CloseData();
+    Query->setSql(QStringLiteral("SELECT * FROM QZ_CLIENT_BUY_TABLE WHERE CLIENT_RECORD_ID = :CLIENT_RECORD_ID"
+                                 " ORDER BY SELL_DATE,SELL_RECORD_ID"));
+    Query->setParam(QStringLiteral("CLIENT_RECORD_ID"), clientText("CLIENT_RECORD_ID"));
+    Query->OpenData();
+    stateChanged();
+}
+
+void TSelectClientSellEndProductForm::applyCostPriceButton()
+{
+    QZDBComboEdit11->setButtonWidth(Rights.Currency ? 19 : 0);
+    QZDBComboEdit11->setButtonEnabled(Rights.Currency);
+}
+
+void TSelectClientSellEndProductForm::stateChanged()
+{
+    const bool browsing = Query->isActive() && !Query->isEditing();
+    for (QPushButton *b : {ButtonPayment, ButtonAdjunct})
+        b->setEnabled(browsing);
+    ButtonFiles->setEnabled(browsing && Rights.Edit);
+    applyCostPriceButton();
+}
+
+bool TSelectClientSellEndProductForm::eventFilter(QObject *watched, QEvent *event)
+{
+    using R = sales::SaleMoneyRules;
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        const bool in = event->type() == QEvent::FocusIn;
+        if (watched == QZDBComboEdit11)
+            m_rules.setFocus(R::Price, in);
+        else if (watched == QZDBEdit10)
+            m_rules.setFocus(R::Amount, in);
+        else if (watched == QZDBEdit14)
+            m_rules.setFocus(R::Rate, in);
+        else if (watched == QZDBEdit2)
+            m_rules.setFocus(R::Discount, in);
+        else if (watched == QZDBEdit1)
+            m_rules.setFocus(R::Real, in);
+    }
+    return TQZAppPopForm::eventFilter(watched, event);
+}
+
+void TSelectClientSellEndProductForm::button_addClick()
+{
+    if (!Query->GetActive())
+        throw platform::Abort();
+    Query->SetInsertData(sales::saleInserts());
+    Query->AppendData();
+}
+
+void TSelectClientSellEndProductForm::button_editClick()
+{
+    Query->SetEditData(sales::saleEdits());
+    TQZAppPopForm::button_editClick();
+}
+
+// The sale row and the rows that hang on it go together: when the delete
+// of the sale fails, its accessory lines and document rows stay.
+void TSelectClientSellEndProductForm::button_deleteClick()
+{
+    if (!Query->isActive() || Query->isEmpty())
+        throw platform::Abort();
+    {
+        platform::Transaction tx(qz::QZCardDatabase);
+        m_inDelete = true;
+        try {
+            Query->DeleteData();
+        } catch (...) {
+            m_inDelete = false;
+            throw;
+        }
+        m_inDelete = false;
+        if (!Query->SaveDone())
+            return;
+        tx.commit();
+    }
+    sweepOrphanedDocuments();
+}
+
+void TSelectClientSellEndProductForm::deleteGuard()
+{
+    const QString id = Query->fieldByName(QStringLiteral("SELL_RECORD_ID"))->text();
+    if (qz::GetSQLNumber(qz::QZCardDatabase,
+                         QStringLiteral("SELECT Count(SELL_RECORD_ID) FROM QZ_CLIENT_PAY_MONEY_TABLE WHERE "
+                                        "SELL_RECORD_ID = ?"),
+                         {id}) > 0) {
+        qz::ShowWarningMessage(QStringLiteral("有该产品的付款记录，该产品不能删除"));
+        throw platform::Abort();
+    }
+    if (!qz::ExecSQL(qz::QZCardDatabase,
+                     QStringLiteral("DELETE FROM QZ_CLIENT_BUY_ADJUNCT_TABLE WHERE SELL_RECORD_ID = ?"), {id})) {
+        qz::ShowWarningMessage(QStringLiteral("有该产品的配件记录删除过程发生错误"));
+        throw platform::Abort();
+    }
+    if (!qz::ExecSQL(qz::QZCardDatabase,
+                     QStringLiteral("DELETE FROM QZ_CLIENT_BUY_MASTER_FILE_TABLE WHERE SELL_RECORD_ID = ?"), {id})) {
+        qz::ShowWarningMessage(QStringLiteral("有该产品的电子文档记录删除过程发生错误"));
+        throw platform::Abort();
+    }
+}
+
+// Stored copies of document rows whose sale is gone.
+void TSelectClientSellEndProductForm::sweepOrphanedDocuments()
+{
+    try {
+        auto rows = qz::OpenQuery(qz::QZCardDatabase,
+                                  QStringLiteral("SELECT FILE_RECORD_ID,FILE_TITLE_NAME FROM "
+                                                 "QZ_CLIENT_BUY_MASTER_FILE_TABLE WHERE NOT(SELL_RECORD_ID IN( SELECT "
+                                                 "SELL_RECORD_ID FROM QZ_CLIENT_BUY_TABLE))"));
+        const QString folder = qz::DataRootPath + QStringLiteral("/DataFile/");
+        while (rows && rows->next()) {
+            const QString fileId = rows->value(0).toString();
+            if (rows->value(1).toString().isEmpty() || fileId.isEmpty() || fileId.contains(QLatin1Char('/')) ||
+                fileId.contains(QLatin1Char('\\')) || fileId.contains(QStringLiteral("..")))
+                continue;
+            QFile::remove(folder + fileId);
+        }
+    } catch (const platform::DatabaseError &) {
+        // A failed sweep leaves the copies for the next delete.
+    }
+}
+
+void TSelectClientSellEndProductForm::button_OkClick()
+{
+    if (!Rights.Verify || !Query->isActive() || Query->isEmpty() || Query->isEditing())
+        return;
+    sales::VerifySale(Query, UpStatus, UpdateSQL1, clientText("CLIENT_RECORD_ID"), ClientQuery);
+}
+
+void TSelectClientSellEndProductForm::ButtonPaymentClick()
+{
+    if (!Query->isActive() || Query->isEmpty()) {
+        qz::ShowWarningMessage(kEmptyPayments);
+        return;
+    }
+    if (!PaymentDialog)
+        PaymentDialog = new TSelectClientSellMneyEditForm;
+    auto amount = [this](const char *field) {
+        return qz::FloatToText(qz::MoneyToFloat(Query->fieldByName(QLatin1String(field))->text()));
+    };
+    PaymentDialog->ClientID = clientText("CLIENT_ID");
+    PaymentDialog->ClientName = clientText("CLIENT_NAME");
+    PaymentDialog->ClientRecordID = clientText("CLIENT_RECORD_ID");
+    PaymentDialog->SellRecordID = Query->fieldByName(QStringLiteral("SELL_RECORD_ID"))->text();
+    PaymentDialog->RealMoneyText = amount("ENDPRODUCT_REAL_MONEY");
+    PaymentDialog->PaidMoneyText = amount("ENDPRODUCT_PAY_MONEY");
+    PaymentDialog->OweMoneyText = amount("ENDPRODUCT_OWE_MONEY");
+    PaymentDialog->EmployeePicker = EmployeePicker;
+    PaymentDialog->SaleQuery = Query;
+    PaymentDialog->ClientQuery = ClientQuery;
+    PaymentDialog->LoadSalePayments();
+    // While the payments are open the sale writes only its paid, unpaid
+    // and points columns.
+    ButtonPayment->setEnabled(false);
+    Query->setUpdateObject(UpMoney);
+    const auto restore = qScopeGuard([this] {
+        Query->setUpdateObject(UpdateSQL1);
+        stateChanged();
+    });
+    platform::DialogPresenter::current().execDialog(PaymentDialog);
+}
+
+void TSelectClientSellEndProductForm::ButtonFilesClick()
+{
+    if (!Query->isActive() || Query->isEmpty()) {
+        qz::ShowWarningMessage(kEmptyFiles);
+        return;
+    }
+    TSelectClientEndproductFileForm files;
+    files.ClientID = clientText("CLIENT_ID");
+    files.ClientName = clientText("CLIENT_NAME");
+    files.ProductName = Query->fieldByName(QStringLiteral("ENDPRODUCT_NAME"))->text();
+    files.SellRecordID = Query->fieldByName(QStringLiteral("SELL_RECORD_ID"))->text();
+    files.Rights = TUserRights{};
+    files.Rights.Add = Rights.Edit;
+    ButtonFiles->setEnabled(false);
+    const auto restore = qScopeGuard([this] { stateChanged(); });
+    platform::DialogPresenter::current().execDialog(&files);
+}
+
+void TSelectClientSellEndProductForm::ButtonAdjunctClick()
+{
+    if (!Query->isActive() || Query->isEmpty() || Query->isEditing())
+        return;
+    TSelectEndproductAdjunctForm lines;
+    lines.Rights = Rights;
+    lines.SellRecordID = Query->fieldByName(QStringLiteral("SELL_RECORD_ID"))->text();
+    lines.EndproductName = Query->fieldByName(QStringLiteral("ENDPRODUCT_NAME"))->text();
+    lines.Query->SetQyMaster(Query);
+    lines.SaleDataSet = Query;
+    lines.MasterPrintLink = QStringLiteral("M,SelectClientSellEndProductForm.Query");
+    lines.OpenSaleAdjuncts();
+    ButtonAdjunct->setEnabled(false);
+    const auto restore = qScopeGuard([this] { stateChanged(); });
+    platform::DialogPresenter::current().execDialog(&lines);
+}
+
+// ---- entry helpers of the panel ------------------------------------------------
+
+void TSelectClientSellEndProductForm::QZDBComboEdit8ButtonClick()
+{
+    if (!editing())
+        return;
+    const QString date = qz::PickDate(QZDBComboEdit8->text(), qz::ServerDate);
+    if (!date.isEmpty()) {
+        Query->fieldByName(QStringLiteral("SELL_DATE"))->setText(date);
+        QZDBComboEdit4->setFocus();
+    }
+}
+
+void TSelectClientSellEndProductForm::QZDBComboEdit8Select(bool &keepFocus)
+{
+    if (!editing() || qz::CheckDateText(QZDBComboEdit8->text(), QStringLiteral("错误的日期格式")))
+        return;
+    const QString date = qz::PickDate(QZDBComboEdit8->text(), qz::ServerDate);
+    if (date.isEmpty()) {
+        keepFocus = true;
+        return;
+    }
+    Query->fieldByName(QStringLiteral("SELL_DATE"))->setText(date);
+    keepFocus = false;
+}
+
+void TSelectClientSellEndProductForm::QZDBComboEdit9ButtonClick()
+{
+    if (!editing())
+        return;
+    if (Query->fieldByName(QStringLiteral("ENDPRODUCT_NAME"))->text().trimmed().isEmpty()) {
+        QZDBComboEdit4ButtonClick();
+        return;
+    }
+    if (!EndproductTypePicker)
+        EndproductTypePicker = new TSelectEndproductTypeForm;
+    if (platform::DialogPresenter::current().execDialog(EndproductTypePicker) != QDialog::Accepted)
+        return;
+    Query->fieldByName(QStringLiteral("ENDPRODUCT_TYPE_ID"))->setText(EndproductTypePicker->TypeID);
+    Query->fieldByName(QStringLiteral("ENDPRODUCT_TYPE_NAME"))->setText(EndproductTypePicker->TypeName);
+    QZDBComboEdit4->setFocus();
+}
+
+void TSelectClientSellEndProductForm::QZDBComboEdit4ButtonClick()
+{
+    if (!editing())
+        return;
+    if (!EndproductPicker)
+        EndproductPicker = new TSelectEndproductEditForm;
+    if (platform::DialogPresenter::current().execDialog(EndproductPicker) != QDialog::Accepted)
+        return;
+    TQZQuery *items = EndproductPicker->Query;
+    if (!items->isActive() || items->isEmpty())
+        return;
+    const std::pair<const char *, const char *> copies[] = {{"ENDPRODUCT_NAME", "ENDPRODUCT_NAME"},
+                                                            {"ENDPRODUCT_TYPE_ID", "ENDPRODUCT_TYPE_ID"},
+                                                            {"ENDPRODUCT_TYPE_NAME", "ENDPRODUCT_TYPE_NAME"},
+                                                            {"COST_PRICE", "ENDPRODUCT_COST_PRICE"},
+                                                            {"SELL_PRICE", "ENDPRODUCT_SELL_PRICE"}};
+    for (const auto &[from, to] : copies) {
+        platform::Field *source = items->findField(QLatin1String(from));
+        Query->fieldByName(QLatin1String(to))->setText(source ? source->text() : QString());
+    }
+    m_rules.priceChanged();
+    QZDBComboEdit11->setFocus();
+}
+
+void TSelectClientSellEndProductForm::QZDBComboEdit11ButtonClick()
+{
+    if (!Rights.Currency)
+        return;
+    TCostPriceForm::ShowFor(Query, QStringLiteral("ENDPRODUCT_COST_PRICE"), kEmptyCostPrice);
+}
+
+void TSelectClientSellEndProductForm::QZDBComboEdit12ButtonClick()
+{
+    if (!editing() || !EmployeePicker)
+        return;
+    EmployeePicker->NodeOnly = false;
+    if (platform::DialogPresenter::current().execDialog(EmployeePicker) != QDialog::Accepted)
+        return;
+    TQZQuery *list = EmployeePicker->Query_Select;
+    if (!list || !list->isActive() || list->isEmpty())
+        return;
+    Query->fieldByName(QStringLiteral("SELL_EMPLOYEE_NAME"))
+        ->setText(list->fieldByName(QStringLiteral("EMPLOYEE_NAME"))->text());
+    QZDBEdit15->setFocus();
+}
+
+// ---- report --------------------------------------------------------------------
+
+std::unique_ptr<platform::Report> TSelectClientSellEndProductForm::BuildReport()
+{
+    auto report = std::make_unique<SaleListReport>(Query);
+    using platform::BandKind;
+    using platform::SysTextKind;
+    report->title = kReportTitle;
+    report->page.paper = platform::PaperKind::A4;
+    report->page.orientation = platform::PageOrientation::Landscape;
+    report->font = shell::songFont(9);
+
+    // Millimetres on the 277 mm wide content of a landscape A4 page; `total`
+    // is the index of the report total the cell adds to (-1: none).
+    struct Column {
+        const char *field;
+        const char *caption;
+        double left, width;
+        int total;
+    };
+    const Column columns[] = {{"", "序号", 0, 12, -1},
+                              {"SELL_DATE", "销售日期", 12, 22, -1},
+                              {"SELL_EMPLOYEE_NAME", "销售人员", 34, 20, -1},
+                              {"SELL_ID", "单据编号", 54, 24, -1},
+                              {"ENDPRODUCT_NAME", "产品名称", 78, 45, -1},
+                              {"ENDPRODUCT_SELL_PRICE", "销售价格", 123, 20, -1},
+                              {"ENDPRODUCT_SELL_NUMBER", "产品数量", 143, 20, 0},
+                              {"ENDPRODUCT_SELL_MONEY", "产品金额", 163, 23, 1},
+                              {"ENDPRODUCT_KICKBACK_MONEY", "优惠金额", 186, 22, 2},
+                              {"ENDPRODUCT_REAL_MONEY", "实售金额", 208, 23, 3},
+                              {"ENDPRODUCT_PAY_MONEY", "已付金额", 231, 23, 4},
+                              {"ENDPRODUCT_OWE_MONEY", "未付金额", 254, 23, 5}};
+
+    platform::ReportBand *header = report->addBand(BandKind::PageHeader, 32);
+    auto *title = header->addSysText(SysTextKind::ReportTitle, QRectF(0, 0, 277, 9));
+    title->alignment = Qt::AlignCenter;
+    title->font = shell::songFont(14);
+    auto *company = header->addLabel(qz::CurrentCompanyName, QRectF(0, 10, 277, 7));
+    company->alignment = Qt::AlignCenter;
+    header->addLabel(QStringLiteral("会员编号:") + LabelClientID->text() + QStringLiteral("  ") +
+                         QStringLiteral("会员名称:") + LabelClientName->text(),
+                     QRectF(0, 18, 277, 6));
+    for (const Column &c : columns)
+        header->addLabel(QString::fromUtf8(c.caption), QRectF(c.left + 1, 25, c.width - 2, 7));
+    header->addShape(platform::ShapeKind::TopAndBottom, QRectF(0, 25, 277, 7));
+
+    // 22 rows share the page below the header and above the footer.
+    const auto &page = report->page;
+    const double rowHeight = std::floor((page.pageHeight() - page.topMargin - page.bottomMargin - 32 - 8) / 22 * 100) / 100;
+    platform::ReportBand *detail = report->addBand(BandKind::Detail, rowHeight);
+    for (const Column &c : columns) {
+        const QRectF r(c.left + 1, 0, c.width - 2, rowHeight);
+        if (!*c.field) {
+            detail->addSysText(SysTextKind::DetailNumber, r);
+            continue;
+        }
+        platform::ReportDataText *cell = detail->addDataText(QString::fromLatin1(c.field), r);
+        if (c.total < 0)
+            continue;
+        const int index = c.total;
+        cell->onPrint = [this, index, rows = &report->rows](platform::ReportItem &, QString &text) {
+            if (rows->eof())
+                return;
+            m_totals[index] += qz::MoneyToFloat(text);
+            if (index == 5) {
+                m_totals[6] += qz::MoneyToFloat(Query->fieldByName(QStringLiteral("ENDPRODUCT_COST_MONEY"))->text());
+                m_totals[7] += qz::MoneyToFloat(Query->fieldByName(QStringLiteral("ENDPRODUCT_GAIN_MONEY"))->text());
+            }
+        };
+    }
+    detail->addShape(platform::ShapeKind::HorizontalLine, QRectF(0, rowHeight - 0.1, 277, 0.1));
+
+    // The filler rows of the last page leave one row free for the summary.
+    report->IsSummany = true;
+    platform::ReportBand *summary = report->addBand(BandKind::Summary, rowHeight);
+    summary->addLabel(QStringLiteral("合计："), QRectF(124, 0, 18, rowHeight));
+    for (const Column &c : columns) {
+        if (c.total < 0)
+            continue;
+        auto *label = summary->addLabel(QString(), QRectF(c.left + 1, 0, c.width - 2, rowHeight));
+        const int index = c.total;
+        label->onPrint = [this, index](platform::ReportItem &, QString &text) {
+            text = qz::FormatMoney(10, index != 0, m_totals[index]);
+        };
+    }
+
+    platform::ReportBand *footer = report->addBand(BandKind::PageFooter, 8);
+    footer->addLabel(QStringLiteral("共"), QRectF(0, 1, 6, 6));
+    auto *count = footer->addLabel(QString(), QRectF(6, 1, 12, 6));
+    count->name = QStringLiteral("PageCount");
+    footer->addLabel(QStringLiteral("页"), QRectF(18, 1, 6, 6));
+    footer->addLabel(QStringLiteral("第"), QRectF(26, 1, 6, 6));
+    footer->addSysText(SysTextKind::PageNumber, QRectF(32, 1, 12, 6));
+    footer->addLabel(QStringLiteral("页"), QRectF(44, 1, 6, 6));
+    auto *date = footer->addLabel(QStringLiteral("打印日期:") + qz::ServerDate, QRectF(177, 1, 100, 6));
+    date->alignment = Qt::AlignRight | Qt::AlignVCenter;
+
+    report->beforePrint = [this](platform::Report &, bool &) {
+        for (double &t : m_totals)
+            t = 0;
+    };
+    report->onStartPage = [](platform::Report &r) { r.SetPageRowCount(22); };
+    return report;
+}
+
+int TSelectClientSellEndProductForm::PreviewReport()
+{
+    std::unique_ptr<platform::Report> report = BuildReport();
+    const int pages = report->prepare();
+    if (auto *count = static_cast<platform::ReportLabel *>(
+            report->band(platform::BandKind::PageFooter)->item(QStringLiteral("PageCount"))))
+        count->caption = QString::number(pages);
+    report->clearPrepared();
+    platform::Report *raw = report.get();
+    auto *form = new TPrevForm(this);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(form, &QObject::destroyed, [r = report.release()] { delete r; });
+    form->Button_Excel->setVisible(true);
+    const bool money = Rights.Currency;
+    shell::TExcelFieldArray fields;
+    auto add = [&fields](const char *field, const char *caption) {
+        fields.push_back({QString::fromLatin1(field), {}, QString::fromUtf8(caption)});
+    };
+    add("STATUS", "状态");
+    add("SELL_DATE", "销售日期");
+    add("ENDPRODUCT_TYPE_NAME", "产品类别");
+    add("ENDPRODUCT_NAME", "产品名称");
+    if (money)
+        add("ENDPRODUCT_COST_PRICE", "成本价格");
+    add("ENDPRODUCT_SELL_PRICE", "销售价格");
+    add("ENDPRODUCT_SELL_NUMBER", "产品数量");
+    add("ENDPRODUCT_SELL_MONEY", "产品金额");
+    add("ENDPRODUCT_KICKBACK_PER", "优惠扣率");
+    add("ENDPRODUCT_KICKBACK_MONEY", "优惠金额");
+    add("ENDPRODUCT_REAL_MONEY", "实售金额");
+    add("ENDPRODUCT_PAY_MONEY", "已付金额");
+    add("ENDPRODUCT_OWE_MONEY", "未付金额");
+    if (money) {
+        add("ENDPRODUCT_COST_MONEY", "成本金额");
+        add("ENDPRODUCT_GAIN_MONEY", "销售利润");
+    }
+    add("ENDPRODUCT_SERIAL_ID", "产品序号");
+    add("SELL_ID", "单据编号");
+    add("SELL_EMPLOYEE_NAME", "销售人员");
+    add("NOTE", "备注");
+    add("VERIFY_NAME", "审核人员");
+    add("VERIFY_DATE", "审核日期");
+    add("CREATE_NAME", "建档人员");
+    add("CREATE_DATE", "建档日期");
+    add("EDIT_NAME", "修改人员");
+    add("EDIT_DATE", "修改日期");
+    form->ExcelFields = fields;
+    form->QZExcel->DataSet = &static_cast<SaleListReport *>(raw)->rows;
+    form->QZExcel->ReportName = raw->title;
+    form->PrepareReport(raw, 20, 20);
+    form->bindReport(raw);
+    // The totals row: "合计：" under the price, each total under its column.
+    shell::TExcelFieldArray footer;
+    const std::pair<const char *, int> totalOf[] = {
+        {"ENDPRODUCT_SELL_PRICE", -2},  {"ENDPRODUCT_SELL_NUMBER", 0}, {"ENDPRODUCT_SELL_MONEY", 1},
+        {"ENDPRODUCT_KICKBACK_MONEY", 2}, {"ENDPRODUCT_REAL_MONEY", 3}, {"ENDPRODUCT_PAY_MONEY", 4},
+        {"ENDPRODUCT_OWE_MONEY", 5},    {"ENDPRODUCT_COST_MONEY", 6}, {"ENDPRODUCT_GAIN_MONEY", 7}};
+    for (const auto &f : fields) {
+        QString text;
+        for (const auto &[name, index] : totalOf)
+            if (f.FieldName == QLatin1String(name))
+                text = index == -2 ? QStringLiteral("合计：") : qz::FormatMoney(10, false, m_totals[index]);
+        footer.push_back({text, {}, {}});
+    }
+    form->ExcelFooterFields = footer;
+    form->show();
+    return pages;
+}
+
+void TSelectClientSellEndProductForm::Button_PrintClick()
+{
+    if (!Query->isActive() || Query->isEmpty())
+        return;
+    PreviewReport();
+}
