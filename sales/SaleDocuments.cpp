@@ -1,0 +1,46 @@
+#include "sales/SaleDocuments.h"
+
+namespace sales {
+
+const members::AttachmentKind &saleFileKind()
+{
+    static const members::AttachmentKind kind = [] {
+        members::AttachmentKind k;
+        k.table = QStringLiteral("QZ_CLIENT_BUY_MASTER_FILE_TABLE");
+        k.ownerColumn = QStringLiteral("SELL_RECORD_ID");
+        k.picture = false;
+        k.idPrefix = QStringLiteral("E");
+        k.listCaption = QStringLiteral("会员购买产品电子文档保存浏览窗口");
+        k.dialogCaption = QStringLiteral("会员购买产品电子文档保存窗口");
+        k.gridKey = QStringLiteral("SelectClientEndproductFileForm");
+        k.gridTable = QStringLiteral("SYS_SELECT_ENDPRODUCT_FILE_TABLE");
+        k.emptyEditMessage = QStringLiteral("没有产品电子文档资料");
+        return k;
+    }();
+    return kind;
+}
+
+} // namespace sales
+
+TEditClientEndproductFileForm::TEditClientEndproductFileForm(QWidget *owner)
+    : TQZAttachmentEditForm(sales::saleFileKind(), owner)
+{
+    setObjectName(QStringLiteral("EditClientEndproductFileForm"));
+}
+
+TSelectClientEndproductFileForm::TSelectClientEndproductFileForm(QWidget *owner)
+    : TQZAttachmentListForm(sales::saleFileKind(), owner)
+{
+    setObjectName(QStringLiteral("SelectClientEndproductFileForm"));
+}
+
+QString TSelectClientEndproductFileForm::BuildHeader() const
+{
+    return QStringLiteral("会员编号:") + ClientID + QStringLiteral("  ") + QStringLiteral("会员名称:") + ClientName +
+           QStringLiteral("  ") + QStringLiteral("产品名称:") + ProductName;
+}
+
+TQZAttachmentEditForm *TSelectClientEndproductFileForm::CreateEditDialog()
+{
+    return new TEditClientEndproductFileForm(this);
+}

@@ -1,0 +1,197 @@
+// Payments against a sale: verifying and unverifying a payment rewrites the
+// sale's paid and unpaid amounts and the member's money totals (not the
+// points) in one transaction, a failed write keeps nothing, and a duplicate
+// payment id is refused.
+
+#include "platform/data/Errors.h"
+#include "platform/data/Field.h"
+#include "sales/SalePayments.h"
+#include "SalesFixture.h"
+
+class TestPayments : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        f.setUp();
+        // A verified sale of 100 with 5 points; the member has 7 points.
+        f.addSale("S1", sales::kVerified, 1, 100, 0, 5);
+        f.exec("UPDATE QZ_CLIENT_TABLE SET CLIENT_INTEGRAL = 7");
+    }
+    void cleanup() { f.tearDown(); }
+    void verifyAndTakeBack_data();
+    void verifyAndTakeBack();
+    void sameStatusWritesNothing();
+    void failedMemberWriteKeepsNothing();
+    void listsShowNewAmounts();
+    void duplicatePaymentIdRefused();
+
+private:
+    void addPayment(const QString &id, double money, const QString &status)
+    {
+        f.exec("INSERT INTO QZ_CLIENT_PAY_MONEY_TABLE (SELL_RECORD_ID, PAY_RECORD_ID, CLIENT_RECORD_ID, "
+               "PAY_MONEY_NUMBER, STATUS, PAY_MONEY_DATE) VALUES ('S1', ?, 'M1', ?, ?, '2026-12-01')",
+               {id, money, status});
+    }
+    std::unique_ptr<TQZQuery> openPayments()
+    {
+        auto q = std::make_unique<TQZQuery>();
+        m_full = std::make_unique<platform::UpdateSql>();
+        m_status = std::make_unique<platform::UpdateSql>();
+        sales::setupPaymentFullSql(m_full.get(), true);
+        sales::setupPaymentStatusSql(m_status.get());
+        q->setConnectionName(shell::kDatabaseName);
+        q->setCachedUpdates(true);
+        q->SetTableName(sales::kPayTable);
+        q->setUpdateObject(m_full.get());
+        q->SetActiveStatus(true);
+        q->SetStatusEditValue(sales::kUnverified);
+        q->UserName = QStringLiteral("审核员");
+        q->WorkDate = QStringLiteral("2026-12-21");
+        q->SetFieldsData(sales::paymentFields());
+        q->SetInsertData(sales::paymentInserts());
+        q->SetEditData(sales::paymentEdits());
+        q->SetCheckData(sales::paymentChecks());
+        q->setSql("SELECT * FROM QZ_CLIENT_PAY_MONEY_TABLE ORDER BY PAY_RECORD_ID");
+        q->OpenData();
+        return q;
+    }
+    bool verify(TQZQuery *q, const QString &choice, TQZQuery *sale = nullptr, TQZQuery *client = nullptr)
+    {
+        f.answerStatus(choice);
+        return sales::VerifyPayment(q, m_status.get(), m_full.get(), sales::StatusPreselect::None, sale, client);
+    }
+    QString sale() { return f.value("SELECT ENDPRODUCT_PAY_MONEY||'/'||ENDPRODUCT_OWE_MONEY FROM QZ_CLIENT_BUY_TABLE"); }
+    QString member()
+    {
+        return f.value("SELECT CLIENT_REAL_MONEY||'/'||CLIENT_PAY_MONEY||'/'||CLIENT_OWE_MONEY||'/'||CLIENT_INTEGRAL "
+                       "FROM QZ_CLIENT_TABLE");
+    }
+    SalesFixture f;
+    std::unique_ptr<platform::UpdateSql> m_full, m_status;
+};
+
+void TestPayments::verifyAndTakeBack_data()
+{
+    QTest::addColumn<double>("first");
+    QTest::addColumn<double>("second");
+    QTest::addColumn<QString>("afterVerify");
+    QTest::addColumn<QString>("memberAfter");
+    QTest::newRow("part paid") << 30.0 << 20.0 << "50.0/50.0" << "100.0/50.0/50.0/7.0";
+    // Paying more than the real amount is accepted; the unpaid amount goes negative.
+    QTest::newRow("overpaid") << 80.0 << 40.0 << "120.0/-20.0" << "100.0/120.0/-20.0/7.0";
+}
+
+void TestPayments::verifyAndTakeBack()
+{
+    QFETCH(double, first);
+    QFETCH(double, second);
+    addPayment("P1", first, sales::kVerified);
+    addPayment("P2", second, sales::kUnverified);
+    auto q = openPayments();
+    q->next();
+    QVERIFY(verify(q.get(), sales::kVerified));
+    QCOMPARE(f.offered, QString());
+    QTEST(sale(), "afterVerify");
+    QTEST(member(), "memberAfter");
+    QCOMPARE(f.value("SELECT STATUS||'/'||VERIFY_NAME||'/'||IFNULL(EDIT_NAME,'-') FROM QZ_CLIENT_PAY_MONEY_TABLE "
+                     "WHERE PAY_RECORD_ID = 'P2'"),
+             QStringLiteral("已审核/审核员/-"));
+    QCOMPARE(q->updateObject(), m_full.get());
+
+    // Taking both back: nothing paid, the whole real amount unpaid.
+    QVERIFY(verify(q.get(), sales::kUnverified));
+    q->first();
+    QVERIFY(verify(q.get(), sales::kUnverified));
+    QCOMPARE(sale(), QStringLiteral("0.0/100.0"));
+    QCOMPARE(member(), QStringLiteral("100.0/0.0/100.0/7.0"));
+}
+
+void TestPayments::sameStatusWritesNothing()
+{
+    addPayment("P1", 30, sales::kUnverified);
+    auto q = openPayments();
+    QVERIFY(!verify(q.get(), sales::kUnverified));
+    QCOMPARE(f.value("SELECT IFNULL(VERIFY_NAME,'-') FROM QZ_CLIENT_PAY_MONEY_TABLE"), QStringLiteral("-"));
+    QCOMPARE(sale(), QStringLiteral("0.0/100.0"));
+    QCOMPARE(f.value("SELECT IFNULL(CLIENT_REAL_MONEY,'-') FROM QZ_CLIENT_TABLE"), QStringLiteral("-"));
+}
+
+void TestPayments::failedMemberWriteKeepsNothing()
+{
+    // The sale is written first; the member write then fails: the sale's
+    // amounts go back with the payment's status.
+    addPayment("P1", 30, sales::kUnverified);
+    f.exec("CREATE TRIGGER no_totals BEFORE UPDATE ON QZ_CLIENT_TABLE BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    auto q = openPayments();
+    QVERIFY(!verify(q.get(), sales::kVerified));
+    QVERIFY(f.presenter.texts().contains(QStringLiteral("修改会员资料里该会员销售数据发生错误")));
+    QCOMPARE(f.value("SELECT STATUS FROM QZ_CLIENT_PAY_MONEY_TABLE"), sales::kUnverified);
+    QCOMPARE(q->fieldByName("STATUS")->text(), sales::kUnverified);
+    QCOMPARE(sale(), QStringLiteral("0.0/100.0"));
+
+    // A failed sale write says so and keeps nothing either.
+    f.exec("DROP TRIGGER no_totals");
+    f.exec("CREATE TRIGGER no_sale BEFORE UPDATE ON QZ_CLIENT_BUY_TABLE BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    f.presenter.clear();
+    QVERIFY(!verify(q.get(), sales::kVerified));
+    QVERIFY(f.presenter.texts().contains(QStringLiteral("修改会员购买产品资料里的付款数据发生错误")));
+    QCOMPARE(f.value("SELECT STATUS FROM QZ_CLIENT_PAY_MONEY_TABLE"), sales::kUnverified);
+}
+
+void TestPayments::listsShowNewAmounts()
+{
+    addPayment("P1", 30, sales::kUnverified);
+    auto payments = openPayments();
+    auto saleQuery = f.openSales();
+    TQZQuery client;
+    client.setConnectionName(shell::kDatabaseName);
+    client.setCachedUpdates(true);
+    client.setSql("SELECT * FROM QZ_CLIENT_TABLE");
+    client.OpenData();
+    QVERIFY(verify(payments.get(), sales::kVerified, saleQuery.get(), &client));
+    QCOMPARE(saleQuery->fieldByName("ENDPRODUCT_PAY_MONEY")->toDouble(), 30.0);
+    QCOMPARE(saleQuery->fieldByName("ENDPRODUCT_OWE_MONEY")->toDouble(), 70.0);
+    QCOMPARE(client.fieldByName("CLIENT_OWE_MONEY")->toDouble(), 70.0);
+    QCOMPARE(client.fieldByName("CLIENT_INTEGRAL")->toDouble(), 7.0);
+    QVERIFY(!saleQuery->isEditing() && !client.isEditing());
+}
+
+void TestPayments::duplicatePaymentIdRefused()
+{
+    TQZQuery::SetClock([] { return QDateTime(QDate(2026, 12, 21), QTime(11, 0, 0)); });
+    auto q = openPayments();
+    q->AppendData();
+    QCOMPARE(q->fieldByName("PAY_RECORD_ID")->text(), QStringLiteral("261221110000"));
+    QCOMPARE(q->fieldByName("STATUS")->text(), sales::kUnverified);
+    QCOMPARE(q->fieldByName("PAY_MONEY_DATE")->text(), QStringLiteral("2026-12-21"));
+    QCOMPARE(q->fieldByName("CREATE_NAME")->text(), QStringLiteral("录入员"));
+    q->fieldByName("SELL_RECORD_ID")->setText("S1");
+    q->fieldByName("CLIENT_RECORD_ID")->setText("M1");
+    q->fieldByName("PAY_MONEY_NUMBER")->setText("10");
+    q->PostData();
+    QVERIFY(q->SaveDone());
+
+    // An id that is taken and cannot be drawn anew is refused.
+    q->AppendData();
+    q->fieldByName("SELL_RECORD_ID")->setText("S1");
+    q->fieldByName("CLIENT_RECORD_ID")->setText("M1");
+    q->fieldByName("PAY_MONEY_NUMBER")->setText("10");
+    q->SetInsertData(qz::newInsertDataArray());
+    QVERIFY_THROWS_EXCEPTION(platform::Abort, q->PostData());
+    QVERIFY(f.presenter.texts().contains(QStringLiteral("纪录编号重复")));
+    QCOMPARE(f.value("SELECT COUNT(*) FROM QZ_CLIENT_PAY_MONEY_TABLE"), QStringLiteral("1"));
+
+    // A required amount left empty is refused with its caption.
+    q->CancelData();
+    q->SetInsertData(sales::paymentInserts());
+    q->AppendData();
+    q->fieldByName("SELL_RECORD_ID")->setText("S1");
+    q->fieldByName("CLIENT_RECORD_ID")->setText("M1");
+    f.presenter.clear();
+    QVERIFY_THROWS_EXCEPTION(platform::Abort, q->PostData());
+    QVERIFY(f.presenter.texts().join('|').contains(QStringLiteral("付款金额必须有一个值")));
+}
+
+QTEST_MAIN(TestPayments)
+#include "tst_payments.moc"
