@@ -1,5 +1,7 @@
 #include "members/TClientForm.h"
 
+#include "care/TShowCardGiftForm.h"
+
 #include "ui_TClientForm.h"
 
 #include "core/ChoiceDialogs.h"
@@ -168,10 +170,23 @@ TClientForm::TClientForm(QWidget *owner) : TQZDForm(owner), ui(std::make_unique<
     connect(SpeedButton3, &QPushButton::clicked, this, guardedCall(&TClientForm::SpeedButton3Click));
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, guardedCall(&TClientForm::DBGrid1DblClick));
 
-    // The windows of a member's sales, payments, complaints, reminders, return
-    // visits and gifts are not part of the program yet: their buttons stay off.
-    for (QPushButton *b : {SpeedButton1, SpeedButton2, SpeedButton5, SpeedButton6, SpeedButton7, SpeedButton8})
+    // The windows of a member's sales, payments, complaints, reminders and
+    // return visits are not part of the program yet: their buttons stay off.
+    for (QPushButton *b : {SpeedButton1, SpeedButton2, SpeedButton5, SpeedButton6, SpeedButton7})
         b->setEnabled(false);
+    // Gifts of the current member; giving one rewrites the member's points through Query.
+    connect(SpeedButton8, &QPushButton::clicked, this, [this] {
+        runQuietly([this] {
+            if (!Query->isActive() || Query->isEmpty())
+                return;
+            TShowCardGiftForm gifts(this);
+            gifts.EmployeePicker = EmployeePicker;
+            gifts.ClientQuery = Query;
+            gifts.Create();
+            gifts.raise();
+            platform::DialogPresenter::current().execDialog(&gifts);
+        });
+    });
 
     Query->events().beforePost = [this](platform::DataSet &) { QueryBeforePost(); };
     // Fields take their places from the layout as soon as they exist.
