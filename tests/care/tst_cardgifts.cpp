@@ -89,6 +89,7 @@ private slots:
     void addWithNumbering();
     void duplicateGiftNumberRefused();
     void catalogueRecomputesValue();
+    void typedValueSetsPrice();
     void memberListOpensGifts();
 
 private:
@@ -335,6 +336,29 @@ void TestCardGifts::catalogueRecomputesValue()
     QCOMPARE(form->Query->fieldByName(QStringLiteral("GIFT_NAME"))->text(), QStringLiteral("保温杯"));
     QCOMPARE(form->Query->fieldByName(QStringLiteral("GIFT_MONEY"))->text().toDouble(), 71.0);
     QCOMPARE(value(QStringLiteral("SELECT GIFT_STORE_NUMBER FROM QZ_GIFT_NAME_TABLE")).toDouble(), 3.0);
+    closeGifts(form);
+}
+
+void TestCardGifts::typedValueSetsPrice()
+{
+    auto client = memberQuery(QStringLiteral("C1"));
+    auto *form = openGifts(client.get());
+    QApplication::setActiveWindow(form);
+    form->button_add->click();
+    form->Query->fieldByName(QStringLiteral("GIFT_NUMBER"))->setText(QStringLiteral("3"));
+    form->QZDBEditMoney->setFocus();
+    QCoreApplication::processEvents();
+    QVERIFY(form->QZDBEditMoney->hasFocus());
+    QTest::keyClicks(form->QZDBEditMoney, QStringLiteral("100"));
+    form->QZDBEditMoney->writeBack();
+    // The price follows the typed value, and the value stays as typed.
+    QCOMPARE(form->Query->fieldByName(QStringLiteral("GIFT_PRICE"))->text(), QStringLiteral("33.33"));
+    QCOMPARE(form->Query->fieldByName(QStringLiteral("GIFT_MONEY"))->text().toDouble(), 100.0);
+    // With no pieces the price is cleared.
+    form->Query->fieldByName(QStringLiteral("GIFT_NUMBER"))->setText(QStringLiteral("0"));
+    form->QZDBEditMoney->selectAll();
+    QTest::keyClicks(form->QZDBEditMoney, QStringLiteral("90"));
+    QVERIFY(form->Query->fieldByName(QStringLiteral("GIFT_PRICE"))->isNull());
     closeGifts(form);
 }
 
