@@ -2,6 +2,8 @@
 #include "sales/TSelectClientMneyShowForm.h"
 #include "sales/TSelectClientSellEndProductForm.h"
 
+#include "care/TShowCardGiftForm.h"
+
 #include "ui_TClientForm.h"
 
 #include "core/ChoiceDialogs.h"
@@ -172,10 +174,23 @@ TClientForm::TClientForm(QWidget *owner) : TQZDForm(owner), ui(std::make_unique<
 
     connect(SpeedButton1, &QPushButton::clicked, this, guardedCall(&TClientForm::SpeedButton1Click));
     connect(SpeedButton2, &QPushButton::clicked, this, guardedCall(&TClientForm::SpeedButton2Click));
-    // The windows of a member's complaints, reminders, return visits and
-    // gifts are not part of the program yet: their buttons stay off.
-    for (QPushButton *b : {SpeedButton5, SpeedButton6, SpeedButton7, SpeedButton8})
+    // The windows of a member's complaints, reminders and return visits are
+    // not part of the program yet: their buttons stay off.
+    for (QPushButton *b : {SpeedButton5, SpeedButton6, SpeedButton7})
         b->setEnabled(false);
+    // Gifts of the current member; giving one rewrites the member's points through Query.
+    connect(SpeedButton8, &QPushButton::clicked, this, [this] {
+        runQuietly([this] {
+            if (!Query->isActive() || Query->isEmpty())
+                return;
+            TShowCardGiftForm gifts(this);
+            gifts.EmployeePicker = EmployeePicker;
+            gifts.ClientQuery = Query;
+            gifts.Create();
+            gifts.raise();
+            platform::DialogPresenter::current().execDialog(&gifts);
+        });
+    });
 
     Query->events().beforePost = [this](platform::DataSet &) { QueryBeforePost(); };
     // Fields take their places from the layout as soon as they exist.

@@ -465,7 +465,8 @@ void TestClientCommands::documentsNeedAMember()
     QVERIFY(form->SpeedButton3->isEnabled());
     // The windows of other subsystems are not there yet: their buttons stay off.
     QVERIFY(!form->SpeedButton5->isEnabled());
-    QVERIFY(!form->SpeedButton8->isEnabled());
+    // The gift window is there.
+    QVERIFY(form->SpeedButton8->isEnabled());
 }
 
 QTEST_MAIN(TestClientCommands)

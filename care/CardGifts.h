@@ -1,0 +1,60 @@
+#pragma once
+// Gifts given to members against their points (QZ_CLIENT_GIFT_TABLE): the
+// update statements, column descriptions, uniqueness check, generated
+// values and edit stamps every gift window shares, the money rule of a gift
+// row, and giving or taking back a gift with the member's points.
+//
+// A gift is born "未赠送" (editable) and counts against the member's points
+// only while it is "已赠送" (frozen). Its price and value play no part in
+// the points, and nothing stops the points from going below zero.
+
+#include "core/Descriptors.h"
+
+#include <QString>
+
+class TQZQuery;
+namespace platform {
+class UpdateSql;
+}
+
+namespace care {
+
+inline const QString kGiftTable = QStringLiteral("QZ_CLIENT_GIFT_TABLE");
+inline const QString kGiftNotGiven = QStringLiteral("未赠送");
+inline const QString kGiftIsGiven = QStringLiteral("已赠送");
+// Row of SYS_ID_TABLE whose AUTO_ID switches automatic gift numbers on.
+inline const QString kGiftIdOption = QStringLiteral("会员礼品赠送管理");
+
+// All sixteen columns, keyed by the old GIFT_ID and CLIENT_RECORD_ID.
+void setupCardGiftUpdateSql(platform::UpdateSql *update);
+// Only GIFT_ID, CLIENT_RECORD_ID, STATUS, VERIFY_NAME and VERIFY_DATE.
+void setupCardGiftStatusSql(platform::UpdateSql *update);
+
+// Columns of the member's gift list.
+qz::TFieldsDataArrayPtr cardGiftFields();
+// GIFT_ID unique over the whole table: "赠送编号重复".
+qz::TCheckDataArrayPtr cardGiftChecks();
+// CREATE_NAME, CREATE_DATE, GIFT_ID (year + 8-digit serial, only with
+// `autoId`), GIFT_DATE and STATUS "未赠送", in that order.
+void fillCardGiftInserts(qz::TInsertDataArray &inserts, bool autoId);
+void fillCardGiftEdits(qz::TEditDataArray &edits);
+
+// The value of a gift row: price × number, rounded to 2 decimals; texts that
+// are no numbers count 0.
+QString giftValueText(const QString &priceText, const QString &numberText);
+// The unit price from a typed value: value / number rounded to 2 decimals,
+// or empty when the number is not above 0.
+QString giftPriceText(const QString &valueText, const QString &numberText);
+
+// Gives or takes back the current gift of `gifts`: the status window offers
+// "未赠送" and "已赠送" (`preselect` hands it the row's status so that the
+// other one is preselected). A changed status is written through
+// `statusSql` (STATUS, VERIFY_NAME, VERIFY_DATE only) and the member's
+// CLIENT_INTEGRAL is recomputed, in one transaction; when either fails
+// nothing is kept and the row shows its old status again. `clientQuery`,
+// when it stands on the member, shows the new points. The data set writes
+// through `fullSql` again afterwards. True when the status changed.
+bool GiveCardGift(TQZQuery *gifts, platform::UpdateSql *statusSql, platform::UpdateSql *fullSql,
+                  const QString &clientRecordId, TQZQuery *clientQuery, bool preselect);
+
+} // namespace care

@@ -1,0 +1,75 @@
+#pragma once
+// "会员礼品赠送管理窗口": the gifts of one member. A modal pop-up list of the
+// member's gifts with the edits of the current one; add, edit, delete, save
+// and cancel are the base form's, "审核" gives or takes back the current
+// gift and rewrites the member's points through ClientQuery. Given gifts
+// cannot be edited or deleted.
+
+#include "core/Descriptors.h"
+#include "shell/forms/BaseForms.h"
+
+#include <QPointer>
+#include <memory>
+
+class QLabel;
+class TSelectEmployeeForm;
+namespace platform {
+class UpdateSql;
+}
+namespace qz {
+class TQZDBEdit;
+class TQZDBComboEdit;
+}
+namespace Ui {
+class TShowCardGiftForm;
+}
+
+class TShowCardGiftForm : public TQZAppPopForm {
+    Q_OBJECT
+public:
+    explicit TShowCardGiftForm(QWidget *owner = nullptr);
+    ~TShowCardGiftForm() override;
+
+    // The member window's data set, standing on the member; receives the
+    // member's new CLIENT_INTEGRAL after a gift is given or taken back.
+    QPointer<TQZQuery> ClientQuery;
+    // The member window's employee picker, if it has one; not owned.
+    QPointer<TSelectEmployeeForm> EmployeePicker;
+
+    QLabel *LabelClientId, *LabelClientName, *Label1;
+    qz::TQZDBEdit *QZDBEditId, *QZDBEditPrice, *QZDBEditNumber, *QZDBEditMoney, *QZDBEditIntegral, *QZDBEditNote;
+    qz::TQZDBComboEdit *QZDBComboEditDate, *QZDBComboEditName;
+    platform::UpdateSql *UpStatus;
+
+    bool AutoGiftId() const { return m_autoId; }
+
+    void FormCreate() override;
+    void FormShow() override;
+    void button_addClick() override;
+    void button_editClick() override;
+    void button_OkClick() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void priceChanged();
+    void numberChanged();
+    void valueChanged();
+    void dateButtonClick();
+    void dateSelect(bool &keepFocus);
+    void nameButtonClick();
+    void nameSelect(bool &keepFocus);
+    void focusFirstEdit();
+    QString clientText(const char *field) const;
+
+    std::unique_ptr<Ui::TShowCardGiftForm> m_ui;
+    qz::TFieldsDataArrayPtr m_fields;
+    qz::TCheckDataArrayPtr m_checks;
+    qz::TInsertDataArrayPtr m_inserts;
+    qz::TEditDataArrayPtr m_edits;
+    QString m_clientRecordId;
+    bool m_autoId = false;
+    bool m_numberFocused = false;
+    bool m_valueFocused = false;
+};
