@@ -1,5 +1,7 @@
 #include "shell/mainwindow/MainCommands.h"
 #include "care/TGiftNameForm.h"
+#include "members/TClientForm.h"
+#include "members/TClientRegionForm.h"
 #include "staff/TDeptForm.h"
 #include "shell/users/TPasswordChangeForm.h"
 #include "shell/users/TUserForm.h"
@@ -49,7 +51,11 @@ QList<MainCommand> buildCommands()
     QList<MainCommand> list;
 
     // Member services.
-    list << standard("ClientFormItem", 0, QStringLiteral("会员资料录入编辑"), "ClientForm", kServices, 100, true);
+    {
+        MainCommand c = standard("ClientFormItem", 0, QStringLiteral("会员资料录入编辑"), "ClientForm", kServices, 100, true);
+        c.factory = [](QWidget *owner) -> QWidget * { return new TClientForm(owner); };
+        list << c;
+    }
     list << standard("ClientEndproductFormItem", 0, QStringLiteral("产品销售资料管理"), "ClientEndproductForm",
                      kServices, 100, true);
     list << standard("ClientSellPayMoneyFormItem", 0, QStringLiteral("会员付款资料管理"), "ClientSellPayMoneyForm",
@@ -103,7 +109,11 @@ QList<MainCommand> buildCommands()
         c.factory = [](QWidget *owner) -> QWidget * { return new TGiftNameForm(owner); };
         list << c;
     }
-    list << standard("ClientRegionFormItem", 3, QStringLiteral("会员区域资料录入编辑"), "ClientRegionForm", kBasic);
+    {
+        MainCommand c = standard("ClientRegionFormItem", 3, QStringLiteral("会员区域资料录入编辑"), "ClientRegionForm", kBasic);
+        c.factory = [](QWidget *owner) -> QWidget * { return new TClientRegionForm(owner); };
+        list << c;
+    }
     {
         MainCommand c = standard("DeptFormItem", 3, QStringLiteral("公司部门资料录入编辑"), "DeptForm", kBasic);
         c.factory = [](QWidget *owner) -> QWidget * { return new TDeptForm(owner); };

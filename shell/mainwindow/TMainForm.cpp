@@ -354,6 +354,12 @@ void TMainForm::applyIconCaptions()
     }
 }
 
+void TMainForm::SetBirthdayItemShown(bool shown)
+{
+    m_birthdayItemShown = shown;
+    applySwitchVisibility();
+}
+
 void TMainForm::applySwitchVisibility()
 {
     const bool product = qz::UseProductStock;

@@ -82,6 +82,10 @@ public:
     void LayoutSections();
     // Shows and hides (and moves) items by the three switches.
     void applySwitchVisibility();
+    // Shows or hides the birthday query item "会员生日查询管理" and the
+    // separator before it, in step with the switch "会员生日提醒".
+    void SetBirthdayItemShown(bool shown);
+    bool BirthdayItemShown() const { return m_birthdayItemShown; }
     // The captions of the renamable programs' menu items and the hints of
     // their tool buttons, from the current caption globals (after a program
     // was renamed). The icon labels take the names at creation.

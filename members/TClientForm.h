@@ -1,0 +1,144 @@
+#pragma once
+// "会员资料录入编辑窗口": the member list. The region tree on the left; on the
+// right the members of the selected region and of all regions below it, in
+// a grid whose columns, captions, widths, sort choices and find fields come
+// from the member layout (SYS_CLIENT_FIELD_TABLE). Its commands add, edit,
+// move and delete members, add, rename and delete regions, open a member's
+// documents and pictures, and let the administrator redesign the layout and
+// choose the birthday column.
+
+#include "core/Descriptors.h"
+#include "members/ClientLayout.h"
+#include "platform/ui/DataGrid.h"
+#include "shell/forms/BaseForms.h"
+
+#include <QPoint>
+#include <QPointer>
+#include <QStringList>
+#include <memory>
+
+class QLabel;
+class QMenu;
+class QAction;
+class QPushButton;
+class QTreeWidgetItem;
+class TQZ3DLabel;
+class TQZNDBGrid;
+class TSelectClientRegionForm;
+class TSelectEmployeeForm;
+namespace Ui {
+class TClientForm;
+}
+namespace platform {
+class Field;
+class UpdateSql;
+}
+namespace qz {
+class TFindFormDialog;
+class TQZTreeView;
+}
+
+class TClientForm : public TQZDForm {
+    Q_OBJECT
+public:
+    explicit TClientForm(QWidget *owner = nullptr);
+    ~TClientForm() override;
+
+    // ---- Components -----------------------------------------------------------
+    TQZNDBGrid *DBGrid1;
+    TQZQuery *QyClientRegion;
+    platform::UpdateSql *UpClientRegion;
+    TQZQuery *QyFieldName;
+    platform::UpdateSql *UPFieldName;
+    qz::TQZTreeView *QZTreeView;
+    qz::TFindFormDialog *FindFormDialog;
+    TQZ3DLabel *QZ3DLabel1;
+    QMenu *PopupMenu;
+    QAction *MenuItem1, *MenuItem20, *MenuItem3; // 增加 / 修改 / 删除会员区域
+    QWidget *Panel3;          // holds "会员区域录入编辑"
+    QWidget *Panel6;          // the row of per-member buttons
+    QLabel *ProcessingPanel;  // "正在处理数据......"
+    QPushButton *SpeedButton1, *SpeedButton2, *SpeedButton3, *SpeedButton4, *SpeedButton5, *SpeedButton6,
+        *SpeedButton7, *SpeedButton8;
+
+    // ---- Window state -----------------------------------------------------------
+    QString SelectedRegionID = QStringLiteral("G001");
+    QString SelectedRegionName;
+    QTreeWidgetItem *SelectedRegionNode = nullptr;
+    QString QueriedRegionID;
+    QString FindCondition;
+    QString FindCaption;
+    QString SortOrder;
+    QStringList SortCaptions, SortFields;
+    qz::TFieldsDataArrayPtr ColumnSettings; // 38 entries
+    qz::TPrintFieldsArray PrintFields;       // printable fields of the window
+    qz::TPrintFieldsArray ClientPrintFields; // handed to the visit and complaint windows
+    qz::TCheckDataArrayPtr MemberChecks;
+    bool AutoNumbering = false;
+    bool SuppressTreeReload = false;
+    QString BirthdayField;
+    QPointer<TSelectClientRegionForm> RegionPicker;
+    QPointer<TSelectEmployeeForm> EmployeePicker;
+    // The region rights: without their add right the region commands are not offered.
+    TUserRights RegionRights;
+
+    // ---- Handlers -------------------------------------------------------------------
+    void FormCreate() override;
+    void FormShow() override;
+    void FormActivate();
+    void QZTreeViewChange(QTreeWidgetItem *node);
+    void QZTreeViewExpanding(QTreeWidgetItem *node);
+    void button_findClick() override;
+    void button_printClick() override;
+    void FindFormDialogPopupWindow(QString &value, QString &id, QString &fieldName);
+    void DBGrid1ApplyCellAttr(platform::Field *field, platform::DataGrid::Cell &cell);
+    void QueryBeforePost();
+
+    // Commands.
+    void button_addClick() override;
+    void button_editClick() override;
+    void DBGrid1DblClick();
+    void button_deleteClick() override;
+    void button_saveClick() override;   // "设 置"
+    void button_cancelClick() override; // "移动"
+    void MenuItem1Click();
+    void MenuItem20Click();
+    void MenuItem3Click();
+    void SpeedButton3Click();
+    void SpeedButton4Click();
+
+    // ---- Steps ----------------------------------------------------------------------
+    // Field positions and column settings from the layout rows.
+    void SetFieldPositions();
+    void BuildColumnSettings();
+    // Builds and opens the member query for the selected region, the find
+    // condition and the sort order.
+    void OpenMemberQuery();
+    // What follows a layout redesign: rows reread, every user's saved grid
+    // layout dropped, columns and query rebuilt; the birthday watch goes off
+    // when no date column is left.
+    void ApplyLayoutChange();
+    // The birthday column set-up ("设置会员生日提醒字段").
+    void SetupBirthdayField();
+    // The member layout designer ("设置会员资料字段").
+    void SetupFieldLayout();
+    // The layout rows as the window read them.
+    const members::ClientFieldRows &LayoutRows() const { return m_rows; }
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    void ensureRegionPicker();
+    void ensureEmployeePicker();
+    void openEditDialog(bool forAdd, bool forEdit);
+    bool treeHasOnlyRoot() const;
+    void clearRegionPickerTree();
+    int levelOf(const QTreeWidgetItem *node) const;
+    void setBirthdayMenuShown(bool shown);
+    void refreshFindLine();
+
+    std::unique_ptr<Ui::TClientForm> ui;
+    members::ClientFieldRows m_rows;
+    QPoint m_regionMenuPos;
+};

@@ -1,0 +1,375 @@
+#include "members/TEditClientForm.h"
+
+#include "core/Common.h"
+#include "core/Globals.h"
+#include "core/QZDBEdits.h"
+#include "core/TQZDataSource.h"
+#include "core/TQZQuery.h"
+#include "members/ClientLayout.h"
+#include "platform/ui/DialogPresenter.h"
+#include "shell/forms/Guarded.h"
+#include "shell/options/TreeHelpers.h"
+#include "shell/pickers/TSelectClientRegionForm.h"
+#include "shell/pickers/TSelectEditForm.h"
+#include "shell/pickers/TSelectEmployeeForm.h"
+#include "shell/widgets/TQZ3DLabel.h"
+#include "ui_TEditClientForm.h"
+
+#include <QLayout>
+#include <QPushButton>
+
+namespace {
+[[noreturn]] void stop() { throw platform::Abort(); }
+
+const QString kRoot = QStringLiteral("G001");
+constexpr int kTitleWidth = 777;
+
+// Binds a pool control (plain or button edit) to a column of `source`.
+void bindTo(QWidget *control, const QString &field, platform::DataSource *source)
+{
+    if (auto *e = qobject_cast<qz::TQZDBEdit *>(control)) {
+        e->setDataSource(source);
+        e->setDataField(field);
+    } else if (auto *c = qobject_cast<qz::TQZDBComboEdit *>(control)) {
+        c->SetDataSource(source);
+        c->SetDataField(field);
+    }
+}
+
+void placeButton(QPushButton *b, int left, int top)
+{
+    b->setGeometry(left, top, 76, 27);
+}
+} // namespace
+
+TEditClientForm::TEditClientForm(QWidget *owner)
+    : TQZBasePopEditShowForm(owner), m_ui(std::make_unique<Ui::TEditClientForm>()),
+      m_layout(members::memberLayoutKind())
+{
+    setObjectName(QStringLiteral("EditClientForm"));
+    setWindowTitle(QStringLiteral("会员资料录入编辑窗口"));
+    layout()->setContentsMargins(0, 0, 0, 0);
+    layout()->setSpacing(0);
+    Panel1->layout()->setContentsMargins(0, 0, 0, 0);
+    auto *page = new QWidget(Panel1);
+    m_ui->setupUi(page);
+    page->setFixedSize(807, 218);
+    Panel1->layout()->addWidget(page);
+    Label24 = m_ui->Label24;
+    Label24->SetAutoSize(false);
+    Label24->SetAlignment(Qt::AlignCenter);
+    QZDBEdit41 = m_ui->QZDBEdit41;
+    QZDBEdit5 = m_ui->QZDBEdit5;
+
+    // The button panel: two rows of fixed places.
+    delete Panel2->layout();
+    Panel2->setFixedSize(807, 72);
+    placeButton(Button_add, 175, 9);
+    placeButton(button_edit, 251, 9);
+    placeButton(button_delete, 327, 9);
+    placeButton(button_save, 403, 9);
+    placeButton(button_cancel, 479, 9);
+    placeButton(Button_Print, 555, 9);
+    placeButton(button1_first, 213, 36);
+    placeButton(button1_prior, 289, 36);
+    placeButton(button1_next, 365, 36);
+    placeButton(button1_last, 441, 36);
+    placeButton(button_close, 517, 36);
+    Button_Print->setText(QStringLiteral("会员区域"));
+    button_Ok->setText(QStringLiteral("审核[F3]"));
+    button_Ok->hide();
+    setFixedSize(807, 290);
+
+    // The region button is the data source's "new" button; DSStateChange
+    // gives it its final state.
+    DS->Button_Print = nullptr;
+    DS->Button_New = Button_Print;
+    DS->OnStateChange = [this](TQZDataSource &) { DSStateChange(); };
+
+    // The four totals are bound in every layout and never typed into.
+    for (const char *f : {"CLIENT_KICKBACK_MONEY", "CLIENT_REAL_MONEY", "CLIENT_OWE_MONEY", "CLIENT_INTEGRAL"}) {
+        auto *e = page->findChild<qz::TQZDBEdit *>(QStringLiteral("QZDBEdit_") + QLatin1String(f));
+        e->setEditType(qz::etFloat);
+        bindTo(e, QString::fromLatin1(f), DS);
+    }
+    for (int i = 1; i <= 3; ++i) {
+        page->findChild<qz::TQZDBEdit *>(QStringLiteral("QZDBEdit_NUMBER_FIELD%1").arg(i))->setEditType(qz::etFloat);
+        combo(QStringLiteral("DATE_FIELD%1").arg(i))->setEditType(qz::etDate);
+    }
+    const QList<qz::TQZDBComboEdit *> combos = page->findChildren<qz::TQZDBComboEdit *>();
+    for (qz::TQZDBComboEdit *c : combos)
+        c->setButtonWidth(19);
+
+    m_layout.attachPool(m_ui->FieldPanel, QStringLiteral("QZDBEdit41"), QStringLiteral("QZDBEdit5"));
+    m_layout.bind = [this](QWidget *control, const QString &field) { bindTo(control, field, DS); };
+
+    for (int n = 1; n <= 9; ++n) {
+        qz::TQZDBComboEdit *c = combo(QStringLiteral("TEXT_FIELD%1").arg(n));
+        connect(c, &qz::TQZCustomComboEdit::buttonClicked, this,
+                [this, n] { shell::guarded(this, [this, n] { ChooseTextField(n); }); });
+        c->OnSelect = [this, n](bool &stay) { shell::guarded(this, [this, n, &stay] { stay = ChooseTextField(n); }); };
+    }
+    for (int n = 1; n <= 3; ++n) {
+        qz::TQZDBComboEdit *c = combo(QStringLiteral("DATE_FIELD%1").arg(n));
+        connect(c, &qz::TQZCustomComboEdit::buttonClicked, this,
+                [this, n] { shell::guarded(this, [this, n] { DateFieldButtonClick(n); }); });
+        c->OnSelect = [this, n](bool &stay) { shell::guarded(this, [this, n, &stay] { stay = DateFieldSelect(n); }); };
+    }
+    connect(combo(QStringLiteral("CLIENT_EMPLOYEE_NAME")), &qz::TQZCustomComboEdit::buttonClicked, this,
+            [this] { shell::guarded(this, [this] { ChooseEmployee(); }); });
+}
+
+TEditClientForm::~TEditClientForm()
+{
+    // The opener's check list must never point at a closed dialog.
+    if (CheckData && !CheckData->isEmpty() && (*CheckData)[0].CheckControl == QZDBEdit41)
+        (*CheckData)[0].CheckControl = nullptr;
+    disconnect(DS, nullptr, this, nullptr);
+    DS->OnStateChange = nullptr;
+    DS->setDataSet(nullptr);
+}
+
+qz::TQZDBComboEdit *TEditClientForm::combo(const QString &column) const
+{
+    return m_ui->FieldPanel->findChild<qz::TQZDBComboEdit *>(QStringLiteral("QZDBComboEdit_") + column);
+}
+
+bool TEditClientForm::editing() const { return EditDataSet && EditDataSet->isActive() && EditDataSet->isEditing(); }
+
+// ---- Layout ------------------------------------------------------------------------
+
+void TEditClientForm::ApplyFieldLayout() { m_layout.Apply(ClientFieldQuery.data()); }
+
+void TEditClientForm::PlaceField(const QString &column, const QString &kind, double slot, const QString &caption)
+{
+    m_layout.PlaceField(column, kind, slot, caption);
+}
+
+QWidget *TEditClientForm::PlaceDateField(const QString &column, const QString &kind, double slot,
+                                         const QString &caption)
+{
+    return m_layout.PlaceDateField(column, kind, slot, caption);
+}
+
+QWidget *TEditClientForm::PlacePickField(const QString &column, const QString &kind, double slot,
+                                         const QString &caption)
+{
+    return m_layout.PlacePickField(column, kind, slot, caption);
+}
+
+QWidget *TEditClientForm::PlaceTextField(const QString &column, const QString &kind, double slot,
+                                         const QString &caption)
+{
+    return m_layout.PlaceTextField(column, kind, slot, caption);
+}
+
+QWidget *TEditClientForm::PlaceNumberField(const QString &column, const QString &kind, double slot,
+                                           const QString &caption)
+{
+    return m_layout.PlaceNumberField(column, kind, slot, caption);
+}
+
+void TEditClientForm::CompactLayout() { m_layout.CompactLayout(); }
+
+// ---- Showing and the buttons --------------------------------------------------------
+
+void TEditClientForm::FormCreate()
+{
+    TQZBasePopEditShowForm::FormCreate();
+    QZChild->RestoreTop = 160;
+}
+
+void TEditClientForm::FormShow()
+{
+    TQZBasePopEditShowForm::FormShow();
+    move(x(), 50);
+    ApplyFieldLayout();
+    QString region = currentRegionId();
+    if (region.isEmpty())
+        region = RegionID;
+    if (OpenedForAdd)
+        Button_addClick();
+    else
+        showRegionPath(region);
+    if (OpenedForEdit)
+        button_editClick();
+    DSStateChange();
+    if (editing())
+        QZDBEdit41->setFocus();
+}
+
+void TEditClientForm::FormClose(bool &freeOnClose)
+{
+    TQZBasePopEditShowForm::FormClose(freeOnClose);
+    if (CheckData && !CheckData->isEmpty() && (*CheckData)[0].CheckControl == QZDBEdit41)
+        (*CheckData)[0].CheckControl = nullptr;
+}
+
+QString TEditClientForm::currentRegionId() const
+{
+    if (!EditDataSet || !EditDataSet->isActive() || EditDataSet->isEmpty() || !EditDataSet->HasField("CLIENT_REGION_ID"))
+        return QString();
+    return EditDataSet->fieldByName(QStringLiteral("CLIENT_REGION_ID"))->text();
+}
+
+void TEditClientForm::showRegionPath(const QString &regionId)
+{
+    QString path;
+    if (!regionId.isEmpty() && regionId != kRoot)
+        shell::GetRegionPathName(regionId, path);
+    Label24->setGeometry((width() - kTitleWidth) / 2, Label24->y(), kTitleWidth, Label24->height());
+    Label24->SetCaption(path);
+}
+
+void TEditClientForm::Button_addClick()
+{
+    // A new member lands in the region of the member on screen.
+    QString region = currentRegionId();
+    if (region.isEmpty())
+        region = RegionID;
+    TQZBasePopEditShowForm::Button_addClick();
+    if (region.isEmpty() || region == kRoot) {
+        ChooseRegion();
+    } else {
+        showRegionPath(region);
+        EditDataSet->setFieldValue(QStringLiteral("CLIENT_REGION_ID"), region);
+    }
+    if (CheckData && !CheckData->isEmpty())
+        (*CheckData)[0].CheckControl = QZDBEdit41;
+    QZDBEdit41->setFocus();
+}
+
+void TEditClientForm::button_editClick()
+{
+    TQZBasePopEditShowForm::button_editClick();
+    QZDBEdit41->setFocus();
+}
+
+void TEditClientForm::button_saveClick()
+{
+    if (QZDBEdit41->text().trimmed().isEmpty()) {
+        qz::ShowWarningMessage(QStringLiteral("必须输入") + qz::ClientIdCaption);
+        QZDBEdit41->setFocus();
+        stop();
+    }
+    if (QZDBEdit5->text().trimmed().isEmpty()) {
+        qz::ShowWarningMessage(QStringLiteral("必须输入") + qz::ClientNameCaption);
+        QZDBEdit5->setFocus();
+        stop();
+    }
+    TQZBasePopEditShowForm::button_saveClick();
+}
+
+void TEditClientForm::Button_PrintClick() { ChooseRegion(); }
+
+void TEditClientForm::button1_firstClick()
+{
+    TQZBasePopEditShowForm::button1_firstClick();
+    showRegionPath(currentRegionId().isEmpty() ? RegionID : currentRegionId());
+}
+
+void TEditClientForm::button1_priorClick()
+{
+    TQZBasePopEditShowForm::button1_priorClick();
+    showRegionPath(currentRegionId().isEmpty() ? RegionID : currentRegionId());
+}
+
+void TEditClientForm::button1_nextClick()
+{
+    TQZBasePopEditShowForm::button1_nextClick();
+    showRegionPath(currentRegionId().isEmpty() ? RegionID : currentRegionId());
+}
+
+void TEditClientForm::button1_lastClick()
+{
+    TQZBasePopEditShowForm::button1_lastClick();
+    showRegionPath(currentRegionId().isEmpty() ? RegionID : currentRegionId());
+}
+
+void TEditClientForm::DSStateChange() { Button_Print->setEnabled(button_save->isEnabled()); }
+
+// ---- Choices --------------------------------------------------------------------------
+
+void TEditClientForm::ChooseRegion()
+{
+    if (!editing())
+        return;
+    TSelectClientRegionForm *picker = RegionPicker.data();
+    if (!picker) {
+        if (!m_ownRegionPicker)
+            m_ownRegionPicker = new TSelectClientRegionForm(this);
+        picker = m_ownRegionPicker;
+    }
+    picker->LoadRegionTree();
+    qz::ForceFocusWindow(picker);
+    if (platform::DialogPresenter::current().execDialog(picker) != QDialog::Accepted)
+        return;
+    if (!editing() || picker->RegionID == currentRegionId())
+        return;
+    EditDataSet->setFieldValue(QStringLiteral("CLIENT_REGION_ID"), picker->RegionID);
+    if (EditDataSet->HasField(QStringLiteral("CLIENT_REGION_NAME")))
+        EditDataSet->setFieldValue(QStringLiteral("CLIENT_REGION_NAME"), picker->RegionName);
+    RegionID = picker->RegionID;
+    showRegionPath(RegionID);
+}
+
+bool TEditClientForm::ChooseTextField(int n)
+{
+    if (!editing())
+        return false;
+    const QString field = QStringLiteral("TEXT_FIELD%1").arg(n);
+    TSelectEditForm list;
+    if (!list.SetLookupTable(field, members::ClientColumnCaptions().TextFieldCaption[n - 1],
+                             QStringLiteral("QZ_CLIENT_TEXT_FIELD%1_TABLE").arg(n)))
+        return true;
+    list.Query->OpenData();
+    qz::ForceFocusWindow(&list);
+    if (platform::DialogPresenter::current().execDialog(&list) != QDialog::Accepted)
+        return true;
+    EditDataSet->setFieldValue(field, list.Query->fieldValue(field));
+    return false;
+}
+
+void TEditClientForm::ChooseEmployee()
+{
+    if (!editing())
+        return;
+    TSelectEmployeeForm *picker = EmployeePicker.data();
+    if (!picker) {
+        if (!m_ownEmployeePicker)
+            m_ownEmployeePicker = new TSelectEmployeeForm(this);
+        picker = m_ownEmployeePicker;
+    }
+    picker->NodeOnly = false;
+    qz::ForceFocusWindow(picker);
+    if (platform::DialogPresenter::current().execDialog(picker) != QDialog::Accepted)
+        return;
+    if (!picker->Query_Select->isActive() || picker->Query_Select->isEmpty())
+        return;
+    EditDataSet->setFieldValue(QStringLiteral("CLIENT_EMPLOYEE_NAME"),
+                               picker->Query_Select->fieldValue(QStringLiteral("EMPLOYEE_NAME")));
+}
+
+void TEditClientForm::DateFieldButtonClick(int n)
+{
+    if (!editing())
+        return;
+    qz::TQZDBComboEdit *edit = combo(QStringLiteral("DATE_FIELD%1").arg(n));
+    const QString date = qz::PickDate(edit->text().trimmed(), qz::ServerDate);
+    if (!date.isEmpty())
+        EditDataSet->setFieldValue(QStringLiteral("DATE_FIELD%1").arg(n), date);
+}
+
+bool TEditClientForm::DateFieldSelect(int n)
+{
+    if (!editing())
+        return false;
+    qz::TQZDBComboEdit *edit = combo(QStringLiteral("DATE_FIELD%1").arg(n));
+    if (!edit->text().trimmed().isEmpty())
+        return false;
+    const QString date = qz::PickDate(QString(), qz::ServerDate);
+    if (date.isEmpty())
+        return true;
+    EditDataSet->setFieldValue(QStringLiteral("DATE_FIELD%1").arg(n), date);
+    return false;
+}

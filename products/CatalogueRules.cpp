@@ -1,0 +1,463 @@
+#include "products/CatalogueRules.h"
+
+#include "core/Common.h"
+#include "core/Globals.h"
+#include "core/Money.h"
+#include "core/QZTreeView.h"
+#include "core/SqlDialect.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Errors.h"
+#include "platform/data/Query.h"
+#include "platform/data/Transaction.h"
+#include "platform/data/UpdateSql.h"
+#include "shell/options/TreeHelpers.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QTreeWidgetItem>
+#include <QVariant>
+
+namespace products {
+
+namespace {
+
+const QString kAudit = QStringLiteral("EDIT_NAME, EDIT_DATE, CREATE_NAME, CREATE_DATE");
+
+qz::TFieldsData col(const QString &name, const QString &caption, const char *type, const char *findKind = "",
+                    bool required = false, bool visible = true)
+{
+    qz::TFieldsData f;
+    f.FieldName = name;
+    f.DisplayName = caption;
+    f.FieldType = QString::fromLatin1(type);
+    f.FindKind = QString::fromLatin1(findKind);
+    f.Required = required;
+    f.Visible = visible;
+    if (!visible)
+        f.DisplayWidth = -2;
+    return f;
+}
+
+qz::TCheckData uniqueCheck(const QString &table, const QString &keyColumn, const QStringList &columns,
+                           const QString &message, QWidget *control = nullptr)
+{
+    qz::TCheckData c;
+    c.SqlHead = QStringLiteral("SELECT ") + keyColumn + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ");
+    for (int i = 0; i < columns.size() && i < qz::TCheckData::ItemCount; ++i) {
+        c.Items[i].FieldName = columns[i];
+        c.Items[i].ColumnName = columns[i];
+        c.Items[i].ValueKind = columns[i] == QLatin1String("ORDER_ID") ? QStringLiteral("N") : QStringLiteral("C");
+    }
+    c.TriggerField = columns.last();
+    c.Message = message;
+    c.IsDuplicateCheck = true;
+    c.CheckControl = control;
+    return c;
+}
+
+qz::TInsertData generated(const QString &name, const char *kind, const QString &value = {},
+                          const QString &prefix = {}, int digits = 0)
+{
+    qz::TInsertData d;
+    d.FieldName = name;
+    d.Kind = QString::fromLatin1(kind);
+    d.Value = value;
+    d.Prefix = prefix;
+    d.Digits = digits;
+    return d;
+}
+
+// "A, B, C" and ":A, :B, :C" of a column list.
+QString joined(const QStringList &columns, const QString &mark = {})
+{
+    QStringList out;
+    for (const QString &c : columns)
+        out << mark + c;
+    return out.join(QStringLiteral(", "));
+}
+
+QStringList assignments(const QStringList &columns)
+{
+    QStringList out;
+    for (const QString &c : columns)
+        out << c + QStringLiteral(" = :") + c;
+    return out;
+}
+
+void setupUpdate(platform::UpdateSql *update, const QString &table, const QStringList &columns,
+                 const QStringList &keyColumns)
+{
+    QStringList where;
+    for (const QString &k : keyColumns)
+        where << k + QStringLiteral(" = :OLD_") + k;
+    const QString cond = where.join(QStringLiteral(" AND "));
+    update->setInsertSql(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + joined(columns) +
+                         QStringLiteral(") VALUES (") + joined(columns, QStringLiteral(":")) + QStringLiteral(")"));
+    update->setModifySql(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
+                         assignments(columns).join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + cond);
+    update->setDeleteSql(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + cond);
+}
+
+QStringList itemColumns(const ItemKind &kind)
+{
+    QStringList c{kind.recordIdColumn, kind.typeIdColumn, kind.nameColumn, QStringLiteral("COST_PRICE"),
+                  QStringLiteral("SELL_PRICE"), kind.storeColumn};
+    if (kind.hasRepairDate)
+        c << kind.repairDateColumn;
+    c << QStringLiteral("NOTE") << QStringLiteral("EDIT_NAME") << QStringLiteral("EDIT_DATE")
+      << QStringLiteral("CREATE_NAME") << QStringLiteral("CREATE_DATE");
+    return c;
+}
+
+QStringList typeColumns(const ItemKind &kind)
+{
+    return {kind.typeIdColumn,          QStringLiteral("PRIOR_ID"),  kind.typeNameColumn,
+            QStringLiteral("ORDER_ID"), QStringLiteral("NOTE"),      QStringLiteral("EDIT_NAME"),
+            QStringLiteral("EDIT_DATE"), QStringLiteral("CREATE_NAME"), QStringLiteral("CREATE_DATE")};
+}
+
+QString typeChildrenSql(const ItemKind &kind)
+{
+    return QStringLiteral("SELECT ") + kind.typeIdColumn + QStringLiteral(",") + kind.typeNameColumn +
+           QStringLiteral(",ORDER_ID FROM ") + kind.typeTable + QStringLiteral(" WHERE PRIOR_ID = ");
+}
+
+QString typeCountSql(const ItemKind &kind)
+{
+    return QStringLiteral("SELECT Count(") + kind.typeIdColumn + QStringLiteral(") FROM ") + kind.typeTable +
+           QStringLiteral(" WHERE PRIOR_ID = ");
+}
+
+} // namespace
+
+// ---- Descriptors ------------------------------------------------------------
+
+qz::TFieldsDataArrayPtr CatalogueFields(const ItemKind &kind)
+{
+    auto f = qz::newFieldsDataArray();
+    const QString w = kind.word;
+    f->append(col(kind.typeNameColumn, w + QStringLiteral("类别"), "C", "", true));
+    f->back().FooterValue = QStringLiteral("合计");
+    f->append(col(kind.nameColumn, w + QStringLiteral("名称"), "C", "T", true));
+    f->back().FooterValue = QStringLiteral("@Count");
+    f->append(col(QStringLiteral("COST_PRICE"), QStringLiteral("成本价格"), "N", "", false, false));
+    f->append(col(QStringLiteral("SELL_PRICE"), QStringLiteral("销售价格"), "N", "T"));
+    f->append(col(kind.storeColumn, QStringLiteral("库存数量"), "N", "T"));
+    f->back().FooterValue = QStringLiteral("@Sum");
+    f->append(col(QStringLiteral("COST_MONEY_STOREROOM"), QStringLiteral("成本金额"), "N", "", false, false));
+    f->back().FooterValue = QStringLiteral("@Sum");
+    f->back().MoneyCells = true;
+    f->back().MoneyDigits = 11;
+    f->back().DisplayWidth = -2;
+    f->append(col(QStringLiteral("SELL_MONEY_STOREROOM"), QStringLiteral("售价金额"), "N"));
+    f->back().FooterValue = QStringLiteral("@Sum");
+    f->back().MoneyCells = true;
+    f->back().MoneyDigits = 11;
+    f->back().DisplayWidth = 19;
+    f->append(col(QStringLiteral("NOTE"), QStringLiteral("备注"), "C", "T"));
+    f->append(col(QStringLiteral("CREATE_NAME"), QStringLiteral("建档人员"), "C", "T"));
+    f->append(col(QStringLiteral("CREATE_DATE"), QStringLiteral("建档日期"), "D", "D"));
+    f->append(col(QStringLiteral("EDIT_NAME"), QStringLiteral("修改人员"), "C", "T"));
+    f->append(col(QStringLiteral("EDIT_DATE"), QStringLiteral("修改日期"), "D", "D"));
+    f->append(col(kind.typeIdColumn, kind.typeIdColumn, "C", "", true, false));
+    f->append(col(kind.recordIdColumn, QStringLiteral("记录编号"), "C", "", true, false));
+    return f;
+}
+
+qz::TFieldsDataArrayPtr PickerFields(const ItemKind &kind)
+{
+    auto f = qz::newFieldsDataArray();
+    const QString w = kind.word;
+    f->append(col(kind.typeNameColumn, w + QStringLiteral("类别"), "C", "", true));
+    f->append(col(kind.nameColumn, w + QStringLiteral("名称"), "C", "T", true));
+    f->append(col(kind.storeColumn, QStringLiteral("库存数量"), "N", "T", true));
+    f->append(col(QStringLiteral("COST_PRICE"), QStringLiteral("成本价格"), "N", "", false, false));
+    f->append(col(QStringLiteral("SELL_PRICE"), QStringLiteral("销售价格"), "N", "T"));
+    if (kind.hasRepairDate)
+        f->append(col(kind.repairDateColumn, QStringLiteral("保修期限"), "C", "DT"));
+    f->append(col(QStringLiteral("NOTE"), QStringLiteral("备注"), "C", "T"));
+    f->append(col(QStringLiteral("CREATE_NAME"), QStringLiteral("建档人员"), "C", "T"));
+    f->append(col(QStringLiteral("CREATE_DATE"), QStringLiteral("建档日期"), "D", "D"));
+    f->append(col(QStringLiteral("EDIT_NAME"), QStringLiteral("修改人员"), "C", "T"));
+    f->append(col(QStringLiteral("EDIT_DATE"), QStringLiteral("修改日期"), "D", "D"));
+    f->append(col(kind.typeIdColumn, kind.typeIdColumn, "C", "", true, false));
+    f->append(col(kind.recordIdColumn, QStringLiteral("记录编号"), "C", "", true, false));
+    return f;
+}
+
+qz::TFieldsDataArrayPtr TypeFields(const ItemKind &kind)
+{
+    auto f = qz::newFieldsDataArray();
+    f->append(col(QStringLiteral("ORDER_ID"), QStringLiteral("记录编号"), "C", "", true));
+    f->append(col(kind.typeIdColumn, QStringLiteral("记录编号"), "C"));
+    f->append(col(kind.typeNameColumn, kind.rootCaption, "C", "T", true));
+    f->append(col(QStringLiteral("NOTE"), QStringLiteral("备注"), "C"));
+    f->append(col(QStringLiteral("CREATE_NAME"), QStringLiteral("建档人员"), "C"));
+    f->append(col(QStringLiteral("CREATE_DATE"), QStringLiteral("建档日期"), "D"));
+    f->append(col(QStringLiteral("EDIT_NAME"), QStringLiteral("修改人员"), "C"));
+    f->append(col(QStringLiteral("EDIT_DATE"), QStringLiteral("修改日期"), "D"));
+    return f;
+}
+
+void SetFieldVisible(const qz::TFieldsDataArrayPtr &fields, const QString &name, bool visible)
+{
+    for (qz::TFieldsData &f : *fields) {
+        if (f.FieldName != name)
+            continue;
+        f.Visible = visible;
+        if (visible && f.DisplayWidth == -2)
+            f.DisplayWidth = f.MoneyCells ? 19 : 0;
+        else if (!visible)
+            f.DisplayWidth = -2;
+    }
+}
+
+qz::TCheckDataArrayPtr ItemChecks(const ItemKind &kind, const QString &nameMessage)
+{
+    auto c = qz::newCheckDataArray();
+    c->append(uniqueCheck(kind.masterTable, kind.recordIdColumn, {kind.nameColumn}, nameMessage));
+    c->append(uniqueCheck(kind.masterTable, kind.recordIdColumn, {kind.recordIdColumn},
+                          QStringLiteral("纪录编号重复")));
+    return c;
+}
+
+qz::TCheckDataArrayPtr TypeChecks(const ItemKind &kind, QWidget *orderControl)
+{
+    auto c = qz::newCheckDataArray();
+    c->append(uniqueCheck(kind.typeTable, kind.typeIdColumn, {QStringLiteral("PRIOR_ID"), QStringLiteral("ORDER_ID")},
+                          QStringLiteral("序号重复"), orderControl));
+    // A sibling order the user typed is refused, not drawn anew.
+    c->back().TriggerField = QStringLiteral("PRIOR_ID");
+    c->append(uniqueCheck(kind.typeTable, kind.typeIdColumn, {kind.typeIdColumn}, QStringLiteral("纪录编号重复")));
+    return c;
+}
+
+void FillItemInsertData(const ItemKind &kind, qz::TInsertDataArray &data)
+{
+    data.clear();
+    data.append(generated(QStringLiteral("CREATE_NAME"), "A", qz::CurrentUserName));
+    data.last().DisplayName = QStringLiteral("建档人员");
+    data.append(generated(QStringLiteral("CREATE_DATE"), "A", qz::ServerDate));
+    data.last().DisplayName = QStringLiteral("建档日期");
+    data.append(generated(kind.recordIdColumn, "T", {}, QStringLiteral("C"), 12));
+}
+
+void FillTypeInsertData(const ItemKind &kind, qz::TInsertDataArray &data)
+{
+    data.clear();
+    data.append(generated(kind.typeIdColumn, "T", {}, {}, 12));
+    data.append(generated(QStringLiteral("CREATE_NAME"), "A", qz::CurrentUserName));
+    data.last().DisplayName = QStringLiteral("建档人员");
+    data.append(generated(QStringLiteral("CREATE_DATE"), "A", qz::ServerDate));
+    data.last().DisplayName = QStringLiteral("建档日期");
+    data.append(generated(QStringLiteral("ORDER_ID"), "C"));
+    data.last().DisplayName = QStringLiteral("记录编号");
+    SetTypeOrderParent(data, RootTypeId);
+}
+
+void SetTypeOrderParent(qz::TInsertDataArray &data, const QString &parentId)
+{
+    for (qz::TInsertData &d : data)
+        if (d.FieldName == QLatin1String("ORDER_ID"))
+            d.Condition = QStringLiteral(" PRIOR_ID = ") + qz::quoted(parentId);
+}
+
+void FillEditStamps(qz::TEditDataArray &data)
+{
+    data.clear();
+    data.append({QStringLiteral("EDIT_NAME"), QString(), qz::CurrentUserName});
+    data.append({QStringLiteral("EDIT_DATE"), QString(), qz::ServerDate});
+}
+
+void SetupItemUpdateSql(const ItemKind &kind, platform::UpdateSql *update, bool pickerKey)
+{
+    QStringList key{kind.recordIdColumn};
+    if (pickerKey && kind.isProduct())
+        key << kind.typeIdColumn << kind.nameColumn;
+    setupUpdate(update, kind.masterTable, itemColumns(kind), key);
+}
+
+void SetupTypeUpdateSql(const ItemKind &kind, platform::UpdateSql *update)
+{
+    setupUpdate(update, kind.typeTable, typeColumns(kind), {kind.typeIdColumn});
+}
+
+QString TypeLookupSql(const ItemKind &kind)
+{
+    return QStringLiteral("SELECT ") + kind.typeIdColumn + QStringLiteral(",") + kind.typeNameColumn +
+           QStringLiteral(" FROM  ") + kind.typeTable;
+}
+
+void AddTypeNameLookup(const ItemKind &kind, platform::DataSet *items, platform::DataSet *types)
+{
+    if (items->findField(kind.typeNameColumn))
+        return;
+    platform::Field *f =
+        items->addField(kind.typeNameColumn, platform::FieldType::String, 20, platform::FieldKind::Lookup);
+    f->setLookup(types, kind.typeIdColumn, kind.typeIdColumn, kind.typeNameColumn);
+}
+
+void EnsureTypeInLookup(const ItemKind &kind, platform::Query *types, const QString &typeId)
+{
+    if (!types || typeId.isEmpty())
+        return;
+    if (!types->isActive()) {
+        types->open();
+        return;
+    }
+    if (types->lookup(kind.typeIdColumn, {typeId}, kind.typeIdColumn).isNull()) {
+        types->close();
+        types->open();
+    }
+}
+
+// ---- Type tree ----------------------------------------------------------------
+
+void SetupTypeTree(const ItemKind &kind, qz::TQZTreeView *tree)
+{
+    tree->setDataBaseName(qz::QZCardDatabase);
+    tree->RootId = RootTypeId;
+    tree->RootName = kind.rootCaption;
+    tree->SetupTree(0, QString(), QString(), QString(), QString(), 0);
+    tree->SetupTree(1, QString(), QString(), QStringLiteral("A"), QString(), 0);
+    const ItemKind *k = &kind;
+    tree->OnExpanding = [k, tree](QTreeWidgetItem *node) { TypeTreeExpanding(*k, tree, node); };
+    tree->HookTreeEvents();
+}
+
+void BuildTypeTree(qz::TQZTreeView *tree)
+{
+    tree->BuildTree();
+    if (tree->topLevelItemCount() > 0)
+        tree->setCurrentItem(tree->topLevelItem(0));
+}
+
+void TypeTreeExpanding(const ItemKind &kind, qz::TQZTreeView *tree, QTreeWidgetItem *node)
+{
+    tree->SetupTree(0, QString(), QString(), QString(), QString(), 0);
+    tree->SetupTree(1, QString(), QString(), QString(), QString(), 0);
+    const int level = TypeNodeLevel(node);
+    if (level < 0 || level > MaxTypeLevel)
+        return;
+    tree->SetupTree(0, typeChildrenSql(kind), QStringLiteral(" ORDER BY ORDER_ID"), QStringLiteral("C"), QString(),
+                    0);
+    // Children of a level-4 type are listed without asking for theirs, so
+    // nothing below level 5 shows as expandable.
+    if (level < MaxTypeLevel)
+        tree->SetupTree(1, typeCountSql(kind), QString(), QStringLiteral("C"), QString(), 0);
+}
+
+int TypeNodeLevel(const QTreeWidgetItem *node)
+{
+    if (!node)
+        return -1;
+    int level = 0;
+    for (const QTreeWidgetItem *p = node->parent(); p; p = p->parent())
+        ++level;
+    return level;
+}
+
+bool TypeNodeHasChildren(const QTreeWidgetItem *node) { return node && node->childCount() > 0; }
+
+// ---- Subtree and delete checks ----------------------------------------------
+
+QString TypeSubtreeCondition(const ItemKind &kind, const QString &typeId)
+{
+    if (typeId.isEmpty() || typeId == RootTypeId)
+        return QString();
+    QString descendants;
+    if (kind.isProduct())
+        shell::BuildEndproductTypeSubtreeFilter(typeId, QString(), QString(), descendants);
+    else
+        shell::BuildAdjunctTypeSubtreeFilter(typeId, QString(), QString(), descendants);
+    const QString own = kind.typeIdColumn + QStringLiteral(" = ") + qz::quoted(typeId);
+    if (descendants.trimmed().isEmpty())
+        return QStringLiteral(" ") + own + QStringLiteral(" ");
+    return QStringLiteral(" (") + own + QStringLiteral(" OR ") + descendants.trimmed() + QStringLiteral(") ");
+}
+
+QString TypeDeleteRefusal(const ItemKind &kind, const QString &typeId)
+{
+    const QString count = QStringLiteral("SELECT COUNT(") + kind.typeIdColumn + QStringLiteral(") FROM ");
+    const QString where = QStringLiteral(" WHERE ") + kind.typeIdColumn + QStringLiteral(" = ?");
+    if (qz::GetSQLNumber(qz::QZCardDatabase, count + kind.masterTable + where, {typeId}) > 0)
+        return kind.typeHasItems;
+    if (qz::GetSQLNumber(qz::QZCardDatabase, count + kind.salesTable + where, {typeId}) > 0)
+        return kind.typeHasSales;
+    return QString();
+}
+
+QString AttachmentFolder() { return qz::DataRootPath + QStringLiteral("/DataFile/"); }
+
+bool DeleteItemAttachments(const ItemKind &kind, const QString &recordId)
+{
+    // The files to remove once their rows are gone: a failed row delete
+    // leaves rows and files as they were.
+    QStringList files;
+    auto collect = [&](const QString &table, const char *idColumn, const char *titleColumn) {
+        auto q = qz::OpenQuery(qz::QZCardDatabase,
+                               QStringLiteral("SELECT %1,%2 FROM %3 WHERE %4 = ?")
+                                   .arg(QLatin1String(idColumn), QLatin1String(titleColumn), table,
+                                        kind.recordIdColumn),
+                               {recordId});
+        while (q->next())
+            if (!q->value(1).toString().isEmpty() && !q->value(0).toString().isEmpty())
+                files << q->value(0).toString();
+    };
+    collect(kind.fileTable, "FILE_RECORD_ID", "FILE_TITLE_NAME");
+    collect(kind.pictureTable, "PICTURE_RECORD_ID", "PICTURE_TITLE_NAME");
+
+    {
+        platform::Transaction tx(qz::QZCardDatabase);
+        const QString where = QStringLiteral(" WHERE ") + kind.recordIdColumn + QStringLiteral(" = ?");
+        if (!qz::ExecSQL(qz::QZCardDatabase, QStringLiteral("DELETE FROM ") + kind.fileTable + where, {recordId})) {
+            tx.rollback();
+            qz::ShowWarningMessage(kind.fileRowsDeleteFailed);
+            return false;
+        }
+        if (!qz::ExecSQL(qz::QZCardDatabase, QStringLiteral("DELETE FROM ") + kind.pictureTable + where,
+                         {recordId})) {
+            tx.rollback();
+            qz::ShowWarningMessage(kind.pictureRowsDeleteFailed);
+            return false;
+        }
+        tx.commit();
+    }
+    const QString folder = AttachmentFolder();
+    for (const QString &id : files) {
+        // A record id is a file name; anything with a path separator is not ours.
+        if (id.contains(QLatin1Char('/')) || id.contains(QLatin1Char('\\')) || id == QLatin1String("..") ||
+            id == QLatin1String("."))
+            continue;
+        QFile::remove(folder + id);
+    }
+    return true;
+}
+
+// ---- Stock values -------------------------------------------------------------
+
+QString StockValueText(const QString &stockText, const QString &priceText)
+{
+    if (stockText.isEmpty() || priceText.isEmpty())
+        return QString();
+    return qz::RoundAmount(2, QString(), qz::MoneyToFloat(stockText) * qz::MoneyToFloat(priceText));
+}
+
+void CalcStockValues(const ItemKind &kind, platform::DataSet &items)
+{
+    const QString stock = items.fieldByName(kind.storeColumn)->text();
+    items.fieldByName(QStringLiteral("COST_MONEY_STOREROOM"))
+        ->setText(StockValueText(stock, items.fieldByName(QStringLiteral("COST_PRICE"))->text()));
+    items.fieldByName(QStringLiteral("SELL_MONEY_STOREROOM"))
+        ->setText(StockValueText(stock, items.fieldByName(QStringLiteral("SELL_PRICE"))->text()));
+}
+
+void AddStockValueFields(platform::DataSet *items)
+{
+    for (const char *name : {"COST_MONEY_STOREROOM", "SELL_MONEY_STOREROOM"})
+        if (!items->findField(QLatin1String(name)))
+            items->addField(QLatin1String(name), platform::FieldType::Float, 0, platform::FieldKind::Calculated);
+}
+
+} // namespace products
