@@ -1,0 +1,149 @@
+#include "visits/RequestKind.h"
+
+#include "core/Globals.h"
+#include "members/ClientLayout.h"
+#include "shell/pickers/FieldPickers.h"
+#include "visits/RequestDocuments.h"
+
+#include <QHash>
+#include <QStringList>
+
+namespace visits {
+
+namespace {
+
+bool demandGridResetPending = false;
+bool truckGridResetPending = false;
+
+QString demandTitle() { return qz::DemandProgramName; }
+QString truckTitle() { return qz::TruckProgramName; }
+QString demandStats() { return qz::DemandStatsCaption; }
+QString truckStats() { return qz::TruckStatsCaption; }
+
+// The member columns keep their captions in the program-wide member slots.
+bool isMemberColumn(const QString &column)
+{
+    static const QStringList names = {QStringLiteral("CLIENT_ID"), QStringLiteral("CLIENT_NAME"),
+                                      QStringLiteral("CLIENT_RELATION_NAME"), QStringLiteral("CLIENT_PHONE"),
+                                      QStringLiteral("CLIENT_ADD")};
+    return names.contains(column);
+}
+
+QHash<QString, QString> &demandCaptions()
+{
+    static QHash<QString, QString> h;
+    return h;
+}
+QHash<QString, QString> &truckCaptions()
+{
+    static QHash<QString, QString> h;
+    return h;
+}
+
+void store(QHash<QString, QString> &captions, QString &numberSlot, const QString &numberColumn, const QString &column,
+           const QString &caption)
+{
+    if (isMemberColumn(column)) {
+        members::SetClientColumnCaption(column, caption);
+        return;
+    }
+    if (column == numberColumn)
+        numberSlot = caption;
+    captions.insert(column, caption);
+}
+
+void storeDemand(const QString &column, const QString &caption)
+{
+    store(demandCaptions(), DemandIdCaption, QStringLiteral("DEMAND_ID"), column, caption);
+}
+void storeTruck(const QString &column, const QString &caption)
+{
+    store(truckCaptions(), TruckIdCaption, QStringLiteral("TRUCK_ID"), column, caption);
+}
+QString demandCaption(const QString &column)
+{
+    if (isMemberColumn(column))
+        return members::ClientColumnCaption(column);
+    return demandCaptions().value(column);
+}
+QString truckCaption(const QString &column)
+{
+    if (isMemberColumn(column))
+        return members::ClientColumnCaption(column);
+    return truckCaptions().value(column);
+}
+
+} // namespace
+
+const RequestKind &demandKind()
+{
+    static const RequestKind k{
+        QStringLiteral("QZ_CLIENT_DEMAND_TABLE"),
+        QStringLiteral("SYS_CLIENT_DEMAND_FIELD_TABLE"),
+        QStringLiteral("DEMAND_RECORD_ID"),
+        QStringLiteral("DEMAND_ID"),
+        QStringLiteral("DEMAND_DATE_TIME"),
+        QStringLiteral("DEMAND_DATE"),
+        QStringLiteral("TRANSACT_DATE_TIME"),
+        QStringLiteral("TRANSACT_DATE"),
+        QStringLiteral("DEMAND_TEXT_FIELD"),
+        QStringLiteral("DEMAND_NUMBER"),
+        &demandTitle,
+        &demandStats,
+        QStringLiteral("ClientDemandQueryForm"),
+        QStringLiteral("SYS_CLIENT_DEMAND_QUERY_TABLE"),
+        QStringLiteral("相关客户资料"),
+        QStringLiteral("SYS_PRINT_CLIENT_DEMAND_TABLE"),
+        false,
+        true,
+        true,
+        &shell::PickDemandTextField,
+        nullptr,
+        &storeDemand,
+        &demandCaption,
+        &demandGridResetPending,
+    };
+    return k;
+}
+
+const RequestKind &truckKind()
+{
+    static const RequestKind k{
+        QStringLiteral("QZ_CLIENT_TRUCK_TABLE"),
+        QStringLiteral("SYS_CLIENT_TRUCK_FIELD_TABLE"),
+        QStringLiteral("TRUCK_RECORD_ID"),
+        QStringLiteral("TRUCK_ID"),
+        QStringLiteral("TRUCK_DATE_TIME"),
+        QStringLiteral("TRUCK_DATE"),
+        QStringLiteral("FINISH_DATE_TIME"),
+        QStringLiteral("FINISH_DATE"),
+        QStringLiteral("TRUCK_TEXT_FIELD"),
+        QStringLiteral("TRUCK_NUMBER"),
+        &truckTitle,
+        &truckStats,
+        QStringLiteral("ClientTruckQueryForm"),
+        QStringLiteral("SYS_CLIENT_TRUCK_QUERY_TABLE"),
+        QStringLiteral("相关会员资料"),
+        QString(),
+        true,
+        false,
+        false,
+        &shell::PickTruckTextField,
+        nullptr,
+        &storeTruck,
+        &truckCaption,
+        &truckGridResetPending,
+    };
+    return k;
+}
+
+QString FieldTypeToDataKind(const QString &fieldType)
+{
+    if (fieldType == QLatin1String("Integer") || fieldType == QLatin1String("Float"))
+        return QStringLiteral("N");
+    if (fieldType == QLatin1String("Date"))
+        return QStringLiteral("D");
+    return QStringLiteral("C");
+}
+
+} // namespace visits
