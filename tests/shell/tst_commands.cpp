@@ -161,7 +161,10 @@ void TestCommands::tableShape()
 
     // The windows that are part of the program so far.
     const QStringList built{QStringLiteral("PasswordChangeFormItem"), QStringLiteral("USERMENU"),
-                            QStringLiteral("GiftNameFormItem"), QStringLiteral("DeptFormItem")};
+                            QStringLiteral("GiftNameFormItem"), QStringLiteral("DeptFormItem"),
+                            QStringLiteral("ClientFormItem"), QStringLiteral("ClientRegionFormItem"),
+                            QStringLiteral("ClientTruckQueryFormItem"),
+                            QStringLiteral("ClientDemandQueryFormItem")};
     for (const MainCommand &c : mainCommands())
         QCOMPARE(bool(c.factory), c.rule == CommandRule::Deletion || built.contains(c.name));
 }
