@@ -1,12 +1,19 @@
 #include "complaints/TClientTruckQueryForm.h"
 
-TClientTruckQueryForm::TClientTruckQueryForm(QWidget *owner) : TQZRequestStatsForm(visits::truckKind(), owner) {}
+#include "core/TQZQuery.h"
+#include "platform/ui/DialogPresenter.h"
+#include "complaints/TSelectShowClientTruckForm.h"
 
-void TClientTruckQueryForm::OpenMemberRecords(const QString &recordId, const QString &regionId,
-                                               const QString &clientId, const QString &clientName)
+TClientTruckQueryForm::TClientTruckQueryForm(QWidget *owner) : TQZRequestStatsForm(visits::truckWindowKind(), owner) {}
+
+void TClientTruckQueryForm::OpenMemberRecords(const QString &recordId, const QString &regionId, const QString &clientId,
+                                  const QString &clientName)
 {
-    Q_UNUSED(recordId);
-    Q_UNUSED(regionId);
-    Q_UNUSED(clientId);
-    Q_UNUSED(clientName);
+    TSelectShowClientTruckForm list;
+    list.ClientRecordID = recordId;
+    list.ClientRegionID = regionId;
+    list.ClientID = clientId;
+    list.ClientName = clientName;
+    list.RegionLookupQuery = QyClientRegion;
+    platform::DialogPresenter::current().execDialog(&list);
 }

@@ -75,7 +75,7 @@ QString truckCaption(const QString &column)
 
 } // namespace
 
-const RequestKind &demandKind()
+const RequestKind &demandWindowKind()
 {
     static const RequestKind k{
         QStringLiteral("QZ_CLIENT_DEMAND_TABLE"),
@@ -102,11 +102,17 @@ const RequestKind &demandKind()
         &storeDemand,
         &demandCaption,
         &demandGridResetPending,
+        QStringLiteral("DEMAND_TIME"),
+        QStringLiteral("TRANSACT_TIME"),
+        QStringLiteral("SelectClientDemandForm"),
+        QStringLiteral("SYS_SELECT_CLIENT_DEMAND_TABLE"),
+        false,
+        QStringLiteral("  "),
     };
     return k;
 }
 
-const RequestKind &truckKind()
+const RequestKind &truckWindowKind()
 {
     static const RequestKind k{
         QStringLiteral("QZ_CLIENT_TRUCK_TABLE"),
@@ -133,6 +139,12 @@ const RequestKind &truckKind()
         &storeTruck,
         &truckCaption,
         &truckGridResetPending,
+        QStringLiteral("TRUCK_TIME"),
+        QStringLiteral("FINISH_TIME"),
+        QStringLiteral("SelectClientTruckForm"),
+        QStringLiteral("SYS_SELECT_CLIENT_TRUCK_TABLE"),
+        true,
+        QStringLiteral(" "),
     };
     return k;
 }

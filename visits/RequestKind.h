@@ -44,10 +44,18 @@ struct RequestKind {
     // Set by a layout redesign: the window drops every user's saved grid
     // layout when it closes, and clears the flag.
     bool *statsGridResetPending;
+
+    // Read-only list of one member's records.
+    QString timeColumn;           // DEMAND_TIME
+    QString endTimeColumn;        // TRANSACT_TIME
+    QString memberShowGridKey;    // SelectClientDemandForm
+    QString memberShowGridTable;  // SYS_SELECT_CLIENT_DEMAND_TABLE
+    bool memberShowKeepsOrder;    // the grid keeps the user's column order too
+    QString memberShowSeparator;  // between date and time in the date-time texts
 };
 
-const RequestKind &demandKind();
-const RequestKind &truckKind();
+const RequestKind &demandWindowKind();
+const RequestKind &truckWindowKind();
 
 // "String" "C", "Integer" and "Float" "N", "Date" "D", anything else "C".
 QString FieldTypeToDataKind(const QString &fieldType);

@@ -300,7 +300,7 @@ void TestVisitStats::dateTimeColumnsAreFoundByTheirDates()
     QCOMPARE(settings[0].FieldName, QStringLiteral("STATUS"));
     QCOMPARE(settings[0].FooterValue, QStringLiteral("合计"));
     // The pick-list column keeps its caption for the find dialog's picker.
-    QCOMPARE(visits::demandKind().fieldCaption(QStringLiteral("DEMAND_TEXT_FIELD1")), QStringLiteral("会员反馈"));
+    QCOMPARE(visits::demandWindowKind().fieldCaption(QStringLiteral("DEMAND_TEXT_FIELD1")), QStringLiteral("会员反馈"));
 
     // Searching on the visit date.
     form->FindCondition = QStringLiteral("(A.DEMAND_DATE = '2026-01-02')");
@@ -316,14 +316,14 @@ void TestVisitStats::closingAfterARedesignDropsSavedLayouts()
     exec("INSERT INTO SYS_CLIENT_DEMAND_QUERY_TABLE (USE_ID, FORM_NAME, DBGRID_NAME, FIELD_NAME, FIELD_WIDTH, "
          "FIELD_ORDER) VALUES ('U2', 'ClientDemandQueryForm', 'DBGrid1', 'CLIENT_ID', 30, 1)");
     TClientDemandQueryForm *form = openForm();
-    *visits::demandKind().statsGridResetPending = true;
+    *visits::demandWindowKind().statsGridResetPending = true;
     form->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QSqlQuery q(platform::Database::connection(shell::kDatabaseName));
     QVERIFY(q.exec("SELECT COUNT(*) FROM SYS_CLIENT_DEMAND_QUERY_TABLE WHERE USE_ID = 'U2'"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), 0);
-    QVERIFY(!*visits::demandKind().statsGridResetPending);
+    QVERIFY(!*visits::demandWindowKind().statsGridResetPending);
 }
 
 QTEST_MAIN(TestVisitStats)
