@@ -24,18 +24,6 @@ namespace {
 const QString kRoot = QStringLiteral("G001");
 constexpr int kTitleWidth = 777;
 
-// Binds a pool control (plain or button edit) to a column of `source`.
-void bindTo(QWidget *control, const QString &field, platform::DataSource *source)
-{
-    if (auto *e = qobject_cast<qz::TQZDBEdit *>(control)) {
-        e->setDataSource(source);
-        e->setDataField(field);
-    } else if (auto *c = qobject_cast<qz::TQZDBComboEdit *>(control)) {
-        c->SetDataSource(source);
-        c->SetDataField(field);
-    }
-}
-
 void placeButton(QPushButton *b, int left, int top)
 {
     b->setGeometry(left, top, 76, 27);
@@ -90,7 +78,7 @@ TEditClientForm::TEditClientForm(QWidget *owner)
     for (const char *f : {"CLIENT_KICKBACK_MONEY", "CLIENT_REAL_MONEY", "CLIENT_OWE_MONEY", "CLIENT_INTEGRAL"}) {
         auto *e = page->findChild<qz::TQZDBEdit *>(QStringLiteral("QZDBEdit_") + QLatin1String(f));
         e->setEditType(qz::etFloat);
-        bindTo(e, QString::fromLatin1(f), DS);
+        members::BindDataControl(e, QString::fromLatin1(f), DS);
     }
     for (int i = 1; i <= 3; ++i) {
         page->findChild<qz::TQZDBEdit *>(QStringLiteral("QZDBEdit_NUMBER_FIELD%1").arg(i))->setEditType(qz::etFloat);
@@ -101,7 +89,7 @@ TEditClientForm::TEditClientForm(QWidget *owner)
         c->setButtonWidth(19);
 
     m_layout.attachPool(m_ui->FieldPanel, QStringLiteral("QZDBEdit41"), QStringLiteral("QZDBEdit5"));
-    m_layout.bind = [this](QWidget *control, const QString &field) { bindTo(control, field, DS); };
+    m_layout.bind = [this](QWidget *control, const QString &field) { members::BindDataControl(control, field, DS); };
 
     for (int n = 1; n <= 9; ++n) {
         qz::TQZDBComboEdit *c = combo(QStringLiteral("TEXT_FIELD%1").arg(n));
@@ -187,12 +175,13 @@ void TEditClientForm::FormShow()
     QString region = currentRegionId();
     if (region.isEmpty())
         region = RegionID;
+    // As if the button had been pressed: a refusal ends that step only.
     if (OpenedForAdd)
-        Button_addClick();
+        shell::guarded(this, [this] { Button_addClick(); });
     else
         showRegionPath(region);
     if (OpenedForEdit)
-        button_editClick();
+        shell::guarded(this, [this] { button_editClick(); });
     DSStateChange();
     if (editing())
         QZDBEdit41->setFocus();

@@ -9,6 +9,7 @@
 #include "members/TEditClientForm.h"
 #include "shell/pickers/TSelectClientRegionForm.h"
 #include "shell/pickers/TSelectEditForm.h"
+#include "shell/pickers/TSelectEmployeeForm.h"
 #include "shell/widgets/TQZ3DLabel.h"
 
 #include <QPushButton>
@@ -43,6 +44,8 @@ private slots:
     void pickListChoice();
     void dateByEnter();
     void titleAfterMoves();
+    void employeeChoice();
+    void openedForEdit();
 
 private:
     void open(bool forAdd, const QString &regionId = QString())
@@ -253,6 +256,14 @@ void TestClientEdit::pickListChoice()
     pick->OnSelect(stay);
     QVERIFY(stay); // cancelled: the focus stays
     QCOMPARE(caption, QStringLiteral("会员类别数据选择编辑窗口"));
+    // The same through the Enter key: the list opens and, cancelled, the
+    // focus stays in the edit.
+    caption.clear();
+    QApplication::setActiveWindow(dialog.get());
+    pick->setFocus();
+    QTest::keyClick(pick, Qt::Key_Return);
+    QCOMPARE(caption, QStringLiteral("会员类别数据选择编辑窗口"));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(pick));
 
     fx.presenter.dialogHandler = [&](QDialog *d) {
         auto *list = qobject_cast<TSelectEditForm *>(d);
@@ -302,6 +313,63 @@ void TestClientEdit::titleAfterMoves()
     QTest::mouseClick(dialog->button1_prior, Qt::LeftButton);
     QCOMPARE(fx.presenter.texts(), QStringList{"已到第一个纪录"});
     QCOMPARE(dialog->Label24->Caption(), QStringLiteral("华东"));
+}
+
+void TestClientEdit::employeeChoice()
+{
+    fx.exec("INSERT INTO QZ_EMPLOYEE_TABLE (COMPANY_ID, EMPLOYEE_RECORD_ID, EMPLOYEE_ID, EMPLOYEE_NAME) "
+            "VALUES ('D1', 'E1', '001', '王经理')");
+    fx.addMember("R1", "A1", "0001", "张三");
+    TSelectEmployeeForm picker;
+    picker.NodeOnly = true; // left in department mode by an earlier caller
+    open(false);
+    dialog->EmployeePicker = &picker;
+    auto *button = dialog->findChild<qz::TQZDBComboEdit *>("QZDBComboEdit_CLIENT_EMPLOYEE_NAME");
+    dialog->ChooseEmployee(); // browsing: nothing
+    QVERIFY(fx.presenter.dialogsShown.isEmpty());
+    QTest::keyClick(dialog.get(), Qt::Key_F6);
+    QVERIFY(button->buttonEnabled());
+    bool nodeOnly = true;
+    QDialog *shown = nullptr;
+    fx.presenter.dialogHandler = [&](QDialog *d) {
+        nodeOnly = picker.NodeOnly;
+        shown = d;
+        picker.LoadEmployees();
+        return int(QDialog::Accepted);
+    };
+    emit button->buttonClicked();
+    QCOMPARE(shown, static_cast<QDialog *>(&picker));
+    QVERIFY(!nodeOnly);
+    QCOMPARE(opener->query->fieldByName("CLIENT_EMPLOYEE_NAME")->text(), QStringLiteral("王经理"));
+    // A cancelled choice changes nothing.
+    opener->query->setFieldValue("CLIENT_EMPLOYEE_NAME", QStringLiteral("李"));
+    fx.presenter.dialogHandler = [](QDialog *) { return int(QDialog::Rejected); };
+    dialog->ChooseEmployee();
+    QCOMPARE(opener->query->fieldByName("CLIENT_EMPLOYEE_NAME")->text(), QStringLiteral("李"));
+}
+
+void TestClientEdit::openedForEdit()
+{
+    fx.addMember("R11", "A1", "0001", "张三");
+    layoutRows = fx.layoutQuery();
+    opener = fx.opener();
+    dialog = std::make_unique<TEditClientForm>();
+    dialog->EditDataSet = opener->query;
+    dialog->Rights.Add = true;
+    dialog->ClientFieldQuery = layoutRows.get();
+    dialog->OpenedForEdit = true;
+    dialog->show();
+    QCOMPARE(opener->query->state(), platform::DataSet::State::Edit);
+    QCOMPARE(dialog->Label24->Caption(), QStringLiteral("华东上海"));
+    QVERIFY(dialog->Button_Print->isEnabled());
+    QVERIFY(!dialog->QZDBEdit41->isReadOnly());
+    QCOMPARE(dialog->QZDBEdit41->text(), QStringLiteral("0001"));
+    // The totals stay read-only while editing.
+    QVERIFY(dialog->findChild<qz::TQZDBEdit *>("QZDBEdit_CLIENT_INTEGRAL")->isReadOnly());
+    type("QZDBEdit5", "张三丰");
+    QTest::keyClick(dialog.get(), Qt::Key_F8);
+    QCOMPARE(fx.value("SELECT CLIENT_NAME FROM QZ_CLIENT_TABLE WHERE CLIENT_RECORD_ID = 'A1'").toString(),
+             QStringLiteral("张三丰"));
 }
 
 QTEST_MAIN(TestClientEdit)
