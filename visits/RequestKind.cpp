@@ -4,6 +4,7 @@
 #include "members/ClientLayout.h"
 #include "shell/pickers/FieldPickers.h"
 #include "visits/RequestDocuments.h"
+#include "visits/ServiceRecord.h"
 
 #include <QHash>
 #include <QStringList>
@@ -12,7 +13,6 @@ namespace visits {
 
 namespace {
 
-bool demandGridResetPending = false;
 bool truckGridResetPending = false;
 
 QString demandTitle() { return qz::DemandProgramName; }
@@ -29,11 +29,6 @@ bool isMemberColumn(const QString &column)
     return names.contains(column);
 }
 
-QHash<QString, QString> &demandCaptions()
-{
-    static QHash<QString, QString> h;
-    return h;
-}
 QHash<QString, QString> &truckCaptions()
 {
     static QHash<QString, QString> h;
@@ -52,9 +47,14 @@ void store(QHash<QString, QString> &captions, QString &numberSlot, const QString
     captions.insert(column, caption);
 }
 
+// The request captions live with the request record; the number's caption
+// is kept here for the document windows.
 void storeDemand(const QString &column, const QString &caption)
 {
-    store(demandCaptions(), DemandIdCaption, QStringLiteral("DEMAND_ID"), column, caption);
+    if (column == QLatin1String("DEMAND_ID"))
+        DemandIdCaption = caption;
+    else
+        StoreServiceFieldCaption(visits::demandKind(), column, caption);
 }
 void storeTruck(const QString &column, const QString &caption)
 {
@@ -62,9 +62,9 @@ void storeTruck(const QString &column, const QString &caption)
 }
 QString demandCaption(const QString &column)
 {
-    if (isMemberColumn(column))
-        return members::ClientColumnCaption(column);
-    return demandCaptions().value(column);
+    if (column == QLatin1String("DEMAND_ID"))
+        return DemandIdCaption;
+    return ServiceFieldCaption(visits::demandKind(), column);
 }
 QString truckCaption(const QString &column)
 {
@@ -98,10 +98,10 @@ const RequestKind &demandWindowKind()
         true,
         true,
         &shell::PickDemandTextField,
-        nullptr,
+        &SeedDemandLayout,
         &storeDemand,
         &demandCaption,
-        &demandGridResetPending,
+        &DemandResetFlags().GridResetPending,
         QStringLiteral("DEMAND_TIME"),
         QStringLiteral("TRANSACT_TIME"),
         QStringLiteral("SelectClientDemandForm"),

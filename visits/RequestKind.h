@@ -36,7 +36,7 @@ struct RequestKind {
     // The pick list of text column n (1..12) for the find dialogs.
     void (*pickTextField)(int n, QString &value, QString &id, const QString &caption);
     // Writes the default layout rows when the layout table is empty.
-    void (*seedLayout)();
+    bool (*seedLayout)();
     // Keeps a layout row's caption in the program-wide slot of its column.
     void (*storeFieldCaption)(const QString &column, const QString &caption);
     // The caption last stored for a column (empty when none).

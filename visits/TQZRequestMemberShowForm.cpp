@@ -91,6 +91,16 @@ TQZRequestMemberShowForm::TQZRequestMemberShowForm(const visits::RequestKind &ki
         }
     };
     FieldsData = qz::newFieldsDataArray();
+    // The status first, then the columns in the order of the column list.
+    Query->events().fieldsCreated = [this](platform::DataSet &) {
+        int position = 0;
+        for (const qz::TFieldsData &d : *FieldsData) {
+            if (d.FieldName.isEmpty())
+                continue;
+            if (platform::Field *f = Query->findField(d.FieldName))
+                f->setIndex(position++);
+        }
+    };
 }
 
 TQZRequestMemberShowForm::~TQZRequestMemberShowForm() = default;

@@ -13,6 +13,7 @@
 #include "core/TQZNDBGrid.h"
 #include "core/TQZQuery.h"
 #include "members/ClientLayout.h"
+#include "members/TShowClientForm.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Errors.h"
 #include "platform/report/DataSetRowSource.h"
@@ -508,7 +509,17 @@ void TQZRequestStatsForm::SpeedButton1Click()
         qz::ShowWarningMessage(QStringLiteral("没有") + m_kind.programName() + QStringLiteral("记录"));
         return;
     }
-    // The member card comes with the member windows.
+    if (!QyClientFieldName->isActive())
+        QyClientFieldName->OpenData();
+    SpeedButton1->setEnabled(false);
+    struct Reenable {
+        QPushButton *b;
+        ~Reenable() { b->setEnabled(true); }
+    } reenable{SpeedButton1};
+    TShowClientForm card(this);
+    card.ClientRecordID = Query->fieldValue(QStringLiteral("CLIENT_RECORD_ID")).toString();
+    card.ClientFieldQuery = QyClientFieldName;
+    platform::DialogPresenter::current().execDialog(&card);
 }
 
 void TQZRequestStatsForm::SpeedButton4Click()

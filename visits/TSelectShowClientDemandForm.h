@@ -10,4 +10,6 @@ public:
 
 protected:
     TQZRequestFileListForm *NewDocumentList() override;
+    // The edit dialog on the current request, with no rights.
+    void ShowRecord() override;
 };

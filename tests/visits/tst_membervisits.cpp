@@ -14,6 +14,7 @@
 #include "shell/widgets/TQZ3DLabel.h"
 #include "support/TempDataRoot.h"
 #include "visits/TClientDemandQueryForm.h"
+#include "visits/TEditClientDemandForm.h"
 #include "visits/TSelectClientDemandFileForm.h"
 #include "visits/TSelectShowClientDemandForm.h"
 
@@ -31,6 +32,7 @@ private slots:
     void listsOneMembersRequests();
     void openedFromTheStatistics();
     void documentsAreReadOnly();
+    void doubleClickShowsTheRequestWithoutRights();
     void firstRowOtherThanTheNumberIsLeftOut();
 
 private:
@@ -112,7 +114,8 @@ void TestMemberVisits::listsOneMembersRequests()
     layoutRow("DEMAND_NUMBER_FIELD1", "费用", "Float", 4);
     auto list = openList();
     QCOMPARE(list->windowTitle(), QStringLiteral("会员回访录入编辑窗口"));
-    QCOMPARE(list->HeaderText(), QStringLiteral("会员编号:0001  会员名称:甲  会员区域:华东上海"));
+    // The layout's caption of the member name is the program-wide one from now on.
+    QCOMPARE(list->HeaderText(), QStringLiteral("会员编号:0001  客户:甲  会员区域:华东上海"));
     // One sortable column: no question; by date, then number.
     QCOMPARE(list->SortClause, QStringLiteral(" ORDER BY DEMAND_DATE,DEMAND_ID"));
     QCOMPARE(column(list->Query, "DEMAND_ID"), (QStringList{"H-02", "H-03", "H-01"}));
@@ -201,6 +204,31 @@ void TestMemberVisits::documentsAreReadOnly()
     m_presenter.clear();
     empty->button_File->click();
     QCOMPARE(m_presenter.texts(), QStringList{"没有会员回访记录,不能有会员回访电子文档"});
+}
+
+void TestMemberVisits::doubleClickShowsTheRequestWithoutRights()
+{
+    layoutRow("DEMAND_ID", "回访编号", "String", 1);
+    auto list = openList();
+    QString number;
+    bool mayEdit = true, mayAdd = true;
+    m_presenter.dialogHandler = [&](QDialog *d) {
+        auto *dialog = qobject_cast<TEditClientDemandForm *>(d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        dialog->show();
+        number = dialog->DemandDataSet->fieldValue("DEMAND_ID").toString();
+        mayEdit = dialog->button_edit->isEnabled();
+        mayAdd = dialog->Button_add->isEnabled();
+        dialog->hide();
+        return int(QDialog::Accepted);
+    };
+    list->DBGridDblClick();
+    m_presenter.dialogHandler = nullptr;
+    QCOMPARE(number, QStringLiteral("H-02"));
+    QVERIFY(!mayEdit);
+    QVERIFY(!mayAdd);
+    QVERIFY(!list->Query->isEditing());
 }
 
 void TestMemberVisits::firstRowOtherThanTheNumberIsLeftOut()

@@ -9,6 +9,7 @@
 #include "core/TQZNDBGrid.h"
 #include "core/TQZQuery.h"
 #include "members/ClientLayout.h"
+#include "members/TShowClientForm.h"
 #include "platform/data/Database.h"
 #include "platform/ui/DialogPresenter.h"
 #include "shell/ProgramDatabase.h"
@@ -40,6 +41,8 @@ private slots:
     void sortChoice();
     void dateTimeColumnsAreFoundByTheirDates();
     void closingAfterARedesignDropsSavedLayouts();
+    void emptyLayoutIsSeeded();
+    void memberCardOfTheRow();
 
 private:
     void exec(const QString &sql, const QVariantList &params = {})
@@ -324,6 +327,36 @@ void TestVisitStats::closingAfterARedesignDropsSavedLayouts()
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), 0);
     QVERIFY(!*visits::demandWindowKind().statsGridResetPending);
+}
+
+void TestVisitStats::emptyLayoutIsSeeded()
+{
+    exec("DELETE FROM SYS_CLIENT_DEMAND_FIELD_TABLE");
+    TClientDemandQueryForm *form = openForm();
+    QSqlQuery q(platform::Database::connection(shell::kDatabaseName));
+    QVERIFY(q.exec("SELECT COUNT(*) FROM SYS_CLIENT_DEMAND_FIELD_TABLE"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 6);
+    // The seeded layout has no number columns: member number, name and count only.
+    QVERIFY(form->SumList.isEmpty());
+}
+
+void TestVisitStats::memberCardOfTheRow()
+{
+    TClientDemandQueryForm *form = openForm();
+    form->SortOrder = QStringLiteral(" ORDER BY CLIENT_ID,DEMAND_NUMBER");
+    allData(form);
+    form->Query->next(); // 0002
+    QString shown;
+    m_presenter.dialogHandler = [&shown](QDialog *d) {
+        if (auto *card = qobject_cast<TShowClientForm *>(d))
+            shown = card->ClientRecordID;
+        return int(QDialog::Rejected);
+    };
+    form->SpeedButton1->click();
+    m_presenter.dialogHandler = nullptr;
+    QCOMPARE(shown, QStringLiteral("M2"));
+    QVERIFY(form->SpeedButton1->isEnabled());
 }
 
 QTEST_MAIN(TestVisitStats)
