@@ -15,6 +15,7 @@
 #include "members/ClientAttachmentForms.h"
 #include "members/ClientTables.h"
 #include "members/TEditClientForm.h"
+#include "members/TSetClientFieldForm.h"
 #include "members/TSetClientForm.h"
 #include "members/TSetClientRegionForm.h"
 #include "platform/data/DataSet.h"
@@ -889,7 +890,11 @@ void TClientForm::button_saveClick()
 
 void TClientForm::SetupFieldLayout()
 {
-    // The layout designer is opened here once it is part of the program.
+    TSetClientFieldForm designer(this);
+    designer.ClientFieldQuery = QyFieldName;
+    platform::DialogPresenter::current().execDialog(&designer);
+    if (designer.LayoutChanged)
+        ApplyLayoutChange();
 }
 
 void TClientForm::setBirthdayMenuShown(bool shown)

@@ -11,6 +11,7 @@
 #include "core/TQZQuery.h"
 #include "members/ClientLayout.h"
 #include "members/TClientForm.h"
+#include "reports/TSelectPrintTableForm.h"
 #include "platform/data/Database.h"
 #include "platform/data/Errors.h"
 #include "platform/ui/DialogPresenter.h"
@@ -35,6 +36,7 @@ private slots:
     void sortQuestion_data();
     void sortQuestion();
     void footerShowsTotals();
+    void printHandsTheFields();
     void owingMembersArePaleRed_data();
     void owingMembersArePaleRed();
 
@@ -258,6 +260,56 @@ void TestClientForm::footerShowsTotals()
     QCOMPARE(qz::GetFooterValue(*form->DBGrid1, "CLIENT_NAME"), QStringLiteral("2"));
     QCOMPARE(qz::GetFooterValue(*form->DBGrid1, "CLIENT_OWE_MONEY").toDouble(), 10.5);
     QCOMPARE(qz::GetFooterValue(*form->DBGrid1, "CLIENT_PAY_MONEY").toDouble(), 7.25);
+}
+
+void TestClientForm::printHandsTheFields()
+{
+    region("R1", "G001", "华东", 1);
+    member("M1", "R1", "0001");
+    TClientForm *form = openForm();
+    bool seen = false;
+    bool controlsHeld = false;
+    QString index, link, caption, table, report;
+    int kind = 0;
+    bool numberColumn = false;
+    shell::TExcelFieldArray excel;
+    int masterFields = 0;
+    m_presenter.dialogHandler = [&](QDialog *d) {
+        auto *print = qobject_cast<TSelectPrintTableForm *>(d);
+        if (!print)
+            return int(QDialog::Rejected);
+        seen = true;
+        controlsHeld = form->Query->controlsDisabled();
+        index = print->PrintIndex;
+        kind = print->TemplateKind;
+        link = print->MasterDataSetLink;
+        caption = print->TemplateCaption;
+        table = print->TemplateTable;
+        numberColumn = print->ExcelNumberColumn;
+        excel = print->ExcelFields;
+        masterFields = int(print->MasterPrintFields.size());
+        if (print->QZExcel)
+            report = print->QZExcel->ReportName;
+        return int(QDialog::Rejected);
+    };
+    form->button_printClick();
+    m_presenter.dialogHandler = nullptr;
+    QVERIFY(seen);
+    QVERIFY(controlsHeld);
+    QVERIFY(!form->Query->controlsDisabled());
+    QCOMPARE(index, QStringLiteral("ClientFormMaster"));
+    QCOMPARE(kind, 1);
+    QCOMPARE(link, QStringLiteral("M,ClientForm.Query"));
+    QCOMPARE(caption, QStringLiteral("设置会员资料报表(单表报表模版)"));
+    QVERIFY(table.isEmpty());
+    QVERIFY(numberColumn);
+    QCOMPARE(excel.size(), 38);
+    QCOMPARE(excel.at(0).FieldName, QStringLiteral("CLIENT_ID"));
+    QCOMPARE(excel.at(0).Caption, QStringLiteral("会员编号"));
+    QCOMPARE(excel.at(15).FieldName, QStringLiteral("CREATE_NAME"));
+    QVERIFY(excel.at(19).FieldName.isEmpty());
+    QCOMPARE(masterFields, 19);
+    QCOMPARE(report, QStringLiteral("会员资料"));
 }
 
 void TestClientForm::owingMembersArePaleRed_data()

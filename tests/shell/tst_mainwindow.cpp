@@ -226,8 +226,9 @@ void TestMainWindow::commandsWithoutWindowStayDisabled()
             QCOMPARE(item->isEnabled(), form->isCommandAvailable(c.name));
         QCOMPARE(item->text(), commandCaption(c));
     }
-    // The member list is not part of the program yet: its item, tool
-    // button and icon are off, and it still names its program.
+    // A command without a window: its item, tool button and icon are off,
+    // and it still names its program (the member list stands for one here).
+    form->setWindowFactory(QStringLiteral("ClientFormItem"), nullptr);
     QAction *clients = form->commandAction(QStringLiteral("ClientFormItem"));
     QVERIFY(!clients->isEnabled());
     QVERIFY(!form->toolAction(QStringLiteral("ToolButtonClient"))->isEnabled());

@@ -1,0 +1,472 @@
+// The commands of the member list: the refusals without regions or with the
+// root selected, moving a member, the region commands of the tree menu, the
+// birthday column set-up, the rebuild after a layout change, and the
+// documents button.
+
+#include "core/Globals.h"
+#include "core/QZDBEdits.h"
+#include "core/QZEdits.h"
+#include "core/QZTreeView.h"
+#include "core/RadioGroup.h"
+#include "core/TQZNDBGrid.h"
+#include "core/TQZQuery.h"
+#include "members/TClientForm.h"
+#include "members/TEditClientForm.h"
+#include "members/TSetClientFieldForm.h"
+#include "members/TSetClientForm.h"
+#include "members/TSetClientRegionForm.h"
+#include "platform/data/Database.h"
+#include "platform/data/Errors.h"
+#include "platform/ui/DialogPresenter.h"
+#include "shell/ProgramDatabase.h"
+#include "shell/options/Options.h"
+#include "shell/pickers/TSelectClientRegionForm.h"
+#include "support/TempDataRoot.h"
+
+#include <QPushButton>
+#include <QToolButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtTest>
+
+class TestClientCommands : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void noRegionWarnings_data();
+    void noRegionWarnings();
+    void addRefusedAtRootEditWorks();
+    void addThroughTheEditDialog();
+    void deleteGoesWithReminders();
+    void moveMember_data();
+    void moveMember();
+    void regionAddUnderRoot();
+    void regionRenameAndDelete();
+    void regionWithUnloadedChildrenNotDeleted();
+    void birthdaySetup_data();
+    void birthdaySetup();
+    void layoutChangeResetsEveryUsersWidths();
+    void setupOpensTheDesigner();
+    void setupOnlyForAdministrators();
+    void documentsNeedAMember();
+
+private:
+    void exec(const QString &sql, const QVariantList &params = {})
+    {
+        QSqlQuery q(platform::Database::connection(shell::kDatabaseName));
+        QVERIFY2(q.prepare(sql), qPrintable(q.lastError().text()));
+        for (const auto &p : params)
+            q.addBindValue(p);
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    }
+    QString value(const QString &sql, const QVariantList &params = {})
+    {
+        QSqlQuery q(platform::Database::connection(shell::kDatabaseName));
+        q.prepare(sql);
+        for (const auto &p : params)
+            q.addBindValue(p);
+        return q.exec() && q.next() ? q.value(0).toString() : QStringLiteral("<none>");
+    }
+    void region(const QString &id, const QString &parent, const QString &name, int order)
+    {
+        exec("INSERT INTO QZ_CLIENT_REGION_TABLE (CLIENT_REGION_ID, PRIOR_ID, CLIENT_REGION_NAME, ORDER_ID) VALUES (?, ?, ?, ?)",
+             {id, parent, name, order});
+    }
+    void member(const QString &id, const QString &region, const QString &number)
+    {
+        exec("INSERT INTO QZ_CLIENT_TABLE (CLIENT_REGION_ID, CLIENT_RECORD_ID, CLIENT_ID, CLIENT_NAME) VALUES (?, ?, ?, ?)",
+             {region, id, number, QStringLiteral("会员") + number});
+    }
+    TClientForm *openForm()
+    {
+        auto *form = new TClientForm;
+        form->show();
+        form->Rights.Add = true;
+        form->Rights.Edit = true;
+        m_form = form;
+        return form;
+    }
+    QTreeWidgetItem *node(qz::TQZTreeView *tree, const QString &id)
+    {
+        for (int pass = 0; pass < 5; ++pass) {
+            for (QTreeWidgetItemIterator it(tree); *it; ++it)
+                if (tree->GetNodeId(*it) == id)
+                    return *it;
+            for (QTreeWidgetItemIterator it(tree); *it; ++it)
+                (*it)->setExpanded(true);
+        }
+        return nullptr;
+    }
+    template <typename F> void press(F f)
+    {
+        try {
+            f();
+        } catch (const platform::Abort &) {
+        }
+    }
+    // Answers the option window with `option` and records the dialogs run.
+    void answerOption(int option)
+    {
+        m_presenter.dialogHandler = [this, option](QDialog *d) {
+            m_shown << QString::fromLatin1(d->metaObject()->className());
+            if (auto *group = d->findChild<qz::TRadioGroup *>("RadioGroup1")) {
+                group->setItemIndex(option - 1);
+                d->findChild<QPushButton *>("Button1")->click();
+                return d->result();
+            }
+            return int(QDialog::Rejected);
+        };
+    }
+    std::unique_ptr<TempDataRoot> m_root;
+    platform::RecordingDialogPresenter m_presenter;
+    QPointer<TClientForm> m_form;
+    QStringList m_shown;
+};
+
+void TestClientCommands::init()
+{
+    qz::resetGlobalState();
+    members::ResetClientColumnCaptions();
+    qz::CurrentUserName = QStringLiteral("张三");
+    qz::CurrentUserId = QStringLiteral("U1");
+    qz::CurrentCompanyName = QStringLiteral("本公司");
+    qz::IsSystemAdmin = true;
+    m_root = std::make_unique<TempDataRoot>();
+    QString error;
+    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
+    platform::DialogPresenter::install(&m_presenter);
+    m_presenter.clear();
+    m_presenter.dialogHandler = nullptr;
+    m_shown.clear();
+}
+
+void TestClientCommands::cleanup()
+{
+    m_presenter.dialogHandler = nullptr;
+    if (m_form)
+        m_form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    platform::DialogPresenter::install(nullptr);
+    platform::Database::close(shell::kDatabaseName);
+    m_root.reset();
+}
+
+void TestClientCommands::noRegionWarnings_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("add") << 0 << "必须先关闭这个窗口，然后打开“会员区域录入编辑”窗口输入会员区域资料";
+    QTest::newRow("edit") << 1 << "必须先在“会员区域录入编辑”按钮下打开“会员区域录入编辑”窗口输入会员区域资料";
+    QTest::newRow("double click") << 2 << "必须先在“基本数据录入编辑”菜单下打开“会员区域录入编辑”窗口输入会员区域资料";
+}
+
+void TestClientCommands::noRegionWarnings()
+{
+    QFETCH(int, command);
+    QFETCH(QString, message);
+    TClientForm *form = openForm();
+    m_presenter.clear();
+    if (command == 0)
+        form->button_addClick();
+    else if (command == 1)
+        form->button_editClick();
+    else
+        form->DBGrid1DblClick();
+    QCOMPARE(m_presenter.texts(), QStringList{message});
+}
+
+void TestClientCommands::addRefusedAtRootEditWorks()
+{
+    region("R1", "G001", "华东", 1);
+    member("M1", "R1", "0001");
+    TClientForm *form = openForm();
+    m_presenter.clear();
+    form->button_addClick();
+    QCOMPARE(m_presenter.texts(), QStringList{QStringLiteral("必须选择一个会员区域节点")});
+
+    TEditClientForm *opened = nullptr;
+    bool forEdit = false;
+    m_presenter.dialogHandler = [&](QDialog *d) {
+        opened = qobject_cast<TEditClientForm *>(d);
+        if (opened)
+            forEdit = opened->OpenedForEdit;
+        return int(QDialog::Rejected);
+    };
+    m_presenter.clear();
+    form->button_editClick();
+    m_presenter.dialogHandler = nullptr;
+    QVERIFY(opened);
+    QVERIFY(forEdit);
+    QVERIFY(!form->Query->isEditing());
+}
+
+void TestClientCommands::addThroughTheEditDialog()
+{
+    region("R1", "G001", "华东", 1);
+    TClientForm *form = openForm();
+    form->QZTreeView->setCurrentItem(node(form->QZTreeView, "R1"));
+    m_presenter.dialogHandler = [this](QDialog *d) {
+        auto *dialog = qobject_cast<TEditClientForm *>(d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        dialog->show();
+        QTest::keyClicks(dialog->QZDBEdit41, "0009");
+        dialog->EditDataSet->setFieldValue("CLIENT_NAME", QStringLiteral("新会员"));
+        dialog->EditDataSet->setFieldValue("CLIENT_PHONE", "5551234");
+        press([&] { dialog->button_saveClick(); });
+        dialog->hide();
+        return int(QDialog::Accepted);
+    };
+    press([&] { form->button_addClick(); });
+    m_presenter.dialogHandler = nullptr;
+    QCOMPARE(m_presenter.texts().join('|'), QString());
+    QCOMPARE(value("SELECT CLIENT_REGION_ID FROM QZ_CLIENT_TABLE WHERE CLIENT_ID = '0009'"), QStringLiteral("R1"));
+    QCOMPARE(value("SELECT CLIENT_NAME FROM QZ_CLIENT_TABLE WHERE CLIENT_ID = '0009'"), QStringLiteral("新会员"));
+    QCOMPARE(value("SELECT CLIENT_PHONE_NEW FROM QZ_CLIENT_TABLE WHERE CLIENT_ID = '0009'"), QStringLiteral(" 5551234 "));
+    QCOMPARE(value("SELECT CREATE_NAME FROM QZ_CLIENT_TABLE WHERE CLIENT_ID = '0009'"), QStringLiteral("张三"));
+    QCOMPARE(value("SELECT LENGTH(CLIENT_RECORD_ID) FROM QZ_CLIENT_TABLE WHERE CLIENT_ID = '0009'"), QStringLiteral("12"));
+    QVERIFY(form->Query->locate("CLIENT_ID", "0009"));
+}
+
+void TestClientCommands::deleteGoesWithReminders()
+{
+    region("R1", "G001", "华东", 1);
+    member("M1", "R1", "0001");
+    exec("INSERT INTO QZ_CLIENT_AWAKE_TABLE (AWAKE_ID, CLIENT_RECORD_ID) VALUES ('A1', 'M1')");
+    TClientForm *form = openForm();
+    press([&] { form->button_deleteClick(); });
+    QCOMPARE(m_presenter.texts(), QStringList{QStringLiteral("请确认是否删除 ?")});
+    QCOMPARE(value("SELECT COUNT(*) FROM QZ_CLIENT_TABLE"), QStringLiteral("0"));
+    QCOMPARE(value("SELECT COUNT(*) FROM QZ_CLIENT_AWAKE_TABLE"), QStringLiteral("0"));
+    QVERIFY(form->Query->isEmpty());
+}
+
+void TestClientCommands::moveMember_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("another region") << "R2" << "R2";
+    QTest::newRow("same region writes nothing") << "R1" << "R1";
+}
+
+void TestClientCommands::moveMember()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, stored);
+    region("R1", "G001", "华东", 1);
+    region("R2", "G001", "华北", 2);
+    member("M1", "R1", "0001");
+    exec("UPDATE QZ_CLIENT_TABLE SET EDIT_NAME = '原来'");
+    TClientForm *form = openForm();
+    m_presenter.dialogHandler = [this, target](QDialog *d) {
+        auto *picker = qobject_cast<TSelectClientRegionForm *>(d);
+        if (!picker)
+            return int(QDialog::Rejected);
+        picker->QZTreeView->setCurrentItem(node(picker->QZTreeView, target));
+        picker->Button_okClick();
+        return d->result();
+    };
+    press([&] { form->button_cancelClick(); });
+    QCOMPARE(value("SELECT CLIENT_REGION_ID FROM QZ_CLIENT_TABLE WHERE CLIENT_RECORD_ID = 'M1'"), stored);
+    QCOMPARE(value("SELECT COUNT(*) FROM QZ_CLIENT_TABLE"), QStringLiteral("1"));
+    // The move is the window's own change: no edit stamp, no checks.
+    QCOMPARE(value("SELECT EDIT_NAME FROM QZ_CLIENT_TABLE"), QStringLiteral("原来"));
+    QVERIFY(!form->Query->isEditing());
+    QCOMPARE(m_presenter.messages.size(), 0);
+}
+
+void TestClientCommands::regionAddUnderRoot()
+{
+    region("R1", "G001", "华东", 1);
+    region("R2", "R1", "上海", 7);
+    TClientForm *form = openForm();
+    m_presenter.dialogHandler = [this](QDialog *d) {
+        auto *dialog = qobject_cast<TSetClientRegionForm *>(d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        m_shown << dialog->EditOrderId->text();
+        dialog->EditRegionName->setText(QStringLiteral("华南"));
+        dialog->Button_ok->click();
+        return d->result();
+    };
+    press([&] { form->MenuItem1Click(); });
+    // One more than the highest of all regions, whatever their parent.
+    QCOMPARE(m_shown, QStringList{QStringLiteral("8")});
+    QCOMPARE(value("SELECT PRIOR_ID FROM QZ_CLIENT_REGION_TABLE WHERE CLIENT_REGION_NAME = '华南'"), QStringLiteral("G001"));
+    QCOMPARE(value("SELECT ORDER_ID FROM QZ_CLIENT_REGION_TABLE WHERE CLIENT_REGION_NAME = '华南'"), QStringLiteral("8"));
+    QTreeWidgetItem *root = form->QZTreeView->topLevelItem(0);
+    QCOMPARE(root->child(root->childCount() - 1)->text(0), QStringLiteral("华南"));
+    QVERIFY(!form->QyClientRegion->isEditing());
+
+    // Without the add right nothing is offered.
+    form->Rights.Add = false;
+    m_presenter.clear();
+    press([&] { form->MenuItem1Click(); });
+    QCOMPARE(m_presenter.texts(), QStringList{QStringLiteral("您没有编辑权限，不能增加新的会员区域")});
+}
+
+void TestClientCommands::regionRenameAndDelete()
+{
+    region("R1", "G001", "华东", 1);
+    region("R3", "G001", "华北", 2);
+    member("M1", "R1", "0001");
+    TClientForm *form = openForm();
+    form->QZTreeView->setCurrentItem(node(form->QZTreeView, "R3"));
+    m_presenter.dialogHandler = [](QDialog *d) {
+        auto *dialog = qobject_cast<TSetClientRegionForm *>(d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        dialog->EditRegionName->setText(QStringLiteral("华北区"));
+        dialog->Button_ok->click();
+        return d->result();
+    };
+    press([&] { form->MenuItem20Click(); });
+    QCOMPARE(value("SELECT CLIENT_REGION_NAME FROM QZ_CLIENT_REGION_TABLE WHERE CLIENT_REGION_ID = 'R3'"),
+             QStringLiteral("华北区"));
+    QCOMPARE(form->SelectedRegionNode->text(0), QStringLiteral("华北区"));
+
+    m_presenter.clear();
+    press([&] { form->MenuItem3Click(); });
+    QCOMPARE(m_presenter.texts(), QStringList{QStringLiteral("是否删除会员区域：华北区 ?")});
+    QCOMPARE(value("SELECT COUNT(*) FROM QZ_CLIENT_REGION_TABLE WHERE CLIENT_REGION_ID = 'R3'"), QStringLiteral("0"));
+    QVERIFY(!node(form->QZTreeView, "R3"));
+
+    // A region with members stays.
+    form->QZTreeView->setCurrentItem(node(form->QZTreeView, "R1"));
+    m_presenter.clear();
+    press([&] { form->MenuItem3Click(); });
+    QCOMPARE(m_presenter.texts(), QStringList{QStringLiteral("有该会员区域下的会员资料,该会员区域不能删除")});
+}
+
+void TestClientCommands::regionWithUnloadedChildrenNotDeleted()
+{
+    region("R1", "G001", "华东", 1);
+    region("R2", "R1", "上海", 1);
+    TClientForm *form = openForm();
+    QTreeWidgetItem *east = form->QZTreeView->topLevelItem(0)->child(0);
+    QVERIFY(qz::TQZTreeView::isUnloaded(east));
+    form->QZTreeView->setCurrentItem(east);
+    m_presenter.clear();
+    press([&] { form->MenuItem3Click(); });
+    QCOMPARE(m_presenter.texts(), QStringList{QStringLiteral("请先删除该会员区域(节点)的下级会员区域(节点)")});
+    QCOMPARE(value("SELECT COUNT(*) FROM QZ_CLIENT_REGION_TABLE"), QStringLiteral("2"));
+}
+
+void TestClientCommands::birthdaySetup_data()
+{
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<QString>("watch");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("birthday chosen") << 0 << "是" << "DATE_FIELD2";
+    QTest::newRow("empty entry turns it off") << 1 << "否" << "DATE_FIELD1";
+    QTest::newRow("closed without choice") << -1 << "否" << "DATE_FIELD1";
+}
+
+void TestClientCommands::birthdaySetup()
+{
+    QFETCH(int, choice);
+    QFETCH(QString, watch);
+    QFETCH(QString, field);
+    members::EnsureClientFieldRows();
+    exec("INSERT INTO SYS_CLIENT_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_FIND_TYPE, FIELD_ORDER) "
+         "VALUES ('DATE_FIELD2', '生日', 'Date', 'D', 9)");
+    shell::SetOptionValue(shell::kOptionBirthdayPrompt, shell::kYes);
+    shell::SetOptionValue(shell::kOptionBirthdayField, QStringLiteral("DATE_FIELD1"));
+    TClientForm *form = openForm();
+    QStringList offered;
+    m_presenter.dialogHandler = [&offered, choice](QDialog *d) {
+        auto *chooser = qobject_cast<TSetClientForm *>(d);
+        if (!chooser)
+            return int(QDialog::Rejected);
+        for (int i = 0; i < chooser->QZComboBox1->count(); ++i)
+            offered << chooser->QZComboBox1->itemText(i);
+        chooser->QZComboBox1->setCurrentIndex(choice);
+        return int(QDialog::Accepted);
+    };
+    form->SetupBirthdayField();
+    m_presenter.dialogHandler = nullptr;
+    QCOMPARE(offered, (QStringList{QStringLiteral("生日"), QString(), QString()}));
+    QCOMPARE(shell::GetOptionText(shell::kOptionBirthdayPrompt), watch);
+    QCOMPARE(shell::GetOptionText(shell::kOptionBirthdayField), field);
+}
+
+void TestClientCommands::layoutChangeResetsEveryUsersWidths()
+{
+    region("R1", "G001", "华东", 1);
+    member("M1", "R1", "0001");
+    for (const char *user : {"U1", "U2"})
+        exec("INSERT INTO SYS_CLIENT_DBGRID_TABLE (USE_ID, FORM_NAME, DBGRID_NAME, FIELD_NAME, FIELD_WIDTH, FIELD_ORDER) "
+             "VALUES (?, 'ClientForm', 'DBGrid1', 'CLIENT_NAME', 300, 1)",
+             {QString::fromLatin1(user)});
+    shell::SetOptionValue(shell::kOptionBirthdayPrompt, shell::kYes);
+    TClientForm *form = openForm();
+    // The designer gave slot 9 a text column and left no date column.
+    exec("INSERT INTO SYS_CLIENT_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_FIND_TYPE, FIELD_WIDTH,"
+         " FIELD_DISPLAY_WIDTH, FIELD_ORDER) VALUES ('TEXT_FIELD2', '爱好', 'String', 'T', 50, 20, 9)");
+    form->ApplyLayoutChange();
+    QCOMPARE(value("SELECT COUNT(*) FROM SYS_CLIENT_DBGRID_TABLE"), QStringLiteral("0"));
+    QVERIFY(form->Query->isActive());
+    QVERIFY(form->Query->fieldByName("TEXT_FIELD2")->isVisible());
+    QCOMPARE(form->Query->fieldByName("TEXT_FIELD2")->displayLabel(), QStringLiteral("爱好"));
+    QCOMPARE(shell::GetOptionText(shell::kOptionBirthdayPrompt), QStringLiteral("否"));
+    QVERIFY(form->DBGrid1->isVisible());
+}
+
+void TestClientCommands::setupOpensTheDesigner()
+{
+    region("R1", "G001", "华东", 1);
+    TClientForm *form = openForm();
+    bool handedRows = false;
+    m_presenter.dialogHandler = [&](QDialog *d) {
+        if (auto *group = d->findChild<qz::TRadioGroup *>("RadioGroup1")) {
+            group->setItemIndex(0);
+            d->findChild<QPushButton *>("Button1")->click();
+            return d->result();
+        }
+        if (auto *designer = qobject_cast<TSetClientFieldForm *>(d)) {
+            handedRows = designer->ClientFieldQuery == form->QyFieldName;
+            exec("UPDATE SYS_CLIENT_FIELD_TABLE SET FIELD_DISPLAY_NAME = '卡号' WHERE FIELD_NAME = 'CLIENT_ID'");
+            designer->LayoutChanged = true;
+        }
+        return int(QDialog::Rejected);
+    };
+    press([&] { form->button_saveClick(); });
+    m_presenter.dialogHandler = nullptr;
+    QVERIFY(handedRows);
+    QCOMPARE(form->Query->fieldByName("CLIENT_ID")->displayLabel(), QStringLiteral("卡号"));
+    QCOMPARE(qz::ClientIdCaption, QStringLiteral("卡号"));
+}
+
+void TestClientCommands::setupOnlyForAdministrators()
+{
+    qz::IsSystemAdmin = false;
+    TClientForm *form = openForm();
+    QVERIFY(!form->button_save->isVisibleTo(form));
+    m_presenter.clear();
+    form->button_saveClick();
+    QCOMPARE(m_presenter.texts(), QStringList{QStringLiteral("只有系统管理员才能设置")});
+}
+
+void TestClientCommands::documentsNeedAMember()
+{
+    region("R1", "G001", "华东", 1);
+    TClientForm *form = openForm();
+    m_presenter.clear();
+    press([&] { form->SpeedButton3Click(); });
+    QCOMPARE(m_presenter.texts(), QStringList{QStringLiteral("没有会员记录,不能有会员电子文档")});
+
+    member("M1", "R1", "0001");
+    form->QueriedRegionID.clear();
+    form->OpenMemberQuery();
+    answerOption(2);
+    press([&] { form->SpeedButton3Click(); });
+    QVERIFY2(m_shown.contains(QStringLiteral("TSelectClientPictureForm")), qPrintable(m_shown.join(',')));
+    QVERIFY(form->SpeedButton3->isEnabled());
+    // The windows of other subsystems are not there yet: their buttons stay off.
+    QVERIFY(!form->SpeedButton1->isEnabled());
+    QVERIFY(!form->SpeedButton8->isEnabled());
+}
+
+QTEST_MAIN(TestClientCommands)
+#include "tst_clientcommands.moc"
