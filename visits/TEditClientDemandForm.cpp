@@ -65,7 +65,7 @@ TEditClientDemandForm::TEditClientDemandForm(QWidget *owner, const visits::Servi
     layout()->setContentsMargins(0, 0, 0, 0);
     layout()->setSpacing(0);
     Panel1->layout()->setContentsMargins(0, 0, 0, 0);
-    auto *page = new QWidget(Panel1);
+    auto *page = m_page = new QWidget(Panel1);
     m_ui->setupUi(page);
     page->setFixedSize(807, 205);
     Panel1->layout()->addWidget(page);
@@ -180,6 +180,15 @@ TEditClientDemandForm::~TEditClientDemandForm()
     releaseCheckControl();
     DS->OnStateChange = nullptr;
     DS->setDataSet(nullptr);
+}
+
+void TEditClientDemandForm::SetFieldPanelHeight(int height)
+{
+    constexpr int top = 32, buttons = 72;
+    m_ui->FieldPanel->resize(807, height);
+    Panel3->move(0, height - Panel3->height());
+    m_page->setFixedSize(807, top + height);
+    setFixedSize(807, top + height + buttons);
 }
 
 QLabel *TEditClientDemandForm::SlotLabel(int slot) const

@@ -106,6 +106,10 @@ public:
     // The pick list of spare text column n (1 .. 12); true keeps the focus.
     bool OpenTextFieldList(int n);
 
+protected:
+    // The height of the field panel (173 by default); the window follows.
+    void SetFieldPanelHeight(int height);
+
 private:
     bool editing() const;
     bool hasRow() const;
@@ -115,5 +119,6 @@ private:
 
     const visits::ServiceKind &m_kind;
     std::unique_ptr<Ui::TEditClientDemandForm> m_ui;
+    QWidget *m_page = nullptr;
     members::RecordLayout m_layout;
 };

@@ -98,8 +98,8 @@ void TSelectClientDemandFieldForm::keyPressEvent(QKeyEvent *event)
 void TSelectClientDemandFieldForm::QZComboBox1Change()
 {
     const QString choice = QZComboBox1->currentText();
-    if (choice.contains(QStringLiteral("日期字段")) || choice == QLatin1String("1时间字段") ||
-        choice == QLatin1String("2时间字段"))
+    if (choice.contains(QStringLiteral("日期字段")) || choice == QStringLiteral("1时间字段") ||
+        choice == QStringLiteral("2时间字段"))
         setMode(QZComboBox2, visits::kModeChosen, true);
     else if (choice.contains(QStringLiteral("数据字段")) || choice == QStringLiteral("编号字段") ||
              choice == QStringLiteral("备注字段"))

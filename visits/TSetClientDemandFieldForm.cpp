@@ -175,6 +175,11 @@ void TSetClientDemandFieldForm::PreviewField(const QString &column, const QStrin
     }
 }
 
+std::unique_ptr<TSelectClientDemandFieldForm> TSetClientDemandFieldForm::NewSlotEditor()
+{
+    return std::make_unique<TSelectClientDemandFieldForm>(this, m_kind);
+}
+
 void TSetClientDemandFieldForm::SpeedButtonClick(int slot)
 {
     // Whatever the editor ends with, the caller rebuilds its layouts.
@@ -183,7 +188,8 @@ void TSetClientDemandFieldForm::SpeedButtonClick(int slot)
         ~Touch() { flag = true; }
     } touch{LayoutChanged};
 
-    TSelectClientDemandFieldForm editor(this, m_kind);
+    const std::unique_ptr<TSelectClientDemandFieldForm> created = NewSlotEditor();
+    TSelectClientDemandFieldForm &editor = *created;
     bool found = false;
     if (m_hasLayout) {
         const QString head = QStringLiteral("SELECT * FROM ") + m_kind.LayoutTable;

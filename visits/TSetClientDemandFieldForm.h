@@ -24,6 +24,7 @@ class TSetClientDemandFieldForm;
 class QToolButton;
 class QPushButton;
 class QLabel;
+class TSelectClientDemandFieldForm;
 namespace platform {
 class DataSet;
 }
@@ -55,6 +56,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // The slot editor a slot button opens.
+    virtual std::unique_ptr<TSelectClientDemandFieldForm> NewSlotEditor();
 
 private:
     QWidget *find(const QString &name) const;
