@@ -1,5 +1,6 @@
 #include "visits/RequestDocuments.h"
 
+#include "complaints/TruckRecord.h"
 #include "core/Globals.h"
 #include "platform/data/Database.h"
 #include "platform/data/Errors.h"
@@ -12,7 +13,6 @@
 namespace visits {
 
 QString DemandIdCaption;
-QString TruckIdCaption;
 
 namespace {
 
@@ -37,7 +37,7 @@ const RequestDocumentKind &truckDocumentKind()
                                        QStringLiteral("QZ_CLIENT_TRUCK_TABLE"),      QStringLiteral("TRUCK_ID"),
                                        QStringLiteral("D"),
                                        QStringLiteral("SYS_SELECT_CLIENT_TRUCK_FILE_TABLE"), &truckTitle,
-                                       &TruckIdCaption};
+                                       &complaints::TruckIdCaption};
     return k;
 }
 

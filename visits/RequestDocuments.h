@@ -42,9 +42,9 @@ QString noRecordsForDocumentsMessage(const RequestDocumentKind &kind);
 // rows could not be deleted (the caller then abandons the record's delete).
 bool DeleteRequestDocuments(const RequestDocumentKind &kind, const QString &recordId);
 
-// The caption slots of the number columns, written by the lists of one
-// member's records when they build their columns; empty until then.
+// The caption slot of the request number, written by the lists of one
+// member's requests when they build their columns; empty until then (the
+// complaint number's is complaints::TruckIdCaption).
 extern QString DemandIdCaption;
-extern QString TruckIdCaption;
 
 } // namespace visits

@@ -1,19 +1,17 @@
 #include "visits/RequestKind.h"
 
+#include "complaints/TruckRecord.h"
 #include "core/Globals.h"
 #include "members/ClientLayout.h"
 #include "shell/pickers/FieldPickers.h"
 #include "visits/RequestDocuments.h"
 #include "visits/ServiceRecord.h"
 
-#include <QHash>
 #include <QStringList>
 
 namespace visits {
 
 namespace {
-
-bool truckGridResetPending = false;
 
 QString demandTitle() { return qz::DemandProgramName; }
 QString truckTitle() { return qz::TruckProgramName; }
@@ -29,24 +27,6 @@ bool isMemberColumn(const QString &column)
     return names.contains(column);
 }
 
-QHash<QString, QString> &truckCaptions()
-{
-    static QHash<QString, QString> h;
-    return h;
-}
-
-void store(QHash<QString, QString> &captions, QString &numberSlot, const QString &numberColumn, const QString &column,
-           const QString &caption)
-{
-    if (isMemberColumn(column)) {
-        members::SetClientColumnCaption(column, caption);
-        return;
-    }
-    if (column == numberColumn)
-        numberSlot = caption;
-    captions.insert(column, caption);
-}
-
 // The request captions live with the request record; the number's caption
 // is kept here for the document windows.
 void storeDemand(const QString &column, const QString &caption)
@@ -56,21 +36,28 @@ void storeDemand(const QString &column, const QString &caption)
     else
         StoreServiceFieldCaption(visits::demandKind(), column, caption);
 }
-void storeTruck(const QString &column, const QString &caption)
-{
-    store(truckCaptions(), TruckIdCaption, QStringLiteral("TRUCK_ID"), column, caption);
-}
 QString demandCaption(const QString &column)
 {
     if (column == QLatin1String("DEMAND_ID"))
         return DemandIdCaption;
     return ServiceFieldCaption(visits::demandKind(), column);
 }
+
+// The complaint captions live with the complaint record; so does the number's.
+void storeTruck(const QString &column, const QString &caption)
+{
+    if (column == QLatin1String("TRUCK_ID"))
+        complaints::TruckIdCaption = caption;
+    else
+        complaints::StoreTruckFieldCaption(column, caption);
+}
 QString truckCaption(const QString &column)
 {
+    if (column == QLatin1String("TRUCK_ID"))
+        return complaints::TruckIdCaption;
     if (isMemberColumn(column))
         return members::ClientColumnCaption(column);
-    return truckCaptions().value(column);
+    return complaints::TruckFieldCaptions().value(column);
 }
 
 } // namespace
@@ -135,10 +122,10 @@ const RequestKind &truckWindowKind()
         false,
         false,
         &shell::PickTruckTextField,
-        nullptr,
+        &complaints::SeedTruckLayout,
         &storeTruck,
         &truckCaption,
-        &truckGridResetPending,
+        &complaints::truckKind().Flags->GridResetPending,
         QStringLiteral("TRUCK_TIME"),
         QStringLiteral("FINISH_TIME"),
         QStringLiteral("SelectClientTruckForm"),

@@ -4,6 +4,7 @@
 // step of a complaint's delete.
 
 #include "complaints/TSelectClientTruckFileForm.h"
+#include "complaints/TruckRecord.h"
 #include "core/Globals.h"
 #include "core/QZDBEdits.h"
 #include "core/TQZQuery.h"
@@ -64,7 +65,7 @@ void TestComplaintDocs::init()
     qz::DemandProgramName = QStringLiteral("会员回访");
     qz::ClientIdCaption = QStringLiteral("会员编号");
     qz::ClientNameCaption = QStringLiteral("会员名称");
-    visits::TruckIdCaption = QStringLiteral("投诉编号");
+    complaints::TruckIdCaption = QStringLiteral("投诉编号");
     visits::DemandIdCaption = QStringLiteral("回访编号");
     platform::DialogPresenter::install(&m_presenter);
     m_presenter.clear();

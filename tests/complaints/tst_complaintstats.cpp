@@ -3,6 +3,7 @@
 // value as 0, and the complaint's own find set-up.
 
 #include "complaints/TClientTruckQueryForm.h"
+#include "complaints/TruckRecord.h"
 #include "core/Globals.h"
 #include "core/TQZQuery.h"
 #include "members/ClientLayout.h"
@@ -98,7 +99,7 @@ void TestComplaintStats::captionsAndFirstFind()
     QCOMPARE(settings[3].DisplayName, QStringLiteral("客户投诉数量"));
     QCOMPARE(settings[6].FieldName, QStringLiteral("FINISH_DATE"));
     QCOMPARE(settings[6].DisplayName, QStringLiteral("处理时间"));
-    QCOMPARE(visits::TruckIdCaption, QStringLiteral("投诉编号"));
+    QCOMPARE(complaints::TruckIdCaption, QStringLiteral("投诉编号"));
     // Nothing to show for the member card on an empty result.
     m_presenter.clear();
     form->SpeedButton1->click();
