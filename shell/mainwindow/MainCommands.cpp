@@ -6,6 +6,8 @@
 #include "care/TClientAwakeForm.h"
 #include "members/TClientForm.h"
 #include "members/TClientRegionForm.h"
+#include "complaints/TClientTruckQueryForm.h"
+#include "visits/TClientDemandQueryForm.h"
 #include "shell/users/TPasswordChangeForm.h"
 #include "shell/users/TUserForm.h"
 
@@ -90,10 +92,18 @@ QList<MainCommand> buildCommands()
                      kStatistics);
     list << standard("ClientPayMomeyQueryFormItem", 1, QStringLiteral("产品销售收款统计报表"),
                      "ClientPayMomeyQueryForm", kStatistics);
-    list << standard("ClientTruckQueryFormItem", 1, QStringLiteral("会员投诉资料统计报表"), "ClientTruckQueryForm",
-                     kStatistics, 0, false, RenamableCaption::TruckStats);
-    list << standard("ClientDemandQueryFormItem", 1, QStringLiteral("会员回访资料统计报表"), "ClientDemandQueryForm",
-                     kStatistics, 0, false, RenamableCaption::DemandStats);
+    {
+        MainCommand c = standard("ClientTruckQueryFormItem", 1, QStringLiteral("会员投诉资料统计报表"),
+                                 "ClientTruckQueryForm", kStatistics, 0, false, RenamableCaption::TruckStats);
+        c.factory = [](QWidget *owner) -> QWidget * { return new TClientTruckQueryForm(owner); };
+        list << c;
+    }
+    {
+        MainCommand c = standard("ClientDemandQueryFormItem", 1, QStringLiteral("会员回访资料统计报表"),
+                                 "ClientDemandQueryForm", kStatistics, 0, false, RenamableCaption::DemandStats);
+        c.factory = [](QWidget *owner) -> QWidget * { return new TClientDemandQueryForm(owner); };
+        list << c;
+    }
     list << standard("CardGiftQueryFormItem", 1, QStringLiteral("会员礼品赠送统计报表"), "CardGiftQueryForm",
                      kStatistics);
     list << standard("AdjunctSellQueryFormItem", 1, QStringLiteral("产品配件销售资料查询"), "AdjunctSellQueryForm",

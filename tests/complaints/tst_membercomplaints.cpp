@@ -1,0 +1,120 @@
+// The complaints of the member chosen in the complaint statistics, read-only:
+// that member's complaints by date, then number, the date and time joined by
+// one blank, and its own grid-layout key beside the full list's.
+
+#include "complaints/TClientTruckQueryForm.h"
+#include "complaints/TSelectShowClientTruckForm.h"
+#include "core/Globals.h"
+#include "core/TQZNDBGrid.h"
+#include "core/TQZQuery.h"
+#include "members/ClientLayout.h"
+#include "platform/data/Database.h"
+#include "platform/ui/DialogPresenter.h"
+#include "shell/ProgramDatabase.h"
+#include "support/TempDataRoot.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtTest>
+
+class TestMemberComplaints : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void listsTheMembersComplaints();
+    void openedFromTheStatistics();
+
+private:
+    void exec(const QString &sql)
+    {
+        QSqlQuery q(platform::Database::connection(shell::kDatabaseName));
+        QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
+    }
+    std::unique_ptr<TempDataRoot> m_root;
+    platform::RecordingDialogPresenter m_presenter;
+};
+
+void TestMemberComplaints::init()
+{
+    qz::resetGlobalState();
+    members::ResetClientColumnCaptions();
+    qz::TruckProgramName = QStringLiteral("会员投诉");
+    m_root = std::make_unique<TempDataRoot>();
+    QString error;
+    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
+    platform::DialogPresenter::install(&m_presenter);
+    m_presenter.clear();
+    exec("INSERT INTO QZ_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_REGION_ID, CLIENT_ID, CLIENT_NAME) VALUES "
+         "('M1', 'G001', '0001', '甲'), ('M2', 'G001', '0002', '乙')");
+    exec("INSERT INTO SYS_CLIENT_TRUCK_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_WIDTH, "
+         "FIELD_DISPLAY_WIDTH, FIELD_FIND_TYPE, FIELD_ORDER_TYPE, FIELD_ORDER) VALUES "
+         "('TRUCK_ID', '投诉编号', 'String', 20, 13, 'T', '', 1), "
+         "('TRUCK_DATE_TIME', '投诉时间', 'String', 17, 17, 'D', '', 2)");
+    exec("INSERT INTO QZ_CLIENT_TRUCK_TABLE (TRUCK_RECORD_ID, CLIENT_RECORD_ID, TRUCK_ID, STATUS, TRUCK_DATE, TRUCK_TIME) "
+         "VALUES ('T1', 'M1', 'B', '未审核', '2026-04-02', '11:00'), ('T2', 'M1', 'A', '已审核', '2026-04-02', '10:00'), "
+         "('T3', 'M1', 'C', '未审核', '2026-04-01', '09:00'), ('T4', 'M2', 'D', '未审核', '2026-04-01', '09:00')");
+}
+
+void TestMemberComplaints::cleanup()
+{
+    m_presenter.dialogHandler = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    platform::DialogPresenter::install(nullptr);
+    platform::Database::close(shell::kDatabaseName);
+    m_root.reset();
+}
+
+void TestMemberComplaints::listsTheMembersComplaints()
+{
+    TSelectShowClientTruckForm list;
+    list.ClientRecordID = QStringLiteral("M1");
+    list.ClientID = QStringLiteral("0001");
+    list.ClientName = QStringLiteral("甲");
+    list.show();
+    QCOMPARE(list.windowTitle(), QStringLiteral("会员投诉录入编辑窗口"));
+    QCOMPARE(list.SortClause, QStringLiteral(" ORDER BY TRUCK_DATE,TRUCK_ID"));
+    QStringList rows;
+    for (list.Query->first(); !list.Query->eof(); list.Query->next())
+        rows << list.Query->fieldValue("TRUCK_ID").toString() + '|' +
+                    list.Query->fieldValue("TRUCK_DATE_TIME").toString();
+    QCOMPARE(rows, (QStringList{"C|2026-04-01 09:00", "A|2026-04-02 10:00", "B|2026-04-02 11:00"}));
+    QCOMPARE(list.DBGrid->LayoutFormName, QStringLiteral("SelectClientTruckForm"));
+    QCOMPARE(list.DBGrid->LayoutTableName, QStringLiteral("SYS_SELECT_CLIENT_TRUCK_TABLE"));
+    QVERIFY(!list.Button_Print->isEnabled());
+    QCOMPARE(visits::truckWindowKind().fieldCaption(QStringLiteral("TRUCK_ID")), QStringLiteral("投诉编号"));
+}
+
+void TestMemberComplaints::openedFromTheStatistics()
+{
+    auto *stats = new TClientTruckQueryForm;
+    QPointer<TClientTruckQueryForm> guard(stats);
+    stats->show();
+    stats->FindCondition.clear();
+    stats->SortOrder = QStringLiteral(" ORDER BY CLIENT_ID,TRUCK_NUMBER");
+    stats->FilterNode = nullptr;
+    stats->Query->CloseData();
+    stats->RunStatistics();
+    stats->Query->next(); // 0002
+    int rows = -1;
+    QString region;
+    m_presenter.dialogHandler = [&](QDialog *d) {
+        auto *list = qobject_cast<TSelectShowClientTruckForm *>(d);
+        if (!list)
+            return int(QDialog::Rejected);
+        list->show();
+        rows = list->Query->recordCount();
+        region = list->ClientRegionID;
+        list->hide();
+        return int(QDialog::Accepted);
+    };
+    stats->SpeedButton4->click();
+    QCOMPARE(rows, 1);
+    QCOMPARE(region, QStringLiteral("G001"));
+    stats->close();
+}
+
+QTEST_MAIN(TestMemberComplaints)
+#include "tst_membercomplaints.moc"

@@ -1,0 +1,100 @@
+#include "visits/RequestDocuments.h"
+
+#include "complaints/TruckRecord.h"
+#include "core/Globals.h"
+#include "platform/data/Database.h"
+#include "platform/data/Errors.h"
+#include "shell/ProgramDatabase.h"
+
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace visits {
+
+QString DemandIdCaption;
+
+namespace {
+
+QString demandTitle() { return qz::DemandProgramName; }
+QString truckTitle() { return qz::TruckProgramName; }
+
+} // namespace
+
+const RequestDocumentKind &demandDocumentKind()
+{
+    static const RequestDocumentKind k{QStringLiteral("QZ_DEMAND_MASTER_FILE_TABLE"), QStringLiteral("DEMAND_RECORD_ID"),
+                                       QStringLiteral("QZ_CLIENT_DEMAND_TABLE"),      QStringLiteral("DEMAND_ID"),
+                                       QStringLiteral("C"),
+                                       QStringLiteral("SYS_SELECT_CLIENT_DEMAND_FILE_TABLE"), &demandTitle,
+                                       &DemandIdCaption};
+    return k;
+}
+
+const RequestDocumentKind &truckDocumentKind()
+{
+    static const RequestDocumentKind k{QStringLiteral("QZ_TRUCK_MASTER_FILE_TABLE"), QStringLiteral("TRUCK_RECORD_ID"),
+                                       QStringLiteral("QZ_CLIENT_TRUCK_TABLE"),      QStringLiteral("TRUCK_ID"),
+                                       QStringLiteral("D"),
+                                       QStringLiteral("SYS_SELECT_CLIENT_TRUCK_FILE_TABLE"), &truckTitle,
+                                       &complaints::TruckIdCaption};
+    return k;
+}
+
+members::AttachmentKind attachmentKindOf(const RequestDocumentKind &kind)
+{
+    const QString title = kind.programName();
+    members::AttachmentKind a;
+    a.table = kind.table;
+    a.ownerColumn = kind.ownerColumn;
+    a.picture = false;
+    a.idPrefix = kind.idPrefix;
+    a.listCaption = title + QStringLiteral("电子文档保存浏览窗口");
+    a.dialogCaption = title + QStringLiteral("电子文档保存窗口");
+    a.gridKey = QStringLiteral("SelectClientFileForm");
+    a.gridTable = kind.gridTable;
+    a.emptyEditMessage = QStringLiteral("没有") + title + QStringLiteral("电子文档资料");
+    return a;
+}
+
+QString requestDocumentHeader(const RequestDocumentKind &kind, const QString &number, const QString &clientId,
+                              const QString &clientName)
+{
+    return *kind.numberCaption + QLatin1Char(':') + number + QStringLiteral("  ") + qz::ClientIdCaption +
+           QLatin1Char(':') + clientId + QStringLiteral("  ") + qz::ClientNameCaption + QLatin1Char(':') + clientName;
+}
+
+QString noRecordsForDocumentsMessage(const RequestDocumentKind &kind)
+{
+    const QString title = kind.programName();
+    return QStringLiteral("没有") + title + QStringLiteral("记录,不能有") + title + QStringLiteral("电子文档");
+}
+
+bool DeleteRequestDocuments(const RequestDocumentKind &kind, const QString &recordId)
+{
+    QSqlDatabase db = platform::Database::connection(shell::kDatabaseName);
+    {
+        // Files of rows left behind by records deleted earlier.
+        QSqlQuery orphans(db);
+        orphans.setForwardOnly(true);
+        if (orphans.exec(QStringLiteral("SELECT FILE_RECORD_ID, FILE_TITLE_NAME FROM ") + kind.table +
+                         QStringLiteral(" WHERE ") + kind.ownerColumn + QStringLiteral(" NOT IN (SELECT ") +
+                         kind.ownerColumn + QStringLiteral(" FROM ") + kind.ownerTable + QLatin1Char(')'))) {
+            while (orphans.next()) {
+                if (orphans.value(1).toString().isEmpty())
+                    continue;
+                const QString path = members::storedFilePath(orphans.value(0).toString());
+                if (!path.isEmpty())
+                    QFile::remove(path);
+            }
+        }
+    }
+    QSqlQuery del(db);
+    if (!del.prepare(QStringLiteral("DELETE FROM ") + kind.table + QStringLiteral(" WHERE ") + kind.ownerColumn +
+                     QStringLiteral(" = ?")))
+        return false;
+    del.addBindValue(recordId);
+    return del.exec();
+}
+
+} // namespace visits
