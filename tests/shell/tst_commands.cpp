@@ -162,6 +162,7 @@ void TestCommands::tableShape()
     // Windows that are part of the program have their factory.
     const QStringList built{QStringLiteral("PasswordChangeFormItem"), QStringLiteral("USERMENU"),
                             QStringLiteral("GiftNameFormItem"), QStringLiteral("DeptFormItem"),
+                            QStringLiteral("EmployeeFormItem"),
                             QStringLiteral("ClientFormItem"), QStringLiteral("ClientRegionFormItem")};
     for (const MainCommand &c : mainCommands())
         if (c.rule == CommandRule::Deletion || built.contains(c.name))
