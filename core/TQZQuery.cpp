@@ -599,6 +599,9 @@ bool TQZQuery::generateTimeId(const qz::TInsertData &entry, bool regenerating)
     }
     if (!now.isValid())
         now = Now();
+    // Whole seconds: the id holds no more, and a retry must compare equal
+    // to the id made earlier in the same second.
+    now = now.addMSecs(-now.time().msec());
     if (regenerating) {
         // The id already in the field was made in this second (or a later
         // one by an earlier retry): move on to the second after it, so the

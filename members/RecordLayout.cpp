@@ -66,7 +66,7 @@ RecordLayout::RecordLayout(const RecordLayoutKind &kind, const RecordLayoutGeome
 
 QWidget *RecordLayout::SlotControl(int slot) const
 {
-    return slot >= FirstSlot && slot <= LastSlot ? m_slotControls[slot] : nullptr;
+    return slot >= 1 && slot <= LastSlot ? m_slotControls[slot] : nullptr;
 }
 
 void RecordLayout::attachPool(QWidget *panel, const QString &idEditName, const QString &nameEditName)
@@ -90,7 +90,9 @@ void RecordLayout::attachPool(QWidget *panel, const QString &idEditName, const Q
 void RecordLayout::Apply(platform::DataSet *rows)
 {
     const int count = rows && rows->isActive() ? rows->recordCount() : 0;
-    if (count <= 0) {
+    if (count <= 0 && !m_kind.defaultLayoutWhenEmpty) {
+        // Nothing placed: the fixed controls keep their design captions.
+    } else if (count <= 0) {
         setCaption(1, m_kind.defaultIdCaption);
         bindControl(idEdit, m_kind.idField, 1);
         setCaption(2, m_kind.defaultNameCaption);
@@ -122,7 +124,11 @@ void RecordLayout::placeFixed(const QString &column, const QString &caption)
         bindControl(idEdit, column, 1);
     } else if (column == m_kind.nameField) {
         setCaption(2, caption);
-        bindControl(nameEdit, column, 2);
+        bindControl(nameEdit, m_kind.boundFields.value(column, column), 2);
+        if (QWidget *companion = companions.value(column)) {
+            companion->setFocusPolicy(Qt::StrongFocus);
+            m_tabOrder.insert(companion, 2);
+        }
     } else if (column == m_kind.addressField) {
         setCaption(AddressPlace, caption);
         bindControl(addressEdit, column, AddressPlace);
@@ -152,8 +158,8 @@ QWidget *RecordLayout::PlaceDateField(const QString &column, const QString &kind
     QWidget *control = comboEdits.value(column);
     if (!control)
         return nullptr;
-    bindControl(control, column, kUnplacedTabOrder);
-    putInSlot(control, slot, caption, false);
+    bindControl(control, m_kind.boundFields.value(column, column), kUnplacedTabOrder);
+    putInSlot(control, column, slot, caption, false, m_kind.firstSlot);
     return control;
 }
 
@@ -171,7 +177,7 @@ QWidget *RecordLayout::PlacePickField(const QString &column, const QString &kind
     if (text)
         moveOutOfSight(plainEdits.value(column));
     bindControl(control, column, kUnplacedTabOrder);
-    putInSlot(control, slot, caption, text);
+    putInSlot(control, column, slot, caption, text, m_kind.firstSlot);
     return control;
 }
 
@@ -193,7 +199,7 @@ QWidget *RecordLayout::PlaceTextField(const QString &column, const QString &kind
     if (pickable)
         moveOutOfSight(comboEdits.value(column));
     bindControl(control, column, kUnplacedTabOrder);
-    putInSlot(control, slot, caption, true);
+    putInSlot(control, column, slot, caption, true, m_kind.firstSlot);
     return control;
 }
 
@@ -206,7 +212,7 @@ QWidget *RecordLayout::PlaceNumberField(const QString &column, const QString &ki
     if (!control)
         return nullptr;
     bindControl(control, column, kUnplacedTabOrder);
-    putInSlot(control, slot, caption, false);
+    putInSlot(control, column, slot, caption, false, m_kind.firstNumberSlot);
     return control;
 }
 
@@ -220,17 +226,30 @@ void RecordLayout::bindControl(QWidget *control, const QString &column, int tabO
     m_tabOrder.insert(control, tabOrder);
 }
 
-void RecordLayout::putInSlot(QWidget *control, double slot, const QString &caption, bool slotControl)
+void RecordLayout::putInSlot(QWidget *control, const QString &field, double slot, const QString &caption,
+                             bool slotControl, int lowestSlot)
 {
-    if (slot != std::floor(slot) || slot < FirstSlot || slot > LastSlot)
+    QWidget *companion = companions.value(field);
+    if (companion)
+        companion->setFocusPolicy(Qt::StrongFocus);
+    if (slot != std::floor(slot) || slot < lowestSlot || slot > LastSlot) {
+        if (companion) // the companion stays beside its control
+            companion->move(control->x() + control->width(), control->y());
         return; // bound and a tab stop, but left out of sight
+    }
     const int n = int(slot);
     const int row = (n - 1) / 4;
     const int column = (n - 1) % 4;
     const int top = m_geo.firstTop + m_geo.rowPitch * row;
-    control->setGeometry(m_geo.lefts[column], top, m_geo.controlWidth, control->height());
+    const int width = m_kind.keepPlacedWidth ? control->width() : m_geo.controlWidth;
+    control->setGeometry(m_geo.lefts[column], top, width, control->height());
     control->raise();
     m_tabOrder.insert(control, n);
+    if (companion) {
+        companion->move(control->x() + control->width(), top);
+        companion->raise();
+        m_tabOrder.insert(companion, n);
+    }
     setCaption(n, caption);
     placeLabel(n, m_geo.lefts[column], top);
     if (slotControl)
@@ -300,9 +319,9 @@ void RecordLayout::CompactLayout()
             labels[n]->hide();
 
     // 2. Text controls grow over the free places to their right.
-    if (nameEdit && isFree(3))
+    if (m_kind.nameGrows && nameEdit && isFree(3))
         nameEdit->resize(m_geo.controlWidth + m_geo.columnPitch, nameEdit->height());
-    for (int n = FirstSlot; n < LastSlot; ++n) {
+    for (int n = m_kind.firstSlot; n < LastSlot; ++n) {
         QWidget *control = m_slotControls[n];
         if (!control || n % 4 == 0)
             continue;
@@ -356,7 +375,7 @@ void RecordLayout::CompactLayout()
             if (noteEdit)
                 noteEdit->move(m_geo.lefts[0], top);
         };
-        if (isFree(AddressPlace) && !rowEmpty(5)) {
+        if (m_kind.hasAddressRow && isFree(AddressPlace) && !rowEmpty(5)) {
             if (label->y() > rowTop(5) + m_geo.labelDrop)
                 moveNote(m_geo.addressTop);
         } else {

@@ -56,6 +56,25 @@ struct RecordLayoutKind {
     QStringList numberFields;
     // Captions of the built-in layout used when the field table has no rows.
     QString defaultIdCaption, defaultNameCaption, defaultNoteCaption;
+
+    // Kinds that lay out other records set these; the defaults are the
+    // member dialog's.
+    // First slot a date, pick-list or text row may take, and a number row.
+    int firstSlot = 3;
+    int firstNumberSlot = 3;
+    // Whether the slot-2 control widens over a free slot 3.
+    bool nameGrows = true;
+    // Whether a field table without rows gets the built-in layout above
+    // (else nothing is placed).
+    bool defaultLayoutWhenEmpty = true;
+    // Whether a placed control keeps its own width (else controlWidth).
+    bool keepPlacedWidth = false;
+    // Whether the record has an address row the note row may take over
+    // (else the note only moves into empty grid rows).
+    bool hasAddressRow = true;
+    // A layout column whose control edits another data field (a date-time
+    // row standing for its date column).
+    QHash<QString, QString> boundFields;
 };
 
 // Binds a pool control (a plain qz::TQZDBEdit or a qz::TQZDBComboEdit) to a
@@ -98,6 +117,9 @@ public:
     QWidget *noteEdit = nullptr;
     QHash<QString, QWidget *> plainEdits; // by column
     QHash<QString, QWidget *> comboEdits; // by column
+    // A control that follows the column's control: placed directly right of
+    // it, in the same row (a time edit beside its date control).
+    QHash<QString, QWidget *> companions; // by column
     // Binds a control to a column of the form's data source.
     std::function<void(QWidget *control, const QString &field)> bind;
 
@@ -129,7 +151,8 @@ public:
 private:
     void placeFixed(const QString &column, const QString &caption);
     void bindControl(QWidget *control, const QString &column, int tabOrder);
-    void putInSlot(QWidget *control, double slot, const QString &caption, bool slotControl);
+    void putInSlot(QWidget *control, const QString &column, double slot, const QString &caption, bool slotControl,
+                   int lowestSlot);
     void putInNoteRow(const QString &caption);
     void setCaption(int place, const QString &caption);
     void placeLabel(int place, int controlLeft, int controlTop);

@@ -1,0 +1,244 @@
+#include "complaints/TruckRecord.h"
+
+#include "core/Common.h"
+#include "core/Globals.h"
+#include "members/ClientLayout.h"
+
+#include <QSqlQuery>
+
+namespace complaints {
+
+QString TruckIdCaption;
+
+namespace {
+
+visits::ServiceResetFlags g_truckFlags;
+
+QString truckProgramName() { return qz::TruckProgramName; }
+
+visits::LayoutRow row(int slot, const QString &field, const QString &caption, const QString &findType, int width,
+                      int displayWidth)
+{
+    visits::LayoutRow r;
+    r.FieldName = field;
+    r.DisplayName = caption;
+    r.FieldType = members::kTypeString;
+    r.FieldWidth = width;
+    r.DisplayWidth = displayWidth;
+    r.FindType = findType;
+    r.Order = slot;
+    return r;
+}
+
+} // namespace
+
+QHash<QString, QString> &TruckFieldCaptions()
+{
+    static QHash<QString, QString> captions;
+    return captions;
+}
+
+const visits::ServiceKind &truckKind()
+{
+    static const visits::ServiceKind kind = [] {
+        visits::ServiceKind k = visits::demandKind(); // the same shape, other names
+        k.Prefix = QStringLiteral("TRUCK");
+        k.RecordTable = QStringLiteral("QZ_CLIENT_TRUCK_TABLE");
+        k.LayoutTable = QStringLiteral("SYS_CLIENT_TRUCK_FIELD_TABLE");
+        k.RecordIdField = QStringLiteral("TRUCK_RECORD_ID");
+        k.IdField = QStringLiteral("TRUCK_ID");
+        k.DateField = QStringLiteral("TRUCK_DATE");
+        k.TimeField = QStringLiteral("TRUCK_TIME");
+        k.DateTimeField = QStringLiteral("TRUCK_DATE_TIME");
+        k.FinishDateField = QStringLiteral("FINISH_DATE");
+        k.FinishTimeField = QStringLiteral("FINISH_TIME");
+        k.FinishDateTimeField = QStringLiteral("FINISH_DATE_TIME");
+        k.NoteField = QStringLiteral("TRUCK_TEXT_NOTE");
+        k.ProgramName = &truckProgramName;
+        k.NumberSwitch = QStringLiteral("会员投诉编号");
+        k.DuplicateIdMessage = QStringLiteral("会员投诉编号重复");
+        k.GridMark = QStringLiteral("GTRUCK_SHOW_NAME");
+        k.ResetTables = {QStringLiteral("SYS_SELECT_CLIENT_TRUCK_TABLE"), QStringLiteral("SYS_CLIENT_TRUCK_QUERY_TABLE"),
+                         QStringLiteral("SYS_CLIENT_TRUCK_TABLE")};
+        k.WidthHint = QStringLiteral("备注字段、和字符字段12 可以输入160英文字符,其他字符字段可以输入50个英文字符");
+        k.SeedRows = {row(1, k.IdField, QStringLiteral("投诉编号"), QStringLiteral("T"), 20, 13),
+                      row(2, k.DateTimeField, QStringLiteral("投诉时间"), QStringLiteral("D"), 17, 17),
+                      row(3, k.TextField(1), QStringLiteral("投诉原因"), QStringLiteral("T"), 50, 40),
+                      row(5, k.TextField(2), QStringLiteral("处理结果"), QStringLiteral("T"), 50, 40),
+                      row(21, k.NoteField, QStringLiteral("备注"), QStringLiteral("T"), 160, 80)};
+        using D = visits::ServiceSlotDefault;
+        const QString s = members::kTypeString, t = QStringLiteral("T");
+        k.SlotDefaults = {
+            {1, k.IdField, QStringLiteral("往来编号"), s, t, QStringLiteral("20"), QStringLiteral("13"), D::NoRowRead},
+            {2, k.DateTimeField, QStringLiteral("往来时间"), s, t, QStringLiteral("17"), QStringLiteral("17"), D::WithLayout},
+            {6, k.FinishDateTimeField, QStringLiteral("结束时间"), s, t, QStringLiteral("17"), QStringLiteral("17"),
+             D::WithoutLayout},
+            {7, k.TextField(1), QStringLiteral("会员反馈"), s, t, QStringLiteral("50"), QStringLiteral("40"), D::WithoutLayout},
+            {9, k.TextField(2), QStringLiteral("处理结果"), s, t, QStringLiteral("50"), QStringLiteral("40"), D::WithoutLayout},
+            {21, k.NoteField, QStringLiteral("备注"), s, t, QStringLiteral("160"), QStringLiteral("80"), D::NoRowRead}};
+        k.DesignerCaptionButtons = {{k.IdField, 1},
+                                    {k.DateTimeField, 2},
+                                    {QStringLiteral("CLIENT_NAME"), 3},
+                                    {k.TextField(13), 21}};
+        k.RenamesTruckTitle = true;
+
+        members::RecordLayoutKind &l = k.EditLayout;
+        l.idField = k.IdField;
+        l.nameField = k.DateTimeField;
+        l.noteField = k.NoteField;
+        l.dateFields = QStringList{k.SpareDateField(1), k.SpareDateField(2), k.FinishDateTimeField};
+        l.pickTextFields.clear();
+        for (int n = 1; n <= visits::kTextFieldCount; ++n)
+            l.pickTextFields << k.TextField(n);
+        l.numberFields.clear();
+        for (int n = 1; n <= visits::kNumberFieldCount; ++n)
+            l.numberFields << k.NumberField(n);
+        l.boundFields = {{k.DateTimeField, k.DateField}, {k.FinishDateTimeField, k.FinishDateField}};
+        k.Captions = &TruckFieldCaptions();
+        k.Flags = &g_truckFlags;
+        return k;
+    }();
+    return kind;
+}
+
+bool SeedTruckLayout() { return visits::SeedServiceLayout(truckKind()); }
+
+QString TruckColumnKind(const QString &fieldType)
+{
+    if (fieldType == QLatin1String("Integer") || fieldType == QLatin1String("Float"))
+        return QStringLiteral("N");
+    if (fieldType == QLatin1String("Date"))
+        return QStringLiteral("D");
+    return QStringLiteral("C");
+}
+
+QString ClientColumnCaption(const QString &memberColumn)
+{
+    if (qz::GetSQLNumber(qz::QZCardDatabase, QStringLiteral("SELECT COUNT(*) FROM SYS_CLIENT_FIELD_TABLE")) <= 0) {
+        static const QHash<QString, QString> fixed{{QStringLiteral("CLIENT_ID"), QStringLiteral("会员编号")},
+                                                   {QStringLiteral("CLIENT_NAME"), QStringLiteral("会员名称")},
+                                                   {QStringLiteral("CLIENT_RELATION_NAME"), QStringLiteral("联系人员")},
+                                                   {QStringLiteral("CLIENT_PHONE"), QStringLiteral("联系电话")},
+                                                   {QStringLiteral("CLIENT_ADD"), QStringLiteral("会员地址")}};
+        return fixed.value(memberColumn);
+    }
+    auto q = qz::OpenQuery(qz::QZCardDatabase,
+                           QStringLiteral("SELECT FIELD_DISPLAY_NAME FROM SYS_CLIENT_FIELD_TABLE WHERE FIELD_NAME = ?"),
+                           {memberColumn});
+    return q->next() ? q->value(0).toString() : QString();
+}
+
+void StoreTruckFieldCaption(const QString &column, const QString &caption)
+{
+    visits::StoreServiceFieldCaption(truckKind(), column, caption);
+}
+
+void BuildTruckColumns(const visits::LayoutRows &rows, qz::TFieldsDataArray &fields, QStringList &sortCaptions,
+                       QStringList &sortFields, qz::TPrintFieldsArray &printFields)
+{
+    const visits::ServiceKind &k = truckKind();
+    fields.clear();
+    sortCaptions.clear();
+    sortFields.clear();
+    printFields.clear();
+    const auto print = [&](const QString &field, const QString &caption) {
+        printFields.append({field, caption, QStringLiteral("D"), true, true});
+    };
+    qz::TFieldsData status;
+    status.FieldName = QStringLiteral("STATUS");
+    status.DisplayName = QStringLiteral("状态");
+    status.DisplayWidth = 8;
+    status.FieldType = QStringLiteral("C");
+    status.FindKind = QStringLiteral("B");
+    status.FindText = QStringLiteral("未审核;已审核");
+    status.FindAlias = QStringLiteral("A");
+    status.FooterValue = QStringLiteral("合计");
+    status.Required = true;
+    fields.append(status);
+    print(status.FieldName, status.DisplayName);
+
+    for (const visits::LayoutRow &r : rows) {
+        qz::TFieldsData f;
+        f.FieldName = r.FieldName;
+        f.DisplayName = r.DisplayName;
+        f.DisplayWidth = r.DisplayWidth;
+        f.FieldType = TruckColumnKind(r.FieldType);
+        f.FindKind = r.FindType;
+        f.FindAlias = QStringLiteral("A");
+        if (f.FieldType == QLatin1String("N"))
+            f.FooterValue = QStringLiteral("@Sum");
+        else if (r.FieldName == k.IdField)
+            f.FooterValue = QStringLiteral("合计");
+        StoreTruckFieldCaption(r.FieldName, r.DisplayName);
+        const bool dateTime = r.FieldName == k.DateTimeField || r.FieldName == k.FinishDateTimeField;
+        if (dateTime)
+            f.FindKind.clear();
+        fields.append(f);
+        if (dateTime) {
+            qz::TFieldsData date;
+            date.FieldName = r.FieldName == k.DateTimeField ? k.DateField : k.FinishDateField;
+            date.DisplayName = r.DisplayName;
+            date.DisplayWidth = -2;
+            date.FieldType = QStringLiteral("D");
+            date.FindKind = QStringLiteral("D");
+            date.FindAlias = QStringLiteral("A");
+            date.Visible = false;
+            fields.append(date);
+        }
+        if (r.isSortable()) {
+            sortCaptions << r.DisplayName;
+            sortFields << r.FieldName;
+        }
+        print(r.FieldName, r.DisplayName);
+        if (r.FieldName != k.IdField)
+            continue;
+        struct Member {
+            const char *field;
+            int width;
+            const char *find;
+            bool visible;
+            const char *footer;
+        };
+        static constexpr Member memberColumns[] = {{"CLIENT_ID", 20, "T", true, "@Count"},
+                                                   {"CLIENT_NAME", 30, "T", true, ""},
+                                                   {"CLIENT_REGION_NAME", 20, "", false, ""},
+                                                   {"CLIENT_RELATION_NAME", 20, "T", false, ""},
+                                                   {"CLIENT_PHONE", 20, "BS", false, ""},
+                                                   {"CLIENT_ADD", 20, "T", false, ""}};
+        for (const Member &m : memberColumns) {
+            qz::TFieldsData c;
+            c.FieldName = QString::fromLatin1(m.field);
+            c.DisplayName = c.FieldName == QLatin1String("CLIENT_REGION_NAME") ? QStringLiteral("会员区域")
+                                                                              : ClientColumnCaption(c.FieldName);
+            c.DisplayWidth = m.width;
+            c.FieldType = QStringLiteral("C");
+            c.FindKind = QString::fromLatin1(m.find);
+            // A member column without a caption is not offered for finding.
+            if (c.DisplayName.isEmpty())
+                c.FindKind.clear();
+            c.FindAlias = QStringLiteral("B");
+            c.Visible = m.visible;
+            c.FooterValue = QString::fromLatin1(m.footer);
+            if (c.FieldName != QLatin1String("CLIENT_REGION_NAME"))
+                StoreTruckFieldCaption(c.FieldName, c.DisplayName);
+            fields.append(c);
+            print(c.FieldName, c.DisplayName);
+        }
+    }
+    static constexpr const char *audit[][2] = {{"VERIFY_NAME", "审核人员"}, {"VERIFY_DATE", "审核日期"},
+                                               {"CREATE_NAME", "建档人员"}, {"CREATE_DATE", "建档日期"},
+                                               {"EDIT_NAME", "修改人员"},   {"EDIT_DATE", "修改日期"}};
+    for (const auto &a : audit) {
+        qz::TFieldsData c;
+        c.FieldName = QString::fromLatin1(a[0]);
+        c.DisplayName = QString::fromUtf8(a[1]);
+        const bool date = c.FieldName.endsWith(QLatin1String("_DATE"));
+        c.FieldType = date ? QStringLiteral("D") : QStringLiteral("C");
+        c.FindKind = date ? QStringLiteral("D") : QStringLiteral("T");
+        c.FindAlias = QStringLiteral("A");
+        fields.append(c);
+        print(c.FieldName, c.DisplayName);
+    }
+}
+
+} // namespace complaints

@@ -1,0 +1,454 @@
+#include "visits/ServiceRecord.h"
+
+#include "core/Common.h"
+#include "core/Globals.h"
+#include "core/TQZNDBGrid.h"
+#include "core/TQZQuery.h"
+#include "members/ClientSql.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Errors.h"
+#include "platform/data/Transaction.h"
+#include "platform/data/UpdateSql.h"
+#include "shell/options/Options.h"
+
+#include <QSqlQuery>
+
+namespace visits {
+
+namespace {
+
+QHash<QString, QString> g_demandCaptions;
+ServiceResetFlags g_demandFlags;
+
+QString demandProgramName() { return qz::DemandProgramName; }
+
+LayoutRow row(int slot, const QString &field, const QString &caption, const QString &findType, int width,
+              int displayWidth)
+{
+    LayoutRow r;
+    r.FieldName = field;
+    r.DisplayName = caption;
+    r.FieldType = members::kTypeString;
+    r.FieldWidth = width;
+    r.DisplayWidth = displayWidth;
+    r.FindType = findType;
+    r.Order = slot;
+    return r;
+}
+
+QVariant textValue(const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); }
+
+qz::TCheckData duplicateCheck(const QString &column, const QString &head, const QString &message)
+{
+    qz::TCheckData check;
+    check.Items[0].FieldName = column;
+    check.Items[0].ColumnName = column;
+    check.Items[0].ValueKind = QStringLiteral("C");
+    check.TriggerField = column;
+    check.SqlHead = head;
+    check.Message = message;
+    check.IsDuplicateCheck = true;
+    return check;
+}
+
+qz::TInsertData generated(const QString &field, const QString &caption, const QString &kind, int digits,
+                          const QString &value = QString(), const QString &prefix = QString())
+{
+    qz::TInsertData d;
+    d.FieldName = field;
+    d.DisplayName = caption;
+    d.Kind = kind;
+    d.Digits = digits;
+    d.Value = value;
+    d.Prefix = prefix;
+    return d;
+}
+
+} // namespace
+
+const ServiceKind &demandKind()
+{
+    static const ServiceKind kind = [] {
+        ServiceKind k;
+        k.Prefix = QStringLiteral("DEMAND");
+        k.RecordTable = QStringLiteral("QZ_CLIENT_DEMAND_TABLE");
+        k.LayoutTable = QStringLiteral("SYS_CLIENT_DEMAND_FIELD_TABLE");
+        k.RecordIdField = QStringLiteral("DEMAND_RECORD_ID");
+        k.IdField = QStringLiteral("DEMAND_ID");
+        k.DateField = QStringLiteral("DEMAND_DATE");
+        k.TimeField = QStringLiteral("DEMAND_TIME");
+        k.DateTimeField = QStringLiteral("DEMAND_DATE_TIME");
+        k.FinishDateField = QStringLiteral("TRANSACT_DATE");
+        k.FinishTimeField = QStringLiteral("TRANSACT_TIME");
+        k.FinishDateTimeField = QStringLiteral("TRANSACT_DATE_TIME");
+        k.NoteField = QStringLiteral("DEMAND_TEXT_NOTE");
+        k.ProgramName = &demandProgramName;
+        k.NumberSwitch = QStringLiteral("会员回访编号");
+        k.DuplicateIdMessage = QStringLiteral("会员回访编号重复");
+        k.GridMark = QStringLiteral("GDEMAND_SHOW_NAME");
+        k.ResetTables = {QStringLiteral("SYS_SELECT_CLIENT_DEMAND_TABLE"), QStringLiteral("SYS_CLIENT_DEMAND_QUERY_TABLE"),
+                         QStringLiteral("SYS_CLIENT_DEMAND_TABLE")};
+        k.WidthHint = QStringLiteral("备注字段和字符字段12 可以输入160英文字符,其他字符字段可以输入50个英文字符");
+        k.SeedRows = {row(1, k.IdField, QStringLiteral("回访编号"), QStringLiteral("T"), 20, 13),
+                      row(2, k.DateTimeField, QStringLiteral("回访时间"), QStringLiteral("D"), 17, 17),
+                      row(3, k.FinishDateTimeField, QStringLiteral("结束时间"), QStringLiteral("D"), 17, 17),
+                      row(4, k.TextField(1), QStringLiteral("会员反馈"), QStringLiteral("T"), 50, 40),
+                      row(5, k.TextField(2), QStringLiteral("处理结果"), QStringLiteral("T"), 50, 40),
+                      row(21, k.NoteField, QStringLiteral("备注"), QStringLiteral("T"), 160, 80)};
+        using D = ServiceSlotDefault;
+        const QString s = members::kTypeString, t = QStringLiteral("T");
+        k.SlotDefaults = {
+            {1, k.IdField, QStringLiteral("回访编号"), s, t, QStringLiteral("20"), QStringLiteral("13"), D::NoRowRead},
+            {2, k.DateTimeField, QStringLiteral("回访时间"), s, t, QStringLiteral("17"), QStringLiteral("17"), D::WithLayout},
+            {3, QStringLiteral("CLIENT_NAME"), QStringLiteral("会员名称"), s, t, QStringLiteral("50"), QStringLiteral("30"),
+             D::WithLayout},
+            {6, k.FinishDateTimeField, QStringLiteral("结束时间"), s, t, QStringLiteral("17"), QStringLiteral("17"),
+             D::WithoutLayout},
+            {7, k.TextField(1), QStringLiteral("会员反馈"), s, t, QStringLiteral("50"), QStringLiteral("40"), D::WithoutLayout},
+            {9, k.TextField(2), QStringLiteral("处理结果"), s, t, QStringLiteral("50"), QStringLiteral("40"), D::WithoutLayout},
+            {21, k.NoteField, QStringLiteral("备注"), s, t, QStringLiteral("160"), QStringLiteral("80"), D::NoRowRead}};
+        k.DesignerCaptionButtons = {{k.IdField, 1}, {k.DateTimeField, 2}, {QStringLiteral("CLIENT_NAME"), 3}};
+
+        members::RecordLayoutKind &l = k.EditLayout;
+        l.idField = k.IdField;
+        l.nameField = k.DateTimeField;
+        l.noteField = k.NoteField;
+        l.dateFields = {k.SpareDateField(1), k.SpareDateField(2), k.FinishDateTimeField};
+        for (int n = 1; n <= kTextFieldCount; ++n)
+            l.pickTextFields << k.TextField(n);
+        for (int n = 1; n <= kNumberFieldCount; ++n)
+            l.numberFields << k.NumberField(n);
+        l.firstSlot = 2;
+        l.firstNumberSlot = 1;
+        l.nameGrows = false;
+        l.defaultLayoutWhenEmpty = false;
+        l.keepPlacedWidth = true;
+        l.hasAddressRow = false;
+        l.boundFields = {{k.DateTimeField, k.DateField}, {k.FinishDateTimeField, k.FinishDateField}};
+        k.Captions = &g_demandCaptions;
+        k.Flags = &g_demandFlags;
+        return k;
+    }();
+    return kind;
+}
+
+// ---- The record ------------------------------------------------------------------
+
+QStringList ServiceColumns(const ServiceKind &kind)
+{
+    QStringList c{kind.RecordIdField, QStringLiteral("CLIENT_RECORD_ID"), kind.IdField, kind.DateField,
+                  kind.TimeField, kind.FinishDateField, kind.FinishTimeField};
+    for (int n = 1; n <= kDateFieldCount; ++n)
+        c << kind.SpareDateField(n);
+    for (int n = 1; n <= kTextFieldCount; ++n)
+        c << kind.TextField(n);
+    c << kind.NoteField;
+    for (int n = 1; n <= kNumberFieldCount; ++n)
+        c << kind.NumberField(n);
+    c << QStringLiteral("STATUS") << QStringLiteral("VERIFY_NAME") << QStringLiteral("VERIFY_DATE")
+      << QStringLiteral("EDIT_NAME") << QStringLiteral("EDIT_DATE") << QStringLiteral("CREATE_NAME")
+      << QStringLiteral("CREATE_DATE");
+    return c;
+}
+
+void SetupServiceUpdateSql(const ServiceKind &kind, platform::UpdateSql *updateObject)
+{
+    const QStringList columns = ServiceColumns(kind);
+    QStringList sets, params;
+    for (const QString &c : columns) {
+        sets << c + QStringLiteral(" = :") + c;
+        params << QStringLiteral(":") + c;
+    }
+    const QString key = kind.RecordIdField + QStringLiteral(" = :OLD_") + kind.RecordIdField;
+    updateObject->setModifySql(QStringLiteral("UPDATE ") + kind.RecordTable + QStringLiteral(" SET ") +
+                               sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + key);
+    updateObject->setInsertSql(QStringLiteral("INSERT INTO ") + kind.RecordTable + QStringLiteral(" (") +
+                               columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                               params.join(QStringLiteral(", ")) + QStringLiteral(")"));
+    updateObject->setDeleteSql(QStringLiteral("DELETE FROM ") + kind.RecordTable + QStringLiteral(" WHERE ") + key);
+}
+
+qz::TCheckDataArrayPtr NewServiceChecks(const ServiceKind &kind, const QString &duplicateIdMessage)
+{
+    auto checks = qz::newCheckDataArray();
+    checks->append(duplicateCheck(kind.IdField,
+                                  QStringLiteral("SELECT ") + kind.IdField + QStringLiteral(" FROM ") +
+                                      kind.RecordTable + QStringLiteral(" WHERE "),
+                                  duplicateIdMessage));
+    qz::TCheckData member;
+    member.Items[0] = {QStringLiteral("CLIENT_ID"), QStringLiteral("CLIENT_ID"), {}, {}, QStringLiteral("C")};
+    member.Items[1] = {QStringLiteral("CLIENT_NAME"), QStringLiteral("CLIENT_NAME"), {}, {}, QStringLiteral("C")};
+    member.TriggerField = QStringLiteral("CLIENT_ID");
+    member.SqlHead = QStringLiteral("SELECT CLIENT_RECORD_ID FROM QZ_CLIENT_TABLE WHERE ");
+    member.ResultField = QStringLiteral("CLIENT_RECORD_ID");
+    member.Message = QStringLiteral("没有该会员编号和会员名称的会员资料,错误的会员编号或会员名称");
+    member.IsDuplicateCheck = false;
+    member.CheckAlways = true;
+    checks->append(member);
+    checks->append(duplicateCheck(kind.RecordIdField,
+                                  QStringLiteral("SELECT ") + kind.RecordIdField + QStringLiteral(" FROM ") +
+                                      kind.RecordTable + QStringLiteral(" WHERE "),
+                                  QStringLiteral("纪录编号重复")));
+    return checks;
+}
+
+qz::TInsertDataArrayPtr NewServiceInserts(const ServiceKind &kind, const QString &recordIdPrefix, bool numbering)
+{
+    auto inserts = qz::newInsertDataArray();
+    inserts->append(generated(kind.RecordIdField, QStringLiteral("记录编号"), QStringLiteral("T"), 12, QString(),
+                              recordIdPrefix));
+    inserts->append(generated(QStringLiteral("CREATE_NAME"), QStringLiteral("建档人员"), QStringLiteral("A"), 0,
+                              qz::CurrentUserName));
+    inserts->append(generated(QStringLiteral("CREATE_DATE"), QStringLiteral("建档日期"), QStringLiteral("A"), 0,
+                              qz::ServerDate));
+    inserts->append(generated(QStringLiteral("STATUS"), QStringLiteral("状态"), QStringLiteral("A"), 0, kStatusNew));
+    if (numbering)
+        inserts->append(generated(kind.IdField, ServiceFieldCaption(kind, kind.IdField), QStringLiteral("Y"), 10));
+    return inserts;
+}
+
+void SetupServiceRecordQuery(const ServiceKind &kind, TQZQuery *query, platform::UpdateSql *updateObject,
+                             const QString &recordIdPrefix, bool numbering, const QString &duplicateIdMessage)
+{
+    SetupServiceUpdateSql(kind, updateObject);
+    query->setCachedUpdates(true);
+    query->setUpdateObject(updateObject);
+    query->SetCheckData(NewServiceChecks(kind, duplicateIdMessage.isEmpty() ? kind.DuplicateIdMessage
+                                                                            : duplicateIdMessage));
+    query->SetInsertData(NewServiceInserts(kind, recordIdPrefix, numbering));
+    auto edits = qz::newEditDataArray();
+    edits->append({QStringLiteral("EDIT_NAME"), QStringLiteral("修改人员"), qz::CurrentUserName});
+    edits->append({QStringLiteral("EDIT_DATE"), QStringLiteral("修改日期"), qz::ServerDate});
+    query->SetEditData(edits);
+    query->events().afterInsert = [&kind](platform::DataSet &record) { StampServiceStart(kind, record); };
+    query->SetActiveStatus(true);
+    query->SetStatusEditValue(kStatusNew);
+}
+
+void StampServiceStart(const ServiceKind &kind, platform::DataSet &record)
+{
+    record.setFieldValue(kind.DateField, qz::ServerDate);
+    record.setFieldValue(kind.TimeField, qz::ServerTime);
+}
+
+bool ServiceNumberingOn(const ServiceKind &kind) { return shell::GetOptionFlag(kind.NumberSwitch); }
+
+// ---- Layout rows -------------------------------------------------------------------
+
+LayoutRows LoadServiceLayoutRows(const ServiceKind &kind)
+{
+    LayoutRows rows;
+    auto q = qz::OpenQuery(qz::QZCardDatabase, kind.LayoutSql());
+    while (q->next()) {
+        LayoutRow r;
+        r.FieldName = q->value(QStringLiteral("FIELD_NAME")).toString();
+        r.DisplayName = q->value(QStringLiteral("FIELD_DISPLAY_NAME")).toString();
+        r.FieldType = q->value(QStringLiteral("FIELD_TYPE")).toString();
+        r.FieldWidth = q->value(QStringLiteral("FIELD_WIDTH")).toInt();
+        r.DisplayWidth = q->value(QStringLiteral("FIELD_DISPLAY_WIDTH")).toInt();
+        r.FindType = q->value(QStringLiteral("FIELD_FIND_TYPE")).toString();
+        r.OrderType = q->value(QStringLiteral("FIELD_ORDER_TYPE")).toString();
+        r.Order = q->value(QStringLiteral("FIELD_ORDER")).toInt();
+        rows << r;
+    }
+    return rows;
+}
+
+bool SeedServiceLayout(const ServiceKind &kind)
+{
+    if (qz::GetSQLNumber(qz::QZCardDatabase, QStringLiteral("SELECT COUNT(*) FROM ") + kind.LayoutTable) > 0)
+        return false;
+    platform::Transaction transaction(qz::QZCardDatabase);
+    const QString sql = QStringLiteral("INSERT INTO ") + kind.LayoutTable +
+                        QStringLiteral(" (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_WIDTH, FIELD_DISPLAY_WIDTH,"
+                                       " FIELD_FIND_TYPE, FIELD_ORDER_TYPE, FIELD_ORDER) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    for (const LayoutRow &r : kind.SeedRows)
+        members::ExecOrThrow(sql, {r.FieldName, r.DisplayName, r.FieldType, r.FieldWidth, r.DisplayWidth, r.FindType,
+                                   textValue(r.OrderType), r.Order});
+    transaction.commit();
+    return true;
+}
+
+bool SeedDemandLayout() { return SeedServiceLayout(demandKind()); }
+
+void SetupServiceLayoutQuery(const ServiceKind &kind, TQZQuery *query, platform::UpdateSql *updateObject)
+{
+    const QString t = kind.LayoutTable;
+    updateObject->setModifySql(QStringLiteral("UPDATE ") + t +
+                               QStringLiteral(" SET FIELD_NAME = :FIELD_NAME, FIELD_DISPLAY_NAME = :FIELD_DISPLAY_NAME,"
+                                              " FIELD_TYPE = :FIELD_TYPE, FIELD_WIDTH = :FIELD_WIDTH,"
+                                              " FIELD_DISPLAY_WIDTH = :FIELD_DISPLAY_WIDTH, FIELD_FIND_TYPE = :FIELD_FIND_TYPE,"
+                                              " FIELD_ORDER_TYPE = :FIELD_ORDER_TYPE, FIELD_ORDER = :FIELD_ORDER"
+                                              " WHERE FIELD_NAME = :OLD_FIELD_NAME"));
+    updateObject->setInsertSql(QStringLiteral("INSERT INTO ") + t +
+                               QStringLiteral(" (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_WIDTH, FIELD_DISPLAY_WIDTH,"
+                                              " FIELD_FIND_TYPE, FIELD_ORDER_TYPE, FIELD_ORDER) VALUES (:FIELD_NAME,"
+                                              " :FIELD_DISPLAY_NAME, :FIELD_TYPE, :FIELD_WIDTH, :FIELD_DISPLAY_WIDTH,"
+                                              " :FIELD_FIND_TYPE, :FIELD_ORDER_TYPE, :FIELD_ORDER)"));
+    updateObject->setDeleteSql(QStringLiteral("DELETE FROM ") + t + QStringLiteral(" WHERE FIELD_NAME = :OLD_FIELD_NAME"));
+    query->setConnectionName(qz::QZCardDatabase);
+    query->SetTableName(t);
+    query->setSql(kind.LayoutSql());
+    query->setCachedUpdates(true);
+    query->setUpdateObject(updateObject);
+}
+
+const ServiceCatalogueEntry *LookupSlotColumn(const ServiceKind &kind, const QString &column)
+{
+    // One catalogue per kind, built on first use.
+    static QHash<QString, QList<ServiceCatalogueEntry>> catalogues;
+    QList<ServiceCatalogueEntry> &entries = catalogues[kind.Prefix];
+    if (entries.isEmpty()) {
+        const QString s = members::kTypeString, d = members::kTypeDate, f = members::kTypeFloat;
+        const QString t = QStringLiteral("T"), dk = QStringLiteral("D");
+        entries << ServiceCatalogueEntry{kind.IdField, s, 20, 13, t}
+                << ServiceCatalogueEntry{QStringLiteral("CLIENT_ID"), s, 20, 13, t}
+                << ServiceCatalogueEntry{QStringLiteral("CLIENT_NAME"), s, 50, 40, t}
+                << ServiceCatalogueEntry{kind.DateTimeField, s, 17, 17, dk}
+                << ServiceCatalogueEntry{kind.FinishDateTimeField, s, 17, 17, dk}
+                << ServiceCatalogueEntry{kind.NoteField, s, 160, 80, t};
+        for (int n = 1; n <= 4; ++n)
+            entries << ServiceCatalogueEntry{kind.SpareDateField(n), d, 0, 10, dk};
+        for (int n = 1; n <= 12; ++n)
+            entries << ServiceCatalogueEntry{kind.TextField(n), s, 50, 20, t};
+        entries << ServiceCatalogueEntry{kind.TextField(13), s, 160, 80, t};
+        for (int n = 1; n <= 6; ++n)
+            entries << ServiceCatalogueEntry{kind.NumberField(n), f, 0, 10, t};
+    }
+    for (const ServiceCatalogueEntry &e : entries)
+        if (e.FieldName == column)
+            return &e;
+    return nullptr;
+}
+
+const QStringList &ServiceChoiceItems()
+{
+    static const QStringList items = [] {
+        QStringList l;
+        for (int n = 1; n <= kTextFieldCount; ++n)
+            l << QStringLiteral("%1字符字段").arg(n);
+        for (int n = 1; n <= kDateFieldCount; ++n)
+            l << QStringLiteral("%1日期字段").arg(n);
+        for (int n = 1; n <= kNumberFieldCount; ++n)
+            l << QStringLiteral("%1数据字段").arg(n);
+        l << QStringLiteral("1时间字段") << QStringLiteral("2时间字段") << QStringLiteral("编号字段")
+          << QStringLiteral("备注字段");
+        return l;
+    }();
+    return items;
+}
+
+namespace {
+QStringList choiceColumns(const ServiceKind &kind)
+{
+    QStringList c;
+    for (int n = 1; n <= kTextFieldCount; ++n)
+        c << kind.TextField(n);
+    for (int n = 1; n <= kDateFieldCount; ++n)
+        c << kind.SpareDateField(n);
+    for (int n = 1; n <= kNumberFieldCount; ++n)
+        c << kind.NumberField(n);
+    c << kind.DateTimeField << kind.FinishDateTimeField << kind.IdField << kind.NoteField;
+    return c;
+}
+} // namespace
+
+QString ColumnOfItem(const ServiceKind &kind, const QString &item)
+{
+    const int i = ServiceChoiceItems().indexOf(item);
+    return i < 0 ? QString() : choiceColumns(kind).at(i);
+}
+
+int ItemOfColumn(const ServiceKind &kind, const QString &column)
+{
+    return column.isEmpty() ? -1 : int(choiceColumns(kind).indexOf(column));
+}
+
+// ---- Captions -------------------------------------------------------------------------
+
+namespace {
+bool isMemberColumn(const QString &column)
+{
+    return column == QLatin1String("CLIENT_ID") || column == QLatin1String("CLIENT_NAME") ||
+           column == QLatin1String("CLIENT_RELATION_NAME") || column == QLatin1String("CLIENT_PHONE") ||
+           column == QLatin1String("CLIENT_ADD");
+}
+
+bool hasCaptionSlot(const ServiceKind &kind, const QString &column)
+{
+    static const QStringList suffixes{QStringLiteral("_DATE_FIELD"), QStringLiteral("_NUMBER_FIELD"),
+                                      QStringLiteral("_TEXT_FIELD")};
+    if (column == kind.DateField || column == kind.TimeField || column == kind.DateTimeField ||
+        column == kind.FinishDateField || column == kind.FinishTimeField || column == kind.FinishDateTimeField ||
+        column == kind.NoteField)
+        return true;
+    for (const QString &suffix : suffixes) {
+        const QString head = kind.Prefix + suffix;
+        if (!column.startsWith(head))
+            continue;
+        bool ok = false;
+        const int n = column.mid(head.size()).toInt(&ok);
+        const int last = suffix == QLatin1String("_TEXT_FIELD") ? 12 : suffix == QLatin1String("_DATE_FIELD") ? 4 : 6;
+        return ok && n >= 1 && n <= last;
+    }
+    return false;
+}
+} // namespace
+
+QString ServiceFieldCaption(const ServiceKind &kind, const QString &column)
+{
+    if (isMemberColumn(column))
+        return members::ClientColumnCaption(column);
+    return kind.Captions ? kind.Captions->value(column) : QString();
+}
+
+void StoreServiceFieldCaption(const ServiceKind &kind, const QString &column, const QString &caption)
+{
+    if (isMemberColumn(column))
+        members::SetClientColumnCaption(column, caption);
+    else if (kind.Captions && hasCaptionSlot(kind, column))
+        kind.Captions->insert(column, caption);
+}
+
+void ApplyServiceFieldCaptions(const ServiceKind &kind, const LayoutRows &rows)
+{
+    for (const LayoutRow &r : rows)
+        StoreServiceFieldCaption(kind, r.FieldName, r.DisplayName);
+}
+
+QString DemandFieldCaption(const QString &column) { return ServiceFieldCaption(demandKind(), column); }
+
+// ---- Grid reset after a redesign ---------------------------------------------------
+
+void ResetServiceGridLayouts(const ServiceKind &kind, TQZNDBGrid *ownGrid, bool fromMemberList)
+{
+    if (ownGrid)
+        ownGrid->ResetLayoutAllUsers();
+    for (const QString &table : kind.ResetTables)
+        qz::ExecSQL(qz::QZCardDatabase, QStringLiteral("DELETE FROM ") + table); // a failure is passed over
+    QStringList users;
+    {
+        auto q = qz::OpenQuery(qz::QZCardDatabase, QStringLiteral("SELECT USE_ID FROM SYS_USER_TABLE WHERE STOP_RIGHT = ?"),
+                               {QStringLiteral("有效")});
+        while (q->next())
+            users << q->value(0).toString();
+    }
+    for (const QString &user : users) // an existing mark is passed over
+        qz::ExecSQL(qz::QZCardDatabase,
+                    QStringLiteral("INSERT INTO SYS_DBGRID_UPDATE_TABLE (USE_ID, DBGRID_NAME) VALUES (?, ?)"),
+                    {user, kind.GridMark});
+    if (kind.Flags) {
+        kind.Flags->GridResetPending = true;
+        if (fromMemberList)
+            kind.Flags->ManagerGridResetPending = true;
+    }
+}
+
+void ResetDemandGridLayouts(TQZNDBGrid *ownGrid, bool fromMemberList)
+{
+    ResetServiceGridLayouts(demandKind(), ownGrid, fromMemberList);
+}
+
+ServiceResetFlags &DemandResetFlags() { return g_demandFlags; }
+
+} // namespace visits

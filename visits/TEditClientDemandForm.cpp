@@ -1,0 +1,486 @@
+#include "visits/TEditClientDemandForm.h"
+
+#include "core/Common.h"
+#include "core/Globals.h"
+#include "core/QZDBEdits.h"
+#include "core/QZEdits.h"
+#include "core/TQZDataSource.h"
+#include "core/TQZQuery.h"
+#include "members/ClientLayout.h"
+#include "members/TShowClientForm.h"
+#include "platform/data/Field.h"
+#include "platform/ui/DialogPresenter.h"
+#include "shell/forms/Guarded.h"
+#include "shell/options/Options.h"
+#include "shell/options/TreeHelpers.h"
+#include "shell/pickers/TSelectEditForm.h"
+#include "shell/pickers/TSetStatusForm.h"
+#include "shell/widgets/TQZ3DLabel.h"
+#include "ui_TEditClientDemandForm.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+
+namespace {
+[[noreturn]] void stop() { throw platform::Abort(); }
+
+constexpr int kTitleWidth = 777;
+constexpr int kCheckLeftAlone = 359;
+
+members::RecordLayoutGeometry editGeometry()
+{
+    members::RecordLayoutGeometry g;
+    g.addressTop = 110; // no address row: the note line keeps its place
+    g.noteTop = 110;
+    return g;
+}
+
+QString textOf(const platform::DataSet *row, const QString &field)
+{
+    if (!row || !row->isActive() || row->isEmpty())
+        return QString();
+    const platform::Field *f = row->findField(field);
+    return f ? f->text() : QString();
+}
+} // namespace
+
+const QStringList &TEditClientDemandForm::MemberColumns()
+{
+    static const QStringList columns{QStringLiteral("CLIENT_RECORD_ID"),     QStringLiteral("CLIENT_ID"),
+                                     QStringLiteral("CLIENT_NAME"),          QStringLiteral("CLIENT_RELATION_NAME"),
+                                     QStringLiteral("CLIENT_PHONE"),         QStringLiteral("CLIENT_ADD"),
+                                     QStringLiteral("CLIENT_REGION_ID"),     QStringLiteral("CLIENT_REGION_NAME")};
+    return columns;
+}
+
+TEditClientDemandForm::TEditClientDemandForm(QWidget *owner, const visits::ServiceKind &kind)
+    : TQZBasePopEditShowForm(owner), m_kind(kind), m_ui(std::make_unique<Ui::TEditClientDemandForm>()),
+      m_layout(kind.EditLayout, editGeometry())
+{
+    setObjectName(QStringLiteral("EditClient") +
+                  (kind.Prefix == QLatin1String("DEMAND") ? QStringLiteral("Demand") : QStringLiteral("Truck")) +
+                  QStringLiteral("Form"));
+    setWindowTitle(m_kind.ProgramName() + QStringLiteral("资料录入编辑窗口"));
+    layout()->setContentsMargins(0, 0, 0, 0);
+    layout()->setSpacing(0);
+    Panel1->layout()->setContentsMargins(0, 0, 0, 0);
+    auto *page = m_page = new QWidget(Panel1);
+    m_ui->setupUi(page);
+    page->setFixedSize(807, 205);
+    Panel1->layout()->addWidget(page);
+
+    // The form's controls carry the names of the kind's columns.
+    const QString finish = m_kind.FinishDateField.left(m_kind.FinishDateField.size() - 5); // without "_DATE"
+    for (QWidget *w : page->findChildren<QWidget *>()) {
+        QString name = w->objectName();
+        if (name.startsWith(QLatin1String("QZDB"))) {
+            name.replace(QStringLiteral("DEMAND"), m_kind.Prefix).replace(QStringLiteral("TRANSACT"), finish);
+            w->setObjectName(name);
+        }
+    }
+
+    Label24 = m_ui->Label24;
+    Label24->SetAutoSize(false);
+    Label24->SetAlignment(Qt::AlignCenter);
+    Panel3 = m_ui->Panel3;
+    Panel3->setAutoFillBackground(true);
+    QZDBEdit41 = m_ui->QZDBEdit41;
+    StartDateEdit = dateControl(m_kind.DateField);
+    StartTimeEdit = page->findChild<qz::TQZDBEdit *>(QStringLiteral("QZDBEdit_") + m_kind.TimeField);
+    FinishDateEdit = dateControl(m_kind.FinishDateField);
+    FinishTimeEdit = page->findChild<qz::TQZDBEdit *>(QStringLiteral("QZDBEdit_") + m_kind.FinishTimeField);
+
+    // The button panel: the member and verify buttons above, the record buttons below.
+    delete Panel2->layout();
+    Panel2->setFixedSize(807, 72);
+    Button_Client = new QPushButton(QStringLiteral("会员资料"), Panel2);
+    Button_Client->setObjectName(QStringLiteral("Button_Client"));
+    Button_Check = new QPushButton(QStringLiteral("审核"), Panel2);
+    Button_Check->setObjectName(QStringLiteral("Button_Check"));
+    Button_Client->setGeometry(314, 8, 90, 27);
+    Button_Check->setGeometry(404, 8, 90, 27);
+    for (QPushButton *b : {Button_Client, Button_Check})
+        b->setAutoDefault(false);
+    int left = 24;
+    for (QPushButton *b : {Button_add, button_edit, button_delete, button_save, button_cancel, button1_first,
+                           button1_prior, button1_next, button1_last, button_close}) {
+        b->setGeometry(left, 35, 76, 27);
+        left += 76;
+    }
+    Button_Print->hide();
+    button_Ok->setText(QStringLiteral("审核[F3]"));
+    button_Ok->hide();
+    setFixedSize(807, 277);
+
+    DS->Button_Print = nullptr;
+    DS->Button_Check = Button_Check;
+    DS->OnStateChange = [this](TQZDataSource &) { DSStateChange(); };
+
+    // Input kinds of the pool.
+    for (qz::TQZDBComboEdit *c : page->findChildren<qz::TQZDBComboEdit *>())
+        c->setButtonWidth(19);
+    for (const QString &f : {m_kind.DateField, m_kind.FinishDateField, m_kind.SpareDateField(1), m_kind.SpareDateField(2)})
+        dateControl(f)->setEditType(qz::etDate);
+    StartTimeEdit->setEditType(qz::etTime);
+    FinishTimeEdit->setEditType(qz::etTime);
+    for (int n = 1; n <= visits::kNumberFieldCount; ++n)
+        static_cast<qz::TQZDBEdit *>(FieldControl(m_kind.NumberField(n)))->setEditType(qz::etFloat);
+
+    // The pool of the placement; controls it does not place are no tab stops.
+    for (int n = 1; n <= 20; ++n)
+        m_layout.labels[n] = SlotLabel(n);
+    m_layout.labels[members::RecordLayout::NotePlace] = SlotLabel(visits::kNoteSlot);
+    m_layout.idEdit = QZDBEdit41;
+    m_layout.nameEdit = StartDateEdit;
+    m_layout.noteEdit = FieldControl(m_kind.NoteField);
+    m_layout.companions.insert(m_kind.DateTimeField, StartTimeEdit);
+    m_layout.companions.insert(m_kind.FinishDateTimeField, FinishTimeEdit);
+    m_layout.comboEdits.insert(m_kind.FinishDateTimeField, FinishDateEdit);
+    for (int n = 1; n <= visits::kDateFieldCount; ++n)
+        m_layout.comboEdits.insert(m_kind.SpareDateField(n), dateControl(m_kind.SpareDateField(n)));
+    for (int n = 1; n <= visits::kTextFieldCount; ++n) {
+        m_layout.plainEdits.insert(m_kind.TextField(n), FieldControl(m_kind.TextField(n), false));
+        m_layout.comboEdits.insert(m_kind.TextField(n), FieldControl(m_kind.TextField(n), true));
+    }
+    for (int n = 1; n <= visits::kNumberFieldCount; ++n)
+        m_layout.plainEdits.insert(m_kind.NumberField(n), FieldControl(m_kind.NumberField(n)));
+    for (QWidget *w : m_layout.plainEdits)
+        w->setFocusPolicy(Qt::NoFocus);
+    for (QWidget *w : m_layout.comboEdits)
+        w->setFocusPolicy(Qt::NoFocus);
+    m_layout.noteEdit->setFocusPolicy(Qt::NoFocus);
+    m_layout.bind = [this](QWidget *control, const QString &field) { members::BindDataControl(control, field, DS); };
+
+    // Bound whatever the layout says: the number and both date-time pairs.
+    members::BindDataControl(QZDBEdit41, m_kind.IdField, DS);
+    members::BindDataControl(StartDateEdit, m_kind.DateField, DS);
+    members::BindDataControl(StartTimeEdit, m_kind.TimeField, DS);
+    members::BindDataControl(FinishDateEdit, m_kind.FinishDateField, DS);
+    members::BindDataControl(FinishTimeEdit, m_kind.FinishTimeField, DS);
+
+    connect(Button_Client, &QPushButton::clicked, this, [this] { shell::guarded(this, [this] { Button_ClientClick(); }); });
+    connect(Button_Check, &QPushButton::clicked, this, [this] { shell::guarded(this, [this] { Button_CheckClick(); }); });
+    for (const QString &f : {m_kind.DateField, m_kind.FinishDateField, m_kind.SpareDateField(1), m_kind.SpareDateField(2)}) {
+        qz::TQZDBComboEdit *c = dateControl(f);
+        connect(c, &qz::TQZCustomComboEdit::buttonClicked, this,
+                [this, f] { shell::guarded(this, [this, f] { DateButtonClick(f); }); });
+        c->OnSelect = [this, f](bool &stay) { shell::guarded(this, [this, f, &stay] { stay = DateSelect(f); }); };
+    }
+    for (int n = 1; n <= visits::kTextFieldCount; ++n) {
+        auto *c = static_cast<qz::TQZDBComboEdit *>(FieldControl(m_kind.TextField(n), true));
+        connect(c, &qz::TQZCustomComboEdit::buttonClicked, this,
+                [this, n] { shell::guarded(this, [this, n] { OpenTextFieldList(n); }); });
+        c->OnSelect = [this, n](bool &stay) { shell::guarded(this, [this, n, &stay] { stay = OpenTextFieldList(n); }); };
+    }
+}
+
+TEditClientDemandForm::~TEditClientDemandForm()
+{
+    releaseCheckControl();
+    DS->OnStateChange = nullptr;
+    DS->setDataSet(nullptr);
+}
+
+void TEditClientDemandForm::SetFieldPanelHeight(int height)
+{
+    constexpr int top = 32, buttons = 72;
+    m_ui->FieldPanel->resize(807, height);
+    Panel3->move(0, height - Panel3->height());
+    m_page->setFixedSize(807, top + height);
+    setFixedSize(807, top + height + buttons);
+}
+
+QLabel *TEditClientDemandForm::SlotLabel(int slot) const
+{
+    return m_ui->FieldPanel->findChild<QLabel *>(QStringLiteral("Label%1").arg(slot));
+}
+
+QWidget *TEditClientDemandForm::FieldControl(const QString &column, bool pickList) const
+{
+    if (column == m_kind.IdField)
+        return QZDBEdit41;
+    if (column.startsWith(m_kind.Prefix + QStringLiteral("_DATE_FIELD")))
+        return m_ui->FieldPanel->findChild<QWidget *>(QStringLiteral("QZDBComboEdit") + column);
+    return m_ui->FieldPanel->findChild<QWidget *>((pickList ? QStringLiteral("QZDBComboEdit_") : QStringLiteral("QZDBEdit_")) +
+                                                 column);
+}
+
+qz::TQZDBComboEdit *TEditClientDemandForm::dateControl(const QString &field) const
+{
+    const QString name = field.startsWith(m_kind.Prefix + QStringLiteral("_DATE_FIELD")) ? QStringLiteral("QZDBComboEdit") + field
+                                                                                          : QStringLiteral("QZDBComboEdit_") + field;
+    return m_ui->FieldPanel->findChild<qz::TQZDBComboEdit *>(name);
+}
+
+bool TEditClientDemandForm::editing() const { return EditDataSet && EditDataSet->isActive() && EditDataSet->isEditing(); }
+
+bool TEditClientDemandForm::hasRow() const { return EditDataSet && EditDataSet->isActive() && !EditDataSet->isEmpty(); }
+
+void TEditClientDemandForm::releaseCheckControl()
+{
+    // The opener's check list outlives the dialog: it must not keep our control.
+    if (CheckData && !CheckData->isEmpty() && (*CheckData)[0].CheckControl == QZDBEdit41)
+        (*CheckData)[0].CheckControl = nullptr;
+}
+
+// ---- Layout, member line, status ------------------------------------------------------
+
+void TEditClientDemandForm::LayoutFields() { m_layout.Apply(DemandFieldQuery.data()); }
+
+void TEditClientDemandForm::ShowMemberLine(platform::DataSet *row)
+{
+    QString line;
+    const QString id = textOf(row, QStringLiteral("CLIENT_ID"));
+    const QString name = textOf(row, QStringLiteral("CLIENT_NAME"));
+    const QString region = textOf(row, QStringLiteral("CLIENT_REGION_ID"));
+    if (!id.isEmpty())
+        line = qz::ClientIdCaption + QStringLiteral(":") + id;
+    if (!name.isEmpty())
+        line += QStringLiteral("  ") + qz::ClientNameCaption + QStringLiteral(":") + name;
+    if (!region.isEmpty()) {
+        QString path;
+        shell::GetRegionPathName(region, path);
+        line += QStringLiteral("  会员区域:") + path;
+    }
+    Label24->setGeometry((807 - kTitleWidth) / 2, Label24->y(), kTitleWidth, Label24->height());
+    Label24->SetCaption(line);
+}
+
+void TEditClientDemandForm::ShowStatusPanel()
+{
+    const QString status = textOf(EditDataSet.data(), QStringLiteral("STATUS"));
+    Panel3->setText(status);
+    QPalette p = Panel3->palette();
+    p.setColor(QPalette::Window, status == visits::kStatusNew ? QColor(Qt::red) : palette().color(QPalette::Button));
+    Panel3->setPalette(p);
+}
+
+// ---- Showing and the buttons --------------------------------------------------------
+
+void TEditClientDemandForm::FormCreate()
+{
+    TQZBasePopEditShowForm::FormCreate();
+    QZChild->RestoreTop = 160;
+    setWindowTitle(m_kind.ProgramName() + QStringLiteral("资料录入编辑窗口"));
+}
+
+void TEditClientDemandForm::FormShow()
+{
+    TQZBasePopEditShowForm::FormShow();
+    move(x(), 50);
+    LayoutFields();
+    if (Button_Client->isHidden())
+        Button_Check->move(kCheckLeftAlone, Button_Check->y());
+    // As if the button had been pressed: a refusal ends that step only.
+    if (OpenedForAdd)
+        shell::guarded(this, [this] { Button_addClick(); });
+    else if (OpenedForEdit)
+        shell::guarded(this, [this] { button_editClick(); });
+    ShowMemberLine(ClientQuery ? ClientQuery.data() : EditDataSet.data());
+    ShowStatusPanel();
+    DSStateChange();
+    if (editing())
+        QZDBEdit41->setFocus();
+}
+
+void TEditClientDemandForm::FormClose(bool &freeOnClose)
+{
+    TQZBasePopEditShowForm::FormClose(freeOnClose);
+    releaseCheckControl();
+}
+
+void TEditClientDemandForm::Button_addClick()
+{
+    // A new record starts with the member of the list, or of the record on screen.
+    platform::DataSet *source = ClientQuery ? ClientQuery.data() : EditDataSet.data();
+    QHash<QString, QString> member;
+    for (const QString &c : MemberColumns())
+        member.insert(c, textOf(source, c));
+    TQZBasePopEditShowForm::Button_addClick();
+    for (const QString &c : MemberColumns())
+        if (EditDataSet->HasField(c))
+            EditDataSet->setFieldValue(c, member.value(c));
+    ShowMemberLine(EditDataSet.data());
+    if (CheckData && !CheckData->isEmpty())
+        (*CheckData)[0].CheckControl = QZDBEdit41;
+    QZDBEdit41->setFocus();
+}
+
+void TEditClientDemandForm::button_editClick()
+{
+    TQZBasePopEditShowForm::button_editClick();
+    QZDBEdit41->setFocus();
+}
+
+void TEditClientDemandForm::button_saveClick()
+{
+    if (QZDBEdit41->text().trimmed().isEmpty()) {
+        qz::ShowWarningMessage(QStringLiteral("必须输入") + SlotLabel(1)->text());
+        QZDBEdit41->setFocus();
+        stop();
+    }
+    if (StartDateEdit->text().trimmed().isEmpty()) {
+        qz::ShowWarningMessage(QStringLiteral("必须输入") + SlotLabel(2)->text());
+        StartDateEdit->setFocus();
+        stop();
+    }
+    if (editing() && textOf(EditDataSet.data(), QStringLiteral("CLIENT_ID")).isEmpty()) {
+        qz::ShowWarningMessage(QStringLiteral("必须选择一个会员"));
+        stop();
+    }
+    TQZBasePopEditShowForm::button_saveClick();
+}
+
+void TEditClientDemandForm::button_cancelClick()
+{
+    TQZBasePopEditShowForm::button_cancelClick();
+    ShowStatusPanel();
+}
+
+void TEditClientDemandForm::button_deleteClick()
+{
+    TQZBasePopEditShowForm::button_deleteClick();
+    ShowMemberLine(EditDataSet.data());
+    ShowStatusPanel();
+}
+
+void TEditClientDemandForm::button1_firstClick()
+{
+    TQZBasePopEditShowForm::button1_firstClick();
+    ShowStatusPanel();
+    ShowMemberLine(EditDataSet.data());
+}
+
+void TEditClientDemandForm::button1_priorClick()
+{
+    TQZBasePopEditShowForm::button1_priorClick();
+    ShowStatusPanel();
+    ShowMemberLine(EditDataSet.data());
+}
+
+void TEditClientDemandForm::button1_nextClick()
+{
+    TQZBasePopEditShowForm::button1_nextClick();
+    ShowStatusPanel();
+    ShowMemberLine(EditDataSet.data());
+}
+
+void TEditClientDemandForm::button1_lastClick()
+{
+    TQZBasePopEditShowForm::button1_lastClick();
+    ShowStatusPanel();
+    ShowMemberLine(EditDataSet.data());
+}
+
+void TEditClientDemandForm::DSStateChange()
+{
+    ShowStatusPanel();
+    Button_Client->setText(editing() ? QStringLiteral("会员选择") : QStringLiteral("会员资料"));
+}
+
+// ---- Member, verify ---------------------------------------------------------------------
+
+void TEditClientDemandForm::Button_ClientClick()
+{
+    Button_Client->setEnabled(false);
+    struct Enable {
+        QPushButton *b;
+        ~Enable() { b->setEnabled(true); }
+    } enable{Button_Client};
+    if (!editing()) {
+        if (!hasRow()) {
+            qz::ShowWarningMessage(QStringLiteral("没有") + m_kind.ProgramName() + QStringLiteral("记录"));
+            return;
+        }
+        showMemberCard();
+        return;
+    }
+    if (!MemberPicker)
+        return;
+    QHash<QString, QString> member;
+    if (!MemberPicker(member) || !editing())
+        return;
+    for (const QString &c : MemberColumns())
+        if (EditDataSet->HasField(c))
+            EditDataSet->setFieldValue(c, member.value(c));
+    ShowMemberLine(EditDataSet.data());
+}
+
+void TEditClientDemandForm::showMemberCard()
+{
+    // Without the opener's member layout query the card reads the layout itself.
+    std::unique_ptr<TQZQuery> ownLayout;
+    platform::DataSet *layoutRows = ClientFieldQuery.data();
+    if (!layoutRows) {
+        ownLayout = std::make_unique<TQZQuery>();
+        ownLayout->setConnectionName(qz::QZCardDatabase);
+        ownLayout->setSql(members::kClientFieldSql);
+        layoutRows = ownLayout.get();
+    }
+    if (!layoutRows->isActive())
+        layoutRows->open();
+    TShowClientForm card(this);
+    card.ClientRecordID = textOf(EditDataSet.data(), QStringLiteral("CLIENT_RECORD_ID"));
+    card.ClientFieldQuery = layoutRows;
+    qz::ForceFocusWindow(&card);
+    platform::DialogPresenter::current().execDialog(&card);
+}
+
+void TEditClientDemandForm::Button_CheckClick()
+{
+    if (!hasRow())
+        return;
+    const QString current = textOf(EditDataSet.data(), QStringLiteral("STATUS"));
+    TSetStatusForm form(this);
+    form.QZComboBox1->clear();
+    form.QZComboBox1->addItems({visits::kStatusNew, visits::kStatusVerified});
+    form.CurrentStatus = current;
+    qz::ForceFocusWindow(&form);
+    if (platform::DialogPresenter::current().execDialog(&form) == QDialog::Accepted) {
+        const QString chosen = form.QZComboBox1->currentText();
+        if (chosen == current)
+            return;
+        EditDataSet->VerifyRecord(chosen);
+    }
+    ShowStatusPanel();
+}
+
+// ---- Dates and pick lists -----------------------------------------------------------------
+
+void TEditClientDemandForm::DateButtonClick(const QString &field)
+{
+    if (!editing())
+        return;
+    const QString date = qz::PickDate(dateControl(field)->text().trimmed(), qz::ServerDate);
+    if (!date.isEmpty())
+        EditDataSet->setFieldValue(field, date);
+}
+
+bool TEditClientDemandForm::DateSelect(const QString &field)
+{
+    if (!editing() || !dateControl(field)->text().trimmed().isEmpty())
+        return false;
+    const QString date = qz::PickDate(QString(), qz::ServerDate);
+    if (date.isEmpty())
+        return true;
+    EditDataSet->setFieldValue(field, date);
+    return false;
+}
+
+bool TEditClientDemandForm::OpenTextFieldList(int n)
+{
+    if (!editing())
+        return false;
+    const QString field = m_kind.TextField(n);
+    TSelectEditForm list(this);
+    if (!list.SetLookupTable(field, visits::ServiceFieldCaption(m_kind, field), m_kind.PickTable(n)))
+        return true;
+    list.Query->OpenData();
+    qz::ForceFocusWindow(&list);
+    if (platform::DialogPresenter::current().execDialog(&list) != QDialog::Accepted)
+        return true;
+    if (editing())
+        EditDataSet->setFieldValue(field, list.Query->fieldValue(field));
+    return false;
+}

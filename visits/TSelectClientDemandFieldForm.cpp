@@ -1,0 +1,262 @@
+#include "visits/TSelectClientDemandFieldForm.h"
+
+#include "core/Common.h"
+#include "core/Globals.h"
+#include "core/Money.h"
+#include "core/QZEdits.h"
+#include "members/ClientSql.h"
+#include "platform/data/Database.h"
+#include "platform/data/Transaction.h"
+#include "platform/ui/FieldLink.h"
+#include "shell/forms/Guarded.h"
+#include "ui_TSelectClientDemandFieldForm.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QSqlQuery>
+
+namespace {
+const QString kSaveError = QStringLiteral("设置保存错误");
+const QString kOpenError = QStringLiteral("数据库打开错误");
+
+void setMode(qz::TQZComboBox *mode, const QString &text, bool locked)
+{
+    mode->setCurrentIndex(mode->findText(text));
+    mode->setEnabled(!locked);
+}
+} // namespace
+
+TSelectClientDemandFieldForm::TSelectClientDemandFieldForm(QWidget *parent, const visits::ServiceKind &kind)
+    : QDialog(parent), m_kind(kind), ui(std::make_unique<Ui::TSelectClientDemandFieldForm>())
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint);
+    QZEdit1 = ui->QZEdit1;
+    QZComboBox1 = ui->QZComboBox1;
+    QZComboBox2 = ui->QZComboBox2;
+    CheckBox1 = ui->CheckBox1;
+    Button_ok = ui->Button_ok;
+    Button_Close = ui->Button_Close;
+
+    // Six Chinese characters at most.
+    QZEdit1->setValidator(new platform::GbkLengthValidator(12, QZEdit1));
+    QZComboBox1->addItems(visits::ServiceChoiceItems());
+    QZComboBox1->setCurrentIndex(-1);
+    QZEdit1->setColorOnFocus(qz::DefaultFocusColor);
+    QZEdit1->setColor(qz::DefaultEditColor);
+    for (qz::TQZComboBox *c : {QZComboBox1, QZComboBox2}) {
+        c->setColorOnFocus(qz::DefaultFocusColor);
+        c->setColor(qz::DefaultEditColor);
+    }
+    connect(Button_ok, &QPushButton::clicked, this, [this] { Button_okClick(); });
+    connect(Button_Close, &QPushButton::clicked, this, [this] { reject(); });
+    connect(QZComboBox1, &QComboBox::textActivated, this, [this] { QZComboBox1Change(); });
+    connect(QZComboBox1, &QComboBox::editTextChanged, this, [this] { QZComboBox1Change(); });
+}
+
+TSelectClientDemandFieldForm::~TSelectClientDemandFieldForm() = default;
+
+void TSelectClientDemandFieldForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    QZEdit1->setText(FieldCaption);
+    const bool chosen = FindType == QLatin1String("DT") || FindType == QLatin1String("D");
+    setMode(QZComboBox2, chosen ? visits::kModeChosen : visits::kModeTyped, false);
+
+    const int item = visits::ItemOfColumn(m_kind, FieldName);
+    QZComboBox1->setEnabled(true);
+    if (item < 0) {
+        // An undefined slot, or a column that is no choice: nothing selected.
+        QZComboBox1->setCurrentIndex(-1);
+        QZComboBox1->clearEditText();
+    } else {
+        const QSignalBlocker quiet(QZComboBox1);
+        QZComboBox1->setCurrentIndex(item);
+        if (FieldName == m_kind.IdField || FieldName == m_kind.NoteField) {
+            QZComboBox1->setEnabled(false);
+            setMode(QZComboBox2, visits::kModeTyped, true);
+        } else if (FieldName == m_kind.DateTimeField || FieldName == m_kind.FinishDateTimeField) {
+            setMode(QZComboBox2, visits::kModeChosen, true);
+        } else if (FieldName.startsWith(m_kind.Prefix + QStringLiteral("_DATE_FIELD"))) {
+            QZComboBox2->setEnabled(false);
+        }
+    }
+    QZEdit1->setFocus();
+}
+
+void TSelectClientDemandFieldForm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        Button_okClick();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TSelectClientDemandFieldForm::QZComboBox1Change()
+{
+    const QString choice = QZComboBox1->currentText();
+    if (choice.contains(QStringLiteral("日期字段")) || choice == QStringLiteral("1时间字段") ||
+        choice == QStringLiteral("2时间字段"))
+        setMode(QZComboBox2, visits::kModeChosen, true);
+    else if (choice.contains(QStringLiteral("数据字段")) || choice == QStringLiteral("编号字段") ||
+             choice == QStringLiteral("备注字段"))
+        setMode(QZComboBox2, visits::kModeTyped, true);
+    else
+        QZComboBox2->setEnabled(true);
+}
+
+void TSelectClientDemandFieldForm::focusChoice()
+{
+    if (QZComboBox1->isEnabled())
+        QZComboBox1->setFocus();
+}
+
+void TSelectClientDemandFieldForm::Button_okClick()
+{
+    shell::guarded(this, [this] { okSteps(); });
+}
+
+void TSelectClientDemandFieldForm::okSteps()
+{
+    const QString caption = QZEdit1->text().trimmed();
+    const QString choice = QZComboBox1->currentText().trimmed();
+    const QString mode = QZComboBox2->currentText().trimmed();
+    const QString table = m_kind.LayoutTable;
+    const QString deleteRow = QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE FIELD_NAME = ?");
+
+    // An empty caption clears the slot, except in the slots of the number and the note.
+    if (caption.isEmpty()) {
+        if (!QZComboBox1->isEnabled()) {
+            qz::ShowWarningMessage(QStringLiteral("该字段是关键字段,必须输入字段名称"));
+            QZEdit1->setFocus();
+            return;
+        }
+        try {
+            members::ExecOrThrow(deleteRow, {FieldName});
+        } catch (const std::exception &) {
+            qz::ShowWarningMessage(kSaveError);
+            return;
+        }
+        FieldCaption = visits::kUndefined;
+        FieldName.clear();
+        FieldType.clear();
+        FindType.clear();
+        FieldWidth.clear();
+        DisplayWidth.clear();
+        accept();
+        return;
+    }
+    if (choice.isEmpty()) {
+        qz::ShowWarningMessage(QStringLiteral("必须选择一个字段"));
+        focusChoice();
+        return;
+    }
+    if (mode.isEmpty()) {
+        qz::ShowWarningMessage(QStringLiteral("必须选择输入方式"));
+        if (QZComboBox2->isEnabled())
+            QZComboBox2->setFocus();
+        return;
+    }
+    if (choice == QStringLiteral("编号字段") && SlotNumber != QLatin1String("1")) {
+        qz::ShowWarningMessage(QStringLiteral("第一个字段才能是\"编号字段\""));
+        focusChoice();
+        return;
+    }
+    if (choice == QStringLiteral("备注字段") && SlotNumber != QLatin1String("21")) {
+        qz::ShowWarningMessage(QStringLiteral("最后一个字段才能是\"备注字段\""));
+        focusChoice();
+        return;
+    }
+    const QString column = visits::ColumnOfItem(m_kind, choice);
+
+    // Another column's row with this caption; the chosen column's own row and
+    // the slot's old row do not count.
+    QSqlQuery q(platform::Database::connection(qz::QZCardDatabase));
+    q.prepare(QStringLiteral("SELECT COUNT(FIELD_NAME) FROM ") + table +
+              QStringLiteral(" WHERE FIELD_DISPLAY_NAME = ? AND FIELD_NAME <> ? AND FIELD_NAME <> ?"));
+    // Empty, not null: a null would make the comparisons unknown.
+    const auto text = [](const QString &s) { return QVariant(s.isNull() ? QStringLiteral("") : s); };
+    q.addBindValue(caption);
+    q.addBindValue(text(column));
+    q.addBindValue(text(FieldName));
+    if (!q.exec() || !q.next()) {
+        qz::ShowWarningMessage(kOpenError);
+        return;
+    }
+    if (q.value(0).toInt() > 0) {
+        qz::ShowWarningMessage(QStringLiteral("字段名称重复"));
+        QZEdit1->setFocus();
+        return;
+    }
+
+    // The chosen column's row, when it has one.
+    bool found = false;
+    QString foundOrder, foundCaption;
+    q.prepare(QStringLiteral("SELECT FIELD_ORDER, FIELD_DISPLAY_NAME FROM ") + table +
+              QStringLiteral(" WHERE FIELD_NAME = ?"));
+    q.addBindValue(column);
+    if (!q.exec()) {
+        qz::ShowWarningMessage(kOpenError);
+        return;
+    }
+    if (q.next()) {
+        found = true;
+        foundOrder = q.value(0).toString();
+        foundCaption = q.value(1).toString();
+    }
+    q.finish();
+    const visits::ServiceCatalogueEntry *entry = visits::LookupSlotColumn(m_kind, column);
+    if (!entry) {
+        qz::ShowWarningMessage(QStringLiteral("字段类别错误"));
+        return;
+    }
+    if (found && qz::MoneyToFloat(foundOrder) != qz::MoneyToFloat(SlotNumber)) {
+        qz::ShowWarningMessage(QStringLiteral("该字段已被定义为：") + foundCaption + QStringLiteral("\r\n") +
+                               QStringLiteral("不能重复定义"));
+        return;
+    }
+
+    const bool picked = mode == visits::kModeChosen && entry->FieldType == members::kTypeString &&
+                        entry->FindType != QLatin1String("D");
+    const QString findType = picked ? QStringLiteral("DT") : entry->FindType;
+    const QString orderType = CheckBox1->isChecked() ? QStringLiteral("是") : QStringLiteral("否");
+    const int slot = int(qz::MoneyToFloat(SlotNumber));
+
+    // The slot's old row goes with the writing of its replacement: a refused
+    // or failed write leaves the slot as it was.
+    platform::Transaction tx(qz::QZCardDatabase);
+    if (column != FieldName) {
+        try {
+            members::ExecOrThrow(deleteRow, {FieldName});
+        } catch (const std::exception &) {
+            qz::ShowWarningMessage(kSaveError);
+            return;
+        }
+    }
+    const QVariantList values{caption, entry->FieldType, entry->FieldWidth, entry->DisplayWidth,
+                              findType, orderType,       slot,              column};
+    if (found)
+        members::ExecOrThrow(QStringLiteral("UPDATE ") + table +
+                                 QStringLiteral(" SET FIELD_DISPLAY_NAME = ?, FIELD_TYPE = ?, FIELD_WIDTH = ?,"
+                                                " FIELD_DISPLAY_WIDTH = ?, FIELD_FIND_TYPE = ?, FIELD_ORDER_TYPE = ?,"
+                                                " FIELD_ORDER = ? WHERE FIELD_NAME = ?"),
+                             values);
+    else
+        members::ExecOrThrow(QStringLiteral("INSERT INTO ") + table +
+                                 QStringLiteral(" (FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_WIDTH, FIELD_DISPLAY_WIDTH,"
+                                                " FIELD_FIND_TYPE, FIELD_ORDER_TYPE, FIELD_ORDER, FIELD_NAME)"
+                                                " VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                             values);
+    tx.commit();
+
+    FieldCaption = caption;
+    FieldName = column;
+    FieldType = entry->FieldType;
+    FindType = findType;
+    FieldWidth = QString::number(entry->FieldWidth);
+    DisplayWidth = QString::number(entry->DisplayWidth);
+    accept();
+}
