@@ -193,7 +193,9 @@ void TEmployeeForm::FormShow()
     Query->SetInsertData(staff::NewEmployeeInserts(AutoNumbering));
     Query->SetEditData(members::NewEditStamps());
     button_check->setEnabled(Rights.Add);
-    Button_Other->setVisible(qz::IsSystemAdmin);
+    // "设 置" opens the layout designer, which this program does not hold
+    // yet: the button stays hidden until it does.
+    Button_Other->setVisible(false);
 
     m_suppressTreeLoad = true;
     QZTreeView->BuildTree();
@@ -579,7 +581,6 @@ void TEmployeeForm::Button_OtherClick()
         qz::ShowWarningMessage(QStringLiteral("只有系统管理员才能设置"));
         return;
     }
-    ApplyLayoutChange();
 }
 
 void TEmployeeForm::ApplyLayoutChange()

@@ -21,6 +21,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -41,6 +42,7 @@ private slots:
     void moveKeepsEditStamps();
     void deleteTakesAttachments();
     void deleteAbandonedWhenDeclined();
+    void layoutChangeDropsEveryUsersGrid();
 
 private:
     void exec(const QString &sql, const QVariantList &params = {})
@@ -354,6 +356,27 @@ void TestEmployeeForm::deleteAbandonedWhenDeclined()
     QCOMPARE(value("SELECT COUNT(*) FROM QZ_EMPLOYEE_TABLE WHERE EMPLOYEE_RECORD_ID = 'E3'"), QStringLiteral("1"));
     QCOMPARE(value("SELECT COUNT(*) FROM QZ_EMPLOYEE_MASTER_FILE_TABLE WHERE EMPLOYEE_RECORD_ID = 'E3'"), QStringLiteral("1"));
     QVERIFY(QFile::exists(members::storedFilePath("F1")));
+}
+
+void TestEmployeeForm::layoutChangeDropsEveryUsersGrid()
+{
+    departments();
+    exec("INSERT INTO SYS_EMPLOYEE_DBGRID_TABLE (USE_ID, FORM_NAME, DBGRID_NAME, FIELD_NAME, FIELD_WIDTH, FIELD_ORDER)"
+         " VALUES ('U1', 'EmployeeForm', 'DBGrid1', 'EMPLOYEE_ID', 99, 0), ('U2', 'EmployeeForm', 'DBGrid1',"
+         " 'EMPLOYEE_NAME', 50, 1), ('U1', 'OtherForm', 'DBGrid1', 'X', 10, 0)");
+    TEmployeeForm *form = openForm();
+    exec("UPDATE SYS_EMPLOYEE_FIELD_TABLE SET FIELD_DISPLAY_NAME = '工号' WHERE FIELD_NAME = 'EMPLOYEE_ID'");
+    exec("DELETE FROM SYS_EMPLOYEE_FIELD_TABLE WHERE FIELD_NAME = 'EMPLOYEE_NUMBER_FIELD2'");
+    form->ApplyLayoutChange();
+    QCOMPARE(value("SELECT COUNT(*) FROM SYS_EMPLOYEE_DBGRID_TABLE WHERE FORM_NAME = 'EmployeeForm'"),
+             QStringLiteral("0"));
+    QCOMPARE(value("SELECT COUNT(*) FROM SYS_EMPLOYEE_DBGRID_TABLE WHERE FORM_NAME = 'OtherForm'"), QStringLiteral("1"));
+    QCOMPARE(form->Query->fieldByName("EMPLOYEE_ID")->displayLabel(), QStringLiteral("工号"));
+    QVERIFY(!form->Query->fieldByName("EMPLOYEE_NUMBER_FIELD2")->isVisible());
+    QCOMPARE(qz::EmployeeIdCaption, QStringLiteral("工号"));
+    QCOMPARE(numbers(form).size(), 4);
+    QVERIFY(form->DBGrid1->isVisibleTo(form));
+    QVERIFY(!form->ProcessingPanel->isVisibleTo(form));
 }
 
 QTEST_MAIN(TestEmployeeForm)
