@@ -1,6 +1,7 @@
 #include "shell/mainwindow/MainCommands.h"
 #include "care/TGiftNameForm.h"
 #include "staff/TDeptForm.h"
+#include "staff/TEmployeeForm.h"
 #include "products/TIntoEndproductForm.h"
 #include "products/TIntoEndproductSumForm.h"
 #include "care/TClientAwakeForm.h"
@@ -152,6 +153,7 @@ QList<MainCommand> buildCommands()
     list << standard("DeptFormItem", 3, QStringLiteral("公司部门资料录入编辑"), "DeptForm", kBasic);
     list.back().factory = [](QWidget *owner) -> QWidget * { return new TDeptForm(owner); };
     list << standard("EmployeeFormItem", 3, QStringLiteral("公司员工资料录入编辑"), "EmployeeForm", kBasic);
+    list.back().factory = [](QWidget *owner) -> QWidget * { return new TEmployeeForm(owner); };
 
     // Administration.
     {

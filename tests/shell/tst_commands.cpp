@@ -163,7 +163,7 @@ void TestCommands::tableShape()
     const QStringList built{QStringLiteral("PasswordChangeFormItem"), QStringLiteral("USERMENU"),
                             QStringLiteral("GiftNameFormItem"), QStringLiteral("DeptFormItem"),
                             QStringLiteral("ClientFormItem"), QStringLiteral("ClientRegionFormItem"),
-                            QStringLiteral("ClientAwakeFormItem"),
+                            QStringLiteral("ClientAwakeFormItem"), QStringLiteral("EmployeeFormItem"),
                             QStringLiteral("ClientTruckQueryFormItem"), QStringLiteral("ClientDemandQueryFormItem")};
     for (const MainCommand &c : mainCommands())
         if (c.rule == CommandRule::Deletion || built.contains(c.name))

@@ -1,0 +1,306 @@
+#include "staff/TEditEmployeeForm.h"
+
+#include "core/Common.h"
+#include "core/Globals.h"
+#include "core/QZDBEdits.h"
+#include "core/TQZDataSource.h"
+#include "core/TQZQuery.h"
+#include "platform/data/Errors.h"
+#include "platform/ui/DialogPresenter.h"
+#include "shell/forms/Guarded.h"
+#include "shell/options/TreeHelpers.h"
+#include "shell/pickers/TSelectEditForm.h"
+#include "shell/widgets/TQZ3DLabel.h"
+#include "staff/EmployeeTables.h"
+#include "ui_TEditEmployeeForm.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+
+namespace {
+[[noreturn]] void stop() { throw platform::Abort(); }
+
+constexpr int kTitleWidth = 777;
+
+void placeButton(QPushButton *b, int left, int top) { b->setGeometry(left, top, 75, 27); }
+
+QString dateField(int n) { return QStringLiteral("EMPLOYEE_DATE_FIELD%1").arg(n); }
+QString textField(int n) { return QStringLiteral("EMPLOYEE_TEXT_FIELD%1").arg(n); }
+} // namespace
+
+namespace staff {
+
+const members::RecordLayoutKind &employeeLayoutKind()
+{
+    static const members::RecordLayoutKind kind = [] {
+        members::RecordLayoutKind k;
+        k.idField = QStringLiteral("EMPLOYEE_ID");
+        k.nameField = QStringLiteral("EMPLOYEE_NAME");
+        k.noteField = QStringLiteral("EMPLOYEE_TEXT_NOTE");
+        for (int i = 1; i <= 4; ++i)
+            k.dateFields << dateField(i);
+        for (int i = 1; i <= 12; ++i)
+            k.pickTextFields << textField(i);
+        for (int i = 1; i <= 6; ++i)
+            k.numberFields << QStringLiteral("EMPLOYEE_NUMBER_FIELD%1").arg(i);
+        k.defaultIdCaption = QStringLiteral("员工编号");
+        k.defaultNameCaption = QStringLiteral("员工姓名");
+        k.defaultNoteCaption = QStringLiteral("备注");
+        return k;
+    }();
+    return kind;
+}
+
+} // namespace staff
+
+namespace {
+// The note line sits at the address row's place of the member geometry.
+members::RecordLayoutGeometry employeeGeometry()
+{
+    members::RecordLayoutGeometry g;
+    g.noteTop = 110;
+    return g;
+}
+} // namespace
+
+TEditEmployeeForm::TEditEmployeeForm(QWidget *owner)
+    : TQZBasePopEditShowForm(owner), m_ui(std::make_unique<Ui::TEditEmployeeForm>()),
+      m_layout(staff::employeeLayoutKind(), employeeGeometry())
+{
+    setObjectName(QStringLiteral("EditEmployeeForm"));
+    setWindowTitle(QStringLiteral("员工资料录入编辑窗口"));
+    layout()->setContentsMargins(0, 0, 0, 0);
+    layout()->setSpacing(0);
+    Panel1->layout()->setContentsMargins(0, 0, 0, 0);
+    auto *page = new QWidget(Panel1);
+    m_ui->setupUi(page);
+    page->setFixedSize(807, 178);
+    Panel1->layout()->addWidget(page);
+    Label24 = m_ui->Label24;
+    Label24->SetAutoSize(false);
+    Label24->SetAlignment(Qt::AlignCenter);
+    QZDBEdit41 = m_ui->QZDBEdit41;
+    QZDBEdit5 = m_ui->QZDBEdit5;
+    QZDBEdit1 = m_ui->QZDBEdit1;
+
+    // The button bar: two rows of five; the order number at its left.
+    delete Panel2->layout();
+    Panel2->setFixedSize(807, 72);
+    placeButton(Button_add, 216, 9);
+    placeButton(button_edit, 291, 9);
+    placeButton(button_delete, 366, 9);
+    placeButton(button_save, 441, 9);
+    placeButton(button_cancel, 516, 9);
+    placeButton(button1_first, 216, 36);
+    placeButton(button1_prior, 291, 36);
+    placeButton(button1_next, 366, 36);
+    placeButton(button1_last, 441, 36);
+    placeButton(button_close, 516, 36);
+    button_Ok->setText(QStringLiteral("审核[F3]"));
+    button_Ok->hide();
+    Button_Print->hide();
+    m_ui->Label25->setParent(Panel2);
+    QZDBEdit1->setParent(Panel2);
+    QZDBEdit1->setEditType(qz::etInteger);
+    members::BindDataControl(QZDBEdit1, QStringLiteral("EMPLOYEE_ORDER_ID"), DS);
+    setFixedSize(807, 250);
+
+    for (int i = 1; i <= 6; ++i)
+        page->findChild<qz::TQZDBEdit *>(QStringLiteral("QZDBEdit_EMPLOYEE_NUMBER_FIELD%1").arg(i))
+            ->setEditType(qz::etFloat);
+    for (int i = 1; i <= 4; ++i)
+        combo(dateField(i))->setEditType(qz::etDate);
+    const QList<qz::TQZDBComboEdit *> combos = page->findChildren<qz::TQZDBComboEdit *>();
+    for (qz::TQZDBComboEdit *c : combos)
+        c->setButtonWidth(19);
+
+    m_layout.attachPool(m_ui->FieldPanel, QStringLiteral("QZDBEdit41"), QStringLiteral("QZDBEdit5"));
+    // Slot 21 of this form is the note line; there is no address row.
+    m_layout.labels[members::RecordLayout::NotePlace] = m_ui->Label21;
+    m_layout.labels[members::RecordLayout::AddressPlace] = nullptr;
+    m_layout.bind = [this](QWidget *control, const QString &field) { members::BindDataControl(control, field, DS); };
+
+    for (int n = 1; n <= 12; ++n) {
+        qz::TQZDBComboEdit *c = combo(textField(n));
+        connect(c, &qz::TQZCustomComboEdit::buttonClicked, this,
+                [this, n] { shell::guarded(this, [this, n] { ChooseTextField(n); }); });
+        c->OnSelect = [this, n](bool &stay) { shell::guarded(this, [this, n, &stay] { stay = ChooseTextField(n); }); };
+    }
+    for (int n = 1; n <= 4; ++n) {
+        qz::TQZDBComboEdit *c = combo(dateField(n));
+        connect(c, &qz::TQZCustomComboEdit::buttonClicked, this,
+                [this, n] { shell::guarded(this, [this, n] { DateFieldButtonClick(n); }); });
+        c->OnSelect = [this, n](bool &stay) { shell::guarded(this, [this, n, &stay] { stay = DateFieldSelect(n); }); };
+    }
+}
+
+TEditEmployeeForm::~TEditEmployeeForm()
+{
+    releaseCheckControl();
+    disconnect(DS, nullptr, this, nullptr);
+    DS->OnStateChange = nullptr;
+    DS->setDataSet(nullptr);
+}
+
+void TEditEmployeeForm::releaseCheckControl()
+{
+    // The opener's check list must never point at a closed dialog.
+    if (CheckData && !CheckData->isEmpty() && (*CheckData)[0].CheckControl == QZDBEdit41)
+        (*CheckData)[0].CheckControl = nullptr;
+}
+
+qz::TQZDBComboEdit *TEditEmployeeForm::combo(const QString &column) const
+{
+    return m_ui->FieldPanel->findChild<qz::TQZDBComboEdit *>(QStringLiteral("QZDBComboEdit_") + column);
+}
+
+bool TEditEmployeeForm::editing() const { return EditDataSet && EditDataSet->isActive() && EditDataSet->isEditing(); }
+
+void TEditEmployeeForm::FormCreate()
+{
+    TQZBasePopEditShowForm::FormCreate();
+    QZChild->RestoreTop = 160;
+}
+
+void TEditEmployeeForm::FormShow()
+{
+    TQZBasePopEditShowForm::FormShow();
+    move(x(), 50);
+    m_layout.Apply(FieldQuery.data());
+    if (OpenedForAdd)
+        shell::guarded(this, [this] { Button_addClick(); });
+    if (OpenedForEdit)
+        shell::guarded(this, [this] { button_editClick(); });
+    ShowDeptLine();
+    if (editing())
+        QZDBEdit41->setFocus();
+}
+
+void TEditEmployeeForm::FormClose(bool &freeOnClose)
+{
+    TQZBasePopEditShowForm::FormClose(freeOnClose);
+    releaseCheckControl();
+}
+
+void TEditEmployeeForm::ShowDeptLine()
+{
+    // The path of the record's own department; a new record shows the
+    // department it is added to.
+    QString id;
+    if (EditDataSet && EditDataSet->isActive() && !EditDataSet->isEmpty())
+        id = EditDataSet->fieldValue(QStringLiteral("COMPANY_ID")).toString();
+    QString path;
+    if (id.isEmpty())
+        path = CompanyPathName;
+    else
+        shell::GetCompanyPathName(id, path);
+    Label24->setGeometry((width() - kTitleWidth) / 2, Label24->y(), kTitleWidth, Label24->height());
+    Label24->SetCaption(path);
+}
+
+void TEditEmployeeForm::Button_addClick()
+{
+    TQZBasePopEditShowForm::Button_addClick();
+    if (!editing())
+        return;
+    EditDataSet->setFieldValue(QStringLiteral("COMPANY_ID"), CompanyID);
+    if (EditDataSet->HasField(staff::kDeptNameField)) {
+        QString name = qz::GetSQLValue(qz::QZCardDatabase,
+                                       QStringLiteral("SELECT COMPANY_NAME FROM SYS_COMPANY_TABLE WHERE COMPANY_ID = ?"),
+                                       {CompanyID});
+        EditDataSet->setFieldValue(staff::kDeptNameField, name);
+    }
+    if (CheckData && !CheckData->isEmpty())
+        (*CheckData)[0].CheckControl = QZDBEdit41;
+    ShowDeptLine();
+    QZDBEdit41->setFocus();
+}
+
+void TEditEmployeeForm::button_editClick()
+{
+    TQZBasePopEditShowForm::button_editClick();
+    if (CheckData && !CheckData->isEmpty())
+        (*CheckData)[0].CheckControl = QZDBEdit41;
+    QZDBEdit41->setFocus();
+}
+
+void TEditEmployeeForm::button_saveClick()
+{
+    if (editing()) {
+        if (EditDataSet->fieldValue(QStringLiteral("EMPLOYEE_ID")).toString().trimmed().isEmpty()) {
+            qz::ShowWarningMessage(QStringLiteral("必须输入") + qz::EmployeeIdCaption);
+            QZDBEdit41->setFocus();
+            stop();
+        }
+        if (EditDataSet->fieldValue(QStringLiteral("EMPLOYEE_NAME")).toString().trimmed().isEmpty()) {
+            qz::ShowWarningMessage(QStringLiteral("必须输入") + qz::EmployeeNameCaption);
+            QZDBEdit5->setFocus();
+            stop();
+        }
+    }
+    TQZBasePopEditShowForm::button_saveClick();
+}
+
+void TEditEmployeeForm::button1_firstClick()
+{
+    TQZBasePopEditShowForm::button1_firstClick();
+    ShowDeptLine();
+}
+
+void TEditEmployeeForm::button1_priorClick()
+{
+    TQZBasePopEditShowForm::button1_priorClick();
+    ShowDeptLine();
+}
+
+void TEditEmployeeForm::button1_nextClick()
+{
+    TQZBasePopEditShowForm::button1_nextClick();
+    ShowDeptLine();
+}
+
+void TEditEmployeeForm::button1_lastClick()
+{
+    TQZBasePopEditShowForm::button1_lastClick();
+    ShowDeptLine();
+}
+
+bool TEditEmployeeForm::ChooseTextField(int n)
+{
+    if (!editing())
+        return false;
+    const QString field = textField(n);
+    TSelectEditForm list;
+    if (!list.SetLookupTable(field, staff::EmployeeFieldCaptions()[n - 1],
+                             QStringLiteral("QZ_EMPLOYEE_TEXT_FIELD%1_TABLE").arg(n)))
+        return true;
+    list.Query->OpenData();
+    qz::ForceFocusWindow(&list);
+    if (platform::DialogPresenter::current().execDialog(&list) != QDialog::Accepted)
+        return true;
+    EditDataSet->setFieldValue(field, list.Query->fieldValue(field));
+    return false;
+}
+
+void TEditEmployeeForm::DateFieldButtonClick(int n)
+{
+    if (!editing())
+        return;
+    const QString date = qz::PickDate(combo(dateField(n))->text().trimmed(), qz::ServerDate);
+    if (!date.isEmpty())
+        EditDataSet->setFieldValue(dateField(n), date);
+}
+
+bool TEditEmployeeForm::DateFieldSelect(int n)
+{
+    if (!editing())
+        return false;
+    if (!combo(dateField(n))->text().trimmed().isEmpty())
+        return false;
+    const QString date = qz::PickDate(QString(), qz::ServerDate);
+    if (date.isEmpty())
+        return true;
+    EditDataSet->setFieldValue(dateField(n), date);
+    return false;
+}

@@ -1,0 +1,605 @@
+#include "staff/TEmployeeForm.h"
+
+#include "ui_TEmployeeForm.h"
+
+#include "core/ChoiceDialogs.h"
+#include "core/Common.h"
+#include "core/FindDialogs.h"
+#include "core/Globals.h"
+#include "core/QZTreeView.h"
+#include "core/SqlDialect.h"
+#include "core/TQZDataSource.h"
+#include "core/TQZNDBGrid.h"
+#include "core/TQZQuery.h"
+#include "members/ClientTables.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Errors.h"
+#include "platform/data/UpdateSql.h"
+#include "platform/report/DataSetRowSource.h"
+#include "platform/ui/DialogPresenter.h"
+#include "reports/TSelectPrintTableForm.h"
+#include "shell/options/Options.h"
+#include "shell/options/TreeHelpers.h"
+#include "shell/pickers/FieldPickers.h"
+#include "shell/widgets/TQZ3DLabel.h"
+#include "staff/EmployeeAttachmentForms.h"
+#include "staff/EmployeeTables.h"
+#include "staff/TEditEmployeeForm.h"
+#include "staff/TSelectDeptForm.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kChildren =
+    QStringLiteral("SELECT COMPANY_ID,COMPANY_NAME,ORDER_ID FROM SYS_COMPANY_TABLE WHERE PRIOR_ID = ");
+const QString kCount = QStringLiteral("SELECT Count(COMPANY_ID) FROM SYS_COMPANY_TABLE WHERE PRIOR_ID = ");
+const QString kTreeTail = QStringLiteral(" ORDER BY ORDER_ID");
+const QString kListHead = QStringLiteral("SELECT * FROM QZ_EMPLOYEE_TABLE ");
+const QString kFindHead = QStringLiteral("查找条件：");
+constexpr int kColumnCount = 38;
+constexpr int kHelpContext = 19;
+
+template <typename F> void runQuietly(F f)
+{
+    try {
+        f();
+    } catch (const platform::Abort &) {
+    }
+}
+
+} // namespace
+
+TEmployeeForm::TEmployeeForm(QWidget *owner) : TQZDForm(owner), ui(std::make_unique<Ui::TEmployeeForm>())
+{
+    setObjectName(QStringLiteral("EmployeeForm"));
+    setWindowTitle(QStringLiteral("公司员工资料录入编辑窗口"));
+    auto *page = new QWidget(Panel1);
+    ui->setupUi(page);
+    Panel1->layout()->addWidget(page);
+    DBGrid1 = ui->DBGrid1;
+    QZTreeView = ui->QZTreeView;
+    QZ3DLabel1 = ui->QZ3DLabel1;
+    Panel6 = ui->Panel6;
+    ProcessingPanel = ui->ProcessingPanel;
+    SpeedButton2 = ui->SpeedButton2;
+    SpeedButton3 = ui->SpeedButton3;
+
+    // Records are saved in the dialog: no save and cancel on the tool bar;
+    // "移动" is enabled like the add button.
+    button_save->setVisible(false);
+    button_cancel->setVisible(false);
+    Button_Other->setText(QStringLiteral("设 置"));
+    Button_Other->setVisible(true);
+    Button_Other->setEnabled(true);
+    button_check->setText(QStringLiteral("移动"));
+    button_check->setVisible(true);
+    for (QToolButton *b : {button_First, button_Prior, button_next, button_Last})
+        b->setVisible(true);
+    DS->ButtonSave = nullptr;
+    DS->ButtonCancel = nullptr;
+    DS->ButtonCheck = nullptr;
+    DS->ButtonNew = button_check;
+
+    Query->setConnectionName(qz::QZCardDatabase);
+    Query->SetTableName(staff::kEmployeeTable);
+    staff::SetupEmployeeUpdateSql(UpdateSQL1);
+    QyCompany = new TQZQuery(this);
+    QyCompany->setObjectName(QStringLiteral("QyCompany"));
+    QyCompany->setConnectionName(qz::QZCardDatabase);
+    QyCompany->setSql(QStringLiteral("SELECT COMPANY_ID,COMPANY_NAME FROM SYS_COMPANY_TABLE"));
+    platform::Field *dept = Query->addField(staff::kDeptNameField, platform::FieldType::String, 120,
+                                            platform::FieldKind::Lookup);
+    dept->setLookup(QyCompany, QStringLiteral("COMPANY_ID"), QStringLiteral("COMPANY_ID"),
+                    QStringLiteral("COMPANY_NAME"));
+
+    QyFieldName = new TQZQuery(this);
+    QyFieldName->setObjectName(QStringLiteral("QyFieldName"));
+    UPFieldName = new platform::UpdateSql(this);
+    UPFieldName->setObjectName(QStringLiteral("UPFieldName"));
+    staff::SetupEmployeeFieldQuery(QyFieldName, UPFieldName);
+
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setFooterVisible(true);
+    DBGrid1->setDataSource(DS);
+    Query->SetDBNGride(DBGrid1);
+
+    FindFormDialog = new qz::TFindFormDialog(this);
+    FindFormDialog->setObjectName(QStringLiteral("FindFormDialog"));
+    FindFormDialog->setCaption(QStringLiteral("员工资料"));
+
+    auto guarded = [this](void (TEmployeeForm::*handler)()) {
+        return [this, handler] { runQuietly([this, handler] { (this->*handler)(); }); };
+    };
+    connect(SpeedButton2, &QPushButton::clicked, this, guarded(&TEmployeeForm::SpeedButton2Click));
+    connect(SpeedButton3, &QPushButton::clicked, this, guarded(&TEmployeeForm::SpeedButton3Click));
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, guarded(&TEmployeeForm::DBGrid1DblClick));
+
+    Query->events().fieldsCreated = [this](platform::DataSet &) { ArrangeEmployeeFields(); };
+    staff::InstallEmployeeDeleteRules(Query);
+}
+
+TEmployeeForm::~TEmployeeForm()
+{
+    QZTreeView->OnChange = nullptr;
+    QZTreeView->OnExpanding = nullptr;
+}
+
+bool TEmployeeForm::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    return TQZDForm::event(event);
+}
+
+void TEmployeeForm::FormActivate() { qz::CurrentHelpContext = kHelpContext; }
+
+// ---- Creation and showing ---------------------------------------------------------
+
+void TEmployeeForm::FormCreate()
+{
+    if (qz::MainClientHeight > 35 && qz::MainClientWidth > 10) {
+        setFixedHeight(qz::MainClientHeight - 35);
+        setFixedWidth(qz::MainClientWidth - 10);
+    }
+    TQZDForm::FormCreate();
+
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->LayoutFormName = QStringLiteral("EmployeeForm");
+    DBGrid1->LayoutTableName = QStringLiteral("SYS_EMPLOYEE_DBGRID_TABLE");
+    DBGrid1->LayoutKeepsOrder = true;
+    DBGrid1->LayoutUserId = qz::CurrentUserId;
+    DBGrid1->LayoutDatabaseName = qz::QZCardDatabase;
+
+    EmployeeChecks = staff::NewEmployeeChecks();
+    Query->SetCheckData(EmployeeChecks);
+    GroupName = QStringLiteral("基本数据录入编辑");
+    ProgramName = QStringLiteral("公司员工资料录入编辑");
+
+    // An empty layout gets its default rows before anything reads it.
+    staff::EnsureEmployeeFieldRows();
+    QyFieldName->OpenData();
+
+    FindText = kFindHead;
+    FindFormDialog->setColorOnFocus(qz::DefaultFocusColor);
+    FindFormDialog->setColor(qz::DefaultEditColor);
+    FindFormDialog->setColorNotOnFocus(qz::DefaultEditColor);
+    FindFormDialog->AllDataSQL = QStringLiteral("SELECT * FROM QZ_EMPLOYEE_TABLE");
+    FindFormDialog->PopupWindow = [this](QString &value, QString &id, QString &fieldName) {
+        FindFormDialogPopupWindow(value, id, fieldName);
+    };
+    AutoNumbering = shell::GetOptionFlag(shell::kOptionEmployeeNumber);
+
+    ResetEmployeeColumns();
+
+    QZTreeView->setDataBaseName(qz::QZCardDatabase);
+    QZTreeView->RootId = staff::kCompanyRootId;
+    // The tree needs a root caption; without a company name the department
+    // window's fallback is used.
+    QZTreeView->RootName = qz::CurrentCompanyName.isEmpty() ? QStringLiteral("公司名称") : qz::CurrentCompanyName;
+    QZTreeView->SetupTree(0, kChildren, kTreeTail, QStringLiteral("C"), QString(), 0);
+    QZTreeView->SetupTree(1, kCount, QString(), QStringLiteral("C"), QString(), 0);
+    QZTreeView->OnChange = [this](QTreeWidgetItem *node) { QZTreeViewChange(node); };
+    QZTreeView->HookTreeEvents();
+}
+
+void TEmployeeForm::FormShow()
+{
+    TQZDForm::FormShow();
+    Query->SetInsertData(staff::NewEmployeeInserts(AutoNumbering));
+    Query->SetEditData(members::NewEditStamps());
+    button_check->setEnabled(Rights.Add);
+    // "设 置" opens the layout designer, which this program does not hold
+    // yet: the button stays hidden until it does.
+    Button_Other->setVisible(false);
+
+    m_suppressTreeLoad = true;
+    QZTreeView->BuildTree();
+    if (QTreeWidgetItem *root = QZTreeView->topLevelItem(0)) {
+        QZTreeView->setCurrentItem(root);
+        SelectedNode = root;
+        SelectedID = staff::kCompanyRootId;
+        SelectedName = QZTreeView->GetNodeName(root);
+    }
+    m_suppressTreeLoad = false;
+    if (!QyCompany->isActive())
+        QyCompany->OpenData();
+    LoadEmployeeList();
+}
+
+// ---- Layout ---------------------------------------------------------------------------
+
+void TEmployeeForm::ArrangeEmployeeFields()
+{
+    // The layout's columns lead in layout order, the others follow in their
+    // former order.
+    int position = 0;
+    for (const members::ClientFieldRow &row : m_rows) {
+        if (platform::Field *f = Query->findField(row.FieldName))
+            f->setIndex(position++);
+    }
+}
+
+void TEmployeeForm::ResetEmployeeColumns()
+{
+    if (!ColumnSettings)
+        ColumnSettings = qz::newFieldsDataArray();
+    *ColumnSettings = qz::TFieldsDataArray(kColumnCount);
+    PrintFields.clear();
+    SortCaptions = {QStringLiteral("排列序号")};
+    SortColumns = {QStringLiteral("EMPLOYEE_ORDER_ID,EMPLOYEE_ID")};
+    BuildEmployeeColumns();
+    Query->SetFieldsData(ColumnSettings);
+    DBGrid1->SetGridFieldsData(ColumnSettings);
+    FindFormDialog->SetFindFields(ColumnSettings);
+}
+
+void TEmployeeForm::BuildEmployeeColumns()
+{
+    m_rows = members::ReadClientFieldRows(*QyFieldName);
+    const QStringList &stored = staff::EmployeeColumns();
+    int entry = 0;
+    for (const members::ClientFieldRow &row : m_rows) {
+        // Seven entries stay for the fixed columns.
+        if (entry >= kColumnCount - 7)
+            break;
+        qz::TFieldsData &d = (*ColumnSettings)[entry++];
+        d.FieldName = row.FieldName;
+        d.DisplayName = row.DisplayName;
+        d.DisplayWidth = row.DisplayWidth;
+        d.FieldType = staff::EmployeeColumnKind(row.FieldType);
+        d.FindKind = row.FindType;
+        d.Required = false;
+        d.Visible = true;
+        if (d.FieldType == QLatin1String("N"))
+            d.FooterValue = QStringLiteral("@Sum");
+        if (row.FieldName == QLatin1String("EMPLOYEE_ID"))
+            d.FooterValue = QStringLiteral("合计:");
+        else if (row.FieldName == QLatin1String("EMPLOYEE_NAME"))
+            d.FooterValue = QStringLiteral("@Count");
+        staff::StoreEmployeeFieldCaption(row.FieldName, row.DisplayName);
+        // Only stored columns may become an ORDER BY.
+        if (row.isSortable() && stored.contains(row.FieldName)) {
+            SortCaptions.append(row.DisplayName);
+            SortColumns.append(row.FieldName);
+        }
+        PrintFields.append({row.FieldName, row.DisplayName, QStringLiteral("M"), true, true});
+    }
+    auto fixed = [&](const char *name, const char *caption, const char *type, const char *find, bool required,
+                     bool visible) {
+        qz::TFieldsData &d = (*ColumnSettings)[entry++];
+        d.FieldName = QString::fromLatin1(name);
+        d.DisplayName = QString::fromUtf8(caption);
+        d.FieldType = QString::fromLatin1(type);
+        d.FindKind = QString::fromLatin1(find);
+        d.Required = required;
+        d.Visible = visible;
+    };
+    fixed("CREATE_NAME", "建档人员", "C", "T", false, true);
+    fixed("CREATE_DATE", "建档日期", "D", "D", false, true);
+    fixed("EDIT_NAME", "修改人员", "C", "T", false, true);
+    fixed("EDIT_DATE", "修改日期", "D", "D", false, true);
+    fixed("EMPLOYEE_RECORD_ID", "记录编号", "C", "", true, false);
+    fixed("COMPANY_ID", "COMPANY_ID", "C", "", true, false);
+    fixed("EMPLOYEE_ORDER_ID", "排列序号", "C", "", true, true);
+}
+
+// ---- Employee list --------------------------------------------------------------------
+
+void TEmployeeForm::LoadEmployeeList()
+{
+    if (!Query->isActive() || SelectedID != LoadedID) {
+        QString node;
+        if (SelectedID != staff::kCompanyRootId) {
+            QString descendants;
+            shell::BuildCompanySubtreeFilter(SelectedID, QString(), QString(), descendants);
+            const QString own = QStringLiteral("COMPANY_ID = ") + qz::quoted(SelectedID);
+            node = descendants.isEmpty()
+                       ? QStringLiteral(" ") + own + QStringLiteral(" ")
+                       : QStringLiteral(" (") + own + QStringLiteral(" OR ") + descendants + QStringLiteral(") ");
+        }
+        LoadedID = SelectedID;
+        QString sql = kListHead;
+        if (!node.isEmpty())
+            sql += QStringLiteral(" WHERE ") + (FindCondition.isEmpty() ? QString() : FindCondition + QStringLiteral(" AND ")) +
+                   node;
+        else if (!FindCondition.isEmpty())
+            sql += QStringLiteral(" WHERE ") + FindCondition;
+        if (SortClause.isEmpty() && SortCaptions.size() > 1) {
+            QStringList choices;
+            for (const QString &c : SortCaptions)
+                choices.append(QStringLiteral("按") + c + QStringLiteral("排序"));
+            SortClause = qz::SelectSortOrder(choices, SortColumns, QString(), QStringLiteral("排序方式选择"));
+        }
+        if (SortClause.isEmpty())
+            SortClause = QStringLiteral(" ORDER BY EMPLOYEE_ID,EMPLOYEE_NAME");
+        Query->CloseData();
+        Query->setSql(sql + SortClause);
+        DBGrid1->setUpdatesEnabled(false);
+        try {
+            Query->OpenData();
+        } catch (...) {
+            DBGrid1->setUpdatesEnabled(true);
+            QZ3DLabel1->SetCaption(FindText);
+            throw;
+        }
+        DBGrid1->setUpdatesEnabled(true);
+    }
+    QZ3DLabel1->SetCaption(FindText);
+}
+
+void TEmployeeForm::QZTreeViewChange(QTreeWidgetItem *node)
+{
+    if (!node) {
+        Query->CloseData();
+        SelectedNode = nullptr;
+        SelectedID = staff::kCompanyRootId;
+        SelectedName.clear();
+        return;
+    }
+    SelectedNode = node;
+    SelectedID = QZTreeView->GetNodeId(node);
+    if (SelectedID.isEmpty())
+        SelectedID = staff::kCompanyRootId;
+    SelectedName = QZTreeView->GetNodeName(node);
+    if (!m_suppressTreeLoad)
+        runQuietly([this] { LoadEmployeeList(); });
+}
+
+// ---- Find and print -------------------------------------------------------------------
+
+void TEmployeeForm::button_findClick()
+{
+    if (!FindFormDialog->Execute())
+        return;
+    if (FindFormDialog->IsAllData())
+        FindCondition.clear();
+    else
+        FindCondition = QStringLiteral("(") + FindFormDialog->GetFindWhere().join(QString()) + QStringLiteral(")");
+    FindText = kFindHead + FindFormDialog->GetFindText();
+    LoadedID.clear();
+    SortClause.clear();
+    LoadEmployeeList();
+}
+
+void TEmployeeForm::FindFormDialogPopupWindow(QString &value, QString &id, QString &fieldName)
+{
+    for (int n = 1; n <= 12; ++n) {
+        if (fieldName == QStringLiteral("EMPLOYEE_TEXT_FIELD%1").arg(n)) {
+            shell::PickEmployeeTextField(n, value, id, staff::EmployeeFieldCaptions()[n - 1]);
+            return;
+        }
+    }
+}
+
+void TEmployeeForm::button_printClick()
+{
+    TSelectPrintTableForm form(nullptr);
+    form.TemplateCaption = QStringLiteral("设置员工资料报表(报表模版)");
+    form.MasterPrintFields = PrintFields;
+    form.MasterDataSetLink = QStringLiteral("M,EmployeeForm.Query");
+    form.TemplateTable.clear();
+    form.TemplateFolder = qz::DatabasePath;
+    form.PrintIndex = QStringLiteral("EmployeeFormMaster");
+    form.TemplateKind = 1;
+    form.ExcelNumberColumn = true;
+    if (form.Button_Excel)
+        form.Button_Excel->setEnabled(true);
+    platform::DataSetRowSource rows(Query);
+    if (form.QZExcel) {
+        form.QZExcel->DataSet = &rows;
+        form.QZExcel->ReportName = QStringLiteral("员工资料");
+    }
+    form.ExcelFields.clear();
+    for (int i = 0; i < kColumnCount; ++i) {
+        if (i < PrintFields.size())
+            form.ExcelFields.append({PrintFields.at(i).FieldName, QString(), PrintFields.at(i).Caption});
+        else
+            form.ExcelFields.append(shell::TExcelFieldName{});
+    }
+    Query->disableControls();
+    try {
+        platform::DialogPresenter::current().execDialog(&form);
+    } catch (...) {
+        Query->enableControls();
+        throw;
+    }
+    Query->enableControls();
+}
+
+// ---- Employee commands ----------------------------------------------------------------
+
+bool TEmployeeForm::treeHasOnlyRoot() const
+{
+    const QTreeWidgetItem *root = QZTreeView->topLevelItem(0);
+    return !root || root->childCount() == 0;
+}
+
+QString TEmployeeForm::companyPath(const QString &id) const
+{
+    QString path;
+    shell::GetCompanyPathName(id, path);
+    return path;
+}
+
+void TEmployeeForm::openEditDialog(bool forAdd, bool forEdit)
+{
+    TEditEmployeeForm dialog(this);
+    dialog.EditDataSet = Query;
+    dialog.Rights = Rights;
+    dialog.FieldQuery = QyFieldName;
+    dialog.CheckData = EmployeeChecks;
+    dialog.CompanyID = SelectedID;
+    dialog.CompanyPathName = companyPath(SelectedID);
+    dialog.OpenedForAdd = forAdd;
+    dialog.OpenedForEdit = forEdit;
+    dialog.raise();
+    platform::DialogPresenter::current().execDialog(&dialog);
+    // A change left pending when the dialog went away is not kept.
+    if (Query->isEditing())
+        Query->CancelData();
+}
+
+void TEmployeeForm::button_addClick()
+{
+    if (treeHasOnlyRoot()) {
+        qz::ShowWarningMessage(
+            QStringLiteral("必须先关闭这个窗口，然后打开“公司部门资料录入编辑”窗口输入部门名称资料"));
+        return;
+    }
+    if (!SelectedNode || SelectedID == staff::kCompanyRootId) {
+        qz::ShowWarningMessage(QStringLiteral("必须选择一个部门名称节点"));
+        return;
+    }
+    openEditDialog(true, false);
+}
+
+void TEmployeeForm::button_editClick()
+{
+    if (treeHasOnlyRoot()) {
+        qz::ShowWarningMessage(
+            QStringLiteral("必须先在“基本数据录入编辑”菜单下打开“公司部门资料录入编辑”窗口输入部门名称资料"));
+        return;
+    }
+    if (!SelectedNode) {
+        qz::ShowWarningMessage(QStringLiteral("必须选择一个部门名称节点"));
+        return;
+    }
+    if (!Query->isActive() || Query->isEmpty()) {
+        qz::ShowWarningMessage(QStringLiteral("没有员工资料"));
+        return;
+    }
+    openEditDialog(false, true);
+}
+
+void TEmployeeForm::DBGrid1DblClick()
+{
+    if (treeHasOnlyRoot()) {
+        qz::ShowWarningMessage(
+            QStringLiteral("必须先在“基本数据录入编辑”菜单下打开“公司部门资料录入编辑”窗口输入部门名称资料"));
+        return;
+    }
+    const bool empty = !Query->isActive() || Query->isEmpty();
+    if (!SelectedNode || (empty && SelectedID == staff::kCompanyRootId)) {
+        qz::ShowWarningMessage(QStringLiteral("必须选择一个部门名称节点"));
+        return;
+    }
+    openEditDialog(false, false);
+}
+
+void TEmployeeForm::button_deleteClick()
+{
+    if (!Query->GetActive())
+        throw platform::Abort();
+    if (!Query->isEmpty())
+        staff::DeleteEmployeeRecord(Query);
+}
+
+void TEmployeeForm::button_checkClick()
+{
+    TQZDForm::button_checkClick();
+    if (!Query->isActive() || Query->isEmpty() ||
+        Query->fieldValue(QStringLiteral("EMPLOYEE_ID")).toString().isEmpty()) {
+        qz::ShowWarningMessage(QStringLiteral("没有员工记录"));
+        return;
+    }
+    if (!DeptPicker)
+        DeptPicker = new TSelectDeptForm(this);
+    DeptPicker->RootID = staff::kCompanyRootId;
+    DeptPicker->RootName = QZTreeView->RootName;
+    if (platform::DialogPresenter::current().execDialog(DeptPicker) != QDialog::Accepted)
+        return;
+    const QString picked = DeptPicker->DeptID;
+    if (picked.isEmpty() || picked == Query->fieldValue(QStringLiteral("COMPANY_ID")).toString())
+        return;
+    try {
+        // The move is the program's own change: no edit stamps, no save checks.
+        Query->ProgramChange = true;
+        Query->EditData();
+        Query->setFieldValue(QStringLiteral("COMPANY_ID"), picked);
+        Query->PostData();
+        Query->ProgramChange = false;
+    } catch (...) {
+        Query->ProgramChange = false;
+        if (Query->isEditing())
+            Query->CancelData();
+    }
+}
+
+// ---- Documents and pictures -----------------------------------------------------------
+
+namespace {
+
+struct EnableAgain {
+    QPushButton *button;
+    ~EnableAgain() { button->setEnabled(true); }
+};
+
+template <typename List> void showAttachmentList(QWidget *owner, TQZQuery *query, QPushButton *button)
+{
+    button->setEnabled(false);
+    EnableAgain enable{button};
+    List list(owner);
+    QString path;
+    shell::GetCompanyPathName(query->fieldValue(QStringLiteral("COMPANY_ID")).toString(), path);
+    list.DeptPathName = path;
+    list.EmployeeName = query->fieldValue(QStringLiteral("EMPLOYEE_NAME")).toString();
+    list.EmployeeRecordID = query->fieldValue(QStringLiteral("EMPLOYEE_RECORD_ID")).toString();
+    list.raise();
+    platform::DialogPresenter::current().execDialog(&list);
+}
+
+} // namespace
+
+void TEmployeeForm::SpeedButton2Click()
+{
+    if (!Query->isActive() || Query->isEmpty()) {
+        qz::ShowWarningMessage(QStringLiteral("没有员工记录，不能有员工电子文档"));
+        return;
+    }
+    showAttachmentList<TSelectEmployeeFileForm>(this, Query, SpeedButton2);
+}
+
+void TEmployeeForm::SpeedButton3Click()
+{
+    if (!Query->isActive() || Query->isEmpty()) {
+        qz::ShowWarningMessage(QStringLiteral("没有员工记录,不能有员工图片资料"));
+        return;
+    }
+    showAttachmentList<TSelectEmployeePictureForm>(this, Query, SpeedButton3);
+}
+
+// ---- Layout designer -----------------------------------------------------------------
+
+void TEmployeeForm::Button_OtherClick()
+{
+    if (!qz::IsSystemAdmin) {
+        qz::ShowWarningMessage(QStringLiteral("只有系统管理员才能设置"));
+        return;
+    }
+}
+
+void TEmployeeForm::ApplyLayoutChange()
+{
+    ProcessingPanel->setVisible(true);
+    DBGrid1->setVisible(false);
+    struct Restore {
+        TEmployeeForm *form;
+        ~Restore()
+        {
+            form->DBGrid1->setVisible(true);
+            form->ProcessingPanel->setVisible(false);
+        }
+    } restore{this};
+    QyFieldName->CloseData();
+    QyFieldName->OpenData();
+    Query->CloseData();
+    DBGrid1->ResetLayoutAllUsers();
+    ResetEmployeeColumns();
+    LoadedID.clear();
+    LoadEmployeeList();
+}

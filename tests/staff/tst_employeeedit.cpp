@@ -1,0 +1,211 @@
+// The employee edit dialog on the employee window's query: the fields placed
+// from the layout rows, an add that lands in the selected department with
+// its generated values (record id, order number, the employee number when
+// numbering is on), the refusals of a save without number or name or with a
+// number another employee holds, and an edit through the dialog.
+
+#include "core/Globals.h"
+#include "core/QZDBEdits.h"
+#include "core/QZTreeView.h"
+#include "core/TQZQuery.h"
+#include "platform/data/Database.h"
+#include "platform/data/Errors.h"
+#include "platform/ui/DialogPresenter.h"
+#include "shell/ProgramDatabase.h"
+#include "shell/options/Options.h"
+#include "shell/widgets/TQZ3DLabel.h"
+#include "staff/EmployeeTables.h"
+#include "staff/TEditEmployeeForm.h"
+#include "staff/TEmployeeForm.h"
+#include "support/TempDataRoot.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtTest>
+
+class TestEmployeeEdit : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void fieldsFollowLayout();
+    void addLandsInDepartment_data();
+    void addLandsInDepartment();
+    void saveRefusals_data();
+    void saveRefusals();
+    void editThroughDialog();
+
+private:
+    void exec(const QString &sql, const QVariantList &params = {})
+    {
+        QSqlQuery q(platform::Database::connection(shell::kDatabaseName));
+        QVERIFY2(q.prepare(sql), qPrintable(q.lastError().text()));
+        for (const auto &p : params)
+            q.addBindValue(p);
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    }
+    QString value(const QString &sql)
+    {
+        QSqlQuery q(platform::Database::connection(shell::kDatabaseName));
+        return q.exec(sql) && q.next() ? q.value(0).toString() : QStringLiteral("<none>");
+    }
+    TEmployeeForm *openForm()
+    {
+        exec("INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, COMPANY_NAME, ORDER_ID) VALUES ('D1', 'G001', '销售部', 1)");
+        exec("INSERT INTO QZ_EMPLOYEE_TABLE (COMPANY_ID, EMPLOYEE_RECORD_ID, EMPLOYEE_ID, EMPLOYEE_NAME, EMPLOYEE_ORDER_ID)"
+             " VALUES ('D1', 'E1', '00007', '王五', 4)");
+        auto *form = new TEmployeeForm;
+        form->show();
+        m_form = form;
+        for (QTreeWidgetItemIterator it(form->QZTreeView); *it; ++it)
+            (*it)->setExpanded(true);
+        for (QTreeWidgetItemIterator it(form->QZTreeView); *it; ++it)
+            if (form->QZTreeView->GetNodeId(*it) == QLatin1String("D1"))
+                form->QZTreeView->setCurrentItem(*it);
+        return form;
+    }
+    // Runs the dialog the window opens through `fill`.
+    void onDialog(std::function<void(TEditEmployeeForm *)> fill)
+    {
+        m_presenter.dialogHandler = [fill](QDialog *d) {
+            if (auto *dialog = qobject_cast<TEditEmployeeForm *>(d)) {
+                dialog->show(); // runs the dialog's creation and show steps
+                fill(dialog);
+                dialog->hide();
+            }
+            return int(QDialog::Rejected);
+        };
+    }
+    std::unique_ptr<TempDataRoot> m_root;
+    platform::RecordingDialogPresenter m_presenter;
+    QPointer<TEmployeeForm> m_form;
+};
+
+void TestEmployeeEdit::init()
+{
+    qz::resetGlobalState();
+    qz::CurrentUserName = QStringLiteral("张三");
+    qz::CurrentCompanyName = QStringLiteral("总公司");
+    m_root = std::make_unique<TempDataRoot>();
+    QString error;
+    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
+    platform::DialogPresenter::install(&m_presenter);
+    m_presenter.clear();
+    m_presenter.dialogHandler = nullptr;
+}
+
+void TestEmployeeEdit::cleanup()
+{
+    if (m_form)
+        m_form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    platform::DialogPresenter::install(nullptr);
+    platform::Database::close(shell::kDatabaseName);
+    m_root.reset();
+}
+
+void TestEmployeeEdit::fieldsFollowLayout()
+{
+    TEmployeeForm *form = openForm();
+    QString label1, label3, label21, heading;
+    bool pickInSlot3 = false, noteOnLine = false;
+    onDialog([&](TEditEmployeeForm *d) {
+        label1 = d->findChild<QLabel *>("Label1")->text();
+        label3 = d->findChild<QLabel *>("Label3")->text();
+        label21 = d->findChild<QLabel *>("Label21")->text();
+        heading = d->Label24->Caption();
+        pickInSlot3 = d->fieldLayout().SlotControl(3) ==
+                      d->findChild<QWidget *>("QZDBComboEdit_EMPLOYEE_TEXT_FIELD1");
+        noteOnLine = d->findChild<QWidget *>("QZDBEdit_EMPLOYEE_TEXT_NOTE")->y() < 146;
+    });
+    form->button_editClick();
+    QCOMPARE(label1, QStringLiteral("员工编号"));
+    QCOMPARE(label3, QStringLiteral("性别"));
+    QCOMPARE(label21, QStringLiteral("备注"));
+    QVERIFY(pickInSlot3);
+    QVERIFY(noteOnLine);
+    QVERIFY(heading.endsWith(QStringLiteral("销售部")));
+}
+
+void TestEmployeeEdit::addLandsInDepartment_data()
+{
+    QTest::addColumn<bool>("numbering");
+    QTest::addColumn<QString>("number");
+    QTest::newRow("typed number") << false << "A100";
+    QTest::newRow("generated number") << true << "00008";
+}
+
+void TestEmployeeEdit::addLandsInDepartment()
+{
+    QFETCH(bool, numbering);
+    QFETCH(QString, number);
+    if (numbering)
+        exec("INSERT INTO SYS_ID_TABLE (NAME_ID, AUTO_ID) VALUES ('员工编号', '是')");
+    TEmployeeForm *form = openForm();
+    onDialog([&](TEditEmployeeForm *d) {
+        if (!numbering)
+            d->EditDataSet->setFieldValue("EMPLOYEE_ID", number);
+        d->EditDataSet->setFieldValue("EMPLOYEE_NAME", QStringLiteral("赵六"));
+        d->button_save->click();
+    });
+    form->button_addClick();
+    m_presenter.dialogHandler = nullptr;
+    QCOMPARE(m_presenter.texts(), QStringList{});
+    QCOMPARE(value("SELECT COMPANY_ID FROM QZ_EMPLOYEE_TABLE WHERE EMPLOYEE_NAME = '赵六'"), QStringLiteral("D1"));
+    QCOMPARE(value("SELECT EMPLOYEE_ID FROM QZ_EMPLOYEE_TABLE WHERE EMPLOYEE_NAME = '赵六'"), number);
+    QCOMPARE(value("SELECT EMPLOYEE_ORDER_ID FROM QZ_EMPLOYEE_TABLE WHERE EMPLOYEE_NAME = '赵六'"), QStringLiteral("5"));
+    QCOMPARE(value("SELECT LENGTH(EMPLOYEE_RECORD_ID) FROM QZ_EMPLOYEE_TABLE WHERE EMPLOYEE_NAME = '赵六'"),
+             QStringLiteral("12"));
+    QCOMPARE(value("SELECT CREATE_NAME FROM QZ_EMPLOYEE_TABLE WHERE EMPLOYEE_NAME = '赵六'"), QStringLiteral("张三"));
+    // The grid follows without a reload.
+    QCOMPARE(form->Query->recordCount(), 2);
+}
+
+void TestEmployeeEdit::saveRefusals_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no number") << "" << "赵六" << "必须输入员工编号";
+    QTest::newRow("no name") << "A100" << "  " << "必须输入员工姓名";
+    QTest::newRow("number taken") << "00007" << "赵六" << "员工编号重复";
+}
+
+void TestEmployeeEdit::saveRefusals()
+{
+    QFETCH(QString, number);
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    TEmployeeForm *form = openForm();
+    m_presenter.clear();
+    onDialog([&](TEditEmployeeForm *d) {
+        d->EditDataSet->setFieldValue("EMPLOYEE_ID", number);
+        d->EditDataSet->setFieldValue("EMPLOYEE_NAME", name);
+        d->button_save->click();
+    });
+    form->button_addClick();
+    m_presenter.dialogHandler = nullptr;
+    QVERIFY2(m_presenter.texts().contains(message), qPrintable(m_presenter.texts().join('|')));
+    QCOMPARE(value("SELECT COUNT(*) FROM QZ_EMPLOYEE_TABLE"), QStringLiteral("1"));
+    QVERIFY(!form->Query->isEditing());
+}
+
+void TestEmployeeEdit::editThroughDialog()
+{
+    TEmployeeForm *form = openForm();
+    onDialog([&](TEditEmployeeForm *d) {
+        d->EditDataSet->setFieldValue("EMPLOYEE_TEXT_FIELD6", QStringLiteral("13800000000"));
+        d->button_save->click();
+    });
+    form->button_editClick();
+    m_presenter.dialogHandler = nullptr;
+    QCOMPARE(value("SELECT EMPLOYEE_TEXT_FIELD6 FROM QZ_EMPLOYEE_TABLE WHERE EMPLOYEE_RECORD_ID = 'E1'"),
+             QStringLiteral("13800000000"));
+    QCOMPARE(value("SELECT EDIT_NAME FROM QZ_EMPLOYEE_TABLE WHERE EMPLOYEE_RECORD_ID = 'E1'"), QStringLiteral("张三"));
+    QCOMPARE(value("SELECT COUNT(*) FROM QZ_EMPLOYEE_TABLE"), QStringLiteral("1"));
+}
+
+QTEST_MAIN(TestEmployeeEdit)
+#include "tst_employeeedit.moc"
