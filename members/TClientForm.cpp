@@ -2,6 +2,7 @@
 #include "sales/TSelectClientMneyShowForm.h"
 #include "sales/TSelectClientSellEndProductForm.h"
 
+#include "care/TSelectClientAwakeForm.h"
 #include "care/TShowCardGiftForm.h"
 
 #include "ui_TClientForm.h"
@@ -174,9 +175,10 @@ TClientForm::TClientForm(QWidget *owner) : TQZDForm(owner), ui(std::make_unique<
 
     connect(SpeedButton1, &QPushButton::clicked, this, guardedCall(&TClientForm::SpeedButton1Click));
     connect(SpeedButton2, &QPushButton::clicked, this, guardedCall(&TClientForm::SpeedButton2Click));
-    // The windows of a member's complaints, reminders and return visits are
-    // not part of the program yet: their buttons stay off.
-    for (QPushButton *b : {SpeedButton5, SpeedButton6, SpeedButton7})
+    connect(SpeedButton6, &QPushButton::clicked, this, guardedCall(&TClientForm::SpeedButton6Click));
+    // The windows of a member's complaints and return visits are not part
+    // of the program yet: their buttons stay off.
+    for (QPushButton *b : {SpeedButton5, SpeedButton7})
         b->setEnabled(false);
     // Gifts of the current member; giving one rewrites the member's points through Query.
     connect(SpeedButton8, &QPushButton::clicked, this, [this] {
@@ -917,6 +919,22 @@ void TClientForm::SpeedButton1Click()
     form.ClientID = Query->fieldValue(QStringLiteral("CLIENT_ID")).toString();
     form.Rights = rights;
     form.ClientQuery = Query;
+    platform::DialogPresenter::current().execDialog(&form);
+}
+
+// Reminders of the current member; no right is needed to open the list.
+void TClientForm::SpeedButton6Click()
+{
+    if (!Query->isActive() || Query->isEmpty())
+        return;
+    ensureEmployeePicker();
+    TSelectClientAwakeForm form(this);
+    form.EmployeePicker = EmployeePicker;
+    form.ClientRecordID = Query->fieldValue(QStringLiteral("CLIENT_RECORD_ID")).toString();
+    form.ClientName = Query->fieldValue(QStringLiteral("CLIENT_NAME")).toString();
+    form.ClientID = Query->fieldValue(QStringLiteral("CLIENT_ID")).toString();
+    QZChild->LoadUserRights(QStringLiteral("会员服务管理"), QStringLiteral("事务提醒资料管理"), form.Rights,
+                            qz::CurrentUserId);
     platform::DialogPresenter::current().execDialog(&form);
 }
 

@@ -105,6 +105,7 @@ public:
     void MenuItem20Click();
     void MenuItem3Click();
     void SpeedButton1Click(); // "会员付款资料"
+    void SpeedButton6Click(); // "事务提醒资料"
     void SpeedButton2Click(); // "会员购买商品资料"
     void SpeedButton3Click();
     void SpeedButton4Click();

@@ -10,6 +10,7 @@
 #include "core/RadioGroup.h"
 #include "core/TQZNDBGrid.h"
 #include "core/TQZQuery.h"
+#include "care/TSelectClientAwakeForm.h"
 #include "members/TClientForm.h"
 #include "members/TEditClientForm.h"
 #include "members/TSetClientFieldForm.h"
@@ -50,6 +51,7 @@ private slots:
     void setupOpensTheDesigner();
     void setupOnlyForAdministrators();
     void documentsNeedAMember();
+    void remindersOfTheCurrentMember();
 
 private:
     void exec(const QString &sql, const QVariantList &params = {})
@@ -467,6 +469,29 @@ void TestClientCommands::documentsNeedAMember()
     QVERIFY(!form->SpeedButton5->isEnabled());
     // The gift window is there.
     QVERIFY(form->SpeedButton8->isEnabled());
+}
+
+// The reminders button does nothing on an empty list and otherwise opens the
+// member's reminders with the current row's record id, number and name.
+void TestClientCommands::remindersOfTheCurrentMember()
+{
+    region("R1", "G001", "华东", 1);
+    TClientForm *form = openForm();
+    QStringList opened;
+    m_presenter.dialogHandler = [&](QDialog *d) {
+        if (auto *reminders = qobject_cast<TSelectClientAwakeForm *>(d))
+            opened << reminders->ClientRecordID + '|' + reminders->ClientID;
+        return int(QDialog::Rejected);
+    };
+    press([&] { form->SpeedButton6Click(); });
+    QVERIFY(opened.isEmpty());
+
+    member("M1", "R1", "0001");
+    form->QueriedRegionID.clear();
+    form->OpenMemberQuery();
+    QVERIFY(form->SpeedButton6->isEnabled());
+    press([&] { form->SpeedButton6->click(); });
+    QCOMPARE(opened, QStringList{QStringLiteral("M1|0001")});
 }
 
 QTEST_MAIN(TestClientCommands)
