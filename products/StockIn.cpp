@@ -332,28 +332,13 @@ void colorUnverifiedGreen(platform::DataSet *dataSet, int row, QColor &backgroun
 
 void runPrintWindow(TSelectPrintTableForm &form, platform::DataSet *dataSet)
 {
-    if (dataSet)
-        dataSet->disableControls();
-    try {
-        qz::ForceFocusWindow(&form);
-        platform::DialogPresenter::current().execDialog(&form);
-    } catch (...) {
-        if (dataSet)
-            dataSet->enableControls();
-        throw;
-    }
-    if (dataSet)
-        dataSet->enableControls();
+    qz::ForceFocusWindow(&form);
+    form.ShowFor(dataSet);
 }
 
 void setExcelDataSet(TSelectPrintTableForm &form, platform::DataSet *dataSet, const QString &reportName)
 {
-    if (!form.QZExcel)
-        return;
-    auto *rows = new platform::DataSetRowSource(dataSet);
-    QObject::connect(&form, &QObject::destroyed, [rows] { delete rows; });
-    form.QZExcel->DataSet = rows;
-    form.QZExcel->ReportName = reportName;
+    form.ExportDataSet(dataSet, reportName);
 }
 
 void fillStockInPrint(TSelectPrintTableForm &form, const StockInKind &k, platform::DataSet *dataSet,

@@ -1,4 +1,6 @@
 #include "reports/TSelectPrintTableForm.h"
+#include "platform/data/DataSet.h"
+#include "platform/report/DataSetRowSource.h"
 
 #include "core/Common.h"
 #include "core/Globals.h"
@@ -427,4 +429,40 @@ void TSelectPrintTableForm::ExportExcel()
 {
     QZExcel->ID = ExcelNumberColumn;
     QZExcel->ExportToExcel(ExcelFields, ExcelDetailFields, ExcelFooterFields);
+}
+
+void TSelectPrintTableForm::ExportDataSet(platform::DataSet *dataSet, const QString &reportName)
+{
+    if (!QZExcel)
+        return;
+    auto *rows = new platform::DataSetRowSource(dataSet);
+    connect(this, &QObject::destroyed, [rows] { delete rows; });
+    QZExcel->DataSet = rows;
+    QZExcel->ReportName = reportName;
+}
+
+void TSelectPrintTableForm::SetExcelFields(const qz::TPrintFieldsArray &fields, int count)
+{
+    ExcelFields.clear();
+    for (int i = 0; i < count; ++i) {
+        if (i < fields.size())
+            ExcelFields.append({fields.at(i).FieldName, QString(), fields.at(i).Caption});
+        else
+            ExcelFields.append(shell::TExcelFieldName{});
+    }
+}
+
+void TSelectPrintTableForm::ShowFor(platform::DataSet *dataSet)
+{
+    if (dataSet)
+        dataSet->disableControls();
+    struct EnableAgain {
+        platform::DataSet *dataSet;
+        ~EnableAgain()
+        {
+            if (dataSet)
+                dataSet->enableControls();
+        }
+    } enableAgain{dataSet};
+    platform::DialogPresenter::current().execDialog(this);
 }

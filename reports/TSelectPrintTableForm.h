@@ -57,6 +57,15 @@ public:
     QPushButton *Button_Close = nullptr;
     TQZExcel *QZExcel = nullptr;
 
+    // What the callers share. ExportDataSet lets "导到Excel" write `dataSet`
+    // as the sheet `reportName` (the row source lives as long as the window);
+    // SetExcelFields makes one column per print field, padded with empty
+    // entries up to `count`; ShowFor shows the window modally with
+    // `dataSet`'s controls off meanwhile (also when it throws).
+    void ExportDataSet(platform::DataSet *dataSet, const QString &reportName);
+    void SetExcelFields(const qz::TPrintFieldsArray &fields, int count);
+    void ShowFor(platform::DataSet *dataSet);
+
     // The window's parts.
     TQZQuery *Query = nullptr;          // the catalogue rows of the slot
     platform::Query *QyPrintFile = nullptr;

@@ -389,26 +389,9 @@ void TEmployeeForm::button_printClick()
     form.ExcelNumberColumn = true;
     if (form.Button_Excel)
         form.Button_Excel->setEnabled(true);
-    platform::DataSetRowSource rows(Query);
-    if (form.QZExcel) {
-        form.QZExcel->DataSet = &rows;
-        form.QZExcel->ReportName = QStringLiteral("员工资料");
-    }
-    form.ExcelFields.clear();
-    for (int i = 0; i < kColumnCount; ++i) {
-        if (i < PrintFields.size())
-            form.ExcelFields.append({PrintFields.at(i).FieldName, QString(), PrintFields.at(i).Caption});
-        else
-            form.ExcelFields.append(shell::TExcelFieldName{});
-    }
-    Query->disableControls();
-    try {
-        platform::DialogPresenter::current().execDialog(&form);
-    } catch (...) {
-        Query->enableControls();
-        throw;
-    }
-    Query->enableControls();
+    form.ExportDataSet(Query, QStringLiteral("员工资料"));
+    form.SetExcelFields(PrintFields, kColumnCount);
+    form.ShowFor(Query);
 }
 
 // ---- Employee commands ----------------------------------------------------------------

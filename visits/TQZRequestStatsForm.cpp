@@ -483,24 +483,9 @@ void TQZRequestStatsForm::button_printClick()
     form.ExcelNumberColumn = true;
     if (form.Button_Excel)
         form.Button_Excel->setEnabled(true);
-    platform::DataSetRowSource rows(Query);
-    if (form.QZExcel) {
-        form.QZExcel->DataSet = &rows;
-        form.QZExcel->ReportName = title + QStringLiteral("统计报表");
-    }
-    form.ExcelFields.clear();
-    for (int i = 0; i < kColumnCount; ++i) {
-        if (i < PrintFields.size())
-            form.ExcelFields.append({PrintFields.at(i).FieldName, QString(), PrintFields.at(i).Caption});
-        else
-            form.ExcelFields.append(shell::TExcelFieldName{});
-    }
-    Query->disableControls();
-    struct Finally {
-        TQZQuery *q;
-        ~Finally() { q->enableControls(); }
-    } finally{Query};
-    platform::DialogPresenter::current().execDialog(&form);
+    form.ExportDataSet(Query, title + QStringLiteral("统计报表"));
+    form.SetExcelFields(PrintFields, kColumnCount);
+    form.ShowFor(Query);
 }
 
 void TQZRequestStatsForm::SpeedButton1Click()
