@@ -31,14 +31,9 @@ const QString kKey = QStringLiteral(" WHERE GIFT_ID = :OLD_GIFT_ID AND CLIENT_RE
 
 void setupFor(platform::UpdateSql *update, const QStringList &columns)
 {
-    QStringList values, sets;
-    for (const QString &c : columns) {
-        values << QLatin1Char(':') + c;
-        sets << c + QStringLiteral(" = :") + c;
-    }
     update->setInsertSql(QStringLiteral("INSERT INTO QZ_CLIENT_GIFT_TABLE (") + columns.join(QStringLiteral(", "))
-                         + QStringLiteral(") VALUES (") + values.join(QStringLiteral(", ")) + QLatin1Char(')'));
-    update->setModifySql(QStringLiteral("UPDATE QZ_CLIENT_GIFT_TABLE SET ") + sets.join(QStringLiteral(", ")) + kKey);
+                         + QStringLiteral(") VALUES (") + platform::parameterList(columns) + QLatin1Char(')'));
+    update->setModifySql(QStringLiteral("UPDATE QZ_CLIENT_GIFT_TABLE SET ") + platform::assignmentList(columns) + kKey);
     update->setDeleteSql(QStringLiteral("DELETE FROM QZ_CLIENT_GIFT_TABLE") + kKey);
 }
 

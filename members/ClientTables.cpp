@@ -20,10 +20,7 @@ namespace {
 
 QString updateStatement(const QString &table, const QStringList &columns, const QString &where)
 {
-    QStringList sets;
-    for (const QString &c : columns)
-        sets.append(c + QStringLiteral(" = :") + c);
-    return QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
+    return QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + platform::assignmentList(columns) +
            QStringLiteral(" WHERE ") + where;
 }
 

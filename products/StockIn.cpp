@@ -130,14 +130,6 @@ QString keyWhere(const StockInKind &k)
            QStringLiteral(" = :OLD_") + k.typeIdColumn;
 }
 
-QString setList(const QStringList &columns)
-{
-    QStringList parts;
-    for (const QString &c : columns)
-        parts << c + QStringLiteral(" = :") + c;
-    return parts.join(QStringLiteral(", "));
-}
-
 } // namespace
 
 void setupFullRowSql(const StockInKind &k, platform::UpdateSql *sql)
@@ -149,7 +141,7 @@ void setupFullRowSql(const StockInKind &k, platform::UpdateSql *sql)
     sql->setInsertSql(QStringLiteral("INSERT INTO ") + k.intoTable + QStringLiteral(" (") +
                       cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
                       params.join(QStringLiteral(", ")) + QStringLiteral(")"));
-    sql->setModifySql(QStringLiteral("UPDATE ") + k.intoTable + QStringLiteral(" SET ") + setList(cols) +
+    sql->setModifySql(QStringLiteral("UPDATE ") + k.intoTable + QStringLiteral(" SET ") + platform::assignmentList(cols) +
                       keyWhere(k));
     sql->setDeleteSql(QStringLiteral("DELETE FROM ") + k.intoTable + keyWhere(k));
 }
@@ -165,7 +157,7 @@ void setupStatusSql(const StockInKind &k, platform::UpdateSql *sql)
     sql->setInsertSql(QStringLiteral("INSERT INTO ") + k.intoTable + QStringLiteral(" (") +
                       all.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
                       params.join(QStringLiteral(", ")) + QStringLiteral(")"));
-    sql->setModifySql(QStringLiteral("UPDATE ") + k.intoTable + QStringLiteral(" SET ") + setList(cols) +
+    sql->setModifySql(QStringLiteral("UPDATE ") + k.intoTable + QStringLiteral(" SET ") + platform::assignmentList(cols) +
                       keyWhere(k));
     sql->setDeleteSql(QStringLiteral("DELETE FROM ") + k.intoTable + keyWhere(k));
 }

@@ -40,18 +40,13 @@ QStringList adjunctLineColumns()
 void setupAdjunctLineSql(platform::UpdateSql *sql)
 {
     const QStringList cols = adjunctLineColumns();
-    QStringList params, sets;
-    for (const QString &c : cols) {
-        params << QStringLiteral(":") + c;
-        sets << c + QStringLiteral(" = :") + c;
-    }
     const QString where =
         QStringLiteral(" WHERE SELL_RECORD_ID = :OLD_SELL_RECORD_ID AND ADJUNCT_ORDER = :OLD_ADJUNCT_ORDER");
     sql->setInsertSql(QStringLiteral("INSERT INTO ") + kAdjunctLineTable + QStringLiteral(" (") +
                       cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                      params.join(QStringLiteral(", ")) + QStringLiteral(")"));
+                      platform::parameterList(cols) + QStringLiteral(")"));
     sql->setModifySql(QStringLiteral("UPDATE ") + kAdjunctLineTable + QStringLiteral(" SET ") +
-                      sets.join(QStringLiteral(", ")) + where);
+                      platform::assignmentList(cols) + where);
     sql->setDeleteSql(QStringLiteral("DELETE FROM ") + kAdjunctLineTable + where);
 }
 

@@ -23,14 +23,6 @@ namespace sales {
 
 namespace {
 
-QString setList(const QStringList &columns)
-{
-    QStringList parts;
-    for (const QString &c : columns)
-        parts << c + QStringLiteral(" = :") + c;
-    return parts.join(QStringLiteral(", "));
-}
-
 QString insertSql()
 {
     const QStringList all = paymentColumns();
@@ -78,7 +70,7 @@ QStringList paymentColumns()
 void setupPaymentFullSql(platform::UpdateSql *sql, bool matchClient)
 {
     sql->setInsertSql(insertSql());
-    sql->setModifySql(QStringLiteral("UPDATE ") + kPayTable + QStringLiteral(" SET ") + setList(paymentColumns()) +
+    sql->setModifySql(QStringLiteral("UPDATE ") + kPayTable + QStringLiteral(" SET ") + platform::assignmentList(paymentColumns()) +
                       keyWhere(matchClient));
     sql->setDeleteSql(QStringLiteral("DELETE FROM ") + kPayTable + keyWhere(matchClient));
 }
@@ -87,7 +79,7 @@ void setupPaymentStatusSql(platform::UpdateSql *sql)
 {
     sql->setInsertSql(insertSql());
     sql->setModifySql(QStringLiteral("UPDATE ") + kPayTable + QStringLiteral(" SET ") +
-                      setList({QStringLiteral("STATUS"), QStringLiteral("VERIFY_NAME"), QStringLiteral("VERIFY_DATE")}) +
+                      platform::assignmentList({QStringLiteral("STATUS"), QStringLiteral("VERIFY_NAME"), QStringLiteral("VERIFY_DATE")}) +
                       keyWhere(false));
     sql->setDeleteSql(QStringLiteral("DELETE FROM ") + kPayTable + keyWhere(false));
 }

@@ -12,14 +12,6 @@ namespace sales {
 
 namespace {
 
-QString setList(const QStringList &columns)
-{
-    QStringList parts;
-    for (const QString &c : columns)
-        parts << c + QStringLiteral(" = :") + c;
-    return parts.join(QStringLiteral(", "));
-}
-
 const QString kKeyWhere = QStringLiteral(" WHERE SELL_RECORD_ID = :OLD_SELL_RECORD_ID");
 
 void setupSubset(platform::UpdateSql *sql, const QStringList &written)
@@ -31,7 +23,7 @@ void setupSubset(platform::UpdateSql *sql, const QStringList &written)
     sql->setInsertSql(QStringLiteral("INSERT INTO ") + kSaleTable + QStringLiteral(" (") +
                       all.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
                       params.join(QStringLiteral(", ")) + QStringLiteral(")"));
-    sql->setModifySql(QStringLiteral("UPDATE ") + kSaleTable + QStringLiteral(" SET ") + setList(written) +
+    sql->setModifySql(QStringLiteral("UPDATE ") + kSaleTable + QStringLiteral(" SET ") + platform::assignmentList(written) +
                       kKeyWhere);
     sql->setDeleteSql(QStringLiteral("DELETE FROM ") + kSaleTable + kKeyWhere);
 }

@@ -127,16 +127,11 @@ void SetupEmployeeUpdateSql(platform::UpdateSql *updateObject)
 {
     const QString key = QStringLiteral("COMPANY_ID = :OLD_COMPANY_ID AND EMPLOYEE_RECORD_ID = :OLD_EMPLOYEE_RECORD_ID"
                                        " AND EMPLOYEE_ID = :OLD_EMPLOYEE_ID");
-    QStringList sets, params;
-    for (const QString &c : EmployeeColumns()) {
-        sets.append(c + QStringLiteral(" = :") + c);
-        params.append(QStringLiteral(":") + c);
-    }
-    updateObject->setModifySql(QStringLiteral("UPDATE QZ_EMPLOYEE_TABLE SET ") + sets.join(QStringLiteral(", ")) +
+    updateObject->setModifySql(QStringLiteral("UPDATE QZ_EMPLOYEE_TABLE SET ") + platform::assignmentList(EmployeeColumns()) +
                                QStringLiteral(" WHERE ") + key);
     updateObject->setInsertSql(QStringLiteral("INSERT INTO QZ_EMPLOYEE_TABLE (") +
                                EmployeeColumns().join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                               params.join(QStringLiteral(", ")) + QStringLiteral(")"));
+                               platform::parameterList(EmployeeColumns()) + QStringLiteral(")"));
     updateObject->setDeleteSql(QStringLiteral("DELETE FROM QZ_EMPLOYEE_TABLE WHERE ") + key);
 }
 

@@ -16,8 +16,14 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 namespace platform {
+
+// "A = :A, B = :B" for the SET list of a modify statement.
+QString assignmentList(const QStringList &columns);
+// ":A, :B" for the VALUES list of an insert statement.
+QString parameterList(const QStringList &columns);
 
 class UpdateSql : public QObject {
     Q_OBJECT
