@@ -131,6 +131,32 @@ QString TQZManagerForm::ClientFieldCaption(const QString &column)
                            {column});
 }
 
+qz::TFieldsData TQZManagerForm::Column(const QString &name, const QString &caption, const char *type,
+                                      const char *alias, const char *find, bool visible, const char *footer, int width,
+                                      int moneyDigits, bool required)
+{
+    qz::TFieldsData d;
+    d.FieldName = name;
+    d.DisplayName = caption;
+    d.FieldType = QString::fromLatin1(type);
+    d.FindAlias = QString::fromLatin1(alias);
+    d.FindKind = QString::fromLatin1(find);
+    d.FooterValue = QString::fromUtf8(footer);
+    d.Visible = visible;
+    d.Required = required;
+    if (width > 0)
+        d.DisplayWidth = width;
+    if (moneyDigits > 0) {
+        d.MoneyCells = true;
+        d.MoneyDigits = moneyDigits;
+        if (width == 0)
+            d.DisplayWidth = moneyDigits == 12 ? 21 : moneyDigits + 8;
+    }
+    if (!visible)
+        d.DisplayWidth = -2;
+    return d;
+}
+
 QPushButton *TQZManagerForm::AddLinkButton(const LinkButton &link)
 {
     auto *button = new QPushButton(link.Caption, Panel3);

@@ -167,6 +167,12 @@ public:
     // when the layout has rows but none for it, the fixed default when the
     // layout is empty.
     static QString ClientFieldCaption(const QString &column);
+    // One column description of a manager list: type "C"/"N"/"D", the find
+    // alias and kind, shown or hidden, footer, display width, money cells
+    // (digit count; width 21 for 12 digits), required.
+    static qz::TFieldsData Column(const QString &name, const QString &caption, const char *type, const char *alias,
+                                  const char *find, bool visible = true, const char *footer = "", int width = 0,
+                                  int moneyDigits = 0, bool required = false);
 
 protected:
     bool event(QEvent *event) override;
