@@ -1,6 +1,8 @@
 #include "members/TClientForm.h"
 #include "sales/TSelectClientMneyShowForm.h"
 #include "sales/TSelectClientSellEndProductForm.h"
+#include "sales/TSelectClientEndproductNameEditForm.h"
+#include "products/TSelectTypeForm.h"
 
 #include "care/TSelectClientAwakeForm.h"
 #include "care/TShowCardGiftForm.h"
@@ -932,12 +934,23 @@ void TClientForm::SpeedButton2Click()
         qz::ShowWarningMessage(QStringLiteral("您没有在程序\"产品销售资料管理\"中的权限"));
         return;
     }
+    const int option = qz::SelectQueryOption2(QStringLiteral("显示该会员购买的产品资料"),
+                                              QStringLiteral("增加其他会员购买的产品资料"), QStringLiteral("操作选择"));
+    if (option == 0)
+        return;
     ensureEmployeePicker();
     SpeedButton2->setEnabled(false);
     struct Enable {
         QPushButton *button;
         ~Enable() { button->setEnabled(true); }
     } enableAgain{SpeedButton2};
+    if (option == 2) {
+        if (!EndproductTypePicker)
+            EndproductTypePicker = new TSelectEndproductTypeForm(this);
+        sales::EnterSaleForMember(this, Query, EmployeePicker, EndproductTypePicker, rights,
+                                  qz::ClientIdCaption + QStringLiteral("输入窗口"));
+        return;
+    }
     TSelectClientSellEndProductForm form(this);
     form.EmployeePicker = EmployeePicker;
     form.ClientQuery = Query;

@@ -26,6 +26,7 @@ class TQZ3DLabel;
 class TQZNDBGrid;
 class TSelectClientRegionForm;
 class TSelectEmployeeForm;
+class TSelectEndproductTypeForm;
 namespace Ui {
 class TClientForm;
 }
@@ -79,6 +80,7 @@ public:
     QString BirthdayField;
     QPointer<TSelectClientRegionForm> RegionPicker;
     QPointer<TSelectEmployeeForm> EmployeePicker;
+    QPointer<TSelectEndproductTypeForm> EndproductTypePicker;
     // The region rights: without their add right the region commands are not offered.
     TUserRights RegionRights;
 

@@ -10,6 +10,7 @@
 #include "platform/data/Transaction.h"
 #include "platform/data/UpdateSql.h"
 #include "platform/ui/DialogPresenter.h"
+#include "shell/options/Options.h"
 #include "products/StockIn.h"
 #include "sales/SaleRecord.h"
 #include "sales/SaleVerify.h"
@@ -245,6 +246,7 @@ bool VerifyPayment(TQZQuery *payments, platform::UpdateSql *statusSql, platform:
     payments->setUpdateObject(statusSql);
     try {
         platform::Transaction tx(qz::QZCardDatabase);
+        payments->WorkDate = shell::TodayText(); // the date of the verification itself
         payments->VerifyRecord(chosen);
         written = payments->SaveDone();
         if (written) {

@@ -10,6 +10,7 @@
 #include "platform/data/Transaction.h"
 #include "platform/data/UpdateSql.h"
 #include "platform/ui/DialogPresenter.h"
+#include "shell/options/Options.h"
 #include "products/StockIn.h"
 #include "sales/SaleRecord.h"
 #include "shell/pickers/TSetStatusForm.h"
@@ -150,6 +151,7 @@ bool VerifySale(TQZQuery *sale, platform::UpdateSql *statusSql, platform::Update
     sale->setUpdateObject(statusSql);
     try {
         platform::Transaction tx(qz::QZCardDatabase);
+        sale->WorkDate = shell::TodayText(); // the date of the verification itself
         sale->VerifyRecord(chosen);
         written = sale->SaveDone();
         if (written) {

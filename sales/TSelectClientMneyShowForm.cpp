@@ -19,6 +19,7 @@
 #include "platform/ui/DialogPresenter.h"
 #include "sales/SalePayments.h"
 #include "sales/SaleRecord.h"
+#include "sales/TShowClientEndproductNameForm.h"
 #include "shell/forms/Guarded.h"
 #include "shell/pickers/TSelectEditForm.h"
 #include "shell/pickers/TSelectEmployeeForm.h"
@@ -116,8 +117,7 @@ TSelectClientMneyShowForm::TSelectClientMneyShowForm(QWidget *owner)
             keep = !pickListValue(QStringLiteral("PAY_MONEY_NAME"), QStringLiteral("帐款名称"),
                                   QStringLiteral("QZ_PAY_MONEY_NAME_TABLE"));
     };
-    // The sale card is not part of the program yet: its button stays off.
-    ButtonSale->setEnabled(false);
+    connect(ButtonSale, &QPushButton::clicked, this, [this] { shell::guarded(this, [this] { ButtonSaleClick(); }); });
 
     DS->Button_Check = button_Ok;
     DS->OnStateChange = [this](TQZDataSource &) { stateChanged(); };
@@ -186,6 +186,21 @@ void TSelectClientMneyShowForm::LoadMemberPayments()
 void TSelectClientMneyShowForm::stateChanged()
 {
     button_Ok->setEnabled(Rights.Verify && Query->isActive() && !Query->isEditing());
+    ButtonSale->setEnabled(Query->isActive() && !Query->isEditing());
+}
+
+// The sale of the current payment, on a card that cannot add (no rights).
+void TSelectClientMneyShowForm::ButtonSaleClick()
+{
+    if (!Query->isActive() || Query->isEmpty() || Query->isEditing())
+        return;
+    ButtonSale->setEnabled(false);
+    struct Enable {
+        QPushButton *button;
+        ~Enable() { button->setEnabled(true); }
+    } enable{ButtonSale};
+    sales::ShowSaleCard(this, ClientID, ClientName, Query->fieldByName(QStringLiteral("SELL_RECORD_ID"))->text(),
+                        EmployeePicker, TUserRights{});
 }
 
 void TSelectClientMneyShowForm::button_editClick()

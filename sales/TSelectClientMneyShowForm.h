@@ -62,6 +62,7 @@ public:
     void QZDBComboEdit2ButtonClick();
     void QZDBComboEdit3ButtonClick();
     void QZDBComboEdit4ButtonClick();
+    void ButtonSaleClick(); // "相关产品销售资料"
 
     // The receipt over the list; the running total once printed.
     std::unique_ptr<platform::Report> BuildReport();

@@ -77,7 +77,7 @@ public:
 } // namespace
 
 TSelectClientSellEndProductForm::TSelectClientSellEndProductForm(QWidget *owner)
-    : TQZAppPopForm(owner), m_ui(std::make_unique<Ui::TSelectClientSellEndProductForm>()), m_rules(nullptr)
+    : TQZAppPopForm(owner), m_ui(std::make_unique<Ui::TSelectClientSellEndProductForm>())
 {
     setObjectName(QStringLiteral("SelectClientSellEndProductForm"));
     setWindowTitle(QStringLiteral("会员购买产品资料录入编辑窗口"));
@@ -87,33 +87,32 @@ TSelectClientSellEndProductForm::TSelectClientSellEndProductForm(QWidget *owner)
     m_ui->setupUi(page);
     page->hide();
     Panel3->layout()->addWidget(m_ui->HeaderPanel);
-    auto *panel1 = static_cast<QVBoxLayout *>(Panel1->layout());
-    panel1->addWidget(m_ui->EditPanel);
-    panel1->addWidget(m_ui->LinkPanel);
+    Panel = new TSaleEditPanel(this);
+    static_cast<QVBoxLayout *>(Panel1->layout())->addWidget(Panel);
 
     LabelIdCaption = m_ui->LabelIdCaption;
     LabelNameCaption = m_ui->LabelNameCaption;
     LabelClientID = m_ui->LabelClientID;
     LabelClientName = m_ui->LabelClientName;
-    QZDBComboEdit8 = m_ui->QZDBComboEdit8;
-    QZDBComboEdit9 = m_ui->QZDBComboEdit9;
-    QZDBComboEdit4 = m_ui->QZDBComboEdit4;
-    QZDBComboEdit11 = m_ui->QZDBComboEdit11;
-    QZDBComboEdit12 = m_ui->QZDBComboEdit12;
-    QZDBEdit1 = m_ui->QZDBEdit1;
-    QZDBEdit2 = m_ui->QZDBEdit2;
-    QZDBEdit3 = m_ui->QZDBEdit3;
-    QZDBEdit4 = m_ui->QZDBEdit4;
-    QZDBEdit5 = m_ui->QZDBEdit5;
-    QZDBEdit6 = m_ui->QZDBEdit6;
-    QZDBEdit7 = m_ui->QZDBEdit7;
-    QZDBEdit8 = m_ui->QZDBEdit8;
-    QZDBEdit10 = m_ui->QZDBEdit10;
-    QZDBEdit14 = m_ui->QZDBEdit14;
-    QZDBEdit15 = m_ui->QZDBEdit15;
-    ButtonPayment = m_ui->ButtonPayment;
-    ButtonFiles = m_ui->ButtonFiles;
-    ButtonAdjunct = m_ui->ButtonAdjunct;
+    QZDBComboEdit8 = Panel->QZDBComboEdit8;
+    QZDBComboEdit9 = Panel->QZDBComboEdit9;
+    QZDBComboEdit4 = Panel->QZDBComboEdit4;
+    QZDBComboEdit11 = Panel->QZDBComboEdit11;
+    QZDBComboEdit12 = Panel->QZDBComboEdit12;
+    QZDBEdit1 = Panel->QZDBEdit1;
+    QZDBEdit2 = Panel->QZDBEdit2;
+    QZDBEdit3 = Panel->QZDBEdit3;
+    QZDBEdit4 = Panel->QZDBEdit4;
+    QZDBEdit5 = Panel->QZDBEdit5;
+    QZDBEdit6 = Panel->QZDBEdit6;
+    QZDBEdit7 = Panel->QZDBEdit7;
+    QZDBEdit8 = Panel->QZDBEdit8;
+    QZDBEdit10 = Panel->QZDBEdit10;
+    QZDBEdit14 = Panel->QZDBEdit14;
+    QZDBEdit15 = Panel->QZDBEdit15;
+    ButtonPayment = Panel->ButtonPayment;
+    ButtonFiles = Panel->ButtonFiles;
+    ButtonAdjunct = Panel->ButtonAdjunct;
     button_Ok->setText(QStringLiteral("审核[F3]"));
     button_find->setVisible(false);
 
@@ -153,80 +152,13 @@ TSelectClientSellEndProductForm::TSelectClientSellEndProductForm(QWidget *owner)
     Query->events().afterInsert = [this](platform::DataSet &sale) {
         sale.fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->setText(clientText("CLIENT_RECORD_ID"));
     };
-    Query->events().beforeDelete = [this](platform::DataSet &) { deleteGuard(); };
-    m_rules.setDataSet(Query);
-
-    const std::pair<QWidget *, const char *> binds[] = {
-        {QZDBComboEdit8, "SELL_DATE"},
-        {QZDBComboEdit9, "ENDPRODUCT_TYPE_NAME"},
-        {QZDBComboEdit4, "ENDPRODUCT_NAME"},
-        {QZDBComboEdit11, "ENDPRODUCT_SELL_PRICE"},
-        {QZDBEdit3, "ENDPRODUCT_SELL_NUMBER"},
-        {QZDBEdit10, "ENDPRODUCT_SELL_MONEY"},
-        {QZDBEdit14, "ENDPRODUCT_KICKBACK_PER"},
-        {QZDBEdit2, "ENDPRODUCT_KICKBACK_MONEY"},
-        {QZDBEdit1, "ENDPRODUCT_REAL_MONEY"},
-        {QZDBEdit4, "ENDPRODUCT_PAY_MONEY"},
-        {QZDBEdit5, "ENDPRODUCT_OWE_MONEY"},
-        {QZDBEdit8, "ENDPRODUCT_INTEGRAL"},
-        {QZDBEdit6, "SELL_ID"},
-        {QZDBEdit7, "ENDPRODUCT_SERIAL_ID"},
-        {QZDBComboEdit12, "SELL_EMPLOYEE_NAME"},
-        {QZDBEdit15, "NOTE"}};
-    for (const auto &[w, field] : binds) {
-        if (auto *e = qobject_cast<qz::TQZDBEdit *>(w)) {
-            e->setDataSource(DS);
-            e->setDataField(QLatin1String(field));
-        } else if (auto *c = qobject_cast<qz::TQZDBComboEdit *>(w)) {
-            c->setDataSource(DS);
-            c->setDataField(QLatin1String(field));
-        }
-    }
-    for (qz::TQZDBEdit *e : {QZDBEdit1, QZDBEdit2, QZDBEdit3, QZDBEdit4, QZDBEdit5, QZDBEdit8, QZDBEdit10, QZDBEdit14})
-        e->setEditType(qz::etFloat);
-    QZDBComboEdit11->setEditType(qz::etFloat);
-    for (QWidget *w : std::initializer_list<QWidget *>{QZDBComboEdit11, QZDBEdit10, QZDBEdit14, QZDBEdit2, QZDBEdit1})
-        w->installEventFilter(this);
-
-    // Typed changes write through at once so that the rules see them; a
-    // value a rule writes changes the text without an edit signal and so
-    // runs no rule of its own.
-    auto onTyped = [this](QLineEdit *edit, auto writeBack, void (sales::SaleMoneyRules::*rule)()) {
-        connect(edit, &QLineEdit::textEdited, this, [this, writeBack, rule] {
-            shell::guarded(this, [&] {
-                if (!editing())
-                    return;
-                writeBack();
-                (m_rules.*rule)();
-            });
-        });
-    };
-    onTyped(QZDBComboEdit11, [this] { QZDBComboEdit11->writeBack(); }, &sales::SaleMoneyRules::priceChanged);
-    onTyped(QZDBEdit3, [this] { QZDBEdit3->writeBack(); }, &sales::SaleMoneyRules::quantityChanged);
-    onTyped(QZDBEdit10, [this] { QZDBEdit10->writeBack(); }, &sales::SaleMoneyRules::amountChanged);
-    onTyped(QZDBEdit14, [this] { QZDBEdit14->writeBack(); }, &sales::SaleMoneyRules::rateChanged);
-    onTyped(QZDBEdit2, [this] { QZDBEdit2->writeBack(); }, &sales::SaleMoneyRules::discountChanged);
-    onTyped(QZDBEdit1, [this] { QZDBEdit1->writeBack(); }, &sales::SaleMoneyRules::realChanged);
-    onTyped(QZDBEdit4, [this] { QZDBEdit4->writeBack(); }, &sales::SaleMoneyRules::paidChanged);
-
-    auto onButton = [this](qz::TQZDBComboEdit *edit, void (TSelectClientSellEndProductForm::*handler)()) {
-        connect(edit, &qz::TQZDBComboEdit::buttonClicked, this,
-                [this, handler] { shell::guarded(this, [&] { (this->*handler)(); }); });
-    };
-    onButton(QZDBComboEdit8, &TSelectClientSellEndProductForm::QZDBComboEdit8ButtonClick);
-    onButton(QZDBComboEdit9, &TSelectClientSellEndProductForm::QZDBComboEdit9ButtonClick);
-    onButton(QZDBComboEdit4, &TSelectClientSellEndProductForm::QZDBComboEdit4ButtonClick);
-    onButton(QZDBComboEdit11, &TSelectClientSellEndProductForm::QZDBComboEdit11ButtonClick);
-    onButton(QZDBComboEdit12, &TSelectClientSellEndProductForm::QZDBComboEdit12ButtonClick);
-    QZDBComboEdit8->OnSelect = [this](bool &keep) { QZDBComboEdit8Select(keep); };
-    QZDBComboEdit11->setToolTip(QStringLiteral("按按钮显示编辑产品的成本价格"));
-
-    auto onClick = [this](QPushButton *b, void (TSelectClientSellEndProductForm::*handler)()) {
-        connect(b, &QPushButton::clicked, this, [this, handler] { shell::guarded(this, [&] { (this->*handler)(); }); });
-    };
-    onClick(ButtonPayment, &TSelectClientSellEndProductForm::ButtonPaymentClick);
-    onClick(ButtonFiles, &TSelectClientSellEndProductForm::ButtonFilesClick);
-    onClick(ButtonAdjunct, &TSelectClientSellEndProductForm::ButtonAdjunctClick);
+    TSaleEditPanel::InstallDeleteCascade(Query);
+    Panel->Attach(Query, DS, sales::SaleMoneyRules::PriceRule::PriceFocusOrAmountUnfocused);
+    Panel->FullSql = UpdateSQL1;
+    Panel->MoneySql = UpMoney;
+    Panel->FilesNeedEditRight = true;
+    Panel->AdjunctPrintLink = QStringLiteral("M,SelectClientSellEndProductForm.Query");
+    Panel->MemberText = [this](const char *column) { return clientText(column); };
 
     DS->Button_Check = button_Ok;
     DS->OnStateChange = [this](TQZDataSource &) { stateChanged(); };
@@ -285,12 +217,7 @@ TSelectClientSellEndProductForm::TSelectClientSellEndProductForm(QWidget *owner)
     };
 }
 
-TSelectClientSellEndProductForm::~TSelectClientSellEndProductForm()
-{
-    delete EndproductPicker;
-    delete EndproductTypePicker;
-    delete PaymentDialog;
-}
+TSelectClientSellEndProductForm::~TSelectClientSellEndProductForm() = default;
 
 QString TSelectClientSellEndProductForm::clientText(const char *field) const
 {
@@ -363,38 +290,13 @@ void TSelectClientSellEndProductForm::LoadClientPurchases()
     stateChanged();
 }
 
-void TSelectClientSellEndProductForm::applyCostPriceButton()
-{
-    QZDBComboEdit11->setButtonWidth(Rights.Currency ? 19 : 0);
-    QZDBComboEdit11->setButtonEnabled(Rights.Currency);
-}
-
 void TSelectClientSellEndProductForm::stateChanged()
 {
-    const bool browsing = Query->isActive() && !Query->isEditing();
-    for (QPushButton *b : {ButtonPayment, ButtonAdjunct})
-        b->setEnabled(browsing);
-    ButtonFiles->setEnabled(browsing && Rights.Edit);
-    applyCostPriceButton();
-}
-
-bool TSelectClientSellEndProductForm::eventFilter(QObject *watched, QEvent *event)
-{
-    using R = sales::SaleMoneyRules;
-    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
-        const bool in = event->type() == QEvent::FocusIn;
-        if (watched == QZDBComboEdit11)
-            m_rules.setFocus(R::Price, in);
-        else if (watched == QZDBEdit10)
-            m_rules.setFocus(R::Amount, in);
-        else if (watched == QZDBEdit14)
-            m_rules.setFocus(R::Rate, in);
-        else if (watched == QZDBEdit2)
-            m_rules.setFocus(R::Discount, in);
-        else if (watched == QZDBEdit1)
-            m_rules.setFocus(R::Real, in);
-    }
-    return TQZAppPopForm::eventFilter(watched, event);
+    Panel->Rights = Rights;
+    Panel->AdjunctRights = Rights;
+    Panel->EmployeePicker = EmployeePicker;
+    Panel->PaymentClientQuery = ClientQuery;
+    Panel->stateChanged();
 }
 
 void TSelectClientSellEndProductForm::button_addClick()
@@ -413,69 +315,7 @@ void TSelectClientSellEndProductForm::button_editClick()
 
 // The sale row and the rows that hang on it go together: when the delete
 // of the sale fails, its accessory lines and document rows stay.
-void TSelectClientSellEndProductForm::button_deleteClick()
-{
-    if (!Query->isActive() || Query->isEmpty())
-        throw platform::Abort();
-    {
-        platform::Transaction tx(qz::QZCardDatabase);
-        m_inDelete = true;
-        try {
-            Query->DeleteData();
-        } catch (...) {
-            m_inDelete = false;
-            throw;
-        }
-        m_inDelete = false;
-        if (!Query->SaveDone())
-            return;
-        tx.commit();
-    }
-    sweepOrphanedDocuments();
-}
-
-void TSelectClientSellEndProductForm::deleteGuard()
-{
-    const QString id = Query->fieldByName(QStringLiteral("SELL_RECORD_ID"))->text();
-    if (qz::GetSQLNumber(qz::QZCardDatabase,
-                         QStringLiteral("SELECT Count(SELL_RECORD_ID) FROM QZ_CLIENT_PAY_MONEY_TABLE WHERE "
-                                        "SELL_RECORD_ID = ?"),
-                         {id}) > 0) {
-        qz::ShowWarningMessage(QStringLiteral("有该产品的付款记录，该产品不能删除"));
-        throw platform::Abort();
-    }
-    if (!qz::ExecSQL(qz::QZCardDatabase,
-                     QStringLiteral("DELETE FROM QZ_CLIENT_BUY_ADJUNCT_TABLE WHERE SELL_RECORD_ID = ?"), {id})) {
-        qz::ShowWarningMessage(QStringLiteral("有该产品的配件记录删除过程发生错误"));
-        throw platform::Abort();
-    }
-    if (!qz::ExecSQL(qz::QZCardDatabase,
-                     QStringLiteral("DELETE FROM QZ_CLIENT_BUY_MASTER_FILE_TABLE WHERE SELL_RECORD_ID = ?"), {id})) {
-        qz::ShowWarningMessage(QStringLiteral("有该产品的电子文档记录删除过程发生错误"));
-        throw platform::Abort();
-    }
-}
-
-// Stored copies of document rows whose sale is gone.
-void TSelectClientSellEndProductForm::sweepOrphanedDocuments()
-{
-    try {
-        auto rows = qz::OpenQuery(qz::QZCardDatabase,
-                                  QStringLiteral("SELECT FILE_RECORD_ID,FILE_TITLE_NAME FROM "
-                                                 "QZ_CLIENT_BUY_MASTER_FILE_TABLE WHERE NOT(SELL_RECORD_ID IN( SELECT "
-                                                 "SELL_RECORD_ID FROM QZ_CLIENT_BUY_TABLE))"));
-        const QString folder = qz::DataRootPath + QStringLiteral("/DataFile/");
-        while (rows && rows->next()) {
-            const QString fileId = rows->value(0).toString();
-            if (rows->value(1).toString().isEmpty() || fileId.isEmpty() || fileId.contains(QLatin1Char('/')) ||
-                fileId.contains(QLatin1Char('\\')) || fileId.contains(QStringLiteral("..")))
-                continue;
-            QFile::remove(folder + fileId);
-        }
-    } catch (const platform::DatabaseError &) {
-        // A failed sweep leaves the copies for the next delete.
-    }
-}
+void TSelectClientSellEndProductForm::button_deleteClick() { TSaleEditPanel::DeleteSale(Query); }
 
 void TSelectClientSellEndProductForm::button_OkClick()
 {
@@ -486,159 +326,32 @@ void TSelectClientSellEndProductForm::button_OkClick()
 
 void TSelectClientSellEndProductForm::ButtonPaymentClick()
 {
-    if (!Query->isActive() || Query->isEmpty()) {
-        qz::ShowWarningMessage(kEmptyPayments);
-        return;
-    }
-    if (!PaymentDialog)
-        PaymentDialog = new TSelectClientSellMneyEditForm;
-    auto amount = [this](const char *field) {
-        return qz::FloatToText(qz::MoneyToFloat(Query->fieldByName(QLatin1String(field))->text()));
-    };
-    PaymentDialog->ClientID = clientText("CLIENT_ID");
-    PaymentDialog->ClientName = clientText("CLIENT_NAME");
-    PaymentDialog->ClientRecordID = clientText("CLIENT_RECORD_ID");
-    PaymentDialog->SellRecordID = Query->fieldByName(QStringLiteral("SELL_RECORD_ID"))->text();
-    PaymentDialog->RealMoneyText = amount("ENDPRODUCT_REAL_MONEY");
-    PaymentDialog->PaidMoneyText = amount("ENDPRODUCT_PAY_MONEY");
-    PaymentDialog->OweMoneyText = amount("ENDPRODUCT_OWE_MONEY");
-    PaymentDialog->EmployeePicker = EmployeePicker;
-    PaymentDialog->SaleQuery = Query;
-    PaymentDialog->ClientQuery = ClientQuery;
-    PaymentDialog->LoadSalePayments();
-    // While the payments are open the sale writes only its paid, unpaid
-    // and points columns.
-    ButtonPayment->setEnabled(false);
-    Query->setUpdateObject(UpMoney);
-    const auto restore = qScopeGuard([this] {
-        Query->setUpdateObject(UpdateSQL1);
-        stateChanged();
-    });
-    platform::DialogPresenter::current().execDialog(PaymentDialog);
+    stateChanged();
+    Panel->ButtonPaymentClick();
 }
-
 void TSelectClientSellEndProductForm::ButtonFilesClick()
 {
-    if (!Query->isActive() || Query->isEmpty()) {
-        qz::ShowWarningMessage(kEmptyFiles);
-        return;
-    }
-    TSelectClientEndproductFileForm files;
-    files.ClientID = clientText("CLIENT_ID");
-    files.ClientName = clientText("CLIENT_NAME");
-    files.ProductName = Query->fieldByName(QStringLiteral("ENDPRODUCT_NAME"))->text();
-    files.SellRecordID = Query->fieldByName(QStringLiteral("SELL_RECORD_ID"))->text();
-    files.Rights = TUserRights{};
-    files.Rights.Add = Rights.Edit;
-    ButtonFiles->setEnabled(false);
-    const auto restore = qScopeGuard([this] { stateChanged(); });
-    platform::DialogPresenter::current().execDialog(&files);
+    stateChanged();
+    Panel->ButtonFilesClick();
 }
-
 void TSelectClientSellEndProductForm::ButtonAdjunctClick()
 {
-    if (!Query->isActive() || Query->isEmpty() || Query->isEditing())
-        return;
-    TSelectEndproductAdjunctForm lines;
-    lines.Rights = Rights;
-    lines.SellRecordID = Query->fieldByName(QStringLiteral("SELL_RECORD_ID"))->text();
-    lines.EndproductName = Query->fieldByName(QStringLiteral("ENDPRODUCT_NAME"))->text();
-    lines.Query->SetQyMaster(Query);
-    lines.SaleDataSet = Query;
-    lines.MasterPrintLink = QStringLiteral("M,SelectClientSellEndProductForm.Query");
-    lines.OpenSaleAdjuncts();
-    ButtonAdjunct->setEnabled(false);
-    const auto restore = qScopeGuard([this] { stateChanged(); });
-    platform::DialogPresenter::current().execDialog(&lines);
+    stateChanged();
+    Panel->ButtonAdjunctClick();
 }
-
-// ---- entry helpers of the panel ------------------------------------------------
-
-void TSelectClientSellEndProductForm::QZDBComboEdit8ButtonClick()
-{
-    if (!editing())
-        return;
-    const QString date = qz::PickDate(QZDBComboEdit8->text(), qz::ServerDate);
-    if (!date.isEmpty()) {
-        Query->fieldByName(QStringLiteral("SELL_DATE"))->setText(date);
-        QZDBComboEdit4->setFocus();
-    }
-}
-
-void TSelectClientSellEndProductForm::QZDBComboEdit8Select(bool &keepFocus)
-{
-    if (!editing() || qz::CheckDateText(QZDBComboEdit8->text(), QStringLiteral("错误的日期格式")))
-        return;
-    const QString date = qz::PickDate(QZDBComboEdit8->text(), qz::ServerDate);
-    if (date.isEmpty()) {
-        keepFocus = true;
-        return;
-    }
-    Query->fieldByName(QStringLiteral("SELL_DATE"))->setText(date);
-    keepFocus = false;
-}
-
-void TSelectClientSellEndProductForm::QZDBComboEdit9ButtonClick()
-{
-    if (!editing())
-        return;
-    if (Query->fieldByName(QStringLiteral("ENDPRODUCT_NAME"))->text().trimmed().isEmpty()) {
-        QZDBComboEdit4ButtonClick();
-        return;
-    }
-    if (!EndproductTypePicker)
-        EndproductTypePicker = new TSelectEndproductTypeForm;
-    if (platform::DialogPresenter::current().execDialog(EndproductTypePicker) != QDialog::Accepted)
-        return;
-    Query->fieldByName(QStringLiteral("ENDPRODUCT_TYPE_ID"))->setText(EndproductTypePicker->TypeID);
-    Query->fieldByName(QStringLiteral("ENDPRODUCT_TYPE_NAME"))->setText(EndproductTypePicker->TypeName);
-    QZDBComboEdit4->setFocus();
-}
-
-void TSelectClientSellEndProductForm::QZDBComboEdit4ButtonClick()
-{
-    if (!editing())
-        return;
-    if (!EndproductPicker)
-        EndproductPicker = new TSelectEndproductEditForm;
-    if (platform::DialogPresenter::current().execDialog(EndproductPicker) != QDialog::Accepted)
-        return;
-    TQZQuery *items = EndproductPicker->Query;
-    if (!items->isActive() || items->isEmpty())
-        return;
-    const std::pair<const char *, const char *> copies[] = {{"ENDPRODUCT_NAME", "ENDPRODUCT_NAME"},
-                                                            {"ENDPRODUCT_TYPE_ID", "ENDPRODUCT_TYPE_ID"},
-                                                            {"ENDPRODUCT_TYPE_NAME", "ENDPRODUCT_TYPE_NAME"},
-                                                            {"COST_PRICE", "ENDPRODUCT_COST_PRICE"},
-                                                            {"SELL_PRICE", "ENDPRODUCT_SELL_PRICE"}};
-    for (const auto &[from, to] : copies) {
-        platform::Field *source = items->findField(QLatin1String(from));
-        Query->fieldByName(QLatin1String(to))->setText(source ? source->text() : QString());
-    }
-    m_rules.priceChanged();
-    QZDBComboEdit11->setFocus();
-}
-
+void TSelectClientSellEndProductForm::QZDBComboEdit8ButtonClick() { Panel->QZDBComboEdit8ButtonClick(); }
+void TSelectClientSellEndProductForm::QZDBComboEdit8Select(bool &keepFocus) { Panel->QZDBComboEdit8Select(keepFocus); }
+void TSelectClientSellEndProductForm::QZDBComboEdit9ButtonClick() { Panel->QZDBComboEdit9ButtonClick(); }
+void TSelectClientSellEndProductForm::QZDBComboEdit4ButtonClick() { Panel->QZDBComboEdit4ButtonClick(); }
 void TSelectClientSellEndProductForm::QZDBComboEdit11ButtonClick()
 {
-    if (!Rights.Currency)
-        return;
-    TCostPriceForm::ShowFor(Query, QStringLiteral("ENDPRODUCT_COST_PRICE"), kEmptyCostPrice);
+    stateChanged();
+    Panel->QZDBComboEdit11ButtonClick();
 }
-
 void TSelectClientSellEndProductForm::QZDBComboEdit12ButtonClick()
 {
-    if (!editing() || !EmployeePicker)
-        return;
-    EmployeePicker->NodeOnly = false;
-    if (platform::DialogPresenter::current().execDialog(EmployeePicker) != QDialog::Accepted)
-        return;
-    TQZQuery *list = EmployeePicker->Query_Select;
-    if (!list || !list->isActive() || list->isEmpty())
-        return;
-    Query->fieldByName(QStringLiteral("SELL_EMPLOYEE_NAME"))
-        ->setText(list->fieldByName(QStringLiteral("EMPLOYEE_NAME"))->text());
-    QZDBEdit15->setFocus();
+    stateChanged();
+    Panel->QZDBComboEdit12ButtonClick();
 }
 
 // ---- report --------------------------------------------------------------------

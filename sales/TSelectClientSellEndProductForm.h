@@ -14,6 +14,7 @@
 //   platform::DialogPresenter::current().execDialog(&form);
 
 #include "sales/SaleRecord.h"
+#include "sales/TSaleEditPanel.h"
 #include "shell/forms/BaseForms.h"
 
 #include <QPointer>
@@ -56,12 +57,11 @@ public:
         *QZDBEdit10, *QZDBEdit14, *QZDBEdit15;
     QPushButton *ButtonPayment, *ButtonFiles, *ButtonAdjunct;
 
-    // Pickers created on first use, freed with the window.
-    TSelectEndproductEditForm *EndproductPicker = nullptr;
-    TSelectEndproductTypeForm *EndproductTypePicker = nullptr;
-    TSelectClientSellMneyEditForm *PaymentDialog = nullptr;
+    // The sale edit panel (its pickers are created on first use and freed
+    // with it; the product picker is the application's).
+    TSaleEditPanel *Panel;
 
-    sales::SaleMoneyRules &moneyRules() { return m_rules; }
+    sales::SaleMoneyRules &moneyRules() { return Panel->moneyRules(); }
 
     void LoadClientPurchases();
 
@@ -90,20 +90,12 @@ public:
     // Runs the report preview; the number of pages.
     int PreviewReport();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     QString clientText(const char *field) const;
     bool editing() const;
     void stateChanged();
-    void applyCostPriceButton();
-    void deleteGuard();
-    void sweepOrphanedDocuments();
 
     std::unique_ptr<Ui::TSelectClientSellEndProductForm> m_ui;
     qz::TFieldsDataArrayPtr m_fields;
-    sales::SaleMoneyRules m_rules;
     double m_totals[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-    bool m_inDelete = false;
 };

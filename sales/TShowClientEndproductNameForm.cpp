@@ -1,4 +1,5 @@
 #include "sales/TShowClientEndproductNameForm.h"
+#include "sales/TSaleEditPanel.h"
 
 #include "ui_TShowClientEndproductNameForm.h"
 
@@ -110,6 +111,8 @@ void TShowClientEndproductNameForm::Button_PayClick()
         qz::ShowWarningMessage(QStringLiteral("没有会员购买的产品记录，不能有产品销售收款记录"));
         return;
     }
+    if (!sales::CanBrowsePayments(this))
+        return;
     m_ui->Button_Pay->setEnabled(false);
     if (!PaymentDialog)
         PaymentDialog = new TSelectClientSellMneyEditForm(this);
@@ -167,3 +170,20 @@ void TShowClientEndproductNameForm::Button_AdjunctClick()
     }
     m_ui->Button_Adjunct->setEnabled(true);
 }
+
+namespace sales {
+
+void ShowSaleCard(QWidget *owner, const QString &clientId, const QString &clientName, const QString &sellRecordId,
+                  TSelectEmployeeForm *employeePicker, const TUserRights &rights)
+{
+    TShowClientEndproductNameForm card(owner);
+    card.ClientID = clientId;
+    card.ClientName = clientName;
+    card.SellRecordID = sellRecordId;
+    card.EmployeePicker = employeePicker;
+    card.Rights = rights;
+    card.LoadSaleRecord();
+    platform::DialogPresenter::current().execDialog(&card);
+}
+
+} // namespace sales

@@ -49,3 +49,10 @@ public:
 private:
     std::unique_ptr<Ui::TShowClientEndproductNameForm> m_ui;
 };
+
+namespace sales {
+// Shows the sale card of `sellRecordId` modally for the member texts given,
+// with `rights` (only the edit right is used) and the caller's employee picker.
+void ShowSaleCard(QWidget *owner, const QString &clientId, const QString &clientName, const QString &sellRecordId,
+                  TSelectEmployeeForm *employeePicker, const TUserRights &rights);
+} // namespace sales

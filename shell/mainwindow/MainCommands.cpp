@@ -7,6 +7,8 @@
 #include "care/TClientAwakeForm.h"
 #include "members/TClientForm.h"
 #include "members/TClientRegionForm.h"
+#include "sales/TClientEndproductForm.h"
+#include "sales/TClientSellPayMoneyForm.h"
 #include "complaints/TClientTruckQueryForm.h"
 #include "visits/TClientDemandQueryForm.h"
 #include "shell/users/TPasswordChangeForm.h"
@@ -64,10 +66,18 @@ QList<MainCommand> buildCommands()
         c.factory = [](QWidget *owner) -> QWidget * { return new TClientForm(owner); };
         list << c;
     }
-    list << standard("ClientEndproductFormItem", 0, QStringLiteral("产品销售资料管理"), "ClientEndproductForm",
-                     kServices, 100, true);
-    list << standard("ClientSellPayMoneyFormItem", 0, QStringLiteral("会员付款资料管理"), "ClientSellPayMoneyForm",
-                     kServices, 100, true);
+    {
+        MainCommand c = standard("ClientEndproductFormItem", 0, QStringLiteral("产品销售资料管理"),
+                                 "ClientEndproductForm", kServices, 100, true);
+        c.factory = [](QWidget *owner) -> QWidget * { return new TClientEndproductForm(owner); };
+        list << c;
+    }
+    {
+        MainCommand c = standard("ClientSellPayMoneyFormItem", 0, QStringLiteral("会员付款资料管理"),
+                                 "ClientSellPayMoneyForm", kServices, 100, true);
+        c.factory = [](QWidget *owner) -> QWidget * { return new TClientSellPayMoneyForm(owner); };
+        list << c;
+    }
     list << standard("ClientTruckFormItem", 0, QStringLiteral("会员投诉资料管理"), "ClientTruckForm", kServices, 0,
                      false, RenamableCaption::TruckManage);
     list << standard("ClientDemandFormItem", 0, QStringLiteral("会员回访资料管理"), "ClientDemandForm", kServices, 0,

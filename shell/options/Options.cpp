@@ -76,6 +76,23 @@ void RefreshServerDateTime()
     qz::ServerTime = now.time().toString(QStringLiteral("HH:mm"));
 }
 
+namespace {
+std::function<QString()> &todayClock()
+{
+    static std::function<QString()> clock;
+    return clock;
+}
+} // namespace
+
+QString TodayText()
+{
+    if (todayClock())
+        return todayClock()();
+    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+void SetTodayClock(std::function<QString()> clock) { todayClock() = std::move(clock); }
+
 QString GetProgramName(int groupId, int programId, const QString &suffix)
 {
     QString name = qz::GetSQLValue(

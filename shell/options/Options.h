@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // The option switches, the date and time records are stamped with, and the
 // renamable program names.
 //
@@ -51,6 +52,11 @@ bool SetUserOptionValue(const QString &userId, const QString &name, const QStrin
 // a local file, so its clock is this machine's: the local clock is read and
 // the database is not touched.
 void RefreshServerDateTime();
+// Today's date ("YYYY-MM-DD") at the moment of the call, for stamps that
+// must not take the date a window was opened on (a verification after
+// midnight). Tests may replace the clock; an empty function restores it.
+QString TodayText();
+void SetTodayClock(std::function<QString()> clock);
 
 // ---- Program names (SYS_PROGRAM_TABLE) ----------------------------------
 

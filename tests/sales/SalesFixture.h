@@ -12,6 +12,7 @@
 #include "platform/ui/DialogPresenter.h"
 #include "sales/SaleRecord.h"
 #include "shell/ProgramDatabase.h"
+#include "shell/options/Options.h"
 #include "shell/pickers/TSetStatusForm.h"
 #include "shell/widgets/TErrorMsgForm.h"
 #include "support/TempDataRoot.h"
@@ -35,6 +36,8 @@ public:
         messageLines.clear();
         qz::CurrentUserName = QStringLiteral("录入员");
         qz::ServerDate = QStringLiteral("2026-12-21");
+        // Verifications stamp the date of the moment; here it is the server date.
+        shell::SetTodayClock([] { return qz::ServerDate; });
         exec("INSERT INTO QZ_CLIENT_TABLE (CLIENT_REGION_ID, CLIENT_RECORD_ID, CLIENT_ID, CLIENT_NAME) "
              "VALUES ('G001', 'M1', '0001', '张三')");
         exec("INSERT INTO BOM_ENDPRODUCT_TABLE (ENDPRODUCT_RECORD_ID, ENDPRODUCT_TYPE_ID, ENDPRODUCT_NAME, "
@@ -45,6 +48,7 @@ public:
     void tearDown()
     {
         TQZQuery::SetClock(nullptr);
+        shell::SetTodayClock({});
         m_full.reset();
         m_status.reset();
         platform::DialogPresenter::install(nullptr);

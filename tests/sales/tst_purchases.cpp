@@ -23,6 +23,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include "support/GrantRights.h"
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
@@ -375,6 +376,12 @@ void TestPurchases::paymentsWriteOnlyTheMoneyColumns()
         }
         return int(QDialog::Rejected);
     };
+    // The payments of a sale need the browse right of the payments program.
+    form->ButtonPaymentClick();
+    QCOMPARE(m_presenter.texts().last(), QStringLiteral("您没有在程序\"会员付款资料管理\"中的权限"));
+    QVERIFY(seen.isEmpty());
+    qz::CurrentUserId = QStringLiteral("U1");
+    grantRights(qz::CurrentUserId, {QStringLiteral("会员付款资料管理")});
     form->ButtonPaymentClick();
     QCOMPARE(seen, QStringLiteral("S1/M1/100/100/1"));
     QVERIFY(moneyWriter);

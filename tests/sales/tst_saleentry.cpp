@@ -7,6 +7,7 @@
 #include "sales/TSelectEndproductAdjunctForm.h"
 #include "sales/TShowClientEndproductNameForm.h"
 #include "SalesFixture.h"
+#include "support/GrantRights.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -75,6 +76,12 @@ void TestSaleEntry::paymentsFromCard()
         }
         return int(QDialog::Accepted);
     };
+    // Without the browse right of the payments program the card refuses.
+    card->Button_PayClick();
+    QCOMPARE(payments, -1);
+    QCOMPARE(f.presenter.texts().last(), QStringLiteral("您没有在程序\"会员付款资料管理\"中的权限"));
+    qz::CurrentUserId = QStringLiteral("U1");
+    grantRights(qz::CurrentUserId, {QStringLiteral("会员付款资料管理")});
     card->Button_PayClick();
     QVERIFY(!addVisible);
     QCOMPARE(payments, 1);

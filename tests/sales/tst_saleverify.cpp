@@ -21,6 +21,7 @@ private slots:
     void failedMemberWriteKeepsNothing();
     void missingProductKeepsNothing();
     void memberListShowsNewTotals();
+    void verifyDateIsTheDayOfVerifying();
 
 private:
     QString totals()
@@ -177,6 +178,17 @@ void TestSaleVerify::memberListShowsNewTotals()
     QCOMPARE(client.fieldByName("CLIENT_INTEGRAL")->toDouble(), 9.0);
     QVERIFY(!client.isEditing());
     QCOMPARE(totals(), QStringLiteral("0.0/90.0/40.0/50.0/9.0"));
+}
+
+// A window opened on one day and used after midnight stamps the new day.
+void TestSaleVerify::verifyDateIsTheDayOfVerifying()
+{
+    f.addSale("S1", sales::kUnverified, 1, 90, 0, 9);
+    auto q = f.openSales();
+    shell::SetTodayClock([] { return QStringLiteral("2026-12-22"); });
+    QVERIFY(verify(q.get(), sales::kVerified));
+    QCOMPARE(f.value("SELECT VERIFY_DATE FROM QZ_CLIENT_BUY_TABLE WHERE SELL_RECORD_ID = 'S1'"),
+             QStringLiteral("2026-12-22"));
 }
 
 QTEST_MAIN(TestSaleVerify)

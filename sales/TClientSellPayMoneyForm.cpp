@@ -1,0 +1,271 @@
+#include "sales/TClientSellPayMoneyForm.h"
+
+#include "care/TSelectClientAwakeForm.h"
+#include "core/Color.h"
+#include "core/Common.h"
+#include "core/FindDialogs.h"
+#include "core/Globals.h"
+#include "core/QZEdits.h"
+#include "core/TQZDataSource.h"
+#include "core/TQZNDBGrid.h"
+#include "core/TQZQuery.h"
+#include "members/TShowClientForm.h"
+#include "platform/data/Field.h"
+#include "platform/data/UpdateSql.h"
+#include "platform/ui/DialogPresenter.h"
+#include "sales/SaleDocuments.h"
+#include "sales/SalePayments.h"
+#include "sales/SaleRecord.h"
+#include "sales/TSelectClientMneyShowEditForm.h"
+#include "sales/TShowClientEndproductNameForm.h"
+#include "shell/options/FindFilters.h"
+#include "shell/pickers/FieldPickers.h"
+#include "shell/pickers/FindPickers.h"
+#include "shell/pickers/TSelectClientPhoneForm.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QToolButton>
+
+namespace {
+qz::TFieldsData column(const char *name, const QString &caption, const char *type, const char *alias, const char *find,
+                       bool visible = true, const char *footer = "", int width = 0, bool required = false)
+{
+    return TQZManagerForm::Column(QLatin1String(name), caption, type, alias, find, visible, footer, width, 0, required);
+}
+} // namespace
+
+TClientSellPayMoneyForm::TClientSellPayMoneyForm(QWidget *owner) : TQZManagerForm(owner)
+{
+    setObjectName(QStringLiteral("ClientSellPayMoneyForm"));
+    setWindowTitle(QStringLiteral("会员付款资料管理窗口"));
+    BaseSql = QStringLiteral("SELECT B.CLIENT_REGION_ID,B.CLIENT_ID,B.CLIENT_NAME,B.CLIENT_RELATION_NAME,B.CLIENT_PHONE,"
+                             "B.CLIENT_ADD,A.* FROM QZ_CLIENT_PAY_MONEY_TABLE A,QZ_CLIENT_TABLE B WHERE "
+                             "A.CLIENT_RECORD_ID = B.CLIENT_RECORD_ID");
+    CancelCondition = QStringLiteral("PAY_RECORD_ID ='PAY_RECORD_ID'");
+    CancelSortClause = QStringLiteral(" ORDER BY PAY_MONEY_DATE");
+    SortOptions = {
+        {QStringLiteral("按付款日期排序"), QStringLiteral(" ORDER BY A.PAY_MONEY_DATE,A.PAY_MONEY_NUMBER,A.PAY_MONEY_ID")},
+        {QStringLiteral("按票据编号排序"), QStringLiteral(" ORDER BY A.PAY_MONEY_ID,A.PAY_MONEY_DATE,A.PAY_MONEY_NUMBER")},
+        {QStringLiteral("按付款金额排序"), QStringLiteral(" ORDER BY A.PAY_MONEY_NUMBER,A.PAY_MONEY_DATE,A.PAY_MONEY_ID")},
+        {QStringLiteral("按经办人员排序"),
+         QStringLiteral(" ORDER BY A.PAY_EMPLOYEE_NAME,A.PAY_MONEY_DATE,A.PAY_MONEY_NUMBER")}};
+    UseRegionTree(QStringLiteral("B"));
+    FindFormDialog->setCaption(QStringLiteral("客户付款资料"));
+    button_add->setVisible(false);
+
+    UpStatus = new platform::UpdateSql(this);
+    UpStatus->setObjectName(QStringLiteral("UpStatus"));
+    sales::setupPaymentFullSql(UpdateSQL1, false);
+    sales::setupPaymentStatusSql(UpStatus);
+    Query->SetTableName(sales::kPayTable);
+    Query->setUpdateObject(UpdateSQL1);
+
+    QyClientRegion = new TQZQuery(this);
+    QyClientRegion->setObjectName(QStringLiteral("QyClientRegion"));
+    QyClientRegion->setConnectionName(qz::QZCardDatabase);
+    QyClientRegion->setSql(QStringLiteral("SELECT  *  FROM  QZ_CLIENT_REGION_TABLE"));
+    QyClientFieldName = new TQZQuery(this);
+    QyClientFieldName->setObjectName(QStringLiteral("QyClientFieldName"));
+    QyClientFieldName->setConnectionName(qz::QZCardDatabase);
+    QyClientFieldName->setSql(QStringLiteral("SELECT  *  FROM  SYS_CLIENT_FIELD_TABLE ORDER BY FIELD_ORDER"));
+    platform::Field *region = Query->addField(QStringLiteral("CLIENT_REGION_NAME"), platform::FieldType::String, 20,
+                                              platform::FieldKind::Lookup);
+    region->setLookup(QyClientRegion, QStringLiteral("CLIENT_REGION_ID"), QStringLiteral("CLIENT_REGION_ID"),
+                      QStringLiteral("CLIENT_REGION_NAME"));
+
+    DBGrid1->OnApplyCellAttr = [this](QObject *, platform::Field *, platform::DataGrid::Cell &cell) {
+        if (cell.row < 0 || !Query->isActive())
+            return;
+        if (Query->rowText(cell.row, Query->fieldByName(QStringLiteral("STATUS"))) != sales::kUnverified)
+            return;
+        const QColor colour = qz::colorFromBgr(0xFFD2FF);
+        if (cell.selected) {
+            cell.foreground = colour;
+        } else {
+            cell.background = colour;
+            cell.foreground = palette().color(QPalette::WindowText);
+        }
+    };
+    FindFormDialog->PopupWindow = [this](QString &value, QString &id, QString &field) {
+        if (field == QLatin1String("PAY_EMPLOYEE_NAME")) {
+            shell::PickEmployeeName(employeePicker(), value, id);
+        } else if (field == QLatin1String("PAY_MONEY_NAME")) {
+            shell::PickPayMoneyName(value, id);
+        } else if (field == QLatin1String("CLIENT_PHONE")) {
+            QString phone, filter;
+            if (shell::BuildPhoneFilter(phone, filter, QStringLiteral("B"), [this](QString &number) {
+                    TSelectClientPhoneForm form(this);
+                    if (platform::DialogPresenter::current().execDialog(&form) != QDialog::Accepted)
+                        return false;
+                    number = form.PhoneEdit->text();
+                    return true;
+                })) {
+                value = phone;
+                id = filter;
+            }
+        }
+    };
+
+    auto text = [this](const char *column) { return Query->fieldByName(QLatin1String(column))->text(); };
+    SpeedButton1 = AddLinkButton({QStringLiteral("相关会员资料"), QStringLiteral("没有产品销售收款记录"), {},
+                                  [this, text](const TUserRights &) {
+                                      if (!QyClientFieldName->isActive())
+                                          QyClientFieldName->OpenData();
+                                      TShowClientForm card(this);
+                                      card.ClientRecordID = text("CLIENT_RECORD_ID");
+                                      card.ClientFieldQuery = QyClientFieldName;
+                                      platform::DialogPresenter::current().execDialog(&card);
+                                  }});
+    SpeedButton2 = AddLinkButton({QStringLiteral("相关产品销售资料"), {}, {},
+                                  [this, text](const TUserRights &) {
+                                      sales::ShowSaleCard(this, text("CLIENT_ID"), text("CLIENT_NAME"),
+                                                          text("SELL_RECORD_ID"), employeePicker(), Rights);
+                                  },
+                                  true});
+    SpeedButton3 = AddLinkButton({QStringLiteral("相关电子文档资料"), sales::kNoSaleForDocuments, {},
+                                  [this, text](const TUserRights &) {
+                                      TSelectClientEndproductFileForm files(this);
+                                      files.ClientID = text("CLIENT_ID");
+                                      files.ClientName = text("CLIENT_NAME");
+                                      files.ProductName = qz::GetSQLValue(
+                                          qz::QZCardDatabase,
+                                          QStringLiteral("SELECT ENDPRODUCT_NAME FROM QZ_CLIENT_BUY_TABLE WHERE "
+                                                         "SELL_RECORD_ID = ?"),
+                                          {text("SELL_RECORD_ID")});
+                                      files.SellRecordID = text("SELL_RECORD_ID");
+                                      files.Rights = TUserRights{};
+                                      files.Rights.Add = Rights.Edit;
+                                      platform::DialogPresenter::current().execDialog(&files);
+                                  }});
+    SpeedButton4 = AddLinkButton({QStringLiteral("事务提醒资料"), {}, {}, [this, text](const TUserRights &) {
+                                      TSelectClientAwakeForm form(this);
+                                      form.EmployeePicker = employeePicker();
+                                      form.ClientRecordID = text("CLIENT_RECORD_ID");
+                                      form.ClientName = text("CLIENT_NAME");
+                                      form.ClientID = text("CLIENT_ID");
+                                      QZChild->LoadUserRights(QStringLiteral("会员服务管理"),
+                                                              QStringLiteral("事务提醒资料管理"), form.Rights,
+                                                              qz::CurrentUserId);
+                                      platform::DialogPresenter::current().execDialog(&form);
+                                  }});
+}
+
+TClientSellPayMoneyForm::~TClientSellPayMoneyForm() { delete m_employeePicker.data(); }
+
+TSelectEmployeeForm *TClientSellPayMoneyForm::employeePicker()
+{
+    if (!m_employeePicker)
+        m_employeePicker = new TSelectEmployeeForm;
+    return m_employeePicker;
+}
+
+void TClientSellPayMoneyForm::buildColumns()
+{
+    auto caption = [](const char *c) { return ClientFieldCaption(QLatin1String(c)); };
+    qz::ClientIdCaption = caption("CLIENT_ID");
+    qz::ClientNameCaption = caption("CLIENT_NAME");
+    m_fields = qz::newFieldsDataArray();
+    auto &f = *m_fields;
+    f << column("STATUS", QStringLiteral("状态"), "C", "A", "B", true, "合计:");
+    f.back().FindText = QStringLiteral("已审核;未审核");
+    f << column("PAY_MONEY_DATE", QStringLiteral("付款日期"), "D", "A", "D", true, "", 0, true);
+    f << column("CLIENT_ID", qz::ClientIdCaption, "C", "B", "T", true, "", 20);
+    f << column("CLIENT_NAME", qz::ClientNameCaption, "C", "B", "T", true, "", 30);
+    f << column("CLIENT_REGION_NAME", QStringLiteral("会员区域"), "C", "", "", false, "", 20);
+    for (const char *c : {"CLIENT_RELATION_NAME", "CLIENT_PHONE", "CLIENT_ADD"}) {
+        const QString text = caption(c);
+        if (text.isEmpty())
+            continue;
+        const bool phone = QLatin1String(c) == QLatin1String("CLIENT_PHONE");
+        f << column(c, text, "C", "B", phone ? "BS" : "T", false, "", 20);
+    }
+    f << column("PAY_MODEL", QStringLiteral("付款方式"), "C", "A", "DT");
+    f << column("PAY_MONEY_NAME", QStringLiteral("帐款名称"), "C", "A", "DT");
+    qz::TFieldsData money = TQZManagerForm::Column(QStringLiteral("PAY_MONEY_NUMBER"), QStringLiteral("付款金额"), "N",
+                                                   "A", "T", true, "@Sum", 19, 11, true);
+    f << money;
+    f << column("PAY_MONEY_ID", QStringLiteral("票据编号"), "C", "A", "T");
+    f << column("PAY_EMPLOYEE_NAME", QStringLiteral("收款人员"), "C", "A", "DT");
+    f << column("NOTE", QStringLiteral("备注"), "C", "A", "T");
+    f << column("VERIFY_NAME", QStringLiteral("审核人员"), "C", "A", "T");
+    f << column("VERIFY_DATE", QStringLiteral("审核日期"), "D", "A", "D");
+    f << column("CREATE_NAME", QStringLiteral("建档人员"), "C", "A", "T");
+    f << column("CREATE_DATE", QStringLiteral("建档日期"), "D", "A", "D");
+    f << column("EDIT_NAME", QStringLiteral("修改人员"), "C", "A", "T");
+    f << column("EDIT_DATE", QStringLiteral("修改日期"), "D", "A", "D");
+    const int printable = f.size();
+    f << column("CLIENT_RECORD_ID", QString(), "C", "", "", false);
+    f << column("SELL_RECORD_ID", QStringLiteral("记录编号"), "C", "", "", false, "", 0, true);
+    f << column("PAY_RECORD_ID", QString(), "C", "", "", false, "", 0, true);
+    f << column("CLIENT_REGION_ID", QString(), "C", "", "", false);
+    m_printFields.clear();
+    for (int i = 0; i < printable; ++i)
+        m_printFields.append({f[i].FieldName, f[i].DisplayName, QStringLiteral("D"), true, true});
+}
+
+void TClientSellPayMoneyForm::FormCreate()
+{
+    TQZManagerForm::FormCreate();
+    GroupName = QStringLiteral("会员服务管理");
+    ProgramName = sales::kPaymentProgram;
+    DBGrid1->LayoutFormName = QStringLiteral("ClientServerPayMoneyForm");
+    DBGrid1->LayoutTableName = QStringLiteral("SYS_CLIENT_ENDPRODUCT_TABLE");
+    Query->SetStatusEditValue(sales::kUnverified);
+    Query->SetActiveStatus(true);
+    Query->SetCheckData(sales::paymentChecks());
+    buildColumns();
+    Query->SetFieldsData(m_fields);
+    DBGrid1->SetGridFieldsData(m_fields);
+    FindFormDialog->SetFindFields(m_fields);
+    QyClientRegion->OpenData();
+}
+
+void TClientSellPayMoneyForm::FormShow()
+{
+    Query->SetEditData(sales::paymentEdits());
+    SetupWindowQuery(QyClientRegion);
+    TQZManagerForm::FormShow();
+    button_add->setVisible(false);
+}
+
+void TClientSellPayMoneyForm::button_editClick()
+{
+    if (!Query->isActive() || Query->isEmpty())
+        return;
+    button_edit->setEnabled(false);
+    const auto enable = qScopeGuard([this] { button_edit->setEnabled(Rights.Add); });
+    Query->setUpdateObject(UpdateSQL1);
+    TSelectClientMneyShowEditForm dialog(this);
+    dialog.PaymentQuery = Query;
+    dialog.Rights = Rights;
+    dialog.EmployeePicker = employeePicker();
+    dialog.StatusUpdateSQL = UpStatus;
+    dialog.FullUpdateSQL = UpdateSQL1;
+    dialog.LabelClientID->setText(Query->fieldByName(QStringLiteral("CLIENT_ID"))->text());
+    dialog.LabelClientName->setText(Query->fieldByName(QStringLiteral("CLIENT_NAME"))->text());
+    platform::DialogPresenter::current().execDialog(&dialog);
+    if (Query->isActive() && Query->isEditing())
+        Query->CancelData();
+}
+
+void TClientSellPayMoneyForm::button_checkClick()
+{
+    if (!Query->isActive() || Query->isEmpty())
+        return;
+    sales::VerifyPayment(Query, UpStatus, UpdateSQL1, sales::StatusPreselect::Other);
+}
+
+void TClientSellPayMoneyForm::button_printClick()
+{
+    TemplatePrint print;
+    print.Caption = QStringLiteral("设置产品销售收款资料报表(报表模版)");
+    print.Index = QStringLiteral("ClientSellPayMoneyForm");
+    print.DataSetLink = QStringLiteral("M,ClientSellPayMoneyForm.Query");
+    print.ReportName = QStringLiteral("产品销售收款资料报表");
+    print.PrintFields = m_printFields;
+    for (const qz::TPrintFields &p : m_printFields)
+        print.ExcelFields.append({p.FieldName, p.Caption});
+    PrintTemplate(print);
+}

@@ -1,0 +1,247 @@
+#include "sales/TSelectClientEndproductNameEditForm.h"
+
+#include "ui_TSelectClientEndproductNameEditForm.h"
+
+#include "core/Common.h"
+#include "core/Globals.h"
+#include "core/Money.h"
+#include "core/TQZDataSource.h"
+#include "core/TQZQuery.h"
+#include "members/TSetPosClientForm.h"
+#include "platform/data/Errors.h"
+#include "platform/data/Field.h"
+#include "platform/data/Query.h"
+#include "platform/data/UpdateSql.h"
+#include "platform/ui/DialogPresenter.h"
+#include "sales/SaleRecord.h"
+#include "sales/SaleVerify.h"
+#include "sales/TSaleEditPanel.h"
+#include "shell/options/Options.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
+
+namespace {
+const QString kDesignSql = QStringLiteral("SELECT * FROM QZ_CLIENT_BUY_TABLE WHERE SELL_RECORD_ID = 'SELL_RECORD_ID'");
+
+qz::TFieldsData column(const char *name, const QString &caption, const char *type, const char *footer = "",
+                       bool visible = true)
+{
+    qz::TFieldsData d;
+    d.FieldName = QString::fromLatin1(name);
+    d.DisplayName = caption;
+    d.FieldType = QString::fromLatin1(type);
+    d.FooterValue = QString::fromUtf8(footer);
+    d.Visible = visible;
+    return d;
+}
+} // namespace
+
+TSelectClientEndproductNameEditForm::TSelectClientEndproductNameEditForm(QWidget *owner)
+    : TQZBasePopEditShowForm(owner), m_ui(std::make_unique<Ui::TSelectClientEndproductNameEditForm>())
+{
+    setObjectName(QStringLiteral("SelectClientEndproductNameEditForm"));
+    setWindowTitle(QStringLiteral("会员购买产品资料录入编辑窗口"));
+    auto *page = new QWidget(Panel1);
+    m_ui->setupUi(page);
+    Panel1->layout()->setContentsMargins(0, 0, 0, 0);
+    Panel1->layout()->addWidget(page);
+    m_ui->Panel3->setVisible(false);
+    LabelIdCaption = m_ui->LabelIdCaption;
+    LabelNameCaption = m_ui->LabelNameCaption;
+    LabelClientID = m_ui->LabelClientID;
+    LabelClientName = m_ui->LabelClientName;
+    Panel = new TSaleEditPanel(m_ui->PanelSlot);
+    m_ui->PanelSlot->layout()->addWidget(Panel);
+    button_Ok->setText(QStringLiteral("审核[F3]"));
+    for (QPushButton *b : {Button_Print, button1_first, button1_prior, button1_next, button1_last})
+        b->setVisible(false);
+
+    QyEndproduct = new TQZQuery(this);
+    QyEndproduct->setObjectName(QStringLiteral("QyEndproduct"));
+    QyEndproduct->setConnectionName(qz::QZCardDatabase);
+    QyEndproduct->setCachedUpdates(true);
+    QyEndproduct->SetSqlType(qz::urStandard);
+    QyEndproduct->SetTableName(sales::kSaleTable);
+    QyEndproduct->SetActiveStatus(true);
+    QyEndproduct->SetStatusEditValue(sales::kUnverified);
+    auto *full = new platform::UpdateSql(this);
+    full->setObjectName(QStringLiteral("UpdateSQL1"));
+    sales::setupSaleFullSql(full);
+    UpStatus = new platform::UpdateSql(this);
+    UpStatus->setObjectName(QStringLiteral("UpStatus"));
+    sales::setupSaleStatusSql(UpStatus);
+    QyEndproduct->setUpdateObject(full);
+    auto *types = new platform::Query(this);
+    types->setConnectionName(qz::QZCardDatabase);
+    types->setSql(QStringLiteral("SELECT ENDPRODUCT_TYPE_ID,ENDPRODUCT_TYPE_NAME FROM  BOM_ENDPRODUCT_TYPE_TABLE"));
+    platform::Field *typeName = QyEndproduct->addField(QStringLiteral("ENDPRODUCT_TYPE_NAME"),
+                                                       platform::FieldType::String, 20, platform::FieldKind::Lookup);
+    typeName->setLookup(types, QStringLiteral("ENDPRODUCT_TYPE_ID"), QStringLiteral("ENDPRODUCT_TYPE_ID"),
+                        QStringLiteral("ENDPRODUCT_TYPE_NAME"));
+    for (const char *name : {"ENDPRODUCT_COST_MONEY", "ENDPRODUCT_GAIN_MONEY"})
+        QyEndproduct->addField(QLatin1String(name), platform::FieldType::Float, 0, platform::FieldKind::Calculated);
+    QyEndproduct->events().afterInsert = [this](platform::DataSet &sale) {
+        sale.fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->setText(ClientRecordID);
+    };
+    QyEndproduct->events().beforeOpen = [types](platform::DataSet &) {
+        if (!types->isActive())
+            types->open();
+    };
+    TSaleEditPanel::InstallDeleteCascade(QyEndproduct);
+
+    m_fields = qz::newFieldsDataArray();
+    *m_fields = qz::TFieldsDataArray{
+        column("STATUS", QStringLiteral("状态"), "C", "合计:"),
+        column("SELL_DATE", QStringLiteral("销售日期"), "D", "@Count"),
+        column("ENDPRODUCT_TYPE_NAME", QStringLiteral("产品类别"), "C"),
+        column("ENDPRODUCT_NAME", QStringLiteral("产品名称"), "C"),
+        column("ENDPRODUCT_SELL_NUMBER", QStringLiteral("产品数量"), "N", "@Sum"),
+        column("ENDPRODUCT_COST_PRICE", QStringLiteral("成本价格"), "N", "", false),
+        column("ENDPRODUCT_SELL_PRICE", QStringLiteral("销售价格"), "N"),
+        column("ENDPRODUCT_SELL_MONEY", QStringLiteral("产品金额"), "N", "@Sum"),
+        column("ENDPRODUCT_KICKBACK_PER", QStringLiteral("优惠扣率"), "N"),
+        column("ENDPRODUCT_KICKBACK_MONEY", QStringLiteral("优惠金额"), "N", "@Sum"),
+        column("ENDPRODUCT_REAL_MONEY", QStringLiteral("实售金额"), "N", "@Sum"),
+        column("ENDPRODUCT_PAY_MONEY", QStringLiteral("已付金额"), "N", "@Sum"),
+        column("ENDPRODUCT_OWE_MONEY", QStringLiteral("未付金额"), "N", "@Sum"),
+        column("ENDPRODUCT_INTEGRAL", QStringLiteral("会员积分"), "N", "@Sum"),
+        column("ENDPRODUCT_SERIAL_ID", QStringLiteral("产品序号"), "C"),
+        column("SELL_ID", QStringLiteral("单据编号"), "C"),
+        column("SELL_EMPLOYEE_NAME", QStringLiteral("销售人员"), "C"),
+        column("NOTE", QStringLiteral("备注"), "C"),
+        column("VERIFY_NAME", QStringLiteral("审核人员"), "C"),
+        column("VERIFY_DATE", QStringLiteral("审核日期"), "D"),
+        column("CREATE_NAME", QStringLiteral("建档人员"), "C"),
+        column("CREATE_DATE", QStringLiteral("建档日期"), "D"),
+        column("EDIT_NAME", QStringLiteral("修改人员"), "C"),
+        column("EDIT_DATE", QStringLiteral("修改日期"), "D"),
+        column("CLIENT_RECORD_ID", QString(), "C", "", false),
+        column("SELL_RECORD_ID", QStringLiteral("记录编号"), "C", "", false),
+        column("ENDPRODUCT_TYPE_ID", QString(), "C", "", false),
+    };
+    QyEndproduct->SetFieldsData(m_fields);
+    QyEndproduct->SetCheckData(sales::saleChecks());
+
+    Panel->Attach(QyEndproduct, DS, sales::SaleMoneyRules::PriceRule::PriceFocusOnly);
+    Panel->FullSql = full;
+    Panel->MemberText = [this](const char *column) { return memberText(column); };
+    DS->OnStateChange = [this](TQZDataSource &) {
+        Panel->Rights = Rights;
+        Panel->AdjunctRights = TUserRights{}; // the lines are only shown
+        Panel->EmployeePicker = EmployeePicker;
+        Panel->EndproductTypePicker = EndproductTypePicker;
+        Panel->PaymentClientQuery = ClientQuery;
+        Panel->stateChanged();
+        button_Ok->setEnabled(Rights.Verify && QyEndproduct->isActive() && !QyEndproduct->isEditing());
+    };
+}
+
+TSelectClientEndproductNameEditForm::~TSelectClientEndproductNameEditForm() = default;
+
+QString TSelectClientEndproductNameEditForm::memberText(const char *column) const
+{
+    const QString c = QLatin1String(column);
+    if (c == QLatin1String("CLIENT_ID"))
+        return ClientID;
+    if (c == QLatin1String("CLIENT_NAME"))
+        return ClientName;
+    if (c == QLatin1String("CLIENT_RECORD_ID"))
+        return ClientRecordID;
+    return {};
+}
+
+void TSelectClientEndproductNameEditForm::ReopenSaleQuery()
+{
+    QyEndproduct->CloseData();
+    QyEndproduct->setSql(kDesignSql);
+    QyEndproduct->OpenData();
+}
+
+void TSelectClientEndproductNameEditForm::AppendSale()
+{
+    shell::RefreshServerDateTime();
+    QyEndproduct->SetInsertData(sales::saleInserts());
+    QyEndproduct->SetEditData(sales::saleEdits());
+    QyEndproduct->AppendData();
+}
+
+void TSelectClientEndproductNameEditForm::FormShow()
+{
+    EditDataSet = QyEndproduct;
+    SetupWindowQuery(QyEndproduct);
+    TQZBasePopEditShowForm::FormShow();
+    for (QPushButton *b : {Button_Print, button1_first, button1_prior, button1_next, button1_last})
+        b->setVisible(false);
+    LabelIdCaption->setText(qz::ClientIdCaption);
+    LabelNameCaption->setText(qz::ClientNameCaption);
+    LabelClientID->setText(ClientID);
+    LabelClientName->setText(ClientName);
+    if (!qz::SaleWithAdjuncts)
+        Panel->ButtonAdjunct->setVisible(false);
+    DS->OnStateChange(*DS);
+}
+
+void TSelectClientEndproductNameEditForm::Button_addClick()
+{
+    if (!QyEndproduct->GetActive())
+        throw platform::Abort();
+    AppendSale();
+    Added = true;
+}
+
+void TSelectClientEndproductNameEditForm::button_editClick()
+{
+    QyEndproduct->SetEditData(sales::saleEdits());
+    TQZBasePopEditShowForm::button_editClick();
+}
+
+void TSelectClientEndproductNameEditForm::button_deleteClick() { TSaleEditPanel::DeleteSale(QyEndproduct); }
+
+void TSelectClientEndproductNameEditForm::button_OkClick()
+{
+    if (!Rights.Verify || !QyEndproduct->isActive() || QyEndproduct->isEmpty() || QyEndproduct->isEditing())
+        return;
+    sales::VerifySale(QyEndproduct, UpStatus, Panel->FullSql, ClientRecordID, ClientQuery);
+}
+
+namespace sales {
+
+bool EnterSaleForMember(QWidget *owner, TQZQuery *memberList, TSelectEmployeeForm *employeePicker,
+                        TSelectEndproductTypeForm *typePicker, const TUserRights &rights, const QString &caption)
+{
+    TSetPosClientForm finder(owner);
+    finder.setWindowTitle(caption);
+    if (platform::DialogPresenter::current().execDialog(&finder) != QDialog::Accepted ||
+        finder.ClientRecordID.isEmpty())
+        return false;
+    TSelectClientEndproductNameEditForm dialog(owner);
+    // The member list moves to the member when it lists it; otherwise it
+    // stays on its row and the dialog writes the totals by statement only.
+    TQZQuery *listed = nullptr;
+    if (memberList && memberList->isActive() && !memberList->isEmpty()) {
+        const auto mark = memberList->bookmark();
+        memberList->disableControls();
+        const auto enable = qScopeGuard([memberList] { memberList->enableControls(); });
+        if (memberList->locate(QStringLiteral("CLIENT_RECORD_ID"), finder.ClientRecordID))
+            listed = memberList;
+        else if (memberList->bookmarkValid(mark))
+            memberList->gotoBookmark(mark);
+    }
+    dialog.ClientQuery = listed;
+    dialog.EmployeePicker = employeePicker;
+    dialog.EndproductTypePicker = typePicker;
+    dialog.Rights = rights;
+    dialog.LabelClientID->setText(finder.ClientID);
+    dialog.LabelClientName->setText(finder.ClientName);
+    dialog.ReopenSaleQuery();
+    dialog.ClientRecordID = finder.ClientRecordID;
+    dialog.ClientID = finder.ClientID;
+    dialog.ClientName = finder.ClientName;
+    dialog.AppendSale();
+    platform::DialogPresenter::current().execDialog(&dialog);
+    return true;
+}
+
+} // namespace sales

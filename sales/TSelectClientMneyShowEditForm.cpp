@@ -1,0 +1,240 @@
+#include "sales/TSelectClientMneyShowEditForm.h"
+
+#include "ui_TSelectClientMneyShowEditForm.h"
+
+#include "core/Common.h"
+#include "core/Globals.h"
+#include "core/QZDBEdits.h"
+#include "core/TQZDataSource.h"
+#include "core/TQZQuery.h"
+#include "platform/data/Errors.h"
+#include "platform/data/Field.h"
+#include "platform/ui/DialogPresenter.h"
+#include "sales/SalePayments.h"
+#include "sales/SaleRecord.h"
+#include "sales/TShowClientEndproductNameForm.h"
+#include "shell/forms/Guarded.h"
+#include "shell/pickers/TSelectEditForm.h"
+#include "shell/pickers/TSelectEmployeeForm.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QVBoxLayout>
+
+TSelectClientMneyShowEditForm::TSelectClientMneyShowEditForm(QWidget *owner)
+    : TQZBasePopEditShowForm(owner), m_ui(std::make_unique<Ui::TSelectClientMneyShowEditForm>())
+{
+    setObjectName(QStringLiteral("SelectClientMneyShowEditForm"));
+    setWindowTitle(QStringLiteral("产品销售收款资料显示窗口"));
+    auto *page = new QWidget(Panel1);
+    m_ui->setupUi(page);
+    Panel1->layout()->setContentsMargins(0, 0, 0, 0);
+    Panel1->layout()->addWidget(page);
+    LabelClientID = m_ui->LabelClientID;
+    LabelClientName = m_ui->LabelClientName;
+    Panel3 = m_ui->Panel3;
+    QZDBComboEdit1 = m_ui->QZDBComboEdit1;
+    QZDBComboEdit2 = m_ui->QZDBComboEdit2;
+    QZDBComboEdit3 = m_ui->QZDBComboEdit3;
+    QZDBComboEdit4 = m_ui->QZDBComboEdit4;
+    QZDBEdit1 = m_ui->QZDBEdit1;
+    QZDBEdit2 = m_ui->QZDBEdit2;
+    QZDBEdit3 = m_ui->QZDBEdit3;
+    ButtonSale = m_ui->ButtonSale;
+    button_Ok->setText(QStringLiteral("审核"));
+    Button_add->setVisible(false);
+    Button_Print->setVisible(false);
+
+    const std::pair<QWidget *, const char *> binds[] = {
+        {QZDBComboEdit1, "PAY_MONEY_DATE"}, {QZDBEdit1, "PAY_MONEY_NUMBER"}, {QZDBComboEdit2, "PAY_MODEL"},
+        {QZDBComboEdit3, "PAY_MONEY_NAME"}, {QZDBEdit2, "PAY_MONEY_ID"},     {QZDBComboEdit4, "PAY_EMPLOYEE_NAME"},
+        {QZDBEdit3, "NOTE"}};
+    for (const auto &[w, field] : binds) {
+        if (auto *e = qobject_cast<qz::TQZDBEdit *>(w)) {
+            e->setDataSource(DS);
+            e->setDataField(QLatin1String(field));
+        } else if (auto *c = qobject_cast<qz::TQZDBComboEdit *>(w)) {
+            c->setDataSource(DS);
+            c->setDataField(QLatin1String(field));
+        }
+    }
+    QZDBEdit1->setEditType(qz::etFloat);
+    QZDBComboEdit3->setReadOnly(true);
+    QZDBComboEdit4->setReadOnly(true);
+    auto onButton = [this](qz::TQZDBComboEdit *edit, void (TSelectClientMneyShowEditForm::*handler)()) {
+        connect(edit, &qz::TQZDBComboEdit::buttonClicked, this,
+                [this, handler] { shell::guarded(this, [&] { (this->*handler)(); }); });
+    };
+    onButton(QZDBComboEdit1, &TSelectClientMneyShowEditForm::QZDBComboEdit1ButtonClick);
+    onButton(QZDBComboEdit2, &TSelectClientMneyShowEditForm::QZDBComboEdit2ButtonClick);
+    onButton(QZDBComboEdit3, &TSelectClientMneyShowEditForm::QZDBComboEdit3ButtonClick);
+    onButton(QZDBComboEdit4, &TSelectClientMneyShowEditForm::QZDBComboEdit4ButtonClick);
+    connect(ButtonSale, &QPushButton::clicked, this, [this] { shell::guarded(this, [this] { ButtonSaleClick(); }); });
+    DS->OnStateChange = [this](TQZDataSource &) { stateChanged(); };
+}
+
+TSelectClientMneyShowEditForm::~TSelectClientMneyShowEditForm() = default;
+
+QString TSelectClientMneyShowEditForm::rowText(const char *column) const
+{
+    if (!PaymentQuery || !PaymentQuery->isActive() || PaymentQuery->isEmpty())
+        return {};
+    platform::Field *f = PaymentQuery->findField(QLatin1String(column));
+    return f ? f->text() : QString();
+}
+
+bool TSelectClientMneyShowEditForm::editing() const
+{
+    return PaymentQuery && PaymentQuery->isActive() && PaymentQuery->isEditing();
+}
+
+void TSelectClientMneyShowEditForm::refreshHeader()
+{
+    LabelClientID->setText(rowText("CLIENT_ID"));
+    LabelClientName->setText(rowText("CLIENT_NAME"));
+}
+
+void TSelectClientMneyShowEditForm::ShowStatusPanel()
+{
+    const QString status = rowText("STATUS");
+    Panel3->setText(status);
+    QPalette p = Panel3->palette();
+    p.setColor(QPalette::Window, status == sales::kUnverified ? QColor(Qt::red) : palette().color(QPalette::Button));
+    Panel3->setPalette(p);
+}
+
+void TSelectClientMneyShowEditForm::stateChanged()
+{
+    ShowStatusPanel();
+    const bool browsing = PaymentQuery && PaymentQuery->isActive() && !PaymentQuery->isEditing();
+    button_Ok->setEnabled(browsing && Rights.Verify);
+    ButtonSale->setEnabled(browsing);
+}
+
+void TSelectClientMneyShowEditForm::FormShow()
+{
+    EditDataSet = PaymentQuery;
+    TQZBasePopEditShowForm::FormShow();
+    Button_add->setVisible(false);
+    Button_Print->setVisible(false);
+    button_Ok->setVisible(true);
+    refreshHeader();
+    stateChanged();
+}
+
+void TSelectClientMneyShowEditForm::button_deleteClick()
+{
+    if (PaymentQuery && FullUpdateSQL)
+        PaymentQuery->setUpdateObject(FullUpdateSQL);
+    TQZBasePopEditShowForm::button_deleteClick();
+    refreshHeader();
+    ShowStatusPanel();
+}
+
+void TSelectClientMneyShowEditForm::button_cancelClick()
+{
+    TQZBasePopEditShowForm::button_cancelClick();
+    ShowStatusPanel();
+}
+
+void TSelectClientMneyShowEditForm::button1_firstClick()
+{
+    TQZBasePopEditShowForm::button1_firstClick();
+    refreshHeader();
+    ShowStatusPanel();
+}
+
+void TSelectClientMneyShowEditForm::button1_priorClick()
+{
+    TQZBasePopEditShowForm::button1_priorClick();
+    refreshHeader();
+    ShowStatusPanel();
+}
+
+void TSelectClientMneyShowEditForm::button1_nextClick()
+{
+    TQZBasePopEditShowForm::button1_nextClick();
+    refreshHeader();
+    ShowStatusPanel();
+}
+
+void TSelectClientMneyShowEditForm::button1_lastClick()
+{
+    TQZBasePopEditShowForm::button1_lastClick();
+    refreshHeader();
+    ShowStatusPanel();
+}
+
+void TSelectClientMneyShowEditForm::button_OkClick()
+{
+    if (!Rights.Verify || !PaymentQuery || !PaymentQuery->isActive() || PaymentQuery->isEmpty() || editing())
+        return;
+    sales::VerifyPayment(PaymentQuery, StatusUpdateSQL, FullUpdateSQL, sales::StatusPreselect::Other);
+    ShowStatusPanel();
+}
+
+void TSelectClientMneyShowEditForm::ButtonSaleClick()
+{
+    if (!PaymentQuery || !PaymentQuery->isActive() || PaymentQuery->isEmpty() || editing())
+        return;
+    ButtonSale->setEnabled(false);
+    const auto enable = qScopeGuard([this] { ButtonSale->setEnabled(true); });
+    sales::ShowSaleCard(this, rowText("CLIENT_ID"), rowText("CLIENT_NAME"), rowText("SELL_RECORD_ID"), EmployeePicker,
+                        TUserRights{});
+}
+
+// ---- Entry helpers ------------------------------------------------------------------
+
+void TSelectClientMneyShowEditForm::QZDBComboEdit1ButtonClick()
+{
+    if (!editing())
+        return;
+    const QString date = qz::PickDate(QZDBComboEdit1->text(), qz::ServerDate);
+    if (!date.isEmpty())
+        PaymentQuery->fieldByName(QStringLiteral("PAY_MONEY_DATE"))->setText(date);
+    QZDBEdit1->setFocus();
+}
+
+bool TSelectClientMneyShowEditForm::pickListValue(const QString &column, const QString &caption, const QString &table)
+{
+    if (!editing())
+        return false;
+    TSelectEditForm form;
+    if (!form.SetLookupTable(column, caption, table))
+        return false;
+    form.Query->OpenData();
+    if (platform::DialogPresenter::current().execDialog(&form) != QDialog::Accepted)
+        return false;
+    if (!form.Query->isActive() || form.Query->isEmpty() || !editing())
+        return false;
+    PaymentQuery->fieldByName(column)->setText(form.Query->fieldByName(column)->text());
+    return true;
+}
+
+void TSelectClientMneyShowEditForm::QZDBComboEdit2ButtonClick()
+{
+    if (pickListValue(QStringLiteral("PAY_MODEL"), QStringLiteral("付款方式"), QStringLiteral("QZ_PAY_MODEL_TABLE")))
+        QZDBComboEdit3->setFocus();
+}
+
+void TSelectClientMneyShowEditForm::QZDBComboEdit3ButtonClick()
+{
+    if (pickListValue(QStringLiteral("PAY_MONEY_NAME"), QStringLiteral("帐款名称"),
+                      QStringLiteral("QZ_PAY_MONEY_NAME_TABLE")))
+        QZDBEdit2->setFocus();
+}
+
+void TSelectClientMneyShowEditForm::QZDBComboEdit4ButtonClick()
+{
+    if (!editing() || !EmployeePicker)
+        return;
+    EmployeePicker->NodeOnly = true;
+    if (platform::DialogPresenter::current().execDialog(EmployeePicker) == QDialog::Accepted) {
+        TQZQuery *list = EmployeePicker->Query_Select;
+        if (list && list->isActive() && !list->isEmpty() && editing())
+            PaymentQuery->fieldByName(QStringLiteral("PAY_EMPLOYEE_NAME"))
+                ->setText(list->fieldByName(QStringLiteral("EMPLOYEE_NAME"))->text());
+    }
+    QZDBEdit3->setFocus();
+}

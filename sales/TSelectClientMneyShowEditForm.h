@@ -1,0 +1,69 @@
+#pragma once
+// "产品销售收款资料显示窗口" of the payments manager: the manager's current
+// payment, one at a time, with a status panel (red while "未审核"),
+// "审核" (only while browsing and with the verify right; the other status
+// preselected), edit, delete, save, cancel and navigation on the manager's
+// list, and the sale card of the payment. No add, print or OK.
+
+#include "shell/forms/BaseForms.h"
+
+#include <QPointer>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class TSelectEmployeeForm;
+namespace platform {
+class UpdateSql;
+}
+namespace qz {
+class TQZDBComboEdit;
+class TQZDBEdit;
+}
+namespace Ui {
+class TSelectClientMneyShowEditForm;
+}
+
+class TSelectClientMneyShowEditForm : public TQZBasePopEditShowForm {
+    Q_OBJECT
+public:
+    explicit TSelectClientMneyShowEditForm(QWidget *owner = nullptr);
+    ~TSelectClientMneyShowEditForm() override;
+
+    // ---- Set by the manager ---------------------------------------------------
+    QPointer<TQZQuery> PaymentQuery;
+    TSelectEmployeeForm *EmployeePicker = nullptr;
+    platform::UpdateSql *StatusUpdateSQL = nullptr;
+    platform::UpdateSql *FullUpdateSQL = nullptr;
+
+    QLabel *LabelClientID, *LabelClientName;
+    QLabel *Panel3; // the status panel
+    qz::TQZDBComboEdit *QZDBComboEdit1, *QZDBComboEdit2, *QZDBComboEdit3, *QZDBComboEdit4;
+    qz::TQZDBEdit *QZDBEdit1, *QZDBEdit2, *QZDBEdit3;
+    QPushButton *ButtonSale;
+
+    void FormShow() override;
+    void button_deleteClick() override;
+    void button_cancelClick() override;
+    void button_OkClick() override; // "审核"
+    void button1_firstClick() override;
+    void button1_priorClick() override;
+    void button1_nextClick() override;
+    void button1_lastClick() override;
+    void ButtonSaleClick();
+    void ShowStatusPanel();
+
+    void QZDBComboEdit1ButtonClick();
+    void QZDBComboEdit2ButtonClick();
+    void QZDBComboEdit3ButtonClick();
+    void QZDBComboEdit4ButtonClick();
+
+private:
+    QString rowText(const char *column) const;
+    bool editing() const;
+    void refreshHeader();
+    void stateChanged();
+    bool pickListValue(const QString &column, const QString &caption, const QString &table);
+
+    std::unique_ptr<Ui::TSelectClientMneyShowEditForm> m_ui;
+};
