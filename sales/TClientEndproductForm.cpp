@@ -54,7 +54,12 @@ TClientEndproductForm::TClientEndproductForm(QWidget *owner) : TQZManagerForm(ow
     setObjectName(QStringLiteral("ClientEndproductForm"));
     setWindowTitle(QStringLiteral("产品销售资料管理窗口"));
     BaseSql = QStringLiteral("SELECT B.CLIENT_REGION_ID,B.CLIENT_ID,B.CLIENT_NAME,B.CLIENT_RELATION_NAME,B.CLIENT_PHONE,"
-                             "B.CLIENT_ADD,A.* FROM QZ_CLIENT_BUY_TABLE A,QZ_CLIENT_TABLE B WHERE A.CLIENT_RECORD_ID = "
+                             "B.CLIENT_ADD,A.*,"
+                             "IFNULL(A.ENDPRODUCT_COST_PRICE,0)*IFNULL(A.ENDPRODUCT_SELL_NUMBER,0) AS "
+                             "ENDPRODUCT_COST_MONEY,"
+                             "IFNULL(A.ENDPRODUCT_REAL_MONEY,0)-IFNULL(A.ENDPRODUCT_COST_PRICE,0)*"
+                             "IFNULL(A.ENDPRODUCT_SELL_NUMBER,0) AS ENDPRODUCT_GAIN_MONEY"
+                             " FROM QZ_CLIENT_BUY_TABLE A,QZ_CLIENT_TABLE B WHERE A.CLIENT_RECORD_ID = "
                              "B.CLIENT_RECORD_ID");
     CancelCondition = QStringLiteral("SELL_RECORD_ID ='SELL_RECORD_ID'");
     CancelSortClause = QStringLiteral(" ORDER BY SELL_ID");
@@ -100,14 +105,16 @@ TClientEndproductForm::TClientEndproductForm(QWidget *owner) : TQZManagerForm(ow
                                                 20, platform::FieldKind::Lookup);
     typeName->setLookup(QyEndProductType, QStringLiteral("ENDPRODUCT_TYPE_ID"), QStringLiteral("ENDPRODUCT_TYPE_ID"),
                         QStringLiteral("ENDPRODUCT_TYPE_NAME"));
-    for (const char *name : {"ENDPRODUCT_COST_MONEY", "ENDPRODUCT_GAIN_MONEY"})
-        Query->addField(QLatin1String(name), platform::FieldType::Float, 0, platform::FieldKind::Calculated);
-    Query->events().calcFields = [](platform::DataSet &sale) {
+    // Cost and gain come with the rows (an empty operand counts 0, nothing is
+    // rounded), so that their footers are summed by the database like the
+    // others; a saved row gets them anew.
+    Query->events().beforePost = [](platform::DataSet &sale) {
         const double cost = qz::MoneyToFloat(sale.fieldByName(QStringLiteral("ENDPRODUCT_COST_PRICE"))->text()) *
                             qz::MoneyToFloat(sale.fieldByName(QStringLiteral("ENDPRODUCT_SELL_NUMBER"))->text());
-        sale.fieldByName(QStringLiteral("ENDPRODUCT_COST_MONEY"))->setValue(cost);
-        sale.fieldByName(QStringLiteral("ENDPRODUCT_GAIN_MONEY"))
-            ->setValue(qz::MoneyToFloat(sale.fieldByName(QStringLiteral("ENDPRODUCT_REAL_MONEY"))->text()) - cost);
+        if (platform::Field *f = sale.findField(QStringLiteral("ENDPRODUCT_COST_MONEY")))
+            f->setValue(cost);
+        if (platform::Field *f = sale.findField(QStringLiteral("ENDPRODUCT_GAIN_MONEY")))
+            f->setValue(qz::MoneyToFloat(sale.fieldByName(QStringLiteral("ENDPRODUCT_REAL_MONEY"))->text()) - cost);
     };
     auto refresh = [](platform::DataSet &) { shell::RefreshServerDateTime(); };
     Query->events().beforeEdit = refresh;

@@ -1,0 +1,309 @@
+// The sales manager opened after a find that matches every sale, against
+// the raw SQLite C API on the same file:
+//   open     the window shown, its first find answered with all data, the
+//            joined list opened in the chosen order and its first rows painted
+//            (baseline: prepare the same SELECT with the same ORDER BY and
+//            read every column's text of the 40 rows a screen shows)
+//   footers  the footers of the list ("@Sum" and "@Count"), computed by SQL
+//            (baseline: one SELECT SUM(...), COUNT(*) of the same columns over
+//            the join)
+// on 1,000,000 sales of 100,000 members, and on 100,000 sales of 10,000
+// members to show the ratios stay flat. QZ_BENCH_ROWS (for instance
+// "20000,200000") changes the sale counts; members are a tenth of the sales.
+
+#include "core/Common.h"
+#include "core/Globals.h"
+#include "core/TQZNDBGrid.h"
+#include "core/TQZQuery.h"
+#include "core/FindDialogs.h"
+#include "platform/data/Database.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DialogPresenter.h"
+#include "sales/TClientEndproductForm.h"
+#include "schema/Schema.h"
+#include "shell/ProgramDatabase.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void check(int rc, sqlite3 *db, const char *what)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(db));
+        std::exit(1);
+    }
+}
+
+struct Random {
+    quint64 s = 0x9E3779B97F4A7C15ull;
+    quint64 next()
+    {
+        s ^= s << 13;
+        s ^= s >> 7;
+        s ^= s << 17;
+        return s;
+    }
+    int below(int n) { return int(next() % quint64(n)); }
+};
+
+const char *const Names[] = {"王伟", "李芳", "张娜", "刘敏", "陈静", "杨丽", "黄强", "赵磊", "吴军", "周洋"};
+const char *const Products[] = {"电视机", "洗衣机", "电冰箱", "空调", "热水器", "微波炉"};
+
+const char *const SumColumns[] = {"ENDPRODUCT_SELL_NUMBER", "ENDPRODUCT_SELL_MONEY", "ENDPRODUCT_KICKBACK_MONEY",
+                                  "ENDPRODUCT_REAL_MONEY", "ENDPRODUCT_PAY_MONEY", "ENDPRODUCT_OWE_MONEY",
+                                  "ENDPRODUCT_INTEGRAL"};
+
+const char *const BaseSql = "SELECT B.CLIENT_REGION_ID,B.CLIENT_ID,B.CLIENT_NAME,B.CLIENT_RELATION_NAME,B.CLIENT_PHONE,"
+                            "B.CLIENT_ADD,A.* FROM QZ_CLIENT_BUY_TABLE A,QZ_CLIENT_TABLE B WHERE A.CLIENT_RECORD_ID = "
+                            "B.CLIENT_RECORD_ID ORDER BY A.SELL_DATE,A.ENDPRODUCT_REAL_MONEY";
+
+// Members and sales into the program's own schema.
+void fill(const QString &path, int sales)
+{
+    const int members = std::max(1, sales / 10);
+    sqlite3 *db = nullptr;
+    check(sqlite3_open(path.toUtf8().constData(), &db), db, "open");
+    check(sqlite3_exec(db, "PRAGMA synchronous=OFF; BEGIN", nullptr, nullptr, nullptr), db, "begin");
+    sqlite3_stmt *st = nullptr;
+    check(sqlite3_prepare_v2(db,
+                             "INSERT INTO QZ_CLIENT_TABLE (CLIENT_REGION_ID, CLIENT_RECORD_ID, CLIENT_ID, CLIENT_NAME)"
+                             " VALUES ('G001', ?, ?, ?)",
+                             -1, &st, nullptr),
+          db, "prepare members");
+    Random r;
+    char buf[64];
+    for (int i = 0; i < members; ++i) {
+        std::snprintf(buf, sizeof buf, "M%011d", i);
+        sqlite3_bind_text(st, 1, buf, -1, SQLITE_TRANSIENT);
+        std::snprintf(buf, sizeof buf, "%010d", i);
+        sqlite3_bind_text(st, 2, buf, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 3, Names[r.below(10)], -1, SQLITE_STATIC);
+        check(sqlite3_step(st), db, "member");
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    check(sqlite3_prepare_v2(db,
+                             "INSERT INTO QZ_CLIENT_BUY_TABLE (SELL_RECORD_ID, CLIENT_RECORD_ID, SELL_DATE, SELL_ID,"
+                             " ENDPRODUCT_TYPE_ID, ENDPRODUCT_NAME, ENDPRODUCT_SELL_NUMBER, ENDPRODUCT_SELL_PRICE,"
+                             " ENDPRODUCT_SELL_MONEY, ENDPRODUCT_KICKBACK_MONEY, ENDPRODUCT_REAL_MONEY,"
+                             " ENDPRODUCT_PAY_MONEY, ENDPRODUCT_OWE_MONEY, ENDPRODUCT_INTEGRAL, ENDPRODUCT_COST_PRICE,"
+                             " STATUS) VALUES (?,?,?,?,'T1',?,?,?,?,?,?,?,?,?,?,?)",
+                             -1, &st, nullptr),
+          db, "prepare sales");
+    for (int i = 0; i < sales; ++i) {
+        std::snprintf(buf, sizeof buf, "S%011d", i);
+        sqlite3_bind_text(st, 1, buf, -1, SQLITE_TRANSIENT);
+        std::snprintf(buf, sizeof buf, "M%011d", r.below(members));
+        sqlite3_bind_text(st, 2, buf, -1, SQLITE_TRANSIENT);
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", 2015 + r.below(12), 1 + r.below(12), 1 + r.below(28));
+        sqlite3_bind_text(st, 3, buf, -1, SQLITE_TRANSIENT);
+        std::snprintf(buf, sizeof buf, "D%09d", i);
+        sqlite3_bind_text(st, 4, buf, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 5, Products[r.below(6)], -1, SQLITE_STATIC);
+        const double number = 1 + r.below(5);
+        const double price = (100 + r.below(500000)) / 100.0;
+        const double money = std::round(number * price * 100) / 100;
+        const double kickback = std::round(money * r.below(20)) / 100;
+        const double real = money - kickback;
+        const double paid = std::round(real * r.below(101)) / 100;
+        sqlite3_bind_double(st, 6, number);
+        sqlite3_bind_double(st, 7, price);
+        sqlite3_bind_double(st, 8, money);
+        sqlite3_bind_double(st, 9, kickback);
+        sqlite3_bind_double(st, 10, real);
+        sqlite3_bind_double(st, 11, paid);
+        sqlite3_bind_double(st, 12, std::round((real - paid) * 100) / 100);
+        sqlite3_bind_double(st, 13, double(r.below(100)));
+        sqlite3_bind_double(st, 14, price * 0.7);
+        sqlite3_bind_text(st, 15, r.below(3) ? "已审核" : "未审核", -1, SQLITE_STATIC);
+        check(sqlite3_step(st), db, "sale");
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
+    sqlite3_close(db);
+}
+
+// Find: all data; the sort question: its first choice.
+class Answers : public platform::RecordingDialogPresenter {
+public:
+    Answers()
+    {
+        dialogHandler = [](QDialog *d) {
+            if (auto *find = qobject_cast<qz::TQZFindForm *>(d)) {
+                find->takeAllData();
+                return find->result();
+            }
+            return int(QDialog::Rejected);
+        };
+    }
+};
+
+struct Figures {
+    double open = 0, footers = 0, baseOpen = 0, baseFooters = 0;
+};
+
+Figures measure(const QString &file, int runs)
+{
+    Figures fig;
+    std::vector<double> open, footers;
+    for (int i = 0; i < runs; ++i) {
+        const auto t = Clock::now();
+        auto *m = new TClientEndproductForm;
+        m->resize(1200, 800);
+        m->show();
+        QCoreApplication::processEvents();
+        open.push_back(msSince(t));
+        const auto s = Clock::now();
+        m->DBGrid1->RefreshFooters();
+        footers.push_back(msSince(s));
+        if (m->DBGrid1->footerText(QStringLiteral("ENDPRODUCT_REAL_MONEY")).isEmpty())
+            std::fprintf(stderr, "  no footer shown\n");
+        if (m->Query->fetchedCount() > 1000)
+            std::fprintf(stderr, "  the list read %d rows\n", m->Query->fetchedCount());
+        m->Query->CloseData();
+        delete m;
+    }
+    fig.open = median(open);
+    fig.footers = median(footers);
+
+    std::vector<double> baseOpen, baseSums;
+    unsigned long long sink = 0;
+    sqlite3 *db = nullptr;
+    check(sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
+    std::string sums = "SELECT ";
+    for (const char *c : SumColumns)
+        sums += std::string(sums.size() > 7 ? "," : "") + "SUM(A." + c + ")";
+    // The cost and gain footers, and the count of the date column.
+    sums += ",SUM(IFNULL(A.ENDPRODUCT_COST_PRICE,0)*IFNULL(A.ENDPRODUCT_SELL_NUMBER,0)),"
+            "SUM(IFNULL(A.ENDPRODUCT_REAL_MONEY,0)-IFNULL(A.ENDPRODUCT_COST_PRICE,0)*IFNULL(A.ENDPRODUCT_SELL_NUMBER,0)),"
+            "COUNT(*)";
+    sums += " FROM QZ_CLIENT_BUY_TABLE A,QZ_CLIENT_TABLE B WHERE A.CLIENT_RECORD_ID = B.CLIENT_RECORD_ID";
+    for (int i = 0; i < runs; ++i) {
+        auto t = Clock::now();
+        sqlite3_stmt *st = nullptr;
+        check(sqlite3_prepare_v2(db, BaseSql, -1, &st, nullptr), db, "prepare");
+        for (int r = 0; r < 40 && sqlite3_step(st) == SQLITE_ROW; ++r)
+            for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                const unsigned char *text = sqlite3_column_text(st, c);
+                sink += text ? text[0] : 0;
+            }
+        sqlite3_finalize(st);
+        baseOpen.push_back(msSince(t));
+        t = Clock::now();
+        check(sqlite3_prepare_v2(db, sums.c_str(), -1, &st, nullptr), db, "prepare sums");
+        check(sqlite3_step(st), db, "sums");
+        for (int c = 0; c < 10; ++c)
+            sink += (unsigned long long)sqlite3_column_double(st, c);
+        sqlite3_finalize(st);
+        baseSums.push_back(msSince(t));
+    }
+    sqlite3_close(db);
+    if (sink == 42)
+        std::fprintf(stderr, " ");
+    fig.baseOpen = median(baseOpen);
+    fig.baseFooters = median(baseSums);
+    return fig;
+}
+
+void report(const char *figure, double ours, double baseline)
+{
+    std::printf("bench sales_manager.%s: ratio %.2f (ours %.3f ms, baseline %.3f ms)\n", figure, ours / baseline, ours,
+                baseline);
+    std::fflush(stdout);
+}
+
+Figures run(const QString &root, int sales, int runs)
+{
+    qputenv("QZCARD_HOME", root.toUtf8());
+    qz::resetGlobalState();
+    QString error;
+    if (!shell::openProgramDatabase(&error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        std::exit(1);
+    }
+    const QString file = root + QStringLiteral("/Data/qzcard.sqlite");
+    platform::Database::close(shell::kDatabaseName);
+    const auto t = Clock::now();
+    fill(file, sales);
+    std::fprintf(stderr, "generated %d sales in %.1f s\n", sales, msSince(t) / 1000.0);
+    if (!shell::openProgramDatabase(&error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        std::exit(1);
+    }
+    qz::CurrentUserId = QStringLiteral("BENCH");
+    qz::CurrentCompanyName = QStringLiteral("本店");
+    for (const schema::Program &p : schema::programs())
+        qz::ExecSQL(qz::QZCardDatabase,
+                    QStringLiteral("INSERT OR REPLACE INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, "
+                                   "EDIT_RIGHT, DElETE_RIGHT, BROWSE_RIGHT, PRINT_RIGHT, VERIFY_RIGHT, CURRENCY_RIGHT) "
+                                   "VALUES (?, ?, ?, '是', '是', '是', '是', '是', '是', '是')"),
+                    {qz::CurrentUserId, p.groupId, p.id});
+    const Figures fig = measure(file, runs);
+    platform::Database::close(shell::kDatabaseName);
+    return fig;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+        if (type != QtDebugMsg && type != QtInfoMsg && !message.contains(QLatin1String("This plugin does not support")))
+            std::fprintf(stderr, "%s\n", qPrintable(message));
+    });
+    platform::Application app(argc, argv);
+    Answers answers;
+    platform::DialogPresenter::install(&answers);
+
+    int small = 100000, big = 1000000;
+    if (qEnvironmentVariableIsSet("QZ_BENCH_ROWS")) {
+        const QStringList sizes = qEnvironmentVariable("QZ_BENCH_ROWS").split(QLatin1Char(','), Qt::SkipEmptyParts);
+        if (sizes.size() >= 2) {
+            small = std::max(1000, sizes.first().trimmed().toInt());
+            big = std::max(small, sizes.last().trimmed().toInt());
+        }
+    }
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return 1;
+    constexpr int Runs = 5;
+    QDir().mkpath(dir.path() + QStringLiteral("/small"));
+    QDir().mkpath(dir.path() + QStringLiteral("/big"));
+    const Figures s = run(dir.path() + QStringLiteral("/small"), small, Runs);
+    const Figures b = run(dir.path() + QStringLiteral("/big"), big, Runs);
+    report("open", b.open, b.baseOpen);
+    report("footers", b.footers, b.baseFooters);
+    std::fprintf(stderr, "  (%d sales: open ratio %.2f, footers ratio %.2f; %d sales: open ratio %.2f, footers ratio %.2f)\n",
+                 small, s.open / s.baseOpen, s.footers / s.baseFooters, big, b.open / b.baseOpen,
+                 b.footers / b.baseFooters);
+    platform::DialogPresenter::install(nullptr);
+    return 0;
+}
