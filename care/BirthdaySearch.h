@@ -8,6 +8,7 @@
 
 #include "core/Descriptors.h"
 
+#include <QDate>
 #include <QString>
 
 #include <functional>
@@ -41,9 +42,10 @@ struct BirthdayScanProgress {
 // data set's cache only; goes to the first row. A member whose birthday is
 // empty or no date is never listed. Whatever happens, a row still being
 // appended is dropped and `grid` (detached while the rows come in) is
-// attached again. Returns the number of rows listed.
+// attached again. Returns the number of rows listed. The window is counted
+// from `today` (none: the machine's date).
 int ScanBirthdays(TQZQuery *result, TQZNDBGrid *grid, const QString &regionCondition, int windowDays,
-                  const BirthdayScanProgress &progress = {});
+                  const BirthdayScanProgress &progress = {}, const QDate &today = QDate());
 
 // Empties the save checks of a member list while a search fills it and puts
 // them back afterwards, also after an error.

@@ -1,4 +1,5 @@
 #include "care/CardGifts.h"
+#include "shell/options/Options.h"
 
 #include "core/Common.h"
 #include "core/Globals.h"
@@ -154,7 +155,7 @@ QString giftPriceText(const QString &valueText, const QString &numberText)
 }
 
 bool GiveCardGift(TQZQuery *gifts, platform::UpdateSql *statusSql, platform::UpdateSql *fullSql,
-                  const QString &clientRecordId, TQZQuery *clientQuery, bool preselect)
+                  const QString &clientRecordId, TQZQuery *clientQuery, bool preselect, bool allTotals)
 {
     if (!gifts || !gifts->isActive() || gifts->isEmpty() || gifts->isEditing())
         return false;
@@ -184,9 +185,18 @@ bool GiveCardGift(TQZQuery *gifts, platform::UpdateSql *statusSql, platform::Upd
         gifts->setUpdateObject(statusSql);
     try {
         platform::Transaction tx(qz::QZCardDatabase);
+        gifts->WorkDate = shell::TodayText(); // the date of the change itself
         gifts->VerifyRecord(chosen);
         written = gifts->SaveDone();
-        if (written && gifts->fieldByName(QStringLiteral("STATUS"))->text() == chosen && !gifts->isEditing()) {
+        if (written && gifts->fieldByName(QStringLiteral("STATUS"))->text() == chosen && !gifts->isEditing() &&
+            allTotals) {
+            sales::ClientTotals totals;
+            if (sales::WriteClientTotals(client, true, &totals)) {
+                points = totals.integral;
+                tx.commit();
+                changed = true;
+            }
+        } else if (written && gifts->fieldByName(QStringLiteral("STATUS"))->text() == chosen && !gifts->isEditing()) {
             // Only the points follow a gift; the money totals stay as they are.
             points = sales::ComputeClientTotals(client).integral;
             if (qz::ExecSQL(qz::QZCardDatabase,

@@ -54,7 +54,10 @@ QString giftPriceText(const QString &valueText, const QString &numberText);
 // nothing is kept and the row shows its old status again. `clientQuery`,
 // when it stands on the member, shows the new points. The data set writes
 // through `fullSql` again afterwards. True when the status changed.
+// With `allTotals` (the gift manager and its dialog) the member's four money
+// totals are rewritten with the points by one statement, and a failed write
+// says "修改会员资料里该会员销售数据发生错误".
 bool GiveCardGift(TQZQuery *gifts, platform::UpdateSql *statusSql, platform::UpdateSql *fullSql,
-                  const QString &clientRecordId, TQZQuery *clientQuery, bool preselect);
+                  const QString &clientRecordId, TQZQuery *clientQuery, bool preselect, bool allTotals = false);
 
 } // namespace care

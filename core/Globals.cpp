@@ -39,6 +39,9 @@ int BirthdayWindowDays = 0;
 
 QString ClientIdCaption;
 QString ClientNameCaption;
+QString ClientRelationCaption;
+QString ClientPhoneCaption;
+QString ClientAddressCaption;
 QString EmployeeIdCaption;
 QString EmployeeNameCaption;
 QString DemandProgramName;
@@ -85,6 +88,9 @@ void resetGlobalState()
     BirthdayWindowDays = 0;
     ClientIdCaption.clear();
     ClientNameCaption.clear();
+    ClientRelationCaption.clear();
+    ClientPhoneCaption.clear();
+    ClientAddressCaption.clear();
     EmployeeIdCaption.clear();
     EmployeeNameCaption.clear();
     DemandProgramName.clear();

@@ -50,6 +50,10 @@ extern int BirthdayWindowDays;
 // Captions of the renamable layouts and programs.
 extern QString ClientIdCaption;
 extern QString ClientNameCaption;
+// Captions of the member's relation, phone and address columns in the manager lists.
+extern QString ClientRelationCaption;
+extern QString ClientPhoneCaption;
+extern QString ClientAddressCaption;
 extern QString EmployeeIdCaption;
 extern QString EmployeeNameCaption;
 extern QString DemandProgramName;

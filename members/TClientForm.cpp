@@ -183,18 +183,7 @@ TClientForm::TClientForm(QWidget *owner) : TQZDForm(owner), ui(std::make_unique<
     for (QPushButton *b : {SpeedButton5, SpeedButton7})
         b->setEnabled(false);
     // Gifts of the current member; giving one rewrites the member's points through Query.
-    connect(SpeedButton8, &QPushButton::clicked, this, [this] {
-        runQuietly([this] {
-            if (!Query->isActive() || Query->isEmpty())
-                return;
-            TShowCardGiftForm gifts(this);
-            gifts.EmployeePicker = EmployeePicker;
-            gifts.ClientQuery = Query;
-            gifts.Create();
-            gifts.raise();
-            platform::DialogPresenter::current().execDialog(&gifts);
-        });
-    });
+    connect(SpeedButton8, &QPushButton::clicked, this, guardedCall(&TClientForm::SpeedButton8Click));
 
     Query->events().beforePost = [this](platform::DataSet &) { QueryBeforePost(); };
     // Fields take their places from the layout as soon as they exist.
@@ -531,7 +520,8 @@ void TClientForm::button_printClick()
     TSelectPrintTableForm form(nullptr);
     form.TemplateCaption = QStringLiteral("设置会员资料报表(单表报表模版)");
     form.MasterPrintFields = PrintFields;
-    form.MasterDataSetLink = QStringLiteral("M,ClientForm.Query");
+    // The template binds this window's own member data set.
+    form.MasterDataSetLink = QStringLiteral("M,") + objectName() + QStringLiteral(".Query");
     form.TemplateTable.clear();
     form.TemplateFolder = qz::DatabasePath;
     form.PrintIndex = QStringLiteral("ClientFormMaster");
@@ -905,6 +895,18 @@ void TClientForm::SpeedButton1Click()
     form.Rights = rights;
     form.ClientQuery = Query;
     platform::DialogPresenter::current().execDialog(&form);
+}
+
+void TClientForm::SpeedButton8Click()
+{
+    if (!Query->isActive() || Query->isEmpty())
+        return;
+    TShowCardGiftForm gifts(this);
+    gifts.EmployeePicker = EmployeePicker;
+    gifts.ClientQuery = Query;
+    gifts.Create();
+    gifts.raise();
+    platform::DialogPresenter::current().execDialog(&gifts);
 }
 
 // Reminders of the current member; no right is needed to open the list.

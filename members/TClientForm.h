@@ -88,7 +88,7 @@ public:
     void FormCreate() override;
     void FormShow() override;
     void FormActivate();
-    void QZTreeViewChange(QTreeWidgetItem *node);
+    virtual void QZTreeViewChange(QTreeWidgetItem *node);
     void QZTreeViewExpanding(QTreeWidgetItem *node);
     void button_findClick() override;
     void button_printClick() override;
@@ -107,7 +107,8 @@ public:
     void MenuItem20Click();
     void MenuItem3Click();
     void SpeedButton1Click(); // "会员付款资料"
-    void SpeedButton6Click(); // "事务提醒资料"
+    virtual void SpeedButton6Click(); // "事务提醒资料"
+    virtual void SpeedButton8Click(); // "会员礼品赠送"
     void SpeedButton2Click(); // "会员购买商品资料"
     void SpeedButton3Click();
     void SpeedButton4Click();
@@ -118,7 +119,7 @@ public:
     void BuildColumnSettings();
     // Builds and opens the member query for the selected region, the find
     // condition and the sort order.
-    void OpenMemberQuery();
+    virtual void OpenMemberQuery();
     // What follows a layout redesign: rows reread, every user's saved grid
     // layout dropped, columns and query rebuilt; the birthday watch goes off
     // when no date column is left.

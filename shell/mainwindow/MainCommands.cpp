@@ -5,7 +5,9 @@
 #include "products/TIntoEndproductForm.h"
 #include "products/TIntoEndproductSumForm.h"
 #include "care/TClientAwakeForm.h"
+#include "care/TClientGiftForm.h"
 #include "members/TClientForm.h"
+#include "members/TClientBirthdayQueryForm.h"
 #include "members/TClientRegionForm.h"
 #include "sales/TClientEndproductForm.h"
 #include "sales/TClientSellPayMoneyForm.h"
@@ -82,8 +84,12 @@ QList<MainCommand> buildCommands()
                      false, RenamableCaption::TruckManage);
     list << standard("ClientDemandFormItem", 0, QStringLiteral("会员回访资料管理"), "ClientDemandForm", kServices, 0,
                      false, RenamableCaption::DemandManage);
-    list << standard("ClientGiftFormItem", 0, QStringLiteral("会员礼品赠送管理"), "ClientGiftForm", kServices, 0,
-                     true);
+    {
+        MainCommand c = standard("ClientGiftFormItem", 0, QStringLiteral("会员礼品赠送管理"), "ClientGiftForm",
+                                 kServices, 0, true);
+        c.factory = [](QWidget *owner) -> QWidget * { return new TClientGiftForm(owner); };
+        list << c;
+    }
     {
         MainCommand c = standard("ClientAwakeFormItem", 0, QStringLiteral("事务提醒资料管理"), "ClientAwakeForm", kServices);
         c.factory = [](QWidget *owner) -> QWidget * { return new TClientAwakeForm(owner); };
@@ -95,6 +101,7 @@ QList<MainCommand> buildCommands()
                                  "ClientBirthdayQueryForm", kServices, 0, true);
         c.program = QStringLiteral("会员资料录入编辑");
         c.visible = false; // until the birthday prompt has run
+        c.factory = [](QWidget *owner) -> QWidget * { return new TClientBirthdayQueryForm(owner); };
         list << c;
     }
 

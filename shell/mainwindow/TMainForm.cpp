@@ -21,6 +21,7 @@
 #include "shell/mainwindow/ShortcutLabel.h"
 #include "shell/mainwindow/StartupPrompts.h"
 #include "shell/options/Birthday.h"
+#include "members/TClientBirthdayQueryForm.h"
 #include "shell/options/Options.h"
 #include "shell/startup/TAboutForm.h"
 #include "shell/startup/TSetAutoIDForm.h"
@@ -75,6 +76,10 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), ui(std::make_unique
 
     // The reminder manager as the start-up reminder prompt opens it.
     m_reminderFactory = care::CreateReminderManagerAtStartup;
+    // The birthday window as the start-up birthday question opens it.
+    m_birthdayFactory = [](QWidget *owner, const BirthdayPromptInfo &info) {
+        return members::CreateBirthdayWindowAtStartup(owner, info.condition, info.title);
+    };
 
     m_main = new qz::TQZMain(this);
     m_main->setDataBaseName(shell::kDatabaseName);

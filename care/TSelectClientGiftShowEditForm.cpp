@@ -1,0 +1,327 @@
+#include "care/TSelectClientGiftShowEditForm.h"
+
+#include "ui_TSelectClientGiftShowEditForm.h"
+
+#include "care/CardGifts.h"
+#include "care/TSelectGiftNameForm.h"
+#include "core/Common.h"
+#include "core/Globals.h"
+#include "core/QZDBEdits.h"
+#include "core/TQZDataSource.h"
+#include "core/TQZQuery.h"
+#include "shell/pickers/TSelectEmployeeForm.h"
+#include "members/TSelectClientForm.h"
+#include "members/TShowClientForm.h"
+#include "platform/data/Errors.h"
+#include "platform/data/Field.h"
+#include "platform/ui/DialogPresenter.h"
+#include "shell/forms/Guarded.h"
+#include "shell/pickers/TSelectClientRegionForm.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
+
+namespace {
+const QStringList &memberColumns()
+{
+    static const QStringList columns = {
+        QStringLiteral("CLIENT_RECORD_ID"), QStringLiteral("CLIENT_ID"),    QStringLiteral("CLIENT_NAME"),
+        QStringLiteral("CLIENT_RELATION_NAME"), QStringLiteral("CLIENT_PHONE"), QStringLiteral("CLIENT_ADD"),
+        QStringLiteral("CLIENT_REGION_ID")};
+    return columns;
+}
+} // namespace
+
+TSelectClientGiftShowEditForm::TSelectClientGiftShowEditForm(QWidget *owner)
+    : TQZBasePopEditShowForm(owner), m_ui(std::make_unique<Ui::TSelectClientGiftShowEditForm>())
+{
+    setObjectName(QStringLiteral("SelectClientGiftShowEditForm"));
+    setWindowTitle(QStringLiteral("会员礼品赠送资料编辑显示窗口"));
+    auto *page = new QWidget(Panel1);
+    m_ui->setupUi(page);
+    Panel1->layout()->setContentsMargins(0, 0, 0, 0);
+    Panel1->layout()->addWidget(page);
+    LabelClientId = m_ui->LabelClientId;
+    LabelClientName = m_ui->LabelClientName;
+    Panel3 = m_ui->Panel3;
+    QZDBEditId = m_ui->QZDBEditId;
+    QZDBEditPrice = m_ui->QZDBEditPrice;
+    QZDBEditNumber = m_ui->QZDBEditNumber;
+    QZDBEditMoney = m_ui->QZDBEditMoney;
+    QZDBEditIntegral = m_ui->QZDBEditIntegral;
+    QZDBEditNote = m_ui->QZDBEditNote;
+    QZDBComboEditDate = m_ui->QZDBComboEditDate;
+    QZDBComboEditName = m_ui->QZDBComboEditName;
+    Button_Client = new QPushButton(QStringLiteral("会员资料"), Panel2);
+    Button_Client->setObjectName(QStringLiteral("Button_Client"));
+    Panel2->layout()->addWidget(Button_Client);
+    button_Ok->setText(QStringLiteral("审核[F3]"));
+    Button_Print->setVisible(false);
+
+    const std::pair<QWidget *, const char *> binds[] = {
+        {QZDBEditId, "GIFT_ID"},         {QZDBComboEditDate, "GIFT_DATE"}, {QZDBComboEditName, "GIFT_NAME"},
+        {QZDBEditPrice, "GIFT_PRICE"},   {QZDBEditNumber, "GIFT_NUMBER"},  {QZDBEditMoney, "GIFT_MONEY"},
+        {QZDBEditIntegral, "GIFT_INTEGRAL"}, {QZDBEditNote, "NOTE"}};
+    for (const auto &[w, field] : binds) {
+        if (auto *e = qobject_cast<qz::TQZDBEdit *>(w)) {
+            e->setDataSource(DS);
+            e->setDataField(QString::fromLatin1(field));
+        } else if (auto *c = qobject_cast<qz::TQZDBComboEdit *>(w)) {
+            c->setDataSource(DS);
+            c->setDataField(QString::fromLatin1(field));
+        }
+    }
+    for (qz::TQZDBEdit *e : {QZDBEditId, QZDBEditPrice, QZDBEditNumber, QZDBEditMoney, QZDBEditIntegral})
+        e->setEditType(qz::etFloat);
+    QZDBEditNumber->installEventFilter(this);
+    QZDBEditMoney->installEventFilter(this);
+    connect(QZDBEditPrice, &QLineEdit::textChanged, this, [this] { shell::guarded(this, [this] { priceChanged(); }); });
+    connect(QZDBEditNumber, &QLineEdit::textChanged, this,
+            [this] { shell::guarded(this, [this] { numberChanged(); }); });
+    connect(QZDBEditMoney, &QLineEdit::textChanged, this, [this] { shell::guarded(this, [this] { valueChanged(); }); });
+    connect(QZDBComboEditDate, &qz::TQZDBComboEdit::buttonClicked, this, [this] {
+        shell::guarded(this, [this] {
+            if (!editing())
+                return;
+            const QString date = qz::PickDate(QZDBComboEditDate->text(), qz::ServerDate);
+            if (!date.isEmpty())
+                GiftQuery->fieldByName(QStringLiteral("GIFT_DATE"))->setText(date);
+            QZDBComboEditDate->setFocus();
+        });
+    });
+    connect(QZDBComboEditName, &qz::TQZDBComboEdit::buttonClicked, this, [this] {
+        shell::guarded(this, [this] { care::PickGiftFromCatalogue(GiftQuery, QZDBComboEditName, QZDBEditPrice, true, this); });
+    });
+    connect(Button_Client, &QPushButton::clicked, this,
+            [this] { shell::guarded(this, [this] { Button_ClientClick(); }); });
+    DS->OnStateChange = [this](TQZDataSource &) { stateChanged(); };
+}
+
+TSelectClientGiftShowEditForm::~TSelectClientGiftShowEditForm() = default;
+
+QString TSelectClientGiftShowEditForm::rowText(const char *column) const
+{
+    if (!GiftQuery || !GiftQuery->isActive() || (GiftQuery->isEmpty() && !GiftQuery->isEditing()))
+        return {};
+    platform::Field *f = GiftQuery->findField(QLatin1String(column));
+    return f ? f->text() : QString();
+}
+
+bool TSelectClientGiftShowEditForm::editing() const
+{
+    return GiftQuery && GiftQuery->isActive() && GiftQuery->isEditing();
+}
+
+void TSelectClientGiftShowEditForm::ShowStatusPanel()
+{
+    const QString status = rowText("STATUS");
+    Panel3->setText(status);
+    QPalette p = Panel3->palette();
+    p.setColor(QPalette::Window, status == care::kGiftNotGiven ? QColor(Qt::red) : palette().color(QPalette::Button));
+    Panel3->setPalette(p);
+}
+
+void TSelectClientGiftShowEditForm::refreshRow()
+{
+    LabelClientId->setText(rowText("CLIENT_ID"));
+    LabelClientName->setText(rowText("CLIENT_NAME"));
+    ShowStatusPanel();
+}
+
+void TSelectClientGiftShowEditForm::stateChanged()
+{
+    ShowStatusPanel();
+    Button_Client->setText(editing() ? QStringLiteral("会员选择") : QStringLiteral("会员资料"));
+    button_Ok->setEnabled(!editing() && Rights.Verify);
+}
+
+void TSelectClientGiftShowEditForm::FormShow()
+{
+    EditDataSet = GiftQuery;
+    TQZBasePopEditShowForm::FormShow();
+    Button_Print->setVisible(false);
+    if (AutoGiftId) {
+        QPalette p = QZDBEditId->palette();
+        p.setColor(QPalette::Text, Qt::blue);
+        QZDBEditId->setPalette(p);
+        QZDBEditId->setReadOnly(true);
+        QZDBEditId->setFocusPolicy(Qt::ClickFocus);
+    }
+    refreshRow();
+    stateChanged();
+}
+
+bool TSelectClientGiftShowEditForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == QZDBEditNumber) {
+            m_numberFocused = true;
+            m_valueFocused = false;
+        } else if (watched == QZDBEditMoney) {
+            m_valueFocused = true;
+            m_numberFocused = false;
+        }
+    } else if (event->type() == QEvent::FocusOut) {
+        if (watched == QZDBEditNumber)
+            m_numberFocused = false;
+        else if (watched == QZDBEditMoney)
+            m_valueFocused = false;
+    }
+    return TQZBasePopEditShowForm::eventFilter(watched, event);
+}
+
+// A value a rule writes runs no rule of its own: a typed value is not
+// overwritten by the price worked out from it (100 over 3 stays 100, price 33.33).
+void TSelectClientGiftShowEditForm::priceChanged()
+{
+    if (!editing() || m_ruleWriting || m_valueFocused)
+        return;
+    m_ruleWriting = true;
+    const auto done = qScopeGuard([this] { m_ruleWriting = false; });
+    GiftQuery->fieldByName(QStringLiteral("GIFT_MONEY"))
+        ->setText(care::giftValueText(QZDBEditPrice->text(), QZDBEditNumber->text()));
+}
+
+void TSelectClientGiftShowEditForm::numberChanged()
+{
+    if (!editing() || m_ruleWriting || !m_numberFocused)
+        return;
+    m_ruleWriting = true;
+    const auto done = qScopeGuard([this] { m_ruleWriting = false; });
+    GiftQuery->fieldByName(QStringLiteral("GIFT_MONEY"))
+        ->setText(care::giftValueText(QZDBEditPrice->text(), QZDBEditNumber->text()));
+}
+
+void TSelectClientGiftShowEditForm::valueChanged()
+{
+    if (!editing() || m_ruleWriting || !m_valueFocused)
+        return;
+    m_ruleWriting = true;
+    const auto done = qScopeGuard([this] { m_ruleWriting = false; });
+    const QString price = care::giftPriceText(QZDBEditMoney->text(), QZDBEditNumber->text());
+    platform::Field *f = GiftQuery->fieldByName(QStringLiteral("GIFT_PRICE"));
+    if (price.isEmpty())
+        f->clear();
+    else
+        f->setText(price);
+}
+
+void TSelectClientGiftShowEditForm::Button_addClick()
+{
+    if (!GiftQuery || !GiftQuery->GetActive())
+        throw platform::Abort();
+    // A new gift starts for the member of the row that was current.
+    QStringList member;
+    for (const QString &c : memberColumns())
+        member << rowText(c.toLatin1().constData());
+    TQZBasePopEditShowForm::Button_addClick();
+    for (int i = 0; i < memberColumns().size(); ++i)
+        if (platform::Field *f = GiftQuery->findField(memberColumns()[i]))
+            f->setText(member[i]);
+    refreshRow();
+    if (AutoGiftId)
+        QZDBComboEditDate->setFocus();
+}
+
+void TSelectClientGiftShowEditForm::button_saveClick()
+{
+    if (editing()) {
+        if (QZDBEditId->text().trimmed().isEmpty() && rowText("GIFT_ID").isEmpty()) {
+            qz::ShowWarningMessage(QStringLiteral("必须输入") + QStringLiteral("赠送编号"));
+            QZDBEditId->setFocus();
+            return;
+        }
+        if (QZDBComboEditDate->text().trimmed().isEmpty() && rowText("GIFT_DATE").isEmpty()) {
+            qz::ShowWarningMessage(QStringLiteral("必须输入") + QStringLiteral("赠送日期"));
+            QZDBComboEditDate->setFocus();
+            return;
+        }
+        if (rowText("CLIENT_ID").isEmpty()) {
+            qz::ShowWarningMessage(QStringLiteral("必须选择一个会员"));
+            return;
+        }
+    }
+    TQZBasePopEditShowForm::button_saveClick();
+}
+
+void TSelectClientGiftShowEditForm::button_deleteClick()
+{
+    TQZBasePopEditShowForm::button_deleteClick();
+    refreshRow();
+}
+
+void TSelectClientGiftShowEditForm::button_cancelClick()
+{
+    TQZBasePopEditShowForm::button_cancelClick();
+    refreshRow();
+}
+
+void TSelectClientGiftShowEditForm::button1_firstClick()
+{
+    TQZBasePopEditShowForm::button1_firstClick();
+    refreshRow();
+}
+
+void TSelectClientGiftShowEditForm::button1_priorClick()
+{
+    TQZBasePopEditShowForm::button1_priorClick();
+    refreshRow();
+}
+
+void TSelectClientGiftShowEditForm::button1_nextClick()
+{
+    TQZBasePopEditShowForm::button1_nextClick();
+    refreshRow();
+}
+
+void TSelectClientGiftShowEditForm::button1_lastClick()
+{
+    TQZBasePopEditShowForm::button1_lastClick();
+    refreshRow();
+}
+
+void TSelectClientGiftShowEditForm::button_OkClick()
+{
+    if (!GiftQuery || !GiftQuery->isActive() || GiftQuery->isEmpty() || editing())
+        return;
+    care::GiveCardGift(GiftQuery, StatusUpdateObject, NormalUpdateObject, QString(), nullptr, true, true);
+    ShowStatusPanel();
+}
+
+void TSelectClientGiftShowEditForm::Button_ClientClick()
+{
+    if (!GiftQuery || !GiftQuery->isActive())
+        return;
+    Button_Client->setEnabled(false);
+    const auto enable = qScopeGuard([this] { Button_Client->setEnabled(true); });
+    if (ClientFieldQuery && !ClientFieldQuery->isActive())
+        ClientFieldQuery->open();
+    if (!editing()) {
+        if (GiftQuery->isEmpty()) {
+            qz::ShowWarningMessage(QStringLiteral("没有会员礼品赠送记录"));
+            return;
+        }
+        TShowClientForm card(this);
+        card.ClientRecordID = rowText("CLIENT_RECORD_ID");
+        card.ClientFieldQuery = ClientFieldQuery;
+        platform::DialogPresenter::current().execDialog(&card);
+        return;
+    }
+    TSelectClientForm picker(this);
+    picker.ClientFieldQuery = ClientFieldQuery;
+    picker.RegionLookupQuery = RegionLookupQuery;
+    picker.RegionPicker = RegionPicker;
+    if (platform::DialogPresenter::current().execDialog(&picker) != QDialog::Accepted)
+        return;
+    if (!picker.Query->isActive() || picker.Query->isEmpty())
+        return;
+    for (const QString &c : memberColumns()) {
+        platform::Field *from = picker.Query->findField(c);
+        platform::Field *to = GiftQuery->findField(c);
+        if (from && to && to->kind() == platform::FieldKind::Data)
+            to->setText(from->text());
+    }
+    refreshRow();
+}

@@ -1,0 +1,80 @@
+#pragma once
+// "会员礼品赠送资料编辑显示窗口": the gift manager's current gift, one at a
+// time. Add starts a gift for the member of the current row, the member
+// button ("会员资料" shows the card, "会员选择" picks the member while adding
+// or editing), "审核[F3]" gives or takes back the gift with the member's
+// totals and points rewritten, the status panel is red while "未赠送".
+
+#include "shell/forms/BaseForms.h"
+
+#include <QPointer>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class TSelectClientRegionForm;
+namespace platform {
+class DataSet;
+class UpdateSql;
+}
+namespace qz {
+class TQZDBComboEdit;
+class TQZDBEdit;
+}
+namespace Ui {
+class TSelectClientGiftShowEditForm;
+}
+
+class TSelectClientGiftShowEditForm : public TQZBasePopEditShowForm {
+    Q_OBJECT
+public:
+    explicit TSelectClientGiftShowEditForm(QWidget *owner = nullptr);
+    ~TSelectClientGiftShowEditForm() override;
+
+    // ---- Set by the gift manager ---------------------------------------------------
+    QPointer<TQZQuery> GiftQuery;
+    platform::UpdateSql *NormalUpdateObject = nullptr;
+    platform::UpdateSql *StatusUpdateObject = nullptr;
+    bool AutoGiftId = false;
+    QPointer<platform::DataSet> ClientFieldQuery;
+    QPointer<platform::DataSet> RegionLookupQuery;
+    QPointer<TSelectClientRegionForm> RegionPicker;
+
+    QLabel *LabelClientId, *LabelClientName;
+    QLabel *Panel3;
+    QPushButton *Button_Client;
+    qz::TQZDBEdit *QZDBEditId, *QZDBEditPrice, *QZDBEditNumber, *QZDBEditMoney, *QZDBEditIntegral, *QZDBEditNote;
+    qz::TQZDBComboEdit *QZDBComboEditDate, *QZDBComboEditName;
+
+    void FormShow() override;
+    void Button_addClick() override;
+    void button_deleteClick() override;
+    void button_saveClick() override;
+    void button_cancelClick() override;
+    void button_OkClick() override; // "审核[F3]"
+    void button1_firstClick() override;
+    void button1_priorClick() override;
+    void button1_nextClick() override;
+    void button1_lastClick() override;
+    void Button_ClientClick();
+    void ShowStatusPanel();
+
+    // The money rule of a gift row (see care::giftValueText, care::giftPriceText).
+    void priceChanged();
+    void numberChanged();
+    void valueChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QString rowText(const char *column) const;
+    bool editing() const;
+    void refreshRow();
+    void stateChanged();
+
+    std::unique_ptr<Ui::TSelectClientGiftShowEditForm> m_ui;
+    bool m_numberFocused = false;
+    bool m_valueFocused = false;
+    bool m_ruleWriting = false;
+};

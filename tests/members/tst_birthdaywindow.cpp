@@ -1,0 +1,239 @@
+// The birthday window as a mode of the member list: the day-window search
+// reaching over the turn of the year, the region search after activation,
+// the start-up condition, the delete guards in their order with the
+// member's own files removed after the commit, the colour of a member who
+// owes money, the rights of the gift and reminder links, and the print
+// bound to this window's own data set.
+
+#include "MemberFixture.h"
+
+#include "care/TFindBirthdayForm.h"
+#include "care/TShowCardGiftForm.h"
+#include "core/QZEdits.h"
+#include "core/QZTreeView.h"
+#include "core/TQZNDBGrid.h"
+#include "members/TClientBirthdayQueryForm.h"
+#include "platform/data/Errors.h"
+#include "platform/data/Field.h"
+#include "reports/TSelectPrintTableForm.h"
+#include "shell/ProgramDatabase.h"
+#include "shell/mainwindow/StartupPrompts.h"
+#include "shell/widgets/TQZ3DLabel.h"
+#include "shell/options/Options.h"
+#include "support/GrantRights.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+
+using memberfixture::Fixture;
+
+class TestBirthdayWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup() { f.close(); }
+    void searchReachesOverTheYearEnd();
+    void regionSearchAfterActivation();
+    void startConditionListsToday();
+    void deleteGuardsInOrder();
+    void deleteRemovesOwnFilesAfterCommit();
+    void owingMemberColoured();
+    void giftAndReminderLinksNeedRights();
+    void printBindsThisWindow();
+
+private:
+    static QString birthday(int daysFromToday)
+    {
+        const QDate d = QDate::currentDate().addDays(daysFromToday);
+        return QDate(1990, d.month(), d.day() > 28 && d.month() == 2 ? 28 : d.day()).toString("yyyy-MM-dd");
+    }
+    void member(const QString &region, const QString &record, const QString &id, const QString &date)
+    {
+        Fixture::addMember(region, record, id, QStringLiteral("会员") + id);
+        Fixture::exec("UPDATE QZ_CLIENT_TABLE SET DATE_FIELD1 = ? WHERE CLIENT_RECORD_ID = ?", {date, record});
+    }
+    // The day-window dialog answers `days`; other dialogs are cancelled.
+    void answerDays(const QString &days)
+    {
+        f.presenter.dialogHandler = [days](QDialog *d) {
+            if (auto *find = qobject_cast<TFindBirthdayForm *>(d)) {
+                find->QZEdit1->setText(days);
+                find->Button_FindClick();
+                return find->result();
+            }
+            return int(QDialog::Rejected);
+        };
+    }
+    QStringList ids(TQZQuery *q)
+    {
+        QStringList list;
+        for (q->first(); !q->eof(); q->next())
+            list << q->fieldByName("CLIENT_ID")->text();
+        q->first();
+        return list;
+    }
+    Fixture f;
+};
+
+void TestBirthdayWindow::init()
+{
+    f.open();
+    qz::CurrentUserId = QStringLiteral("U1");
+    qz::CurrentCompanyName = QStringLiteral("本店");
+    grantRights(qz::CurrentUserId);
+    Fixture::exec("INSERT OR REPLACE INTO SYS_ID_TABLE (NAME_ID, AUTO_ID) VALUES ('会员生日提醒字段', 'DATE_FIELD1')");
+    Fixture::addRegion("R1", "G001", "华东", 1);
+    Fixture::addRegion("R11", "R1", "上海", 1);
+    Fixture::addRegion("R2", "G001", "华南", 2);
+    member("R1", "M1", "0001", birthday(5));  // in 7 days; over the year end in late December
+    member("R11", "M2", "0002", birthday(1));
+    member("R2", "M3", "0003", birthday(10)); // outside the window
+    member("R2", "M4", "0004", QString());     // no birthday
+    member("R2", "M5", "0005", birthday(-3));  // in the last 7 days
+}
+
+void TestBirthdayWindow::searchReachesOverTheYearEnd()
+{
+    answerDays(QStringLiteral("7"));
+    TClientBirthdayQueryForm w;
+    w.show();
+    QCOMPARE(ids(w.Query), (QStringList{"0001", "0002"}));
+    QVERIFY(w.QZ3DLabel1->Caption().startsWith(QStringLiteral("共找到 2 个在 7")));
+    answerDays(QStringLiteral("-7"));
+    w.button_findClick();
+    QCOMPARE(ids(w.Query), QStringList{"0005"});
+    // Nothing of the list was written.
+    QCOMPARE(Fixture::value("SELECT COUNT(*) FROM QZ_CLIENT_TABLE").toInt(), 5);
+}
+
+void TestBirthdayWindow::regionSearchAfterActivation()
+{
+    answerDays(QStringLiteral("7"));
+    TClientBirthdayQueryForm w;
+    w.show();
+    QTreeWidgetItem *root = w.QZTreeView->topLevelItem(0);
+    root->setExpanded(true);
+    QTreeWidgetItem *east = nullptr;
+    for (int i = 0; i < root->childCount(); ++i)
+        if (w.QZTreeView->GetNodeId(root->child(i)) == "R1")
+            east = root->child(i);
+    QVERIFY(east);
+    w.Activated = true;
+    w.QZTreeView->setCurrentItem(east);
+    QCOMPARE(ids(w.Query), (QStringList{"0001", "0002"})); // the region and the one below it
+    w.QZTreeView->setCurrentItem(root->child(1));
+    QCOMPARE(ids(w.Query), QStringList());
+}
+
+void TestBirthdayWindow::startConditionListsToday()
+{
+    member("R2", "M6", "0006", birthday(0));
+    std::unique_ptr<QWidget> owner(new QWidget);
+    auto *w = static_cast<TClientBirthdayQueryForm *>(members::CreateBirthdayWindowAtStartup(
+        owner.get(), shell::birthdayCondition(QStringLiteral("DATE_FIELD1"), QDate::currentDate().month(),
+                                              QDate::currentDate().day()),
+        QStringLiteral("有 1 个今天过生日的会员")));
+    w->show();
+    QCOMPARE(ids(w->Query), QStringList{"0006"});
+    QCOMPARE(w->QZ3DLabel1->Caption(), QStringLiteral("有 1 个今天过生日的会员"));
+    QVERIFY(f.presenter.dialogsShown.isEmpty()); // no day-window dialog
+}
+
+void TestBirthdayWindow::deleteGuardsInOrder()
+{
+    Fixture::exec("INSERT INTO QZ_CLIENT_BUY_TABLE (SELL_RECORD_ID, CLIENT_RECORD_ID, STATUS) VALUES ('S1','M1','未审核')");
+    Fixture::exec("INSERT INTO QZ_CLIENT_GIFT_TABLE (GIFT_ID, CLIENT_RECORD_ID, STATUS) VALUES ('G1','M1','未赠送')");
+    answerDays(QStringLiteral("7"));
+    TClientBirthdayQueryForm w;
+    w.show();
+    f.presenter.clear();
+    f.presenter.dialogHandler = nullptr; // confirmations: yes
+    try {
+        w.button_deleteClick();
+    } catch (const platform::Abort &) {
+    }
+    QVERIFY(f.presenter.texts().contains(QStringLiteral("有该会员购买的产品记录，该会员不能删除")));
+    Fixture::exec("DELETE FROM QZ_CLIENT_BUY_TABLE");
+    f.presenter.clear();
+    try {
+        w.button_deleteClick();
+    } catch (const platform::Abort &) {
+    }
+    QVERIFY(f.presenter.texts().contains(QStringLiteral("有该会员礼品赠送记录，该会员不能删除")));
+    QCOMPARE(Fixture::value("SELECT COUNT(*) FROM QZ_CLIENT_TABLE WHERE CLIENT_RECORD_ID = 'M1'").toInt(), 1);
+}
+
+void TestBirthdayWindow::deleteRemovesOwnFilesAfterCommit()
+{
+    Fixture::exec("INSERT INTO QZ_CLIENT_MASTER_FILE_TABLE (FILE_RECORD_ID, CLIENT_RECORD_ID, FILE_TITLE_NAME) "
+                  "VALUES ('F1', 'M1', '合同')");
+    const QString path = QDir(shell::documentFolder()).filePath("F1");
+    QDir().mkpath(shell::documentFolder());
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    answerDays(QStringLiteral("7"));
+    TClientBirthdayQueryForm w;
+    w.show();
+    f.presenter.dialogHandler = nullptr;
+    w.button_deleteClick();
+    QCOMPARE(Fixture::value("SELECT COUNT(*) FROM QZ_CLIENT_TABLE WHERE CLIENT_RECORD_ID = 'M1'").toInt(), 0);
+    QCOMPARE(Fixture::value("SELECT COUNT(*) FROM QZ_CLIENT_MASTER_FILE_TABLE").toInt(), 0);
+    QVERIFY(!QFile::exists(path));
+}
+
+void TestBirthdayWindow::owingMemberColoured()
+{
+    Fixture::exec("UPDATE QZ_CLIENT_TABLE SET CLIENT_OWE_MONEY = 12 WHERE CLIENT_RECORD_ID = 'M2'");
+    answerDays(QStringLiteral("7"));
+    TClientBirthdayQueryForm w;
+    w.show();
+    platform::DataGrid::Cell owing, paid;
+    owing.row = 1;
+    paid.row = 0;
+    w.DBGrid1ApplyCellAttr(nullptr, owing);
+    w.DBGrid1ApplyCellAttr(nullptr, paid);
+    QCOMPARE(owing.background, QColor(255, 215, 215));
+    QVERIFY(!paid.background.isValid());
+}
+
+void TestBirthdayWindow::giftAndReminderLinksNeedRights()
+{
+    answerDays(QStringLiteral("7"));
+    TClientBirthdayQueryForm w;
+    w.show();
+    Fixture::exec("DELETE FROM SYS_RIGHT_TABLE");
+    f.presenter.clear();
+    w.SpeedButton8Click();
+    w.SpeedButton6Click();
+    QCOMPARE(f.presenter.texts(), (QStringList{QStringLiteral("您没有在程序\"会员礼品赠送管理\"中的权限"),
+                                               QStringLiteral("您没有在程序\"事务提醒资料管理\"中的权限")}));
+    QVERIFY(f.presenter.dialogsShown.isEmpty());
+    // The return-visit and complaint lists of a member are not built on this branch.
+    QVERIFY(!w.SpeedButton5->isEnabled());
+    QVERIFY(!w.SpeedButton7->isEnabled());
+}
+
+void TestBirthdayWindow::printBindsThisWindow()
+{
+    answerDays(QStringLiteral("7"));
+    TClientBirthdayQueryForm w;
+    w.show();
+    QString link, index;
+    f.presenter.dialogHandler = [&](QDialog *d) {
+        if (auto *p = qobject_cast<TSelectPrintTableForm *>(d)) {
+            link = p->MasterDataSetLink;
+            index = p->PrintIndex;
+        }
+        return int(QDialog::Rejected);
+    };
+    w.button_printClick();
+    QCOMPARE(link, QStringLiteral("M,ClientBirthdayQueryForm.Query"));
+    QCOMPARE(index, QStringLiteral("ClientFormMaster"));
+}
+
+QTEST_MAIN(TestBirthdayWindow)
+#include "tst_birthdaywindow.moc"
