@@ -82,7 +82,7 @@ const visits::ServiceKind &truckKind()
                                     {k.TextField(13), 21}};
         k.RenamesTruckTitle = true;
 
-        members::RecordLayoutKind &l = k.EditLayout;
+        records::RecordLayoutKind &l = k.EditLayout;
         l.idField = k.IdField;
         l.nameField = k.DateTimeField;
         l.noteField = k.NoteField;

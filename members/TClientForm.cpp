@@ -1,9 +1,5 @@
 #include "members/TClientForm.h"
-#include "sales/TSelectClientMneyShowForm.h"
-#include "sales/TSelectClientSellEndProductForm.h"
 
-#include "care/TSelectClientAwakeForm.h"
-#include "care/TShowCardGiftForm.h"
 
 #include "ui_TClientForm.h"
 
@@ -19,6 +15,7 @@
 #include "core/TQZQuery.h"
 #include "members/ClientAttachmentForms.h"
 #include "members/ClientTables.h"
+#include "members/MemberOpeners.h"
 #include "members/TEditClientForm.h"
 #include "members/TSetClientFieldForm.h"
 #include "members/TSetClientForm.h"
@@ -176,21 +173,27 @@ TClientForm::TClientForm(QWidget *owner) : TQZDForm(owner), ui(std::make_unique<
     connect(SpeedButton1, &QPushButton::clicked, this, guardedCall(&TClientForm::SpeedButton1Click));
     connect(SpeedButton2, &QPushButton::clicked, this, guardedCall(&TClientForm::SpeedButton2Click));
     connect(SpeedButton6, &QPushButton::clicked, this, guardedCall(&TClientForm::SpeedButton6Click));
-    // The windows of a member's complaints and return visits are not part
-    // of the program yet: their buttons stay off.
-    for (QPushButton *b : {SpeedButton5, SpeedButton7})
-        b->setEnabled(false);
+    // A member's complaints and return visits open through the openers the
+    // application hands in; while their windows are not part of the program
+    // no opener is set and the buttons stay off.
+    const std::pair<QPushButton *, const members::MemberWindowOpener *> services[] = {
+        {SpeedButton5, &members::memberOpeners().complaints}, {SpeedButton7, &members::memberOpeners().visits}};
+    for (const auto &[button, opener] : services) {
+        button->setEnabled(bool(*opener));
+        connect(button, &QPushButton::clicked, this, [this, opener = opener] {
+            runQuietly([this, opener] {
+                if (Query->isActive() && !Query->isEmpty() && *opener)
+                    (*opener)({this, Query, EmployeePicker, {}});
+            });
+        });
+    }
     // Gifts of the current member; giving one rewrites the member's points through Query.
     connect(SpeedButton8, &QPushButton::clicked, this, [this] {
         runQuietly([this] {
             if (!Query->isActive() || Query->isEmpty())
                 return;
-            TShowCardGiftForm gifts(this);
-            gifts.EmployeePicker = EmployeePicker;
-            gifts.ClientQuery = Query;
-            gifts.Create();
-            gifts.raise();
-            platform::DialogPresenter::current().execDialog(&gifts);
+            if (const auto &open = members::memberOpeners().gifts)
+                open({this, Query, EmployeePicker, {}});
         });
     });
 
@@ -895,14 +898,8 @@ void TClientForm::SpeedButton1Click()
         QPushButton *button;
         ~Enable() { button->setEnabled(true); }
     } enableAgain{SpeedButton1};
-    TSelectClientMneyShowForm form(this);
-    form.EmployeePicker = EmployeePicker;
-    form.ClientRecordID = Query->fieldValue(QStringLiteral("CLIENT_RECORD_ID")).toString();
-    form.ClientName = Query->fieldValue(QStringLiteral("CLIENT_NAME")).toString();
-    form.ClientID = Query->fieldValue(QStringLiteral("CLIENT_ID")).toString();
-    form.Rights = rights;
-    form.ClientQuery = Query;
-    platform::DialogPresenter::current().execDialog(&form);
+    if (const auto &open = members::memberOpeners().payments)
+        open({this, Query, EmployeePicker, rights});
 }
 
 // Reminders of the current member; no right is needed to open the list.
@@ -911,14 +908,11 @@ void TClientForm::SpeedButton6Click()
     if (!Query->isActive() || Query->isEmpty())
         return;
     ensureEmployeePicker();
-    TSelectClientAwakeForm form(this);
-    form.EmployeePicker = EmployeePicker;
-    form.ClientRecordID = Query->fieldValue(QStringLiteral("CLIENT_RECORD_ID")).toString();
-    form.ClientName = Query->fieldValue(QStringLiteral("CLIENT_NAME")).toString();
-    form.ClientID = Query->fieldValue(QStringLiteral("CLIENT_ID")).toString();
-    QZChild->LoadUserRights(QStringLiteral("会员服务管理"), QStringLiteral("事务提醒资料管理"), form.Rights,
+    TUserRights rights;
+    QZChild->LoadUserRights(QStringLiteral("会员服务管理"), QStringLiteral("事务提醒资料管理"), rights,
                             qz::CurrentUserId);
-    platform::DialogPresenter::current().execDialog(&form);
+    if (const auto &open = members::memberOpeners().reminders)
+        open({this, Query, EmployeePicker, rights});
 }
 
 void TClientForm::SpeedButton2Click()
@@ -938,12 +932,8 @@ void TClientForm::SpeedButton2Click()
         QPushButton *button;
         ~Enable() { button->setEnabled(true); }
     } enableAgain{SpeedButton2};
-    TSelectClientSellEndProductForm form(this);
-    form.EmployeePicker = EmployeePicker;
-    form.ClientQuery = Query;
-    form.Rights = rights;
-    form.LoadClientPurchases();
-    platform::DialogPresenter::current().execDialog(&form);
+    if (const auto &open = members::memberOpeners().purchases)
+        open({this, Query, EmployeePicker, rights});
 }
 
 // ---- Set-up -------------------------------------------------------------------------------

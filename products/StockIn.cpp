@@ -369,7 +369,7 @@ void fillStockInPrint(TSelectPrintTableForm &form, const StockInKind &k, platfor
             break;
         form.ExcelFields.append({f.FieldName, QString(), f.Caption});
     }
-    form.ExcelFooterFields = shell::TExcelFieldArray(6);
+    form.ExcelFooterFields = reports::TExcelFieldArray(6);
     form.ExcelFooterFields[2].FieldName = QStringLiteral("合计:");
     form.ExcelFooterFields[3].FieldName = qz::GetFooterValue(grid, k.numberColumn);
     form.ExcelFooterFields[5].FieldName = qz::GetFooterValue(grid, k.moneyColumn);

@@ -10,7 +10,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/UpdateSql.h"
 #include "reports/TemplateStorage.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 #include "ui_TSavePrintTableEditForm.h"
 
 #include <QCloseEvent>
@@ -124,7 +124,7 @@ TSavePrintTableEditForm::TSavePrintTableEditForm(QWidget *parent)
     Query->events().beforeDelete = [this](platform::DataSet &) { deleteTemplateOfRow(); };
 
     auto on = [this](QPushButton *button, void (TSavePrintTableEditForm::*handler)()) {
-        connect(button, &QPushButton::clicked, this, [this, handler] { shell::guarded(this, [&] { (this->*handler)(); }); });
+        connect(button, &QPushButton::clicked, this, [this, handler] { qz::guarded(this, [&] { (this->*handler)(); }); });
     };
     on(button_Ok, &TSavePrintTableEditForm::button_OkClick);
     on(button_edit, &TSavePrintTableEditForm::button_editClick);
@@ -152,7 +152,7 @@ void TSavePrintTableEditForm::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
-    shell::guarded(this, [this] { FormShow(); });
+    qz::guarded(this, [this] { FormShow(); });
 }
 
 void TSavePrintTableEditForm::FormShow()

@@ -15,7 +15,6 @@
 #include "reports/ReportRunTime.h"
 #include "reports/TCreportForm.h"
 #include "reports/TemplateStorage.h"
-#include "shell/ProgramDatabase.h"
 #include "ui_SelectPrintTableForm.h"
 
 #include <QFileInfo>
@@ -149,8 +148,8 @@ void TSelectPrintTableForm::keyPressEvent(QKeyEvent *event)
 
 void TSelectPrintTableForm::FormShow()
 {
-    Query->setConnectionName(shell::kDatabaseName);
-    QyPrintFile->setConnectionName(shell::kDatabaseName);
+    Query->setConnectionName(qz::QZCardDatabase);
+    QyPrintFile->setConnectionName(qz::QZCardDatabase);
     Query->SetSqlType(qz::CurrentSqlType);
     Query->SaveByKey = true;
     qz::ApplyImeName(this, qz::CurrentImeName);
@@ -372,7 +371,7 @@ void TSelectPrintTableForm::Edit()
 
 void TSelectPrintTableForm::prepareDesigner(TCreportForm &designer) const
 {
-    designer.DatabaseName = shell::kDatabaseName;
+    designer.DatabaseName = qz::QZCardDatabase;
     designer.WorkDate = qz::ServerDate;
     designer.ImeName = qz::CurrentImeName;
     designer.UserName = qz::CurrentUserName;
@@ -448,7 +447,7 @@ void TSelectPrintTableForm::SetExcelFields(const qz::TPrintFieldsArray &fields, 
         if (i < fields.size())
             ExcelFields.append({fields.at(i).FieldName, QString(), fields.at(i).Caption});
         else
-            ExcelFields.append(shell::TExcelFieldName{});
+            ExcelFields.append(reports::TExcelFieldName{});
     }
 }
 

@@ -41,10 +41,10 @@ const RequestDocumentKind &truckDocumentKind()
     return k;
 }
 
-members::AttachmentKind attachmentKindOf(const RequestDocumentKind &kind)
+records::AttachmentKind attachmentKindOf(const RequestDocumentKind &kind)
 {
     const QString title = kind.programName();
-    members::AttachmentKind a;
+    records::AttachmentKind a;
     a.table = kind.table;
     a.ownerColumn = kind.ownerColumn;
     a.picture = false;
@@ -83,7 +83,7 @@ bool DeleteRequestDocuments(const RequestDocumentKind &kind, const QString &reco
             while (orphans.next()) {
                 if (orphans.value(1).toString().isEmpty())
                     continue;
-                const QString path = members::storedFilePath(orphans.value(0).toString());
+                const QString path = records::storedFilePath(orphans.value(0).toString());
                 if (!path.isEmpty())
                     QFile::remove(path);
             }

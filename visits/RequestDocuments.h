@@ -4,7 +4,7 @@
 // family's windows over each kind's own document table, and the header line
 // names the record's number, the member number and the member name.
 
-#include "members/AttachmentFamily.h"
+#include "records/AttachmentFamily.h"
 
 #include <QString>
 
@@ -27,7 +27,7 @@ const RequestDocumentKind &truckDocumentKind();
 
 // The attachment description of a kind, with captions and messages built
 // from the module's title as it is now.
-members::AttachmentKind attachmentKindOf(const RequestDocumentKind &kind);
+records::AttachmentKind attachmentKindOf(const RequestDocumentKind &kind);
 
 // "<number caption>:<number>  <member number caption>:<member number>  <member name caption>:<name>".
 QString requestDocumentHeader(const RequestDocumentKind &kind, const QString &number, const QString &clientId,

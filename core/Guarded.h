@@ -8,7 +8,7 @@
 
 #include <exception>
 
-namespace shell {
+namespace qz {
 
 template <typename F> void guarded(QObject *sender, F &&handler)
 {
@@ -20,4 +20,4 @@ template <typename F> void guarded(QObject *sender, F &&handler)
     }
 }
 
-} // namespace shell
+} // namespace qz
