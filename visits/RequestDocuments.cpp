@@ -1,6 +1,5 @@
 #include "visits/RequestDocuments.h"
 
-#include "complaints/TruckRecord.h"
 #include "core/Globals.h"
 #include "platform/data/Database.h"
 #include "platform/data/Errors.h"
@@ -17,7 +16,6 @@ QString DemandIdCaption;
 namespace {
 
 QString demandTitle() { return qz::DemandProgramName; }
-QString truckTitle() { return qz::TruckProgramName; }
 
 } // namespace
 
@@ -28,16 +26,6 @@ const RequestDocumentKind &demandDocumentKind()
                                        QStringLiteral("C"),
                                        QStringLiteral("SYS_SELECT_CLIENT_DEMAND_FILE_TABLE"), &demandTitle,
                                        &DemandIdCaption};
-    return k;
-}
-
-const RequestDocumentKind &truckDocumentKind()
-{
-    static const RequestDocumentKind k{QStringLiteral("QZ_TRUCK_MASTER_FILE_TABLE"), QStringLiteral("TRUCK_RECORD_ID"),
-                                       QStringLiteral("QZ_CLIENT_TRUCK_TABLE"),      QStringLiteral("TRUCK_ID"),
-                                       QStringLiteral("D"),
-                                       QStringLiteral("SYS_SELECT_CLIENT_TRUCK_FILE_TABLE"), &truckTitle,
-                                       &complaints::TruckIdCaption};
     return k;
 }
 
