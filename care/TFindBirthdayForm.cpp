@@ -7,6 +7,7 @@
 #include "core/Globals.h"
 #include "core/QZEdits.h"
 #include "core/RegistryValues.h"
+#include "core/TQZNDBGrid.h"
 #include "core/TQZQuery.h"
 #include "core/WaitAnimation.h"
 #include "core/Guarded.h"

@@ -3,6 +3,7 @@
 
 #include "ui_TClientForm.h"
 
+#include "core/Guarded.h"
 #include "core/ChoiceDialogs.h"
 #include "core/Common.h"
 #include "core/FindDialogs.h"
@@ -64,17 +65,6 @@ const QStringList &moneyTotals()
     static const QStringList names = {QStringLiteral("CLIENT_KICKBACK_MONEY"), QStringLiteral("CLIENT_REAL_MONEY"),
                                       QStringLiteral("CLIENT_PAY_MONEY"), QStringLiteral("CLIENT_OWE_MONEY")};
     return names;
-}
-
-// A silent abort ends a command without a message.
-template <typename F> bool runQuietly(F f)
-{
-    try {
-        f();
-        return true;
-    } catch (const platform::Abort &) {
-        return false;
-    }
 }
 
 } // namespace
@@ -157,7 +147,7 @@ TClientForm::TClientForm(QWidget *owner) : TQZDForm(owner), ui(std::make_unique<
     MenuItem20->setObjectName(QStringLiteral("MenuItem20"));
     MenuItem3->setObjectName(QStringLiteral("MenuItem3"));
     auto guardedCall = [this](auto handler) {
-        return [this, handler] { runQuietly([this, handler] { (this->*handler)(); }); };
+        return [this, handler] { qz::runQuietly([this, handler] { (this->*handler)(); }); };
     };
     connect(MenuItem1, &QAction::triggered, this, guardedCall(&TClientForm::MenuItem1Click));
     connect(MenuItem20, &QAction::triggered, this, guardedCall(&TClientForm::MenuItem20Click));
@@ -181,7 +171,7 @@ TClientForm::TClientForm(QWidget *owner) : TQZDForm(owner), ui(std::make_unique<
     for (const auto &[button, opener] : services) {
         button->setEnabled(bool(*opener));
         connect(button, &QPushButton::clicked, this, [this, opener = opener] {
-            runQuietly([this, opener] {
+            qz::runQuietly([this, opener] {
                 if (Query->isActive() && !Query->isEmpty() && *opener)
                     (*opener)({this, Query, EmployeePicker, {}});
             });
@@ -189,7 +179,7 @@ TClientForm::TClientForm(QWidget *owner) : TQZDForm(owner), ui(std::make_unique<
     }
     // Gifts of the current member; giving one rewrites the member's points through Query.
     connect(SpeedButton8, &QPushButton::clicked, this, [this] {
-        runQuietly([this] {
+        qz::runQuietly([this] {
             if (!Query->isActive() || Query->isEmpty())
                 return;
             if (const auto &open = members::memberOpeners().gifts)
@@ -481,7 +471,7 @@ void TClientForm::QZTreeViewChange(QTreeWidgetItem *node)
         SelectedRegionID = members::kRootRegionId;
     SelectedRegionName = QZTreeView->GetNodeName(node);
     if (!SuppressTreeReload)
-        runQuietly([this] { OpenMemberQuery(); });
+        qz::runQuietly([this] { OpenMemberQuery(); });
 }
 
 void TClientForm::QueryBeforePost() { members::StampClientPhoneNew(*Query); }

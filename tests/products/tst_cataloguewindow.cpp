@@ -6,6 +6,7 @@
 #include "app/CommandTable.h"
 #include "core/Globals.h"
 #include "core/QZTreeView.h"
+#include "core/TQZNDBGrid.h"
 #include "core/TQZQuery.h"
 #include "platform/data/Database.h"
 #include "platform/data/Errors.h"
