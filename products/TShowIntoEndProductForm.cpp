@@ -7,6 +7,7 @@
 #include "core/Globals.h"
 #include "core/Money.h"
 #include "core/QZDBEdits.h"
+#include "core/RestoreFields.h"
 #include "core/SqlDialect.h"
 #include "core/TQZDataSource.h"
 #include "core/TQZNDBGrid.h"
@@ -421,7 +422,7 @@ void TShowIntoItemForm::button_OkClick()
     }
     if (written && !changed) {
         try {
-            products::restoreFieldsInMemory(Query, verifyFields, oldValues);
+            qz::restoreFieldsInMemory(Query, verifyFields, oldValues);
         } catch (...) {
         }
         Label11->setText(oldStock);
