@@ -164,6 +164,7 @@ private slots:
     void badBlockMarkerIsInvalid();
     void missingArchiveIsSilent();
     void destinationThatCannotBeMadeFails();
+    void relativeDestination();
     void restoreModes_data();
     void restoreModes();
     void storedNamesAreReduced_data();
@@ -419,6 +420,21 @@ void TestBackupFile::destinationThatCannotBeMadeFails()
     QVERIFY(!bf.Restore(archive, m_root->path() + "/plain/dest"));
     QCOMPARE(bf.errorCode(), int(TQZBackupFile::ErrReadFile));
     QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("不能读文件")});
+}
+
+void TestBackupFile::relativeDestination()
+{
+    writeFile(m_src + "/a.txt", "a");
+    TQZBackupFile bf;
+    const QString archive = m_out + "/a.qzb";
+    QVERIFY(bf.Backup(m_src, archive, true));
+    const QString old = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_root->path()));
+    const bool ok = bf.Restore(archive, "rel/dest");
+    QDir::setCurrent(old);
+    QVERIFY(ok);
+    QCOMPARE(bf.errorCode(), 0);
+    QCOMPARE(readFile(m_root->path() + "/rel/dest/a.txt"), QByteArray("a"));
 }
 
 void TestBackupFile::restoreModes_data()
