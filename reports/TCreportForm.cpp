@@ -400,6 +400,10 @@ void TCreportForm::LoadCatalogueTemplate()
 {
     if (!TemplateFolder.isEmpty()) {
         const QString path = reports::templateFilePath(TemplateFolder, PrintId);
+        if (path.isEmpty()) {
+            warn(reports::templateIdRefusal(PrintId));
+            return;
+        }
         if (!QFileInfo(path).isFile()) {
             warn(QStringLiteral("报表模版文件:") + path + QStringLiteral("\r\n") + QStringLiteral("没有找到报表模版文件"));
             return;
@@ -480,6 +484,16 @@ QByteArray TCreportForm::templateBytes()
     return buffer.data();
 }
 
+bool TCreportForm::writeCatalogueTemplateFile()
+{
+    const QString path = reports::templateFilePath(TemplateFolder, PrintId);
+    if (path.isEmpty()) {
+        warn(reports::templateIdRefusal(PrintId));
+        return false;
+    }
+    return writeTemplateFile(path);
+}
+
 bool TCreportForm::writeTemplateFile(const QString &fileName)
 {
     const QByteArray bytes = templateBytes();
@@ -521,7 +535,7 @@ bool TCreportForm::SaveTemplate()
         return false;
     }
     if (!TemplateFolder.isEmpty()) {
-        if (!writeTemplateFile(reports::templateFilePath(TemplateFolder, PrintId)))
+        if (!writeCatalogueTemplateFile())
             return false;
         m_saved = true;
         return true;
@@ -576,7 +590,7 @@ bool TCreportForm::SaveTemplateAs()
         if (!saveTitleToCatalogue(titleForm.Title()))
             return false;
         if (!TemplateFolder.isEmpty()) {
-            if (!writeTemplateFile(reports::templateFilePath(TemplateFolder, PrintId)))
+            if (!writeCatalogueTemplateFile())
                 return false;
         } else if (!writeTemplateRow()) {
             return false;

@@ -234,6 +234,10 @@ bool TSelectPrintTableForm::LoadTemplate()
 
     if (!TemplateFolder.isEmpty()) {
         const QString path = reports::templateFilePath(TemplateFolder, m_printId);
+        if (path.isEmpty()) {
+            warn(reports::templateIdRefusal(m_printId));
+            return false;
+        }
         if (!QFileInfo(path).isFile()) {
             warn(QStringLiteral("报表模版文件:") + path + QStringLiteral("\r\n") +
                  QStringLiteral("没有找到报表模版文件"));
