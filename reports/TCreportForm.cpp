@@ -881,6 +881,17 @@ bool TCreportForm::prepareRun()
     const QByteArray bytes = templateBytes();
     if (!ReportRunTime1->LoadTemplateFromStream(bytes, 0))
         return false;
+    // The preview's page setup changes the template being designed.
+    ReportRunTime1->StoreTemplateStream = [this](const QByteArray &changed) {
+        QBuffer buffer;
+        buffer.setData(changed);
+        buffer.open(QIODevice::ReadOnly);
+        ReportControl1->CloseCellEditor();
+        if (!ReportControl1->ReadTemplate(buffer, 0))
+            return false;
+        this->changed();
+        return true;
+    };
     ReportRunTime1->DefaultDataSet = KeptDataSet;
     ReportRunTime1->SetVariable(QStringLiteral("单位名称"), CompanyName);
     ReportRunTime1->ReportTitle = TemplateTitle;

@@ -245,6 +245,7 @@ bool TSelectPrintTableForm::LoadTemplate()
         }
         // A file that is not a template stops here rather than printing the
         // template read before.
+        ReportRunTime1->StoreTemplateStream = nullptr;
         return ReportRunTime1->SetReportFile(path);
     }
 
@@ -253,6 +254,10 @@ bool TSelectPrintTableForm::LoadTemplate()
         warn(QStringLiteral("数据库里没有找到报表模版文件"));
         return false;
     }
+    // The preview's page setup writes the changed template back into its row.
+    ReportRunTime1->StoreTemplateStream = [table = TemplateTable, id = m_printId](const QByteArray &changed) {
+        return reports::writeTemplateToTable(table, id, changed);
+    };
     return ReportRunTime1->LoadTemplateFromStream(stream, 0);
 }
 

@@ -70,6 +70,7 @@ bool backupDatabase(bool automatic)
     bool written = false;
     if (!partial.open()) {
         wait.StopWait();
+        TQZBackupFile().ReportError(TQZBackupFile::ErrWriteArchive);
         qz::ShowWarningMessage(QStringLiteral("数据备份失败"));
         if (automatic)
             qz::ClearBackupFolderSetting(kBackupFolderSetting);

@@ -436,9 +436,14 @@ void TestBackupRestore::damagedArchives()
 
         QByteArray damaged = good;
         if (round % 10 == 5) {
-            // The header's total only drives the progress: harmless.
-            const int at = 4 + int(gen.bounded(4));
-            damaged[at] = char(damaged[at] ^ char(1 + gen.bounded(255)));
+            // A raised total in the header only drives the progress: harmless.
+            // (A lowered one bounds the output below the content: refused.)
+            const int at = 4 + int(gen.bounded(3));
+            for (int bit = 0; bit < 8; ++bit)
+                if (!(damaged[at] & (1 << bit))) {
+                    damaged[at] = char(damaged[at] | (1 << bit));
+                    break;
+                }
         } else if (round % 2 == 0) {
             damaged.truncate(gen.bounded(int(good.size())));
         } else {
