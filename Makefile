@@ -29,9 +29,11 @@ check: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target $(T)
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -R '^$(T)$$'
 
+# Runs every benchmark CMake lists, all of them even when one fails; the
+# command fails when any of them failed.
 bench: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks
-	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+	@status=0; while read -r b; do [ -z "$$b" ] || "$$b" </dev/null || status=1; done < $(BUILD)/benchmarks.list; exit $$status
 
 clean:
 	@rm -rf $(BUILD)

@@ -106,7 +106,7 @@ TItemCatalogueForm::TItemCatalogueForm(const products::ItemKind &kind, QWidget *
     };
     // The item's documents and pictures go before it.
     Query->events().beforeDelete = [this](platform::DataSet &ds) {
-        if (!products::DeleteItemAttachments(Kind, ds.fieldByName(Kind.recordIdColumn)->text()))
+        if (!products::DeleteItemAttachmentRows(Kind, ds.fieldByName(Kind.recordIdColumn)->text(), &m_pendingFiles))
             throw platform::Abort();
     };
 
@@ -626,3 +626,10 @@ void TItemCatalogueForm::button_printClick()
 TEndProductForm::TEndProductForm(QWidget *owner) : TItemCatalogueForm(products::productKind(), owner) {}
 
 TAdjunctForm::TAdjunctForm(QWidget *owner) : TItemCatalogueForm(products::adjunctKind(), owner) {}
+
+// The item and its attachment rows go in one transaction; their files only
+// after it committed.
+void TItemCatalogueForm::button_deleteClick()
+{
+    products::DeleteItemWithAttachments(Query, m_pendingFiles, [this] { TQZDForm::button_deleteClick(); });
+}

@@ -112,7 +112,7 @@ TSelectItemEditForm::TSelectItemEditForm(const products::ItemKind &kind, QWidget
     };
     // The product's documents and pictures go with it.
     Query->events().beforeDelete = [this](platform::DataSet &ds) {
-        if (!products::DeleteItemAttachments(Kind, ds.fieldByName(Kind.recordIdColumn)->text()))
+        if (!products::DeleteItemAttachmentRows(Kind, ds.fieldByName(Kind.recordIdColumn)->text(), &m_pendingFiles))
             throw platform::Abort();
     };
     connect(QZDBComboEdit11, &qz::TQZDBComboEdit::buttonClicked, this,
@@ -319,3 +319,10 @@ TSelectEndproductEditForm::TSelectEndproductEditForm(QWidget *owner)
 }
 
 TSelectAdjunctEditForm::TSelectAdjunctEditForm(QWidget *owner) : TSelectItemEditForm(products::adjunctKind(), owner) {}
+
+// The item and its attachment rows go in one transaction; their files only
+// after it committed.
+void TSelectItemEditForm::button_deleteClick()
+{
+    products::DeleteItemWithAttachments(Query, m_pendingFiles, [this] { TQZAppPopForm::button_deleteClick(); });
+}

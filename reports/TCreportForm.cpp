@@ -400,6 +400,10 @@ void TCreportForm::LoadCatalogueTemplate()
 {
     if (!TemplateFolder.isEmpty()) {
         const QString path = reports::templateFilePath(TemplateFolder, PrintId);
+        if (path.isEmpty()) {
+            warn(reports::templateIdRefusal(PrintId));
+            return;
+        }
         if (!QFileInfo(path).isFile()) {
             warn(QStringLiteral("报表模版文件:") + path + QStringLiteral("\r\n") + QStringLiteral("没有找到报表模版文件"));
             return;
@@ -480,6 +484,16 @@ QByteArray TCreportForm::templateBytes()
     return buffer.data();
 }
 
+bool TCreportForm::writeCatalogueTemplateFile()
+{
+    const QString path = reports::templateFilePath(TemplateFolder, PrintId);
+    if (path.isEmpty()) {
+        warn(reports::templateIdRefusal(PrintId));
+        return false;
+    }
+    return writeTemplateFile(path);
+}
+
 bool TCreportForm::writeTemplateFile(const QString &fileName)
 {
     const QByteArray bytes = templateBytes();
@@ -521,7 +535,7 @@ bool TCreportForm::SaveTemplate()
         return false;
     }
     if (!TemplateFolder.isEmpty()) {
-        if (!writeTemplateFile(reports::templateFilePath(TemplateFolder, PrintId)))
+        if (!writeCatalogueTemplateFile())
             return false;
         m_saved = true;
         return true;
@@ -576,7 +590,7 @@ bool TCreportForm::SaveTemplateAs()
         if (!saveTitleToCatalogue(titleForm.Title()))
             return false;
         if (!TemplateFolder.isEmpty()) {
-            if (!writeTemplateFile(reports::templateFilePath(TemplateFolder, PrintId)))
+            if (!writeCatalogueTemplateFile())
                 return false;
         } else if (!writeTemplateRow()) {
             return false;
@@ -867,6 +881,17 @@ bool TCreportForm::prepareRun()
     const QByteArray bytes = templateBytes();
     if (!ReportRunTime1->LoadTemplateFromStream(bytes, 0))
         return false;
+    // The preview's page setup changes the template being designed.
+    ReportRunTime1->StoreTemplateStream = [this](const QByteArray &changed) {
+        QBuffer buffer;
+        buffer.setData(changed);
+        buffer.open(QIODevice::ReadOnly);
+        ReportControl1->CloseCellEditor();
+        if (!ReportControl1->ReadTemplate(buffer, 0))
+            return false;
+        this->changed();
+        return true;
+    };
     ReportRunTime1->DefaultDataSet = KeptDataSet;
     ReportRunTime1->SetVariable(QStringLiteral("单位名称"), CompanyName);
     ReportRunTime1->ReportTitle = TemplateTitle;

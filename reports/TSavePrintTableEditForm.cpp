@@ -8,6 +8,7 @@
 #include "core/TQZQuery.h"
 #include "platform/data/Errors.h"
 #include "platform/data/Field.h"
+#include "platform/data/Transaction.h"
 #include "platform/data/UpdateSql.h"
 #include "reports/TemplateStorage.h"
 #include "core/Guarded.h"
@@ -16,6 +17,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QPushButton>
 
 namespace {
@@ -232,20 +234,38 @@ void TSavePrintTableEditForm::button_cancelClick()
     DBGrid->setFocus();
 }
 
+// The catalogue row and its template data row go in one transaction; a
+// template file is removed only after it committed.
 void TSavePrintTableEditForm::button_deleteClick()
 {
     if (!Query->isActive() || Query->isEmpty())
         return;
-    Query->DeleteData();
+    m_fileToRemove.clear();
+    const auto forget = qScopeGuard([this] { m_fileToRemove.clear(); });
+    {
+        platform::Transaction transaction(Query->connectionName());
+        Query->DeleteData();
+        if (!Query->SaveDone())
+            return;
+        transaction.commit();
+    }
+    // A file that cannot be deleted stays; its catalogue row is gone.
+    if (!m_fileToRemove.isEmpty())
+        QFile::remove(m_fileToRemove);
 }
 
 void TSavePrintTableEditForm::deleteTemplateOfRow()
 {
     const QString printId = fieldText(Query, "PRINT_ID");
     if (!TemplateFolder.isEmpty()) {
-        // A file that cannot be deleted stays; its catalogue row goes.
-        if (!printId.isEmpty())
-            QFile::remove(reports::templateFilePath(TemplateFolder, printId));
+        if (printId.isEmpty())
+            return;
+        const QString path = reports::templateFilePath(TemplateFolder, printId);
+        if (path.isEmpty()) {
+            qz::ShowWarningMessage(reports::templateIdRefusal(printId));
+            throw platform::Abort();
+        }
+        m_fileToRemove = path;
         return;
     }
     if (TemplateTable.isEmpty())

@@ -233,6 +233,10 @@ bool TSelectPrintTableForm::LoadTemplate()
 
     if (!TemplateFolder.isEmpty()) {
         const QString path = reports::templateFilePath(TemplateFolder, m_printId);
+        if (path.isEmpty()) {
+            warn(reports::templateIdRefusal(m_printId));
+            return false;
+        }
         if (!QFileInfo(path).isFile()) {
             warn(QStringLiteral("报表模版文件:") + path + QStringLiteral("\r\n") +
                  QStringLiteral("没有找到报表模版文件"));
@@ -240,6 +244,7 @@ bool TSelectPrintTableForm::LoadTemplate()
         }
         // A file that is not a template stops here rather than printing the
         // template read before.
+        ReportRunTime1->StoreTemplateStream = nullptr;
         return ReportRunTime1->SetReportFile(path);
     }
 
@@ -248,6 +253,10 @@ bool TSelectPrintTableForm::LoadTemplate()
         warn(QStringLiteral("数据库里没有找到报表模版文件"));
         return false;
     }
+    // The preview's page setup writes the changed template back into its row.
+    ReportRunTime1->StoreTemplateStream = [table = TemplateTable, id = m_printId](const QByteArray &changed) {
+        return reports::writeTemplateToTable(table, id, changed);
+    };
     return ReportRunTime1->LoadTemplateFromStream(stream, 0);
 }
 

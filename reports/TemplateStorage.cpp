@@ -42,8 +42,27 @@ QString templateTableName(const QString &name)
     return {};
 }
 
+bool isTemplateFileId(const QString &printId)
+{
+    if (printId.isEmpty())
+        return false;
+    for (const QChar c : printId) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z')))
+            return false;
+    }
+    return true;
+}
+
+QString templateIdRefusal(const QString &printId)
+{
+    return QStringLiteral("报表模板编号“") + printId + QStringLiteral("”不能作为模板文件名");
+}
+
 QString templateFilePath(const QString &folder, const QString &printId)
 {
+    if (!isTemplateFileId(printId))
+        return {};
     QString path = folder;
     if (!path.endsWith(QLatin1Char('/')) && !path.endsWith(QLatin1Char('\\')))
         path += QLatin1Char('/');

@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/Globals.h"
+#include "core/SqlDialect.h"
 #include "core/QZDBEdits.h"
 #include "core/QZEdits.h"
 #include "core/TQZDataSource.h"
@@ -256,8 +257,8 @@ void TSelectEditForm::Search(const QString &text)
         return;
     Query->CloseData();
     Query->setSql(QStringLiteral("SELECT * FROM ") + m_table + QStringLiteral(" WHERE ") + m_field +
-                  QStringLiteral(" LIKE :QZSEARCH ORDER BY ") + m_field);
-    Query->setParam(QStringLiteral("QZSEARCH"), QStringLiteral("%") + text.trimmed() + QStringLiteral("%"));
+                  QStringLiteral(" LIKE :QZSEARCH") + qz::kLikeEscape + QStringLiteral(" ORDER BY ") + m_field);
+    Query->setParam(QStringLiteral("QZSEARCH"), QStringLiteral("%") + qz::likeEscaped(text.trimmed()) + QStringLiteral("%"));
     Query->OpenData();
     QZEdit1->setFocus();
 }
