@@ -15,7 +15,7 @@
 #include "platform/data/Errors.h"
 #include "platform/data/Field.h"
 #include "platform/ui/DialogPresenter.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 #include "shell/pickers/TSelectClientRegionForm.h"
 
 #include <QEvent>
@@ -77,12 +77,12 @@ TSelectClientGiftShowEditForm::TSelectClientGiftShowEditForm(QWidget *owner)
         e->setEditType(qz::etFloat);
     QZDBEditNumber->installEventFilter(this);
     QZDBEditMoney->installEventFilter(this);
-    connect(QZDBEditPrice, &QLineEdit::textChanged, this, [this] { shell::guarded(this, [this] { priceChanged(); }); });
+    connect(QZDBEditPrice, &QLineEdit::textChanged, this, [this] { qz::guarded(this, [this] { priceChanged(); }); });
     connect(QZDBEditNumber, &QLineEdit::textChanged, this,
-            [this] { shell::guarded(this, [this] { numberChanged(); }); });
-    connect(QZDBEditMoney, &QLineEdit::textChanged, this, [this] { shell::guarded(this, [this] { valueChanged(); }); });
+            [this] { qz::guarded(this, [this] { numberChanged(); }); });
+    connect(QZDBEditMoney, &QLineEdit::textChanged, this, [this] { qz::guarded(this, [this] { valueChanged(); }); });
     connect(QZDBComboEditDate, &qz::TQZDBComboEdit::buttonClicked, this, [this] {
-        shell::guarded(this, [this] {
+        qz::guarded(this, [this] {
             if (!editing())
                 return;
             const QString date = qz::PickDate(QZDBComboEditDate->text(), qz::ServerDate);
@@ -92,10 +92,10 @@ TSelectClientGiftShowEditForm::TSelectClientGiftShowEditForm(QWidget *owner)
         });
     });
     connect(QZDBComboEditName, &qz::TQZDBComboEdit::buttonClicked, this, [this] {
-        shell::guarded(this, [this] { care::PickGiftFromCatalogue(GiftQuery, QZDBComboEditName, QZDBEditPrice, true, this); });
+        qz::guarded(this, [this] { care::PickGiftFromCatalogue(GiftQuery, QZDBComboEditName, QZDBEditPrice, true, this); });
     });
     connect(Button_Client, &QPushButton::clicked, this,
-            [this] { shell::guarded(this, [this] { Button_ClientClick(); }); });
+            [this] { qz::guarded(this, [this] { Button_ClientClick(); }); });
     DS->OnStateChange = [this](TQZDataSource &) { stateChanged(); };
 }
 

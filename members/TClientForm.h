@@ -26,7 +26,6 @@ class TQZ3DLabel;
 class TQZNDBGrid;
 class TSelectClientRegionForm;
 class TSelectEmployeeForm;
-class TSelectEndproductTypeForm;
 namespace Ui {
 class TClientForm;
 }
@@ -80,7 +79,6 @@ public:
     QString BirthdayField;
     QPointer<TSelectClientRegionForm> RegionPicker;
     QPointer<TSelectEmployeeForm> EmployeePicker;
-    QPointer<TSelectEndproductTypeForm> EndproductTypePicker;
     // The region rights: without their add right the region commands are not offered.
     TUserRights RegionRights;
 

@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/Money.h"
 #include "core/QZEdits.h"
+#include "core/RestoreFields.h"
 #include "core/TQZQuery.h"
 #include "platform/data/Errors.h"
 #include "platform/data/Field.h"
@@ -11,7 +12,6 @@
 #include "platform/data/UpdateSql.h"
 #include "platform/ui/DialogPresenter.h"
 #include "shell/options/Options.h"
-#include "products/StockIn.h"
 #include "sales/SaleRecord.h"
 #include "sales/SaleVerify.h"
 #include "shell/pickers/TSetStatusForm.h"
@@ -202,7 +202,7 @@ void showSalePayment(TQZQuery *saleQuery, const QString &sellRecordId, const Sal
         !saleQuery->HasField(QStringLiteral("ENDPRODUCT_OWE_MONEY")))
         return;
     try {
-        products::restoreFieldsInMemory(saleQuery,
+        qz::restoreFieldsInMemory(saleQuery,
                                         {QStringLiteral("ENDPRODUCT_PAY_MONEY"), QStringLiteral("ENDPRODUCT_OWE_MONEY")},
                                         {qz::FloatToText(p.paid), qz::FloatToText(p.owe)});
     } catch (...) {
@@ -268,7 +268,7 @@ bool VerifyPayment(TQZQuery *payments, platform::UpdateSql *statusSql, platform:
     }
     if (written && !changed) {
         try {
-            products::restoreFieldsInMemory(payments, verifyFields, oldValues);
+            qz::restoreFieldsInMemory(payments, verifyFields, oldValues);
         } catch (...) {
         }
     }

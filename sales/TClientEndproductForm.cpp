@@ -1,6 +1,5 @@
 #include "sales/TClientEndproductForm.h"
 
-#include "care/TSelectClientAwakeForm.h"
 #include "core/Common.h"
 #include "core/FindDialogs.h"
 #include "core/Globals.h"
@@ -10,8 +9,7 @@
 #include "core/TQZDataSource.h"
 #include "core/TQZNDBGrid.h"
 #include "core/TQZQuery.h"
-#include "members/TSetPosClientForm.h"
-#include "members/TShowClientForm.h"
+#include "sales/SaleOpeners.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
 #include "platform/data/UpdateSql.h"
@@ -170,10 +168,9 @@ TClientEndproductForm::TClientEndproductForm(QWidget *owner) : TQZManagerForm(ow
                                   [this](const TUserRights &) {
                                       if (!QyClientFieldName->isActive())
                                           QyClientFieldName->OpenData();
-                                      TShowClientForm card(this);
-                                      card.ClientRecordID = Query->fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->text();
-                                      card.ClientFieldQuery = QyClientFieldName;
-                                      platform::DialogPresenter::current().execDialog(&card);
+                                      if (const auto &card = sales::saleOpeners().memberCard)
+                                          card(this, Query->fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->text(),
+                                               QyClientFieldName);
                                   }});
     SpeedButton4 = AddLinkButton({QStringLiteral("相关电子文档资料"), sales::kNoSaleForDocuments, {},
                                   [this](const TUserRights &) {
@@ -187,14 +184,13 @@ TClientEndproductForm::TClientEndproductForm(QWidget *owner) : TQZManagerForm(ow
                                       platform::DialogPresenter::current().execDialog(&files);
                                   }});
     SpeedButton6 = AddLinkButton({QStringLiteral("事务提醒资料"), {}, {}, [this, services](const TUserRights &) {
-                                      TSelectClientAwakeForm form(this);
-                                      form.EmployeePicker = employeePicker();
-                                      form.ClientRecordID = Query->fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->text();
-                                      form.ClientName = Query->fieldByName(QStringLiteral("CLIENT_NAME"))->text();
-                                      form.ClientID = Query->fieldByName(QStringLiteral("CLIENT_ID"))->text();
-                                      QZChild->LoadUserRights(QStringLiteral("会员服务管理"), services, form.Rights,
+                                      TUserRights rights;
+                                      QZChild->LoadUserRights(QStringLiteral("会员服务管理"), services, rights,
                                                               qz::CurrentUserId);
-                                      platform::DialogPresenter::current().execDialog(&form);
+                                      auto text = [this](const char *c) { return Query->fieldByName(QLatin1String(c))->text(); };
+                                      if (const auto &open = sales::saleOpeners().reminders)
+                                          open(this, text("CLIENT_RECORD_ID"), text("CLIENT_NAME"), text("CLIENT_ID"),
+                                               employeePicker(), rights);
                                   }});
     SpeedButton2 = AddLinkButton({QStringLiteral("收款记录"), kEmptyPayments, QStringLiteral("会员付款资料管理"),
                                   [this](const TUserRights &) { openPayments(); }});
@@ -381,14 +377,12 @@ void TClientEndproductForm::button_addClick()
 {
     button_add->setEnabled(false);
     const auto enable = qScopeGuard([this] { button_add->setEnabled(Rights.Add); });
-    TSetPosClientForm finder(this);
-    finder.setWindowTitle(qz::ClientIdCaption + QStringLiteral("或") + qz::ClientNameCaption +
-                          QStringLiteral("输入窗口"));
-    QStringList member;
-    const bool found = platform::DialogPresenter::current().execDialog(&finder) == QDialog::Accepted;
-    for (const QString *v : {&finder.ClientRecordID, &finder.ClientID, &finder.ClientName, &finder.ClientRelationName,
-                             &finder.ClientPhone, &finder.ClientAdd, &finder.ClientRegionID, &finder.ClientRegionName})
-        member << (found ? *v : QString());
+    // A cancelled lookup still opens the dialog, with no member.
+    sales::MemberValues member;
+    const auto &find = sales::saleOpeners().findMember;
+    if (!find || !find(this, qz::ClientIdCaption + QStringLiteral("或") + qz::ClientNameCaption + QStringLiteral("输入窗口"),
+                       member))
+        member = QStringList(8, QString());
     openSaleDialog(true, member);
 }
 

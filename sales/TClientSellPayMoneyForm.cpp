@@ -1,6 +1,5 @@
 #include "sales/TClientSellPayMoneyForm.h"
 
-#include "care/TSelectClientAwakeForm.h"
 #include "core/Color.h"
 #include "core/Common.h"
 #include "core/FindDialogs.h"
@@ -9,7 +8,7 @@
 #include "core/TQZDataSource.h"
 #include "core/TQZNDBGrid.h"
 #include "core/TQZQuery.h"
-#include "members/TShowClientForm.h"
+#include "sales/SaleOpeners.h"
 #include "platform/data/Field.h"
 #include "platform/data/UpdateSql.h"
 #include "platform/ui/DialogPresenter.h"
@@ -113,10 +112,8 @@ TClientSellPayMoneyForm::TClientSellPayMoneyForm(QWidget *owner) : TQZManagerFor
                                   [this, text](const TUserRights &) {
                                       if (!QyClientFieldName->isActive())
                                           QyClientFieldName->OpenData();
-                                      TShowClientForm card(this);
-                                      card.ClientRecordID = text("CLIENT_RECORD_ID");
-                                      card.ClientFieldQuery = QyClientFieldName;
-                                      platform::DialogPresenter::current().execDialog(&card);
+                                      if (const auto &card = sales::saleOpeners().memberCard)
+                                          card(this, text("CLIENT_RECORD_ID"), QyClientFieldName);
                                   }});
     SpeedButton2 = AddLinkButton({QStringLiteral("相关产品销售资料"), {}, {},
                                   [this, text](const TUserRights &) {
@@ -140,15 +137,13 @@ TClientSellPayMoneyForm::TClientSellPayMoneyForm(QWidget *owner) : TQZManagerFor
                                       platform::DialogPresenter::current().execDialog(&files);
                                   }});
     SpeedButton4 = AddLinkButton({QStringLiteral("事务提醒资料"), {}, {}, [this, text](const TUserRights &) {
-                                      TSelectClientAwakeForm form(this);
-                                      form.EmployeePicker = employeePicker();
-                                      form.ClientRecordID = text("CLIENT_RECORD_ID");
-                                      form.ClientName = text("CLIENT_NAME");
-                                      form.ClientID = text("CLIENT_ID");
+                                      TUserRights rights;
                                       QZChild->LoadUserRights(QStringLiteral("会员服务管理"),
-                                                              QStringLiteral("事务提醒资料管理"), form.Rights,
+                                                              QStringLiteral("事务提醒资料管理"), rights,
                                                               qz::CurrentUserId);
-                                      platform::DialogPresenter::current().execDialog(&form);
+                                      if (const auto &open = sales::saleOpeners().reminders)
+                                          open(this, text("CLIENT_RECORD_ID"), text("CLIENT_NAME"), text("CLIENT_ID"),
+                                               employeePicker(), rights);
                                   }});
 }
 

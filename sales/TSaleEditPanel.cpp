@@ -19,7 +19,7 @@
 #include "sales/SalePayments.h"
 #include "sales/TSelectClientSellMneyEditForm.h"
 #include "sales/TSelectEndproductAdjunctForm.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 #include "shell/forms/TQZChild.h"
 #include "shell/pickers/TSelectEmployeeForm.h"
 
@@ -149,7 +149,7 @@ void TSaleEditPanel::Attach(TQZQuery *sale, TQZDataSource *ds, sales::SaleMoneyR
     // runs no rule of its own.
     auto onTyped = [this](QLineEdit *edit, auto writeBack, void (sales::SaleMoneyRules::*rule)()) {
         connect(edit, &QLineEdit::textEdited, this, [this, writeBack, rule] {
-            shell::guarded(this, [&] {
+            qz::guarded(this, [&] {
                 if (!editing())
                     return;
                 writeBack();
@@ -167,7 +167,7 @@ void TSaleEditPanel::Attach(TQZQuery *sale, TQZDataSource *ds, sales::SaleMoneyR
 
     auto onButton = [this](qz::TQZDBComboEdit *edit, void (TSaleEditPanel::*handler)()) {
         connect(edit, &qz::TQZDBComboEdit::buttonClicked, this,
-                [this, handler] { shell::guarded(this, [&] { (this->*handler)(); }); });
+                [this, handler] { qz::guarded(this, [&] { (this->*handler)(); }); });
     };
     onButton(QZDBComboEdit8, &TSaleEditPanel::QZDBComboEdit8ButtonClick);
     onButton(QZDBComboEdit9, &TSaleEditPanel::QZDBComboEdit9ButtonClick);
@@ -178,7 +178,7 @@ void TSaleEditPanel::Attach(TQZQuery *sale, TQZDataSource *ds, sales::SaleMoneyR
     QZDBComboEdit11->setToolTip(QStringLiteral("按按钮显示编辑产品的成本价格"));
 
     auto onClick = [this](QPushButton *b, void (TSaleEditPanel::*handler)()) {
-        connect(b, &QPushButton::clicked, this, [this, handler] { shell::guarded(this, [&] { (this->*handler)(); }); });
+        connect(b, &QPushButton::clicked, this, [this, handler] { qz::guarded(this, [&] { (this->*handler)(); }); });
     };
     onClick(ButtonPayment, &TSaleEditPanel::ButtonPaymentClick);
     onClick(ButtonFiles, &TSaleEditPanel::ButtonFilesClick);

@@ -7,7 +7,7 @@
 #include "core/Money.h"
 #include "core/TQZDataSource.h"
 #include "core/TQZQuery.h"
-#include "members/TSetPosClientForm.h"
+#include "sales/SaleOpeners.h"
 #include "platform/data/Errors.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
@@ -211,11 +211,13 @@ namespace sales {
 bool EnterSaleForMember(QWidget *owner, TQZQuery *memberList, TSelectEmployeeForm *employeePicker,
                         TSelectEndproductTypeForm *typePicker, const TUserRights &rights, const QString &caption)
 {
-    TSetPosClientForm finder(owner);
-    finder.setWindowTitle(caption);
-    if (platform::DialogPresenter::current().execDialog(&finder) != QDialog::Accepted ||
-        finder.ClientRecordID.isEmpty())
+    sales::MemberValues found;
+    const auto &find = sales::saleOpeners().findMember;
+    if (!find || !find(owner, caption, found) || found.size() < 3 || found[0].isEmpty())
         return false;
+    struct {
+        QString ClientRecordID, ClientID, ClientName;
+    } finder{found[0], found[1], found[2]};
     TSelectClientEndproductNameEditForm dialog(owner);
     // The member list moves to the member when it lists it; otherwise it
     // stays on its row and the dialog writes the totals by statement only.

@@ -13,7 +13,7 @@
 #include "sales/SalePayments.h"
 #include "sales/SaleRecord.h"
 #include "sales/TShowClientEndproductNameForm.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 #include "shell/pickers/TSelectEditForm.h"
 #include "shell/pickers/TSelectEmployeeForm.h"
 
@@ -64,13 +64,13 @@ TSelectClientMneyShowEditForm::TSelectClientMneyShowEditForm(QWidget *owner)
     QZDBComboEdit4->setReadOnly(true);
     auto onButton = [this](qz::TQZDBComboEdit *edit, void (TSelectClientMneyShowEditForm::*handler)()) {
         connect(edit, &qz::TQZDBComboEdit::buttonClicked, this,
-                [this, handler] { shell::guarded(this, [&] { (this->*handler)(); }); });
+                [this, handler] { qz::guarded(this, [&] { (this->*handler)(); }); });
     };
     onButton(QZDBComboEdit1, &TSelectClientMneyShowEditForm::QZDBComboEdit1ButtonClick);
     onButton(QZDBComboEdit2, &TSelectClientMneyShowEditForm::QZDBComboEdit2ButtonClick);
     onButton(QZDBComboEdit3, &TSelectClientMneyShowEditForm::QZDBComboEdit3ButtonClick);
     onButton(QZDBComboEdit4, &TSelectClientMneyShowEditForm::QZDBComboEdit4ButtonClick);
-    connect(ButtonSale, &QPushButton::clicked, this, [this] { shell::guarded(this, [this] { ButtonSaleClick(); }); });
+    connect(ButtonSale, &QPushButton::clicked, this, [this] { qz::guarded(this, [this] { ButtonSaleClick(); }); });
     DS->OnStateChange = [this](TQZDataSource &) { stateChanged(); };
 }
 

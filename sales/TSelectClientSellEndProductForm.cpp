@@ -25,7 +25,7 @@
 #include "sales/TSelectClientSellMneyEditForm.h"
 #include "sales/TSelectEndproductAdjunctForm.h"
 #include "sales/SaleVerify.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 #include "shell/pickers/TSelectEmployeeForm.h"
 #include "shell/print/PrevForm.h"
 
@@ -473,7 +473,7 @@ int TSelectClientSellEndProductForm::PreviewReport()
     QObject::connect(form, &QObject::destroyed, [r = report.release()] { delete r; });
     form->Button_Excel->setVisible(true);
     const bool money = Rights.Currency;
-    shell::TExcelFieldArray fields;
+    reports::TExcelFieldArray fields;
     auto add = [&fields](const char *field, const char *caption) {
         fields.push_back({QString::fromLatin1(field), {}, QString::fromUtf8(caption)});
     };
@@ -511,7 +511,7 @@ int TSelectClientSellEndProductForm::PreviewReport()
     form->PrepareReport(raw, 20, 20);
     form->bindReport(raw);
     // The totals row: "合计：" under the price, each total under its column.
-    shell::TExcelFieldArray footer;
+    reports::TExcelFieldArray footer;
     const std::pair<const char *, int> totalOf[] = {
         {"ENDPRODUCT_SELL_PRICE", -2},  {"ENDPRODUCT_SELL_NUMBER", 0}, {"ENDPRODUCT_SELL_MONEY", 1},
         {"ENDPRODUCT_KICKBACK_MONEY", 2}, {"ENDPRODUCT_REAL_MONEY", 3}, {"ENDPRODUCT_PAY_MONEY", 4},

@@ -7,16 +7,14 @@
 #include "core/Globals.h"
 #include "core/TQZDataSource.h"
 #include "core/TQZQuery.h"
-#include "shell/pickers/TSelectEmployeeForm.h"
-#include "members/TSelectClientForm.h"
-#include "members/TShowClientForm.h"
+#include "sales/SaleOpeners.h"
 #include "platform/data/Errors.h"
 #include "platform/data/Field.h"
 #include "platform/ui/DialogPresenter.h"
 #include "sales/SaleRecord.h"
 #include "sales/SaleVerify.h"
 #include "sales/TSaleEditPanel.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 #include "shell/pickers/TSelectClientRegionForm.h"
 
 #include <QHBoxLayout>
@@ -47,7 +45,7 @@ TShowClientEndproductNameEditForm::TShowClientEndproductNameEditForm(QWidget *ow
     button_Ok->setText(QStringLiteral("审核[F3]"));
     Button_Print->setVisible(false);
     connect(Button_Client, &QPushButton::clicked, this,
-            [this] { shell::guarded(this, [this] { Button_ClientClick(); }); });
+            [this] { qz::guarded(this, [this] { Button_ClientClick(); }); });
     DS->OnStateChange = [this](TQZDataSource &) { stateChanged(); };
 }
 
@@ -218,25 +216,19 @@ void TShowClientEndproductNameEditForm::Button_ClientClick()
             qz::ShowWarningMessage(QStringLiteral("没有没有会员购买产品记录"));
             return;
         }
-        TShowClientForm card(this);
-        card.ClientRecordID = rowText("CLIENT_RECORD_ID");
-        card.ClientFieldQuery = ClientFieldQuery;
-        platform::DialogPresenter::current().execDialog(&card);
+        if (const auto &card = sales::saleOpeners().memberCard)
+            card(this, rowText("CLIENT_RECORD_ID"), ClientFieldQuery);
         return;
     }
-    TSelectClientForm picker(this);
-    picker.ClientFieldQuery = ClientFieldQuery;
-    picker.RegionLookupQuery = RegionLookupQuery;
-    picker.RegionPicker = RegionPicker;
-    if (platform::DialogPresenter::current().execDialog(&picker) != QDialog::Accepted)
+    sales::MemberValues member;
+    const auto &pick = sales::saleOpeners().pickMember;
+    if (!pick || !pick(this, ClientFieldQuery, RegionLookupQuery, RegionPicker, member))
         return;
-    if (!picker.Query->isActive() || picker.Query->isEmpty())
-        return;
-    for (const QString &c : MemberColumns()) {
-        platform::Field *from = picker.Query->findField(c);
-        platform::Field *to = SaleDataSet->findField(c);
-        if (from && to && to->kind() == platform::FieldKind::Data)
-            to->setText(from->text());
+    const QStringList &columns = MemberColumns();
+    for (int i = 0; i < columns.size() && i < member.size(); ++i) {
+        platform::Field *to = SaleDataSet->findField(columns[i]);
+        if (to && to->kind() == platform::FieldKind::Data)
+            to->setText(member[i]);
     }
     LabelClientID->setText(SaleDataSet->fieldByName(QStringLiteral("CLIENT_ID"))->text());
     LabelClientName->setText(SaleDataSet->fieldByName(QStringLiteral("CLIENT_NAME"))->text());

@@ -1,7 +1,5 @@
 #include "shell/mainwindow/TMainForm.h"
 
-#include "care/TClientAwakeForm.h"
-
 #include "core/ChoiceDialogs.h"
 #include "core/Color.h"
 #include "core/Common.h"
@@ -21,7 +19,6 @@
 #include "shell/mainwindow/ShortcutLabel.h"
 #include "shell/mainwindow/StartupPrompts.h"
 #include "shell/options/Birthday.h"
-#include "members/TClientBirthdayQueryForm.h"
 #include "shell/options/Options.h"
 #include "shell/startup/TAboutForm.h"
 #include "shell/startup/TSetAutoIDForm.h"
@@ -67,7 +64,29 @@ QString captionOr(const QString &sql, const QString &fallback)
     return value.isEmpty() ? fallback : value;
 }
 
+TMainForm::ReminderWindowFactory &defaultReminderFactory()
+{
+    static TMainForm::ReminderWindowFactory factory;
+    return factory;
+}
+
+TMainForm::BirthdayWindowFactory &defaultBirthdayFactory()
+{
+    static TMainForm::BirthdayWindowFactory factory;
+    return factory;
+}
+
 } // namespace
+
+void TMainForm::setDefaultReminderWindowFactory(ReminderWindowFactory factory)
+{
+    defaultReminderFactory() = std::move(factory);
+}
+
+void TMainForm::setDefaultBirthdayWindowFactory(BirthdayWindowFactory factory)
+{
+    defaultBirthdayFactory() = std::move(factory);
+}
 
 TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::TMainForm>())
 {
@@ -75,11 +94,9 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), ui(std::make_unique
     setObjectName(QStringLiteral("MainForm"));
 
     // The reminder manager as the start-up reminder prompt opens it.
-    m_reminderFactory = care::CreateReminderManagerAtStartup;
+    m_reminderFactory = defaultReminderFactory();
     // The birthday window as the start-up birthday question opens it.
-    m_birthdayFactory = [](QWidget *owner, const BirthdayPromptInfo &info) {
-        return members::CreateBirthdayWindowAtStartup(owner, info.condition, info.title);
-    };
+    m_birthdayFactory = defaultBirthdayFactory();
 
     m_main = new qz::TQZMain(this);
     m_main->setDataBaseName(shell::kDatabaseName);

@@ -157,9 +157,13 @@ void TestGiftManager::giveAndTakeBackPoints()
                    "WHERE CLIENT_RECORD_ID = 'C1'"),
              QStringLiteral("-200.0/80.0/50.0"));
     QCOMPARE(value("SELECT STATUS||'/'||VERIFY_NAME FROM QZ_CLIENT_GIFT_TABLE"), QStringLiteral("已赠送/管理员"));
+    // Another user takes it back in a window of their own.
     qz::CurrentUserName = QStringLiteral("店长");
+    answer();
+    TClientGiftForm other;
+    other.show();
     answerStatus(care::kGiftNotGiven);
-    m.button_checkClick();
+    other.button_checkClick();
     QCOMPARE(value("SELECT CLIENT_INTEGRAL FROM QZ_CLIENT_TABLE WHERE CLIENT_RECORD_ID = 'C1'"), QStringLiteral("300"));
     QCOMPARE(value("SELECT STATUS||'/'||VERIFY_NAME FROM QZ_CLIENT_GIFT_TABLE"), QStringLiteral("未赠送/店长"));
 }

@@ -8,6 +8,8 @@
 
 #include "SalesFixture.h"
 
+#include "app/CommandTable.h"
+
 #include "core/FindDialogs.h"
 #include "core/QZDBEdits.h"
 #include "members/TSetPosClientForm.h"
@@ -74,6 +76,7 @@ private:
 
 void TestSalesManager::init()
 {
+    app::installOpeners(); // the member windows the sale windows open
     f.setUp();
     qz::CurrentUserId = QStringLiteral("U1");
     qz::CurrentCompanyName = QStringLiteral("本店");

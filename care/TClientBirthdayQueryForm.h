@@ -55,8 +55,8 @@ private:
     bool m_loaded = false;
 };
 
-namespace members {
+namespace care {
 // The birthday window as the start-up question opens it on `condition`,
 // titled `caption`, owned by `owner`; the main window shows and registers it.
 QWidget *CreateBirthdayWindowAtStartup(QWidget *owner, const QString &condition, const QString &caption);
-} // namespace members
+} // namespace care

@@ -1,4 +1,4 @@
-#include "members/TClientBirthdayQueryForm.h"
+#include "care/TClientBirthdayQueryForm.h"
 
 #include "care/BirthdaySearch.h"
 #include "care/TFindBirthdayForm.h"
@@ -229,7 +229,7 @@ void TClientBirthdayQueryForm::button_deleteClick()
         QFile::remove(folder.filePath(id));
 }
 
-namespace members {
+namespace care {
 
 QWidget *CreateBirthdayWindowAtStartup(QWidget *owner, const QString &condition, const QString &caption)
 {
@@ -239,4 +239,4 @@ QWidget *CreateBirthdayWindowAtStartup(QWidget *owner, const QString &condition,
     return form;
 }
 
-} // namespace members
+} // namespace care

@@ -5,14 +5,14 @@
 // owes money, the rights of the gift and reminder links, and the print
 // bound to this window's own data set.
 
-#include "MemberFixture.h"
+#include "members/MemberFixture.h"
 
 #include "care/TFindBirthdayForm.h"
 #include "care/TShowCardGiftForm.h"
 #include "core/QZEdits.h"
 #include "core/QZTreeView.h"
 #include "core/TQZNDBGrid.h"
-#include "members/TClientBirthdayQueryForm.h"
+#include "care/TClientBirthdayQueryForm.h"
 #include "platform/data/Errors.h"
 #include "platform/data/Field.h"
 #include "reports/TSelectPrintTableForm.h"
@@ -130,7 +130,7 @@ void TestBirthdayWindow::startConditionListsToday()
 {
     member("R2", "M6", "0006", birthday(0));
     std::unique_ptr<QWidget> owner(new QWidget);
-    auto *w = static_cast<TClientBirthdayQueryForm *>(members::CreateBirthdayWindowAtStartup(
+    auto *w = static_cast<TClientBirthdayQueryForm *>(care::CreateBirthdayWindowAtStartup(
         owner.get(), shell::birthdayCondition(QStringLiteral("DATE_FIELD1"), QDate::currentDate().month(),
                                               QDate::currentDate().day()),
         QStringLiteral("有 1 个今天过生日的会员")));
