@@ -13,6 +13,10 @@
 #include "core/TQZQuery.h"
 #include "care/TSelectClientAwakeForm.h"
 #include "members/TClientForm.h"
+#include "members/TSetPosClientForm.h"
+#include "sales/TSelectClientEndproductNameEditForm.h"
+#include "core/ChoiceDialogs.h"
+#include "support/GrantRights.h"
 #include "members/TEditClientForm.h"
 #include "members/TSetClientFieldForm.h"
 #include "members/TSetClientForm.h"
@@ -44,6 +48,7 @@ private slots:
     void moveMember_data();
     void moveMember();
     void regionAddUnderRoot();
+    void purchasesChoiceOpensSaleForFoundMember();
     void regionRenameAndDelete();
     void regionWithUnloadedChildrenNotDeleted();
     void birthdaySetup_data();
@@ -154,6 +159,39 @@ void TestClientCommands::cleanup()
     platform::DialogPresenter::install(nullptr);
     platform::Database::close(shell::kDatabaseName);
     m_root.reset();
+}
+
+// "会员购买商品资料", second choice: a member found by number gets the
+// single-sale dialog; a listed member moves the list to it.
+void TestClientCommands::purchasesChoiceOpensSaleForFoundMember()
+{
+    region("R1", "G001", "华东", 1);
+    member("C1", "R1", "0001");
+    member("C2", "R1", "0002");
+    grantRights(qz::CurrentUserId, {QStringLiteral("产品销售资料管理")});
+    TClientForm *form = openForm();
+    QCOMPARE(form->Query->fieldValue("CLIENT_RECORD_ID").toString(), QStringLiteral("C1"));
+    QString opened;
+    m_presenter.dialogHandler = [&](QDialog *d) {
+        if (auto *choice = qobject_cast<qz::TSelectItemQueryForm *>(d)) {
+            choice->radioGroup()->setItemIndex(1);
+            choice->okButton()->click();
+            return choice->result();
+        }
+        if (auto *finder = qobject_cast<TSetPosClientForm *>(d)) {
+            finder->QZEdit1->setText(QStringLiteral("0002"));
+            finder->Button_okClick();
+            return d->result();
+        }
+        if (auto *sale = qobject_cast<TSelectClientEndproductNameEditForm *>(d))
+            opened = sale->ClientRecordID + "/" + QString::number(sale->QyEndproduct->isEditing()) + "/" +
+                     QString::number(sale->ClientQuery == form->Query);
+        return int(QDialog::Rejected);
+    };
+    form->SpeedButton2->click();
+    QCOMPARE(opened, QStringLiteral("C2/1/1"));
+    QCOMPARE(form->Query->fieldValue("CLIENT_RECORD_ID").toString(), QStringLiteral("C2"));
+    QVERIFY(form->SpeedButton2->isEnabled());
 }
 
 void TestClientCommands::noRegionWarnings_data()
