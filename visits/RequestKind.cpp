@@ -7,6 +7,7 @@
 #include "visits/RequestDocuments.h"
 #include "visits/ServiceRecord.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace visits {
@@ -16,6 +17,8 @@ namespace {
 QString demandTitle() { return qz::DemandProgramName; }
 QString truckTitle() { return qz::TruckProgramName; }
 QString demandStats() { return qz::DemandStatsCaption; }
+QString demandManage() { return qz::DemandManageCaption; }
+QString truckManage() { return qz::TruckManageCaption; }
 QString truckStats() { return qz::TruckStatsCaption; }
 
 // The member columns keep their captions in the program-wide member slots.
@@ -95,6 +98,14 @@ const RequestKind &demandWindowKind()
         QStringLiteral("SYS_SELECT_CLIENT_DEMAND_TABLE"),
         false,
         QStringLiteral("  "),
+        &demandKind,
+        &demandDocumentKind,
+        &demandManage,
+        QStringLiteral("SelectClientDemandForm"),
+        QStringLiteral("SelectClientDemandForm"),
+        QStringLiteral("ClientDemandForm"),
+        QStringLiteral("ClientDemandForm"),
+        QStringLiteral("SYS_CLIENT_DEMAND_TABLE"),
     };
     return k;
 }
@@ -132,8 +143,26 @@ const RequestKind &truckWindowKind()
         QStringLiteral("SYS_SELECT_CLIENT_TRUCK_TABLE"),
         true,
         QStringLiteral(" "),
+        &complaints::truckKind,
+        &truckDocumentKind,
+        &truckManage,
+        QStringLiteral("SelectClientDemandForm"),
+        QStringLiteral("SelectClientTruckForm"),
+        QStringLiteral("ClientTruckForm"),
+        QStringLiteral("ClientDemandForm"),
+        QStringLiteral("SYS_CLIENT_TRUCK_TABLE"),
     };
     return k;
+}
+
+QString SpellSortClause(const RequestKind &kind, QString clause)
+{
+    clause.replace(kind.dateTimeColumn, kind.dateColumn);
+    clause.replace(kind.endDateTimeColumn, kind.endDateColumn);
+    static const QRegularExpression member(
+        QStringLiteral("\\bA\\.(CLIENT_ID|CLIENT_NAME|CLIENT_RELATION_NAME|CLIENT_PHONE|CLIENT_ADD)\\b"));
+    clause.replace(member, QStringLiteral("B.\\1"));
+    return clause;
 }
 
 QString FieldTypeToDataKind(const QString &fieldType)

@@ -69,6 +69,13 @@ struct ServiceResetFlags {
     bool ManagerGridResetPending = false;
 };
 
+inline constexpr int kTextFieldCount = 12;
+inline constexpr int kDateFieldCount = 2;
+inline constexpr int kNumberFieldCount = 4;
+inline constexpr int kIdSlot = 1;
+inline constexpr int kNoteSlot = 21;
+inline constexpr int kNameSlot = 2;
+
 struct ServiceKind {
     QString Prefix;       // "DEMAND", "TRUCK"
     QString RecordTable;  // QZ_CLIENT_DEMAND_TABLE
@@ -93,6 +100,23 @@ struct ServiceKind {
     bool RenamesTruckTitle = false;
     members::RecordLayoutKind EditLayout; // the edit dialog's placement
 
+    // The record's shape, as the layout designer and the slot editor see it:
+    // how many spare dates and numbers the column list offers, whether slot 2
+    // holds a fixed name column ("名称字段"), whether the two date-time
+    // columns are offered ("1时间字段", "2时间字段"), whether the designer
+    // has its title button, the slot buttons that show a default caption on
+    // an empty layout, and the designer's size. A kind without service
+    // records (the employee) fills only these and the layout names.
+    int ChoiceDateCount = kDateFieldCount;
+    int ChoiceNumberCount = kNumberFieldCount;
+    QString NameField;          // slot 2 when set
+    bool HasTimeColumns = true; // DateTimeField, FinishDateTimeField
+    bool HasTitleButton = true;
+    bool DefaultCaptionsWhenEmpty = false;
+    int DesignerWidth = 809, DesignerHeight = 227;
+    // The first slot a spare column may stand in (2, or 3 after a name).
+    int FirstFreeSlot() const { return NameField.isEmpty() ? 2 : 3; }
+
     QHash<QString, QString> *Captions = nullptr; // per column, program-wide
     ServiceResetFlags *Flags = nullptr;
 
@@ -103,11 +127,6 @@ struct ServiceKind {
     QString LayoutSql() const { return QStringLiteral("SELECT * FROM ") + LayoutTable + QStringLiteral(" ORDER BY FIELD_ORDER"); }
 };
 
-inline constexpr int kTextFieldCount = 12;
-inline constexpr int kDateFieldCount = 2;
-inline constexpr int kNumberFieldCount = 4;
-inline constexpr int kIdSlot = 1;
-inline constexpr int kNoteSlot = 21;
 
 inline const QString kStatusNew = QStringLiteral("未审核");
 inline const QString kStatusVerified = QStringLiteral("已审核");
@@ -160,6 +179,8 @@ void SetupServiceLayoutQuery(const ServiceKind &kind, TQZQuery *query, platform:
 const ServiceCatalogueEntry *LookupSlotColumn(const ServiceKind &kind, const QString &column);
 // The 22 choices of the slot editor, in list order.
 const QStringList &ServiceChoiceItems();
+// The choices of a kind's slot editor (its shape), in list order.
+QStringList ServiceChoiceItems(const ServiceKind &kind);
 // The column of a choice (empty for a text that is none), and the choice of
 // a column (-1 for none).
 QString ColumnOfItem(const ServiceKind &kind, const QString &item);

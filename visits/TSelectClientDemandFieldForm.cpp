@@ -42,7 +42,7 @@ TSelectClientDemandFieldForm::TSelectClientDemandFieldForm(QWidget *parent, cons
 
     // Six Chinese characters at most.
     QZEdit1->setValidator(new platform::GbkLengthValidator(12, QZEdit1));
-    QZComboBox1->addItems(visits::ServiceChoiceItems());
+    QZComboBox1->addItems(visits::ServiceChoiceItems(m_kind));
     QZComboBox1->setCurrentIndex(-1);
     QZEdit1->setColorOnFocus(qz::DefaultFocusColor);
     QZEdit1->setColor(qz::DefaultEditColor);
@@ -74,7 +74,8 @@ void TSelectClientDemandFieldForm::showEvent(QShowEvent *event)
     } else {
         const QSignalBlocker quiet(QZComboBox1);
         QZComboBox1->setCurrentIndex(item);
-        if (FieldName == m_kind.IdField || FieldName == m_kind.NoteField) {
+        if (FieldName == m_kind.IdField || FieldName == m_kind.NoteField ||
+            (!m_kind.NameField.isEmpty() && FieldName == m_kind.NameField)) {
             QZComboBox1->setEnabled(false);
             setMode(QZComboBox2, visits::kModeTyped, true);
         } else if (FieldName == m_kind.DateTimeField || FieldName == m_kind.FinishDateTimeField) {
@@ -102,7 +103,7 @@ void TSelectClientDemandFieldForm::QZComboBox1Change()
         choice == QStringLiteral("2时间字段"))
         setMode(QZComboBox2, visits::kModeChosen, true);
     else if (choice.contains(QStringLiteral("数据字段")) || choice == QStringLiteral("编号字段") ||
-             choice == QStringLiteral("备注字段"))
+             choice == QStringLiteral("名称字段") || choice == QStringLiteral("备注字段"))
         setMode(QZComboBox2, visits::kModeTyped, true);
     else
         QZComboBox2->setEnabled(true);
@@ -125,7 +126,12 @@ void TSelectClientDemandFieldForm::okSteps()
     const QString choice = QZComboBox1->currentText().trimmed();
     const QString mode = QZComboBox2->currentText().trimmed();
     const QString table = m_kind.LayoutTable;
-    const QString deleteRow = QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE FIELD_NAME = ?");
+    // The slot's own row: its column standing in this slot. A default column
+    // offered for an empty slot may stand in another slot; that row is not
+    // this slot's and stays.
+    const QString deleteRow =
+        QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE FIELD_NAME = ? AND FIELD_ORDER = ?");
+    const int slot = int(qz::MoneyToFloat(SlotNumber));
 
     // An empty caption clears the slot, except in the slots of the number and the note.
     if (caption.isEmpty()) {
@@ -135,7 +141,7 @@ void TSelectClientDemandFieldForm::okSteps()
             return;
         }
         try {
-            members::ExecOrThrow(deleteRow, {FieldName});
+            members::ExecOrThrow(deleteRow, {FieldName, slot});
         } catch (const std::exception &) {
             qz::ShowWarningMessage(kSaveError);
             return;
@@ -165,6 +171,11 @@ void TSelectClientDemandFieldForm::okSteps()
         focusChoice();
         return;
     }
+    if (choice == QStringLiteral("名称字段") && SlotNumber != QLatin1String("2")) {
+        qz::ShowWarningMessage(QStringLiteral("第二个字段才能是\"名称字段\""));
+        focusChoice();
+        return;
+    }
     if (choice == QStringLiteral("备注字段") && SlotNumber != QLatin1String("21")) {
         qz::ShowWarningMessage(QStringLiteral("最后一个字段才能是\"备注字段\""));
         focusChoice();
@@ -173,15 +184,16 @@ void TSelectClientDemandFieldForm::okSteps()
     const QString column = visits::ColumnOfItem(m_kind, choice);
 
     // Another column's row with this caption; the chosen column's own row and
-    // the slot's old row do not count.
+    // the slot's old row (its column in this slot) do not count.
     QSqlQuery q(platform::Database::connection(qz::QZCardDatabase));
     q.prepare(QStringLiteral("SELECT COUNT(FIELD_NAME) FROM ") + table +
-              QStringLiteral(" WHERE FIELD_DISPLAY_NAME = ? AND FIELD_NAME <> ? AND FIELD_NAME <> ?"));
+              QStringLiteral(" WHERE FIELD_DISPLAY_NAME = ? AND FIELD_NAME <> ? AND NOT (FIELD_NAME = ? AND FIELD_ORDER = ?)"));
     // Empty, not null: a null would make the comparisons unknown.
     const auto text = [](const QString &s) { return QVariant(s.isNull() ? QStringLiteral("") : s); };
     q.addBindValue(caption);
     q.addBindValue(text(column));
     q.addBindValue(text(FieldName));
+    q.addBindValue(slot);
     if (!q.exec() || !q.next()) {
         qz::ShowWarningMessage(kOpenError);
         return;
@@ -223,14 +235,13 @@ void TSelectClientDemandFieldForm::okSteps()
                         entry->FindType != QLatin1String("D");
     const QString findType = picked ? QStringLiteral("DT") : entry->FindType;
     const QString orderType = CheckBox1->isChecked() ? QStringLiteral("是") : QStringLiteral("否");
-    const int slot = int(qz::MoneyToFloat(SlotNumber));
 
     // The slot's old row goes with the writing of its replacement: a refused
     // or failed write leaves the slot as it was.
     platform::Transaction tx(qz::QZCardDatabase);
     if (column != FieldName) {
         try {
-            members::ExecOrThrow(deleteRow, {FieldName});
+            members::ExecOrThrow(deleteRow, {FieldName, slot});
         } catch (const std::exception &) {
             qz::ShowWarningMessage(kSaveError);
             return;

@@ -3,6 +3,7 @@
 #include "core/Common.h"
 #include "core/Money.h"
 #include "core/QZComboEdit.h"
+#include "core/QZEdits.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/ui/DialogPresenter.h"
@@ -54,6 +55,37 @@ TSetClientDemandFieldForm::TSetClientDemandFieldForm(QWidget *parent, const visi
     for (int n = 1; n <= visits::kNoteSlot; ++n)
         connect(SpeedButton(n), &QToolButton::clicked, this,
                 [this, n] { shell::guarded(this, [this, n] { SpeedButtonClick(n); }); });
+    // The shape of the record: a name box beside the number, more spare
+    // dates, no date-time boxes, no title button, its own size.
+    QWidget *panel = SpeedButton(1)->parentWidget();
+    const auto copyOf = [panel](QWidget *model, const QString &name, const QPoint &pos) -> QWidget * {
+        QWidget *w = nullptr;
+        if (qobject_cast<qz::TQZComboEdit *>(model)) {
+            auto *c = new qz::TQZComboEdit(panel);
+            c->setReadOnly(true);
+            w = c;
+        } else {
+            auto *e = new qz::TQZEdit(panel);
+            e->setReadOnly(true);
+            w = e;
+        }
+        w->setObjectName(name);
+        w->setEnabled(model->isEnabled());
+        w->setGeometry(QRect(pos, model->size()));
+        w->show();
+        return w;
+    };
+    if (!m_kind.NameField.isEmpty())
+        copyOf(find(QStringLiteral("QZDBEdit_DEMAND_ID")), QStringLiteral("QZDBEdit_NAME"), QPoint(264, 10));
+    for (int n = visits::kDateFieldCount + 1; n <= m_kind.ChoiceDateCount; ++n)
+        copyOf(find(QStringLiteral("QZDBComboEdit_DATE_FIELD1")), QStringLiteral("QZDBComboEdit_DATE_FIELD%1").arg(n),
+               QPoint(5, kOutOfSight));
+    if (!m_kind.HasTimeColumns) {
+        find(QStringLiteral("QZDBComboEdit_DEMAND_DATE"))->hide();
+        find(QStringLiteral("QZDBComboEdit_TRANSACT_DATE"))->hide();
+    }
+    BitBtn1->setVisible(m_kind.HasTitleButton);
+    setFixedSize(m_kind.DesignerWidth, m_kind.DesignerHeight);
     for (qz::TQZComboEdit *e : findChildren<qz::TQZComboEdit *>())
         e->setButtonEnabled(false);
 }
@@ -70,15 +102,19 @@ QWidget *TSetClientDemandFieldForm::find(const QString &name) const { return fin
 QWidget *TSetClientDemandFieldForm::PreviewControl(const QString &column, bool pickList) const
 {
     const visits::ServiceKind &k = m_kind;
+    if (column.isEmpty())
+        return nullptr;
     if (column == k.IdField)
         return find(QStringLiteral("QZDBEdit_DEMAND_ID"));
-    if (column == k.DateTimeField)
+    if (column == k.NameField)
+        return find(QStringLiteral("QZDBEdit_NAME"));
+    if (k.HasTimeColumns && column == k.DateTimeField)
         return find(QStringLiteral("QZDBComboEdit_DEMAND_DATE"));
-    if (column == k.FinishDateTimeField)
+    if (k.HasTimeColumns && column == k.FinishDateTimeField)
         return find(QStringLiteral("QZDBComboEdit_TRANSACT_DATE"));
     if (column == k.NoteField)
         return find(QStringLiteral("QZDBEdit_TEXT_NOTE"));
-    for (int n = 1; n <= visits::kDateFieldCount; ++n)
+    for (int n = 1; n <= k.ChoiceDateCount; ++n)
         if (column == k.SpareDateField(n))
             return find(QStringLiteral("QZDBComboEdit_DATE_FIELD%1").arg(n));
     for (int n = 1; n <= visits::kTextFieldCount; ++n)
@@ -103,8 +139,14 @@ void TSetClientDemandFieldForm::showEvent(QShowEvent *event)
 void TSetClientDemandFieldForm::LoadSlotCaptions()
 {
     platform::DataSet *rows = LayoutQuery.data();
-    if (!rows || !rows->isActive() || rows->isEmpty())
+    if (!rows || !rows->isActive() || rows->isEmpty()) {
+        // Some kinds show the captions their slot buttons would offer.
+        if (m_kind.DefaultCaptionsWhenEmpty)
+            for (const visits::ServiceSlotDefault &d : m_kind.SlotDefaults)
+                if (d.Applies != visits::ServiceSlotDefault::WithLayout)
+                    SpeedButton(d.Slot)->setText(d.Caption);
         return;
+    }
     m_hasLayout = true;
     rows->first();
     while (!rows->eof()) {
@@ -120,7 +162,7 @@ void TSetClientDemandFieldForm::LoadSlotCaptions()
 
 void TSetClientDemandFieldForm::putInSlot(QWidget *control, double slot, const QString &caption)
 {
-    if (slot != std::floor(slot) || slot < 2 || slot > 20)
+    if (slot != std::floor(slot) || slot < m_kind.FirstFreeSlot() || slot > 20)
         return;
     const int n = int(slot);
     control->setGeometry(kLefts[(n - 1) % 4], 10 + 20 * ((n - 1) / 4), kSlotWidth, control->height());
@@ -132,6 +174,8 @@ void TSetClientDemandFieldForm::PreviewField(const QString &column, const QStrin
                                              const QString &caption)
 {
     const visits::ServiceKind &k = m_kind;
+    if (column.isEmpty())
+        return;
     const auto isText = [&] {
         for (int n = 1; n <= visits::kTextFieldCount; ++n)
             if (column == k.TextField(n))
@@ -149,7 +193,10 @@ void TSetClientDemandFieldForm::PreviewField(const QString &column, const QStrin
             w->move(w->x(), kOutOfSight);
     };
     if (mode == QLatin1String("D")) {
-        if (column == k.SpareDateField(1) || column == k.SpareDateField(2) || column == k.FinishDateTimeField)
+        bool date = k.HasTimeColumns && column == k.FinishDateTimeField;
+        for (int n = 1; n <= k.ChoiceDateCount; ++n)
+            date = date || column == k.SpareDateField(n);
+        if (date)
             if (QWidget *c = PreviewControl(column))
                 putInSlot(c, slot, caption);
         return;
@@ -182,21 +229,19 @@ std::unique_ptr<TSelectClientDemandFieldForm> TSetClientDemandFieldForm::NewSlot
 
 void TSetClientDemandFieldForm::SpeedButtonClick(int slot)
 {
-    // Whatever the editor ends with, the caller rebuilds its layouts.
-    struct Touch {
-        bool &flag;
-        ~Touch() { flag = true; }
-    } touch{LayoutChanged};
-
     const std::unique_ptr<TSelectClientDemandFieldForm> created = NewSlotEditor();
     TSelectClientDemandFieldForm &editor = *created;
     bool found = false;
     if (m_hasLayout) {
         const QString head = QStringLiteral("SELECT * FROM ") + m_kind.LayoutTable;
+        // The fixed columns are found by name, the spare slots by number.
+        const QString fixed = slot == visits::kIdSlot     ? m_kind.IdField
+                              : slot == visits::kNoteSlot ? m_kind.NoteField
+                              : slot == visits::kNameSlot ? m_kind.NameField
+                                                          : QString();
         std::unique_ptr<QSqlQuery> read =
-            slot == visits::kIdSlot    ? qz::OpenQuery(qz::QZCardDatabase, head + QStringLiteral(" WHERE FIELD_NAME = ?"), {m_kind.IdField})
-            : slot == visits::kNoteSlot ? qz::OpenQuery(qz::QZCardDatabase, head + QStringLiteral(" WHERE FIELD_NAME = ?"), {m_kind.NoteField})
-                                        : qz::OpenQuery(qz::QZCardDatabase, head + QStringLiteral(" WHERE FIELD_ORDER = ?"), {slot});
+            !fixed.isEmpty() ? qz::OpenQuery(qz::QZCardDatabase, head + QStringLiteral(" WHERE FIELD_NAME = ?"), {fixed})
+                             : qz::OpenQuery(qz::QZCardDatabase, head + QStringLiteral(" WHERE FIELD_ORDER = ?"), {slot});
         QSqlQuery &q = *read;
         if (q.next()) {
             found = true;
@@ -228,9 +273,12 @@ void TSetClientDemandFieldForm::SpeedButtonClick(int slot)
     }
     editor.SlotNumber = QString::number(slot);
     qz::ForceFocusWindow(&editor);
+    // Only a slot the editor saved or cleared changes the layout: a
+    // cancelled editor leaves every user's grid layouts alone.
     if (platform::DialogPresenter::current().execDialog(&editor) == QDialog::Accepted) {
+        LayoutChanged = true;
         SpeedButton(slot)->setText(editor.FieldCaption);
-        if (slot > visits::kIdSlot && slot < visits::kNoteSlot)
+        if (slot >= m_kind.FirstFreeSlot() && slot < visits::kNoteSlot)
             PreviewField(editor.FieldName, editor.FindType, slot, editor.FieldCaption);
     }
 }

@@ -4,8 +4,10 @@
 // is a button with the slot's caption and the control of the slot's column
 // beside it, at its plain width; a click opens the slot editor
 // (TSelectClientDemandFieldForm), which writes the slot's row at once. The
-// designer itself writes nothing and tells its caller whether any slot
-// button was used. "修改标题" renames the module and closes the designer.
+// designer itself writes nothing and tells its caller whether a slot was
+// saved or cleared. "修改标题" renames the module and closes the designer.
+// The kind gives the record's shape (visits::ServiceKind): the employee
+// layout (staff/TSetEmployeeFieldForm.h) runs on the same designer.
 //
 //   TSetClientDemandFieldForm designer;
 //   designer.LayoutQuery = QyFieldName;            // open, all rows in slot order
@@ -37,7 +39,7 @@ public:
     ~TSetClientDemandFieldForm() override;
 
     QPointer<platform::DataSet> LayoutQuery;
-    bool LayoutChanged = false;
+    bool LayoutChanged = false; // a slot editor ended with OK
     // Whether LayoutQuery held rows when the designer was shown.
     bool HasLayout() const { return m_hasLayout; }
 
