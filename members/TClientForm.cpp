@@ -3,6 +3,8 @@
 #include "sales/TSelectClientSellEndProductForm.h"
 
 #include "care/TSelectClientAwakeForm.h"
+#include "complaints/TSelectClientTruckForm.h"
+#include "visits/TSelectClientDemandForm.h"
 #include "care/TShowCardGiftForm.h"
 
 #include "ui_TClientForm.h"
@@ -176,10 +178,8 @@ TClientForm::TClientForm(QWidget *owner) : TQZDForm(owner), ui(std::make_unique<
     connect(SpeedButton1, &QPushButton::clicked, this, guardedCall(&TClientForm::SpeedButton1Click));
     connect(SpeedButton2, &QPushButton::clicked, this, guardedCall(&TClientForm::SpeedButton2Click));
     connect(SpeedButton6, &QPushButton::clicked, this, guardedCall(&TClientForm::SpeedButton6Click));
-    // The windows of a member's complaints and return visits are not part
-    // of the program yet: their buttons stay off.
-    for (QPushButton *b : {SpeedButton5, SpeedButton7})
-        b->setEnabled(false);
+    connect(SpeedButton5, &QPushButton::clicked, this, guardedCall(&TClientForm::SpeedButton5Click));
+    connect(SpeedButton7, &QPushButton::clicked, this, guardedCall(&TClientForm::SpeedButton7Click));
     // Gifts of the current member; giving one rewrites the member's points through Query.
     connect(SpeedButton8, &QPushButton::clicked, this, [this] {
         runQuietly([this] {
@@ -903,6 +903,52 @@ void TClientForm::SpeedButton1Click()
     form.Rights = rights;
     form.ClientQuery = Query;
     platform::DialogPresenter::current().execDialog(&form);
+}
+
+// ---- A member's complaints and return visits ------------------------------------------
+
+namespace {
+template <typename List>
+void openMemberRecords(TClientForm *form, QPushButton *button, const QString &title, const QString &program)
+{
+    TQZQuery *query = form->Query;
+    if (!query->isActive() || query->isEmpty()) {
+        qz::ShowWarningMessage(QStringLiteral("没有会员记录,不能有") + title + QStringLiteral("资料"));
+        return;
+    }
+    TUserRights rights;
+    form->QZChild->LoadUserRights(QStringLiteral("会员服务管理"), program, rights, qz::CurrentUserId);
+    if (!rights.Browse) {
+        qz::ShowWarningMessage(QStringLiteral("您没有在程序\"") + program + QStringLiteral("\"中的权限"));
+        return;
+    }
+    button->setEnabled(false);
+    struct Enable {
+        QPushButton *button;
+        ~Enable() { button->setEnabled(true); }
+    } enableAgain{button};
+    List list(form);
+    list.ClientRecordID = query->fieldValue(QStringLiteral("CLIENT_RECORD_ID")).toString();
+    list.ClientRegionID = query->fieldValue(QStringLiteral("CLIENT_REGION_ID")).toString();
+    list.ClientID = query->fieldValue(QStringLiteral("CLIENT_ID")).toString();
+    list.ClientName = query->fieldValue(QStringLiteral("CLIENT_NAME")).toString();
+    list.ClientPrintFields = &form->ClientPrintFields;
+    list.CallerButton = button;
+    list.Rights = rights;
+    list.ClientQuery = query;
+    list.RegionLookupQuery = form->QyClientRegion;
+    platform::DialogPresenter::current().execDialog(&list);
+}
+} // namespace
+
+void TClientForm::SpeedButton5Click()
+{
+    openMemberRecords<TSelectClientTruckForm>(this, SpeedButton5, qz::TruckProgramName, qz::TruckManageCaption);
+}
+
+void TClientForm::SpeedButton7Click()
+{
+    openMemberRecords<TSelectClientDemandForm>(this, SpeedButton7, qz::DemandProgramName, qz::DemandManageCaption);
 }
 
 // Reminders of the current member; no right is needed to open the list.

@@ -106,6 +106,8 @@ public:
     void MenuItem3Click();
     void SpeedButton1Click(); // "会员付款资料"
     void SpeedButton6Click(); // "事务提醒资料"
+    void SpeedButton5Click(); // a member's complaints (TruckProgramName + "资料")
+    void SpeedButton7Click(); // a member's return visits (DemandProgramName + "资料")
     void SpeedButton2Click(); // "会员购买商品资料"
     void SpeedButton3Click();
     void SpeedButton4Click();

@@ -7,7 +7,9 @@
 #include "care/TClientAwakeForm.h"
 #include "members/TClientForm.h"
 #include "members/TClientRegionForm.h"
+#include "complaints/TClientTruckForm.h"
 #include "complaints/TClientTruckQueryForm.h"
+#include "visits/TClientDemandForm.h"
 #include "visits/TClientDemandQueryForm.h"
 #include "shell/users/TPasswordChangeForm.h"
 #include "shell/users/TUserForm.h"
@@ -68,10 +70,18 @@ QList<MainCommand> buildCommands()
                      kServices, 100, true);
     list << standard("ClientSellPayMoneyFormItem", 0, QStringLiteral("会员付款资料管理"), "ClientSellPayMoneyForm",
                      kServices, 100, true);
-    list << standard("ClientTruckFormItem", 0, QStringLiteral("会员投诉资料管理"), "ClientTruckForm", kServices, 0,
-                     false, RenamableCaption::TruckManage);
-    list << standard("ClientDemandFormItem", 0, QStringLiteral("会员回访资料管理"), "ClientDemandForm", kServices, 0,
-                     false, RenamableCaption::DemandManage);
+    {
+        MainCommand c = standard("ClientTruckFormItem", 0, QStringLiteral("会员投诉资料管理"), "ClientTruckForm",
+                                 kServices, 0, false, RenamableCaption::TruckManage);
+        c.factory = [](QWidget *owner) -> QWidget * { return new TClientTruckForm(owner); };
+        list << c;
+    }
+    {
+        MainCommand c = standard("ClientDemandFormItem", 0, QStringLiteral("会员回访资料管理"), "ClientDemandForm",
+                                 kServices, 0, false, RenamableCaption::DemandManage);
+        c.factory = [](QWidget *owner) -> QWidget * { return new TClientDemandForm(owner); };
+        list << c;
+    }
     list << standard("ClientGiftFormItem", 0, QStringLiteral("会员礼品赠送管理"), "ClientGiftForm", kServices, 0,
                      true);
     {

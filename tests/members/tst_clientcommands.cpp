@@ -465,9 +465,9 @@ void TestClientCommands::documentsNeedAMember()
     press([&] { form->SpeedButton3Click(); });
     QVERIFY2(m_shown.contains(QStringLiteral("TSelectClientPictureForm")), qPrintable(m_shown.join(',')));
     QVERIFY(form->SpeedButton3->isEnabled());
-    // The windows of other subsystems are not there yet: their buttons stay off.
-    QVERIFY(!form->SpeedButton5->isEnabled());
-    // The gift window is there.
+    // The complaint, return-visit and gift windows are there.
+    QVERIFY(form->SpeedButton5->isEnabled());
+    QVERIFY(form->SpeedButton7->isEnabled());
     QVERIFY(form->SpeedButton8->isEnabled());
 }
 

@@ -138,8 +138,13 @@ void TestEmployeeForm::emptyLayoutGetsSeedRows()
 {
     openForm();
     QCOMPARE(value("SELECT COUNT(*) FROM SYS_EMPLOYEE_FIELD_TABLE"), QStringLiteral("14"));
+    // The number, the name and the note stand on the designer's slots 1, 2 and 21.
+    QCOMPARE(value("SELECT FIELD_ORDER FROM SYS_EMPLOYEE_FIELD_TABLE WHERE FIELD_NAME = 'EMPLOYEE_ID'"),
+             QStringLiteral("1"));
+    QCOMPARE(value("SELECT FIELD_ORDER FROM SYS_EMPLOYEE_FIELD_TABLE WHERE FIELD_NAME = 'EMPLOYEE_NAME'"),
+             QStringLiteral("2"));
     QCOMPARE(value("SELECT FIELD_ORDER FROM SYS_EMPLOYEE_FIELD_TABLE WHERE FIELD_NAME = 'EMPLOYEE_TEXT_NOTE'"),
-             QStringLiteral("22"));
+             QStringLiteral("21"));
     QCOMPARE(value("SELECT FIELD_TYPE FROM SYS_EMPLOYEE_FIELD_TABLE WHERE FIELD_NAME = 'EMPLOYEE_DATE_FIELD1'"),
              QStringLiteral("String"));
     // The department row has no input mode, so it is never offered for finding.

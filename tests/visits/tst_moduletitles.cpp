@@ -157,8 +157,8 @@ void TestModuleTitles::titleLimitedTo18Bytes()
 
 void TestModuleTitles::failedRenameKeepsCaptions()
 {
-    // The statistics program of complaints is missing: the manager name is
-    // stored, the captions in memory stay.
+    // The statistics program of complaints is missing: neither name is
+    // stored, the captions in memory stay and the user is told.
     QVERIFY(qz::ExecSQL(qz::QZCardDatabase, QStringLiteral("DELETE FROM SYS_PROGRAM_TABLE WHERE COMPOSE_ID = 2 AND PROGRAM_ID = 3")));
     TSetTitleNameForm form;
     form.TruckTitle = qz::TruckProgramName;
@@ -166,10 +166,10 @@ void TestModuleTitles::failedRenameKeepsCaptions()
     form.QZEdit1->setText(QStringLiteral("客户意见"));
     form.Button_ok->click();
     QCOMPARE(form.result(), int(QDialog::Accepted));
-    QVERIFY(m_presenter->texts().isEmpty());
+    QCOMPARE(m_presenter->texts(), QStringList{QStringLiteral("标题保存错误")});
     QCOMPARE(qz::TruckProgramName, QStringLiteral("会员投诉"));
     QCOMPARE(qz::TruckManageCaption, QStringLiteral("会员投诉资料管理"));
-    QCOMPARE(programName(1, 4), QStringLiteral("客户意见资料管理"));
+    QCOMPARE(programName(1, 4), QStringLiteral("会员投诉资料管理"));
 }
 
 void TestModuleTitles::closeChangesNothing()
