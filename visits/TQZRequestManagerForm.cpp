@@ -245,7 +245,7 @@ void TQZRequestManagerForm::BuildColumns()
             date.Visible = false;
             *ColumnSettings << date;
         }
-        if (QyFieldName->fieldValue(QStringLiteral("FIELD_ORDER_TYPE")).toString() == QLatin1String("是")) {
+        if (QyFieldName->fieldValue(QStringLiteral("FIELD_ORDER_TYPE")).toString() == QStringLiteral("是")) {
             SortCaptions << caption;
             SortColumns << column;
         }

@@ -122,7 +122,7 @@ TQZRequestMemberShowForm::TQZRequestMemberShowForm(const visits::RequestKind &ki
         if (cell.row < 0 || !Query->isActive())
             return;
         const platform::Field *status = Query->findField(QStringLiteral("STATUS"));
-        if (!status || Query->rowValue(cell.row, status).toString() != QLatin1String("未审核"))
+        if (!status || Query->rowValue(cell.row, status).toString() != QStringLiteral("未审核"))
             return;
         const QColor violet = qz::colorFromBgr(0xFFD2FF);
         if (cell.selected) {
@@ -227,7 +227,7 @@ void TQZRequestMemberShowForm::BuildColumns()
         if (!members.mid(0, 2).contains(column))
             detail(column, caption);
         excel(column, caption);
-        if (QyFieldName->fieldValue(QStringLiteral("FIELD_ORDER_TYPE")).toString() == QLatin1String("是")) {
+        if (QyFieldName->fieldValue(QStringLiteral("FIELD_ORDER_TYPE")).toString() == QStringLiteral("是")) {
             SortCaptions << caption;
             SortColumns << column;
         }
