@@ -14,6 +14,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/UpdateSql.h"
 #include "platform/ui/DialogPresenter.h"
+#include "shell/forms/Guarded.h"
 #include "shell/options/FindFilters.h"
 #include "shell/options/Options.h"
 #include "shell/pickers/TSelectClientPhoneForm.h"
@@ -142,6 +143,12 @@ TQZRequestManagerForm::TQZRequestManagerForm(const visits::RequestKind &kind, QW
     FindFormDialog->PopupWindow = [this](QString &value, QString &id, QString &fieldName) {
         FindFormDialogPopupWindow(value, id, fieldName);
     };
+    // A double click on an empty list does nothing (the edit button warns).
+    disconnect(DBGrid1, &QAbstractItemView::doubleClicked, this, nullptr);
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] {
+        if (Query->isActive() && !Query->isEmpty())
+            shell::guarded(this, [this] { openEditDialog(false); });
+    });
 }
 
 TQZRequestManagerForm::~TQZRequestManagerForm() = default;
