@@ -27,7 +27,9 @@
 #include "visits/TEditClientDemandForm.h"
 #include "visits/TSetClientDemandFieldForm.h"
 
+#include <QBoxLayout>
 #include <QDate>
+#include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -51,6 +53,17 @@ TQZRequestManagerForm::TQZRequestManagerForm(const visits::RequestKind &kind, QW
     const visits::ServiceKind &service = m_kind.serviceKind();
     const QString title = m_kind.programName();
 
+    // Shown in the grid's place while a redesign rebuilds the columns.
+    PanelShow = new QLabel(QStringLiteral("正在处理数据......"), DBGrid1->parentWidget());
+    PanelShow->setObjectName(QStringLiteral("PanelShow"));
+    PanelShow->setAlignment(Qt::AlignCenter);
+    QFont big = PanelShow->font();
+    big.setBold(true);
+    big.setPointSize(big.pointSize() * 2);
+    PanelShow->setFont(big);
+    if (auto *box = qobject_cast<QBoxLayout *>(DBGrid1->parentWidget()->layout()))
+        box->insertWidget(box->indexOf(DBGrid1) + 1, PanelShow, 1);
+    PanelShow->hide();
     Button_Other->setText(QStringLiteral("设 置"));
     Button_Other->setVisible(true);
     Query->SetTableName(m_kind.recordTable);
@@ -447,9 +460,14 @@ void TQZRequestManagerForm::Button_OtherClick()
 void TQZRequestManagerForm::ApplyLayoutChange()
 {
     DBGrid1->setVisible(false);
+    PanelShow->setVisible(true);
     struct Restore {
         TQZRequestManagerForm *form;
-        ~Restore() { form->DBGrid1->setVisible(true); }
+        ~Restore()
+        {
+            form->PanelShow->setVisible(false);
+            form->DBGrid1->setVisible(true);
+        }
     } restore{this};
     QyFieldName->CloseData();
     QyFieldName->OpenData();

@@ -20,6 +20,7 @@
 #include <QStringList>
 #include <memory>
 
+class QLabel;
 class TEditClientDemandForm;
 class TQZRequestFileListForm;
 class TSelectClientRegionForm;
@@ -43,6 +44,7 @@ public:
     TQZQuery *QyClientFieldName;      // the member layout (captions, the member card)
     TQZQuery *QyClientRegion;         // region names of the rows and the edit dialog
     QPushButton *SpeedButton1, *SpeedButton4, *SpeedButton6;
+    QLabel *PanelShow; // "正在处理数据......"
 
     // ---- Window state -------------------------------------------------------------------
     qz::TFieldsDataArrayPtr ColumnSettings; // 38 entries

@@ -5,6 +5,7 @@
 
 #include "ServiceFixture.h"
 
+#include "care/TSelectClientAwakeForm.h"
 #include "complaints/TClientTruckForm.h"
 #include "complaints/TSelectClientTruckForm.h"
 #include "complaints/TruckRecord.h"
@@ -15,6 +16,7 @@
 #include "members/AttachmentFamily.h"
 #include "shell/widgets/TQZ3DLabel.h"
 #include "visits/TClientDemandForm.h"
+#include "visits/TClientDemandQueryForm.h"
 #include "visits/TSelectClientDemandFieldForm.h"
 #include "visits/TSelectClientDemandForm.h"
 #include "visits/TSetClientDemandFieldForm.h"
@@ -31,7 +33,9 @@ class TestRequestManager : public QObject {
 private slots:
     void init();
     void cleanup();
+    void cancelledFirstFindListsNothing_data();
     void cancelledFirstFindListsNothing();
+    void statisticsShowReminders();
     void sortQuestion_data();
     void sortQuestion();
     void deleteTakesTheDocuments();
@@ -99,12 +103,25 @@ void TestRequestManager::cleanup()
     fx.close();
 }
 
+void TestRequestManager::cancelledFirstFindListsNothing_data()
+{
+    QTest::addColumn<bool>("complaints");
+    QTest::newRow("service requests") << false;
+    QTest::newRow("complaints") << true;
+}
+
 void TestRequestManager::cancelledFirstFindListsNothing()
 {
-    request(visits::demandKind(), QStringLiteral("R1"), QStringLiteral("M1"));
+    QFETCH(bool, complaints);
+    request(complaints ? complaints::truckKind() : visits::demandKind(), QStringLiteral("R1"), QStringLiteral("M1"));
     answer(false);
-    auto form = std::make_unique<TClientDemandForm>();
+    std::unique_ptr<TQZRequestManagerForm> form;
+    if (complaints)
+        form = std::make_unique<TClientTruckForm>();
+    else
+        form = std::make_unique<TClientDemandForm>();
     form->show();
+    QCOMPARE(form->windowTitle(), complaints ? QStringLiteral("会员投诉资料管理窗口") : QStringLiteral("会员回访资料管理窗口"));
     QVERIFY(form->Query->isActive());
     QCOMPARE(form->Query->recordCount(), 0);
     QCOMPARE(form->QZ3DLabel1->Caption(), QStringLiteral("查找条件：不显示资料"));
@@ -114,6 +131,26 @@ void TestRequestManager::cancelledFirstFindListsNothing()
     answer(true);
     form->button_findClick();
     QCOMPARE(form->Query->recordCount(), 1);
+    form->close();
+}
+
+// "事务提醒资料" of the statistics opens the reminders of the row's member.
+void TestRequestManager::statisticsShowReminders()
+{
+    request(visits::demandKind(), QStringLiteral("R1"), QStringLiteral("M2"));
+    QString shownFor;
+    answer(true, 1, [&](QDialog *d) {
+        if (auto *reminders = qobject_cast<TSelectClientAwakeForm *>(d))
+            shownFor = reminders->ClientRecordID + QLatin1Char(' ') + reminders->ClientName;
+        return int(QDialog::Rejected);
+    });
+    auto form = std::make_unique<TClientDemandQueryForm>();
+    form->show();
+    QCOMPARE(form->Query->recordCount(), 1);
+    QVERIFY(form->SpeedButton6->isEnabled());
+    form->SpeedButton6->click();
+    QCOMPARE(shownFor, QStringLiteral("M2 乙"));
+    QVERIFY(form->SpeedButton6->isEnabled());
     form->close();
 }
 
