@@ -3,8 +3,9 @@
 #include "complaints/TEditClientTruckForm.h"
 #include "complaints/TSelectClientTruckFileForm.h"
 #include "complaints/TSetClientTruckFieldForm.h"
+#include "complaints/TruckRecord.h"
 
-TClientTruckForm::TClientTruckForm(QWidget *owner) : TQZRequestManagerForm(visits::truckWindowKind(), owner) {}
+TClientTruckForm::TClientTruckForm(QWidget *owner) : TQZRequestManagerForm(complaints::truckWindowKind(), owner) {}
 
 TQZRequestFileListForm *TClientTruckForm::NewDocumentList() { return new TSelectClientTruckFileForm; }
 

@@ -3,9 +3,10 @@
 #include "complaints/TEditClientTruckForm.h"
 #include "complaints/TSelectClientTruckFileForm.h"
 #include "complaints/TSetClientTruckFieldForm.h"
+#include "complaints/TruckRecord.h"
 
 TSelectClientTruckForm::TSelectClientTruckForm(QWidget *owner)
-    : TQZRequestMemberShowForm(visits::truckWindowKind(), owner, true)
+    : TQZRequestMemberShowForm(complaints::truckWindowKind(), owner, true)
 {
     setObjectName(QStringLiteral("SelectClientTruckForm"));
 }

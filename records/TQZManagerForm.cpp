@@ -13,7 +13,7 @@
 #include "core/TQZQuery.h"
 #include "platform/data/Errors.h"
 #include "reports/TSelectPrintTableForm.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 #include "shell/forms/TQZChild.h"
 #include "shell/options/TreeHelpers.h"
 #include "shell/widgets/TQZ3DLabel.h"
@@ -64,7 +64,7 @@ TQZManagerForm::TQZManagerForm(QWidget *owner) : TQZDForm(owner), m_ui(std::make
     FindFormDialog->AllDataSQL = QStringLiteral("ALL");
 
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
-            [this] { shell::guarded(this, [this] { button_editClick(); }); });
+            [this] { qz::guarded(this, [this] { button_editClick(); }); });
 }
 
 TQZManagerForm::~TQZManagerForm() = default;
@@ -137,7 +137,7 @@ QPushButton *TQZManagerForm::AddLinkButton(const LinkButton &link)
     Panel3->layout()->addWidget(button);
     m_links.append(button);
     connect(button, &QPushButton::clicked, this, [this, button, link] {
-        shell::guarded(this, [&] {
+        qz::guarded(this, [&] {
             if (listEmpty() || (link.NeedsBrowseState && Query->isEditing())) {
                 if (!link.EmptyMessage.isEmpty() && listEmpty())
                     qz::ShowWarningMessage(link.EmptyMessage);
@@ -319,7 +319,7 @@ void TQZManagerForm::QZTreeViewChange(QTreeWidgetItem *node)
         SelectedID = m_tree.RootId;
     SelectedName = QZTreeView->GetNodeName(node);
     if (!Loading)
-        shell::guarded(this, [this] { ReloadList(); });
+        qz::guarded(this, [this] { ReloadList(); });
 }
 
 // ---- Template print ---------------------------------------------------------------------

@@ -1,7 +1,7 @@
 #include "staff/TSetEmployeeFieldForm.h"
 
 #include "core/Common.h"
-#include "members/ClientSql.h"
+#include "core/ExecOrThrow.h"
 #include "platform/data/Transaction.h"
 #include "staff/EmployeeTables.h"
 
@@ -72,7 +72,7 @@ bool RenumberEmployeeFixedRows()
         return false;
     platform::Transaction transaction(qz::QZCardDatabase);
     for (const auto &m : moves)
-        members::ExecOrThrow(sql, {m.to, QString::fromLatin1(m.column), m.from});
+        qz::ExecOrThrow(sql, {m.to, QString::fromLatin1(m.column), m.from});
     transaction.commit();
     return true;
 }

@@ -1,9 +1,8 @@
 #include "visits/MemberReminders.h"
 
-#include "care/TSelectClientAwakeForm.h"
 #include "core/Globals.h"
-#include "platform/data/DataSet.h"
-#include "platform/ui/DialogPresenter.h"
+#include "core/TQZQuery.h"
+#include "members/MemberOpeners.h"
 #include "shell/forms/TQZChild.h"
 #include "shell/pickers/TSelectEmployeeForm.h"
 
@@ -11,10 +10,11 @@
 
 namespace visits {
 
-void ShowMemberReminders(QWidget *owner, TQZChild *child, platform::DataSet *rows,
+void ShowMemberReminders(QWidget *owner, TQZChild *child, TQZQuery *rows,
                          QPointer<TSelectEmployeeForm> &employeePicker, QAbstractButton *button)
 {
-    if (!rows || !rows->isActive() || rows->isEmpty())
+    const members::MemberWindowOpener &open = members::memberOpeners().reminders;
+    if (!rows || !rows->isActive() || rows->isEmpty() || !open)
         return;
     if (button)
         button->setEnabled(false);
@@ -28,14 +28,9 @@ void ShowMemberReminders(QWidget *owner, TQZChild *child, platform::DataSet *row
     } enable{button};
     if (!employeePicker)
         employeePicker = new TSelectEmployeeForm(owner);
-    TSelectClientAwakeForm form(owner);
-    form.EmployeePicker = employeePicker;
-    form.ClientRecordID = rows->fieldValue(QStringLiteral("CLIENT_RECORD_ID")).toString();
-    form.ClientID = rows->fieldValue(QStringLiteral("CLIENT_ID")).toString();
-    form.ClientName = rows->fieldValue(QStringLiteral("CLIENT_NAME")).toString();
-    child->LoadUserRights(QStringLiteral("会员服务管理"), QStringLiteral("事务提醒资料管理"), form.Rights,
-                          qz::CurrentUserId);
-    platform::DialogPresenter::current().execDialog(&form);
+    TUserRights rights;
+    child->LoadUserRights(QStringLiteral("会员服务管理"), QStringLiteral("事务提醒资料管理"), rights, qz::CurrentUserId);
+    open({owner, rows, employeePicker, rights});
 }
 
 } // namespace visits

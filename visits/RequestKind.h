@@ -3,7 +3,8 @@
 // their tables, columns and windows match name for name ("DEMAND_" and
 // "TRUCK_", "TRANSACT_" and "FINISH_"). RequestKind holds what tells them
 // apart, so each window is written once and each kind keeps its own tables,
-// captions, messages, rights and report slots.
+// captions, messages, rights and report slots. The complaint kind is
+// complaints::truckWindowKind() (complaints/TruckRecord.h).
 
 #include <QString>
 
@@ -72,7 +73,6 @@ struct RequestKind {
 };
 
 const RequestKind &demandWindowKind();
-const RequestKind &truckWindowKind();
 
 // A chosen sort clause in the spelling of the record view: the date-time
 // texts sort by their date columns, and the member columns carry the member

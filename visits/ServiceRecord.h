@@ -23,7 +23,7 @@
 
 #include "core/Descriptors.h"
 #include "members/ClientLayout.h"
-#include "members/RecordLayout.h"
+#include "records/RecordLayout.h"
 
 #include <QHash>
 #include <QList>
@@ -98,7 +98,7 @@ struct ServiceKind {
     QHash<QString, int> DesignerCaptionButtons;
     // Which title the title dialog renames: the complaint's, else the visit's.
     bool RenamesTruckTitle = false;
-    members::RecordLayoutKind EditLayout; // the edit dialog's placement
+    records::RecordLayoutKind EditLayout; // the edit dialog's placement
 
     // The record's shape, as the layout designer and the slot editor see it:
     // how many spare dates and numbers the column list offers, whether slot 2

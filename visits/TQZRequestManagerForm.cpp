@@ -14,7 +14,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/UpdateSql.h"
 #include "platform/ui/DialogPresenter.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 #include "shell/options/FindFilters.h"
 #include "shell/options/Options.h"
 #include "shell/pickers/TSelectClientPhoneForm.h"
@@ -160,7 +160,7 @@ TQZRequestManagerForm::TQZRequestManagerForm(const visits::RequestKind &kind, QW
     disconnect(DBGrid1, &QAbstractItemView::doubleClicked, this, nullptr);
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] {
         if (Query->isActive() && !Query->isEmpty())
-            shell::guarded(this, [this] { openEditDialog(false); });
+            qz::guarded(this, [this] { openEditDialog(false); });
     });
 }
 

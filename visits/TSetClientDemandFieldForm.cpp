@@ -7,7 +7,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/ui/DialogPresenter.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 #include "ui_TSetClientDemandFieldForm.h"
 #include "visits/TSelectClientDemandFieldForm.h"
 #include "visits/TSetTitleNameForm.h"
@@ -49,12 +49,12 @@ TSetClientDemandFieldForm::TSetClientDemandFieldForm(QWidget *parent, const visi
     // Both buttons close the designer once their click has run.
     connect(Button_Close, &QPushButton::clicked, this, [this] { reject(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] {
-        shell::guarded(this, [this] { BitBtn1Click(); });
+        qz::guarded(this, [this] { BitBtn1Click(); });
         reject();
     });
     for (int n = 1; n <= visits::kNoteSlot; ++n)
         connect(SpeedButton(n), &QToolButton::clicked, this,
-                [this, n] { shell::guarded(this, [this, n] { SpeedButtonClick(n); }); });
+                [this, n] { qz::guarded(this, [this, n] { SpeedButtonClick(n); }); });
     // The shape of the record: a name box beside the number, more spare
     // dates, no date-time boxes, no title button, its own size.
     QWidget *panel = SpeedButton(1)->parentWidget();

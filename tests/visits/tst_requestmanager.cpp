@@ -5,6 +5,7 @@
 
 #include "ServiceFixture.h"
 
+#include "app/CommandTable.h"
 #include "care/TSelectClientAwakeForm.h"
 #include "complaints/TClientTruckForm.h"
 #include "complaints/TSelectClientTruckForm.h"
@@ -13,7 +14,7 @@
 #include "core/FindDialogs.h"
 #include "core/QZEdits.h"
 #include "core/RadioGroup.h"
-#include "members/AttachmentFamily.h"
+#include "records/AttachmentFamily.h"
 #include "shell/widgets/TQZ3DLabel.h"
 #include "visits/TClientDemandForm.h"
 #include "visits/TClientDemandQueryForm.h"
@@ -91,6 +92,7 @@ private:
 void TestRequestManager::init()
 {
     fx.open();
+    app::installOpeners(); // the reminders of the statistics go through the member list's opener
     qz::IsSystemAdmin = true;
     qz::CurrentUserId = QStringLiteral("U1");
     Fixture::addMember(QStringLiteral("M1"), QStringLiteral("0001"), QStringLiteral("甲"));
@@ -191,7 +193,7 @@ void TestRequestManager::deleteTakesTheDocuments()
     const visits::ServiceKind &kind = visits::demandKind();
     request(kind, QStringLiteral("R1"), QStringLiteral("M1"));
     request(kind, QStringLiteral("R2"), QStringLiteral("M1"), QStringLiteral("已审核"));
-    const QString folder = members::attachmentFolder();
+    const QString folder = records::attachmentFolder();
     QDir().mkpath(folder);
     for (const char *doc : {"C1", "C2"}) {
         QFile file(folder + QLatin1Char('/') + QString::fromLatin1(doc));
@@ -348,7 +350,7 @@ void TestRequestManager::sortClauseSpelling()
 {
     QFETCH(QString, chosen);
     QFETCH(QString, spelled);
-    QCOMPARE(visits::SpellSortClause(visits::truckWindowKind(), chosen), spelled);
+    QCOMPARE(visits::SpellSortClause(complaints::truckWindowKind(), chosen), spelled);
 }
 
 QTEST_MAIN(TestRequestManager)
