@@ -11,14 +11,12 @@ namespace {
 QString employeeTitle() { return QStringLiteral("员工"); }
 } // namespace
 
-const visits::ServiceKind &employeeDesignKind()
+const records::LayoutShape &employeeDesignKind()
 {
-    static const visits::ServiceKind kind = [] {
-        visits::ServiceKind k;
+    static const records::LayoutShape kind = [] {
+        records::LayoutShape k;
         k.Prefix = QStringLiteral("EMPLOYEE");
-        k.RecordTable = kEmployeeTable;
         k.LayoutTable = kEmployeeFieldTable;
-        k.RecordIdField = QStringLiteral("EMPLOYEE_RECORD_ID");
         k.IdField = QStringLiteral("EMPLOYEE_ID");
         k.NameField = QStringLiteral("EMPLOYEE_NAME");
         k.NoteField = QStringLiteral("EMPLOYEE_TEXT_NOTE");
@@ -30,8 +28,8 @@ const visits::ServiceKind &employeeDesignKind()
         k.HasTitleButton = false;
         k.DefaultCaptionsWhenEmpty = true;
         k.DesignerHeight = 230;
-        using D = visits::ServiceSlotDefault;
-        const QString s = members::kTypeString, d = members::kTypeDate, f = members::kTypeFloat;
+        using D = records::SlotDefault;
+        const QString s = QStringLiteral("String"), d = QStringLiteral("Date"), f = QStringLiteral("Float");
         const QString t = QStringLiteral("T"), dt = QStringLiteral("DT"), dk = QStringLiteral("D");
         const QString w50 = QStringLiteral("50"), w20 = QStringLiteral("20"), w0 = QStringLiteral("0"),
                       w10 = QStringLiteral("10");

@@ -16,7 +16,7 @@
 #include "staff/TSetEmployeeFieldForm.h"
 #include "support/TempDataRoot.h"
 #include "visits/ServiceRecord.h"
-#include "visits/TSelectClientDemandFieldForm.h"
+#include "records/TQZSlotEditorForm.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -68,10 +68,10 @@ private:
     }
     // Presses a slot button; `fill` fills the editor, which then presses "确定".
     void press(TSetEmployeeFieldForm &designer, int slot,
-               const std::function<void(TSelectClientDemandFieldForm &)> &fill)
+               const std::function<void(TQZSlotEditorForm &)> &fill)
     {
         m_presenter.dialogHandler = [&](QDialog *d) {
-            auto *editor = qobject_cast<TSelectClientDemandFieldForm *>(d);
+            auto *editor = qobject_cast<TQZSlotEditorForm *>(d);
             if (!editor)
                 return int(QDialog::Rejected);
             editor->show();
@@ -81,7 +81,7 @@ private:
         };
         designer.SpeedButton(slot)->click();
     }
-    static void choose(TSelectClientDemandFieldForm &e, const QString &caption, const QString &item,
+    static void choose(TQZSlotEditorForm &e, const QString &caption, const QString &item,
                        const QString &mode = QStringLiteral("直接输入"))
     {
         e.QZEdit1->setText(caption);
@@ -131,7 +131,7 @@ void TestEmployeeDesigner::emptyLayoutShowsDefaults()
     QString item, caption, mode;
     int items = 0;
     m_presenter.dialogHandler = [&](QDialog *d) {
-        auto *e = qobject_cast<TSelectClientDemandFieldForm *>(d);
+        auto *e = qobject_cast<TQZSlotEditorForm *>(d);
         e->show();
         item = e->QZComboBox1->currentText();
         caption = e->QZEdit1->text();
@@ -151,7 +151,7 @@ void TestEmployeeDesigner::fourthDateInSlot16()
 {
     staff::EnsureEmployeeFieldRows();
     auto designer = open();
-    press(*designer, 16, [](TSelectClientDemandFieldForm &e) { choose(e, QStringLiteral("离职日期"), QStringLiteral("4日期字段")); });
+    press(*designer, 16, [](TQZSlotEditorForm &e) { choose(e, QStringLiteral("离职日期"), QStringLiteral("4日期字段")); });
     QVERIFY(m_presenter.texts().isEmpty());
     QCOMPARE(value("SELECT FIELD_ORDER || ',' || FIELD_FIND_TYPE || ',' || FIELD_TYPE FROM SYS_EMPLOYEE_FIELD_TABLE "
                    "WHERE FIELD_NAME = 'EMPLOYEE_DATE_FIELD4'"),
@@ -161,8 +161,8 @@ void TestEmployeeDesigner::fourthDateInSlot16()
     QVERIFY(designer->SlotsTouched);
 
     // "5数据字段" is typed whatever the mode; "3字符字段" with "选择输入" is a pick list.
-    press(*designer, 17, [](TSelectClientDemandFieldForm &e) { choose(e, QStringLiteral("面积"), QStringLiteral("5数据字段")); });
-    press(*designer, 18, [](TSelectClientDemandFieldForm &e) {
+    press(*designer, 17, [](TQZSlotEditorForm &e) { choose(e, QStringLiteral("面积"), QStringLiteral("5数据字段")); });
+    press(*designer, 18, [](TQZSlotEditorForm &e) {
         choose(e, QStringLiteral("学历"), QStringLiteral("8字符字段"), QStringLiteral("选择输入"));
     });
     QCOMPARE(value("SELECT FIELD_FIND_TYPE FROM SYS_EMPLOYEE_FIELD_TABLE WHERE FIELD_NAME = 'EMPLOYEE_NUMBER_FIELD5'"),
@@ -176,7 +176,7 @@ void TestEmployeeDesigner::nameOnlyInSlot2()
     staff::EnsureEmployeeFieldRows();
     const QString before = value("SELECT GROUP_CONCAT(FIELD_NAME || FIELD_ORDER) FROM SYS_EMPLOYEE_FIELD_TABLE");
     auto designer = open();
-    press(*designer, 14, [](TSelectClientDemandFieldForm &e) { choose(e, QStringLiteral("姓名"), QStringLiteral("名称字段")); });
+    press(*designer, 14, [](TQZSlotEditorForm &e) { choose(e, QStringLiteral("姓名"), QStringLiteral("名称字段")); });
     QCOMPARE(m_presenter.texts(), QStringList{QStringLiteral("第二个字段才能是\"名称字段\"")});
     QCOMPARE(value("SELECT GROUP_CONCAT(FIELD_NAME || FIELD_ORDER) FROM SYS_EMPLOYEE_FIELD_TABLE"), before);
     QCOMPARE(designer->SpeedButton(14)->text(), QStringLiteral("未定义"));
@@ -190,7 +190,7 @@ void TestEmployeeDesigner::fixedCaptionsCanChange()
     for (const auto &[slot, caption] : {std::pair{1, QStringLiteral("工号")}, std::pair{2, QStringLiteral("姓名")},
                                         std::pair{21, QStringLiteral("说明")}}) {
         bool locked = false;
-        press(*designer, slot, [&, caption = caption](TSelectClientDemandFieldForm &e) {
+        press(*designer, slot, [&, caption = caption](TQZSlotEditorForm &e) {
             locked = !e.QZComboBox1->isEnabled() && !e.QZComboBox2->isEnabled();
             e.QZEdit1->setText(caption);
         });
@@ -262,7 +262,7 @@ void TestEmployeeDesigner::refusedChangeKeepsTheRow()
                     {"新字段", "没有这个字段", "字段类别错误"}};
     for (const auto &r : refusals) {
         m_presenter.clear();
-        TSelectClientDemandFieldForm editor(nullptr, kind);
+        TQZSlotEditorForm editor(nullptr, kind);
         editor.FieldName = QStringLiteral("DEMAND_TEXT_FIELD1");
         editor.FieldCaption = QStringLiteral("会员反馈");
         editor.FieldType = QStringLiteral("String");
@@ -291,7 +291,7 @@ void TestEmployeeDesigner::clearingLeavesOtherSlots()
     exec("UPDATE SYS_CLIENT_DEMAND_FIELD_TABLE SET FIELD_ORDER = 6 WHERE FIELD_NAME = 'DEMAND_TEXT_FIELD1'");
     for (const bool clear : {true, false}) {
         m_presenter.clear();
-        TSelectClientDemandFieldForm editor(nullptr, kind);
+        TQZSlotEditorForm editor(nullptr, kind);
         editor.FieldName = QStringLiteral("DEMAND_DATE_TIME"); // the designer's default for slot 2
         editor.FieldCaption = QStringLiteral("回访时间");
         editor.SlotNumber = QStringLiteral("2");
