@@ -294,7 +294,9 @@ void TQZManagerForm::ReloadList()
         sql += QStringLiteral(" AND ") + FindCondition;
     if (!tree.isEmpty())
         sql += QStringLiteral(" AND ") + tree;
-    if (SortClause.isEmpty() && !SortOptions.isEmpty()) {
+    if (SortClause.isEmpty() && AskSortClause) {
+        SortClause = AskSortClause();
+    } else if (SortClause.isEmpty() && !SortOptions.isEmpty()) {
         QStringList c;
         for (const auto &o : SortOptions)
             c << o.first;

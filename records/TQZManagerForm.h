@@ -87,6 +87,8 @@ public:
     // Captions and clauses of the sort chooser (four or six; the first is
     // taken when the chooser is cancelled).
     QList<QPair<QString, QString>> SortOptions;
+    // Instead of SortOptions: asks for the sort clause itself (empty: none).
+    std::function<QString()> AskSortClause;
     bool KeepTreeConditionOnReload = false;
 
     // The tree. Children statement head (followed by the quoted node id),

@@ -7,7 +7,9 @@
 
 #include "members/MemberFixture.h"
 
+#include "app/CommandTable.h"
 #include "care/TFindBirthdayForm.h"
+#include "visits/TQZRequestMemberShowForm.h"
 #include "care/TShowCardGiftForm.h"
 #include "core/QZEdits.h"
 #include "core/QZTreeView.h"
@@ -78,6 +80,7 @@ private:
 
 void TestBirthdayWindow::init()
 {
+    app::installOpeners(); // the member windows, as at start-up
     f.open();
     qz::CurrentUserId = QStringLiteral("U1");
     qz::CurrentCompanyName = QStringLiteral("本店");
@@ -212,9 +215,11 @@ void TestBirthdayWindow::giftAndReminderLinksNeedRights()
     QCOMPARE(f.presenter.texts(), (QStringList{QStringLiteral("您没有在程序\"会员礼品赠送管理\"中的权限"),
                                                QStringLiteral("您没有在程序\"事务提醒资料管理\"中的权限")}));
     QVERIFY(f.presenter.dialogsShown.isEmpty());
-    // The return-visit and complaint lists of a member are not built on this branch.
-    QVERIFY(!w.SpeedButton5->isEnabled());
-    QVERIFY(!w.SpeedButton7->isEnabled());
+    // The member's return visits and complaints need their programs' rights too.
+    w.SpeedButton5->click();
+    w.SpeedButton7->click();
+    QCOMPARE(f.presenter.texts().size(), 4);
+    QVERIFY(f.presenter.dialogsShown.isEmpty());
 }
 
 void TestBirthdayWindow::printBindsThisWindow()
@@ -233,6 +238,16 @@ void TestBirthdayWindow::printBindsThisWindow()
     w.button_printClick();
     QCOMPARE(link, QStringLiteral("M,ClientBirthdayQueryForm.Query"));
     QCOMPARE(index, QStringLiteral("ClientFormMaster"));
+
+    // The return-visit list opened from here prints over this window's data set too.
+    QString visitLink;
+    f.presenter.dialogHandler = [&](QDialog *d) {
+        if (auto *list = qobject_cast<TQZRequestMemberShowForm *>(d))
+            visitLink = list->MasterDataSetLink;
+        return int(QDialog::Rejected);
+    };
+    w.SpeedButton7->click();
+    QCOMPARE(visitLink, QStringLiteral("M,ClientBirthdayQueryForm.Query"));
 }
 
 QTEST_MAIN(TestBirthdayWindow)
