@@ -84,6 +84,10 @@ void TestBirthdayWindow::init()
     f.open();
     qz::CurrentUserId = QStringLiteral("U1");
     qz::CurrentCompanyName = QStringLiteral("本店");
+    qz::DemandProgramName = QStringLiteral("会员回访");
+    qz::DemandManageCaption = QStringLiteral("会员回访资料管理");
+    qz::TruckProgramName = QStringLiteral("会员投诉");
+    qz::TruckManageCaption = QStringLiteral("会员投诉资料管理");
     grantRights(qz::CurrentUserId);
     Fixture::exec("INSERT OR REPLACE INTO SYS_ID_TABLE (NAME_ID, AUTO_ID) VALUES ('会员生日提醒字段', 'DATE_FIELD1')");
     Fixture::addRegion("R1", "G001", "华东", 1);
@@ -218,7 +222,8 @@ void TestBirthdayWindow::giftAndReminderLinksNeedRights()
     // The member's return visits and complaints need their programs' rights too.
     w.SpeedButton5->click();
     w.SpeedButton7->click();
-    QCOMPARE(f.presenter.texts().size(), 4);
+    QCOMPARE(f.presenter.texts().mid(2), (QStringList{QStringLiteral("您没有在程序\"会员投诉资料管理\"中的权限"),
+                                                      QStringLiteral("您没有在程序\"会员回访资料管理\"中的权限")}));
     QVERIFY(f.presenter.dialogsShown.isEmpty());
 }
 
