@@ -10,6 +10,7 @@ int main(int argc, char *argv[])
 {
     platform::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qzcard"));
+    shell::installChineseTexts();
     platform::setErrorHandler(qz::applicationErrorHandler());
 
     int rc = 0;

@@ -50,6 +50,7 @@ qz::TFieldsData field(const char *name, const char *caption, const char *type, i
     f.DisplayName = QString::fromUtf8(caption);
     f.FieldType = QString::fromLatin1(type);
     f.DisplayWidth = width;
+    f.Visible = width >= 0; // -2: not in the grid
     f.FindKind = findKind;
     f.FindText = findText;
     return f;
@@ -135,19 +136,21 @@ TUserForm::TUserForm(QWidget *owner) : TQZDForm(owner), m_ui(std::make_unique<Ui
     DBGrid1->setDataSource(DS);
     FindDialog = new qz::TFindSimpleFormDialog(this);
 
+    // The narrow columns (a six-character number, a two-character status)
+    // are widened to their titles.
     m_fields = std::make_shared<qz::TFieldsDataArray>(qz::TFieldsDataArray{
-        field("USE_ID", "用户编号", "C", 0, QStringLiteral("T")),
+        field("USE_ID", "用户编号", "C", 10, QStringLiteral("T")),
         field("USE_NAME", "用户姓名", "C", 0, QStringLiteral("T")),
-        field("SYS_USER", "是否系统用户", "C", -1),
-        field("STOP_RIGHT", "用户状态", "C", 0, QStringLiteral("B"), QStringLiteral("有效;停用")),
+        field("SYS_USER", "是否系统用户", "C", -2),
+        field("STOP_RIGHT", "用户状态", "C", 10, QStringLiteral("B"), QStringLiteral("有效;停用")),
         field("NOTE", "备注", "C"),
         field("CREATE_NAME", "建档人员", "C"),
         field("CREATE_DATE", "建档日期", "D"),
         field("EDIT_NAME", "修改人员", "C"),
         field("EDIT_DATE", "修改日期", "D"),
-        field("USE_PASSWORD", "用户口令", "C", -1),
-        field("CREATE_ID", "建档人员编号", "C"),
-        field("EDIT_ID", "修改人员编号", "C"),
+        field("USE_PASSWORD", "用户口令", "C", -2),
+        field("CREATE_ID", "建档人员编号", "C", 14),
+        field("EDIT_ID", "修改人员编号", "C", 14),
     });
     m_checks = std::make_shared<qz::TCheckDataArray>(
         qz::TCheckDataArray{uniqueCheck("USE_ID", "用户编号重复"), uniqueCheck("USE_NAME", "用户姓名重复")});
