@@ -12,6 +12,7 @@
 // whatever modal window is up so that the test ends instead of hanging.
 // With QZCARD_DISPLAY_SHOTS set to a folder, every grab is saved there.
 
+#include "app/CommandTable.h"
 #include "core/ChoiceDialogs.h"
 #include "core/Common.h"
 #include "core/ErrorHandler.h"
@@ -448,6 +449,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("qzcard"));
     platform::setErrorHandler(qz::applicationErrorHandler());
     shell::installChineseTexts();
+    app::installOpeners();
     TestRealDisplay test;
     const int rc = QTest::qExec(&test, argc, argv);
     shell::destroyDataModule();

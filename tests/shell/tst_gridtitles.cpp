@@ -1,6 +1,7 @@
 // Every list window the main window opens shows its grids' columns under
 // their captions: no visible column is headed by its raw field name.
 
+#include "app/CommandTable.h"
 #include "core/Common.h"
 #include "core/Globals.h"
 #include "platform/data/Database.h"
@@ -23,6 +24,7 @@ using namespace shell;
 class TestGridTitles : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { app::installOpeners(); } // the command table, as at start-up
     void init();
     void cleanup();
     void noRawColumnNames_data();

@@ -1,6 +1,7 @@
 // The program qzcard: runs the start-up (single-instance check, splash,
 // database, log-on or first-run set-up) and then the main window.
 
+#include "app/CommandTable.h"
 #include "core/ErrorHandler.h"
 #include "platform/ui/Application.h"
 #include "shell/mainwindow/TMainForm.h"
@@ -12,6 +13,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("qzcard"));
     shell::installChineseTexts();
     platform::setErrorHandler(qz::applicationErrorHandler());
+
+    app::installOpeners();
 
     int rc = 0;
     {
