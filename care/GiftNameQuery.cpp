@@ -2,21 +2,14 @@
 
 #include "core/Globals.h"
 #include "core/Money.h"
+#include "core/TableStatements.h"
 #include "platform/data/UpdateSql.h"
 
 namespace care {
 
 void setupGiftUpdateSql(platform::UpdateSql *update)
 {
-    update->setInsertSql(QStringLiteral(
-        "INSERT INTO QZ_GIFT_NAME_TABLE (GIFT_NAME, GIFT_PRICE, GIFT_STORE_NUMBER, NOTE, EDIT_NAME, EDIT_DATE, "
-        "CREATE_NAME, CREATE_DATE) VALUES (:GIFT_NAME, :GIFT_PRICE, :GIFT_STORE_NUMBER, :NOTE, :EDIT_NAME, "
-        ":EDIT_DATE, :CREATE_NAME, :CREATE_DATE)"));
-    update->setModifySql(QStringLiteral(
-        "UPDATE QZ_GIFT_NAME_TABLE SET GIFT_NAME = :GIFT_NAME, GIFT_PRICE = :GIFT_PRICE, "
-        "GIFT_STORE_NUMBER = :GIFT_STORE_NUMBER, NOTE = :NOTE, EDIT_NAME = :EDIT_NAME, EDIT_DATE = :EDIT_DATE, "
-        "CREATE_NAME = :CREATE_NAME, CREATE_DATE = :CREATE_DATE WHERE GIFT_NAME = :OLD_GIFT_NAME"));
-    update->setDeleteSql(QStringLiteral("DELETE FROM QZ_GIFT_NAME_TABLE WHERE GIFT_NAME = :OLD_GIFT_NAME"));
+    qz::SetupTableStatements(update, kGiftNameTable, {QStringLiteral("GIFT_NAME")});
 }
 
 qz::TFieldsDataArrayPtr giftFields(bool withValue)

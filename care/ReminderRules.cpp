@@ -9,6 +9,7 @@
 #include "core/QZDBEdits.h"
 #include "core/QZEdits.h"
 #include "core/SqlDialect.h"
+#include "core/TableStatements.h"
 #include "core/TQZNDBGrid.h"
 #include "core/TQZQuery.h"
 #include "platform/data/DataSet.h"
@@ -55,20 +56,7 @@ public:
 
 void setupAwakeUpdateSql(platform::UpdateSql *update)
 {
-    update->setInsertSql(QStringLiteral(
-        "INSERT INTO QZ_CLIENT_AWAKE_TABLE (AWAKE_ID, CLIENT_RECORD_ID, AWAKE_DATE, AWAKE_NAME, AWAKE_RESULT, "
-        "AWAKE_EMPLOYEE_NAME, NOTE, STATUS, VERIFY_NAME, VERIFY_DATE, EDIT_NAME, EDIT_DATE, CREATE_NAME, "
-        "CREATE_DATE) VALUES (:AWAKE_ID, :CLIENT_RECORD_ID, :AWAKE_DATE, :AWAKE_NAME, :AWAKE_RESULT, "
-        ":AWAKE_EMPLOYEE_NAME, :NOTE, :STATUS, :VERIFY_NAME, :VERIFY_DATE, :EDIT_NAME, :EDIT_DATE, :CREATE_NAME, "
-        ":CREATE_DATE)"));
-    update->setModifySql(QStringLiteral(
-        "UPDATE QZ_CLIENT_AWAKE_TABLE SET AWAKE_ID = :AWAKE_ID, CLIENT_RECORD_ID = :CLIENT_RECORD_ID, "
-        "AWAKE_DATE = :AWAKE_DATE, AWAKE_NAME = :AWAKE_NAME, AWAKE_RESULT = :AWAKE_RESULT, "
-        "AWAKE_EMPLOYEE_NAME = :AWAKE_EMPLOYEE_NAME, NOTE = :NOTE, STATUS = :STATUS, VERIFY_NAME = :VERIFY_NAME, "
-        "VERIFY_DATE = :VERIFY_DATE, EDIT_NAME = :EDIT_NAME, EDIT_DATE = :EDIT_DATE, CREATE_NAME = :CREATE_NAME, "
-        "CREATE_DATE = :CREATE_DATE WHERE AWAKE_ID = :OLD_AWAKE_ID AND CLIENT_RECORD_ID = :OLD_CLIENT_RECORD_ID"));
-    update->setDeleteSql(QStringLiteral("DELETE FROM QZ_CLIENT_AWAKE_TABLE WHERE AWAKE_ID = :OLD_AWAKE_ID AND "
-                                        "CLIENT_RECORD_ID = :OLD_CLIENT_RECORD_ID"));
+    qz::SetupTableStatements(update, kAwakeTable, {QStringLiteral("AWAKE_ID"), QStringLiteral("CLIENT_RECORD_ID")});
 }
 
 qz::TFieldsDataArrayPtr awakeFields()
