@@ -54,12 +54,12 @@ public:
 
 } // namespace
 
-void setupAwakeUpdateSql(platform::UpdateSql *update)
+void SetupAwakeUpdateSql(platform::UpdateSql *update)
 {
     qz::SetupTableStatements(update, kAwakeTable, {QStringLiteral("AWAKE_ID"), QStringLiteral("CLIENT_RECORD_ID")});
 }
 
-qz::TFieldsDataArrayPtr awakeFields()
+qz::TFieldsDataArrayPtr AwakeFields()
 {
     auto fields = qz::newFieldsDataArray();
     auto add = [&](const char *name, const char *caption, const char *type, const char *find, bool required = false) {
@@ -91,7 +91,7 @@ qz::TFieldsDataArrayPtr awakeFields()
     return fields;
 }
 
-qz::TCheckDataArrayPtr awakeChecks()
+qz::TCheckDataArrayPtr AwakeChecks()
 {
     qz::TCheckData c;
     c.SqlHead = QStringLiteral("SELECT AWAKE_ID FROM QZ_CLIENT_AWAKE_TABLE WHERE ");
@@ -104,7 +104,7 @@ qz::TCheckDataArrayPtr awakeChecks()
     return std::make_shared<qz::TCheckDataArray>(qz::TCheckDataArray{c});
 }
 
-void fillAwakeInserts(qz::TInsertDataArray &inserts, const QString &clientRecordId)
+void FillAwakeInserts(qz::TInsertDataArray &inserts, const QString &clientRecordId)
 {
     inserts.clear();
     auto fixed = [&](const char *field, const QString &value) {
@@ -126,13 +126,13 @@ void fillAwakeInserts(qz::TInsertDataArray &inserts, const QString &clientRecord
     fixed("STATUS", kAwakeValid);
 }
 
-void fillAwakeEdits(qz::TEditDataArray &edits)
+void FillAwakeEdits(qz::TEditDataArray &edits)
 {
     edits = {qz::TEditData{QStringLiteral("EDIT_NAME"), QString(), qz::CurrentUserName},
              qz::TEditData{QStringLiteral("EDIT_DATE"), QString(), qz::ServerDate}};
 }
 
-bool mayChangeReminder(const platform::DataSet *reminders, const TUserRights &rights)
+bool MayChangeReminder(const platform::DataSet *reminders, const TUserRights &rights)
 {
     if (!reminders || !reminders->isActive() || reminders->isEmpty())
         return true;
@@ -141,20 +141,20 @@ bool mayChangeReminder(const platform::DataSet *reminders, const TUserRights &ri
     return fieldText(reminders, "CREATE_NAME") == qz::CurrentUserName;
 }
 
-bool checkReminderOwner(const platform::DataSet *reminders, const TUserRights &rights, bool deleting)
+bool CheckReminderOwner(const platform::DataSet *reminders, const TUserRights &rights, bool deleting)
 {
-    if (mayChangeReminder(reminders, rights))
+    if (MayChangeReminder(reminders, rights))
         return true;
     qz::ShowWarningMessage(deleting ? QStringLiteral("您没有管理权限，不能删除其他用户录入的事务提醒资料")
                                     : QStringLiteral("您没有管理权限，不能修改其他用户录入的事务提醒资料"));
     return false;
 }
 
-bool changeReminderStatus(TQZQuery *reminders, const TUserRights &rights, bool preselectOther, QWidget *owner)
+bool ChangeReminderStatus(TQZQuery *reminders, const TUserRights &rights, bool preselectOther, QWidget *owner)
 {
     if (!reminders || !reminders->isActive() || reminders->isEmpty())
         return false;
-    if (!checkReminderOwner(reminders, rights, false))
+    if (!CheckReminderOwner(reminders, rights, false))
         return false;
     const QString current = fieldText(reminders, "STATUS");
     TSetStatusForm picker(owner);
@@ -173,7 +173,7 @@ bool changeReminderStatus(TQZQuery *reminders, const TUserRights &rights, bool p
     return true;
 }
 
-QColor reminderRowColor(const QString &status, const QString &dueDate, const QDate &today)
+QColor ReminderRowColor(const QString &status, const QString &dueDate, const QDate &today)
 {
     if (status != kAwakeValid)
         return {};
@@ -183,7 +183,7 @@ QColor reminderRowColor(const QString &status, const QString &dueDate, const QDa
     return qz::colorFromBgr(0xD2D2FF);
 }
 
-void hookReminderColors(TQZNDBGrid *grid, platform::DataSet *reminders)
+void HookReminderColors(TQZNDBGrid *grid, platform::DataSet *reminders)
 {
     QPointer<platform::DataSet> set(reminders);
     grid->OnApplyCellAttr = [set](QObject *, platform::Field *, platform::DataGrid::Cell &cell) {
@@ -193,7 +193,7 @@ void hookReminderColors(TQZNDBGrid *grid, platform::DataSet *reminders)
         const platform::Field *date = set->findField(QStringLiteral("AWAKE_DATE"));
         if (!status || !date)
             return;
-        const QColor colour = reminderRowColor(status->text(), date->text(), QDate::currentDate());
+        const QColor colour = ReminderRowColor(status->text(), date->text(), QDate::currentDate());
         if (!colour.isValid())
             return;
         if (cell.selected)
@@ -203,7 +203,7 @@ void hookReminderColors(TQZNDBGrid *grid, platform::DataSet *reminders)
     };
 }
 
-QString reminderNodeCaption(int node)
+QString ReminderNodeCaption(int node)
 {
     static const char *const captions[kAwakeNodeCount] = {"到期事务", "今日事务", "明日事务", "前日事务",
                                                           "本周事务", "下周事务", "上周事务", "本月事务",
@@ -238,7 +238,7 @@ ReminderWindow reminderWindow(int node, const QDate &today)
     }
 }
 
-QString reminderWindowSql(int node, const QDate &today, const QString &findCondition)
+QString ReminderWindowSql(int node, const QDate &today, const QString &findCondition)
 {
     const QString head = QStringLiteral("SELECT * FROM QZ_CLIENT_AWAKE_TABLE ");
     const QString order = QStringLiteral(" ORDER BY AWAKE_DATE,AWAKE_ID");
@@ -264,7 +264,7 @@ QString reminderWindowSql(int node, const QDate &today, const QString &findCondi
 
 // ---- Input helpers ------------------------------------------------------------------
 
-void pickReminderDate(const ReminderInputs &in)
+void PickReminderDate(const ReminderInputs &in)
 {
     if (!editing(in.reminders))
         return;
@@ -277,7 +277,7 @@ void pickReminderDate(const ReminderInputs &in)
         in.content->setFocus();
 }
 
-void enterReminderDate(const ReminderInputs &in, bool &stay)
+void EnterReminderDate(const ReminderInputs &in, bool &stay)
 {
     if (!editing(in.reminders))
         return;
@@ -292,7 +292,7 @@ void enterReminderDate(const ReminderInputs &in, bool &stay)
     in.reminders->fieldByName(QStringLiteral("AWAKE_DATE"))->setText(picked);
 }
 
-bool pickReminderList(const ReminderInputs &in, bool content)
+bool PickReminderList(const ReminderInputs &in, bool content)
 {
     if (!editing(in.reminders))
         return false;
@@ -313,7 +313,7 @@ bool pickReminderList(const ReminderInputs &in, bool content)
     return true;
 }
 
-void enterReminderList(const ReminderInputs &in, bool content, bool &stay)
+void EnterReminderList(const ReminderInputs &in, bool content, bool &stay)
 {
     if (!editing(in.reminders))
         return;
@@ -321,11 +321,11 @@ void enterReminderList(const ReminderInputs &in, bool content, bool &stay)
     if (!in.reminders->fieldByName(field)->text().trimmed().isEmpty())
         return;
     // A pick moves the focus itself; otherwise it stays in the control.
-    pickReminderList(in, content);
+    PickReminderList(in, content);
     stay = true;
 }
 
-void pickReminderEmployee(const ReminderInputs &in)
+void PickReminderEmployee(const ReminderInputs &in)
 {
     if (!editing(in.reminders) || !in.employeePicker)
         return;
@@ -340,13 +340,13 @@ void pickReminderEmployee(const ReminderInputs &in)
         in.result->setFocus();
 }
 
-void connectReminderInputs(const ReminderInputs &in)
+void ConnectReminderInputs(const ReminderInputs &in)
 {
     QWidget *owner = in.owner;
     if (in.date) {
         QObject::connect(in.date, &qz::TQZCustomComboEdit::buttonClicked, owner,
-                         [owner, in] { qz::guarded(owner, [&] { pickReminderDate(in); }); });
-        in.date->OnSelect = [in](bool &stay) { enterReminderDate(in, stay); };
+                         [owner, in] { qz::guarded(owner, [&] { PickReminderDate(in); }); });
+        in.date->OnSelect = [in](bool &stay) { EnterReminderDate(in, stay); };
     }
     for (qz::TQZDBComboEdit *edit : {in.content, in.result}) {
         if (!edit)
@@ -354,17 +354,17 @@ void connectReminderInputs(const ReminderInputs &in)
         const bool content = edit == in.content;
         edit->setDirectInput(false); // the text comes only from the pick list
         QObject::connect(edit, &qz::TQZCustomComboEdit::buttonClicked, owner,
-                         [owner, in, content] { qz::guarded(owner, [&] { pickReminderList(in, content); }); });
-        edit->OnSelect = [in, content](bool &stay) { enterReminderList(in, content, stay); };
+                         [owner, in, content] { qz::guarded(owner, [&] { PickReminderList(in, content); }); });
+        edit->OnSelect = [in, content](bool &stay) { EnterReminderList(in, content, stay); };
     }
     if (in.employee)
         QObject::connect(in.employee, &qz::TQZCustomComboEdit::buttonClicked, owner,
-                         [owner, in] { qz::guarded(owner, [&] { pickReminderEmployee(in); }); });
+                         [owner, in] { qz::guarded(owner, [&] { PickReminderEmployee(in); }); });
 }
 
 // ---- Report --------------------------------------------------------------------------
 
-QString reminderCellText(const QString &text, int width, bool *twoLines)
+QString ReminderCellText(const QString &text, int width, bool *twoLines)
 {
     const bool wrap = qz::gbkLength(text) > width;
     if (twoLines)
@@ -372,7 +372,7 @@ QString reminderCellText(const QString &text, int width, bool *twoLines)
     return wrap ? qz::WrapText(text, width) : text;
 }
 
-std::unique_ptr<platform::Report> buildReminderReport(platform::DataSet *reminders, const QString &title,
+std::unique_ptr<platform::Report> BuildReminderReport(platform::DataSet *reminders, const QString &title,
                                                       const QString &memberLine)
 {
     auto report = std::make_unique<ReminderReport>(reminders);
@@ -429,7 +429,7 @@ std::unique_ptr<platform::Report> buildReminderReport(platform::DataSet *reminde
             text->wordWrap = true;
             text->onPrint = [width](platform::ReportItem &item, QString &t) {
                 bool two = false;
-                t = reminderCellText(t, width, &two);
+                t = ReminderCellText(t, width, &two);
                 item.font = shell::songFont(two ? 8 : 9);
                 item.geometry.setHeight(two ? kTwoLines : kOneLine);
             };
@@ -462,10 +462,10 @@ std::unique_ptr<platform::Report> buildReminderReport(platform::DataSet *reminde
     return report;
 }
 
-int previewReminderReport(QWidget *owner, platform::DataSet *reminders, const QString &title,
+int PreviewReminderReport(QWidget *owner, platform::DataSet *reminders, const QString &title,
                           const QString &memberLine)
 {
-    std::unique_ptr<platform::Report> report = buildReminderReport(reminders, title, memberLine);
+    std::unique_ptr<platform::Report> report = BuildReminderReport(reminders, title, memberLine);
     const int pages = report->prepare();
     if (auto *count = static_cast<platform::ReportLabel *>(
             report->band(platform::BandKind::PageFooter)->item(QStringLiteral("PageAwake"))))

@@ -184,14 +184,14 @@ void TestReminderManager::dateWindows()
 void TestReminderManager::windowStatements()
 {
     const QString order = QStringLiteral(" ORDER BY AWAKE_DATE,AWAKE_ID");
-    QCOMPARE(care::reminderWindowSql(10, kToday, QString()), QStringLiteral("SELECT * FROM QZ_CLIENT_AWAKE_TABLE ") + order);
-    QCOMPARE(care::reminderWindowSql(10, kToday, QStringLiteral("STATUS = '有效提醒'")),
+    QCOMPARE(care::ReminderWindowSql(10, kToday, QString()), QStringLiteral("SELECT * FROM QZ_CLIENT_AWAKE_TABLE ") + order);
+    QCOMPARE(care::ReminderWindowSql(10, kToday, QStringLiteral("STATUS = '有效提醒'")),
              QStringLiteral("SELECT * FROM QZ_CLIENT_AWAKE_TABLE WHERE STATUS = '有效提醒'") + order);
-    QCOMPARE(care::reminderWindowSql(0, kToday, QStringLiteral("STATUS = '有效提醒'")),
+    QCOMPARE(care::ReminderWindowSql(0, kToday, QStringLiteral("STATUS = '有效提醒'")),
              QStringLiteral("SELECT * FROM QZ_CLIENT_AWAKE_TABLE WHERE STATUS = '有效提醒' AND "
                             "AWAKE_DATE <= '2026-03-31'")
                  + order);
-    QCOMPARE(care::reminderWindowSql(4, kToday, QString()),
+    QCOMPARE(care::ReminderWindowSql(4, kToday, QString()),
              QStringLiteral("SELECT * FROM QZ_CLIENT_AWAKE_TABLE WHERE AWAKE_DATE >= '2026-03-30' AND "
                             "AWAKE_DATE <= '2026-04-05'")
                  + order);
