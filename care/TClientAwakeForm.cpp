@@ -115,8 +115,6 @@ void TClientAwakeForm::FormCreate()
     GroupName = care::kAwakeGroup;
     ProgramName = care::kAwakeProgram;
     DBGrid1->LayoutUserId = qz::CurrentUserId;
-    QyClientFieldName->setConnectionName(qz::QZCardDatabase);
-    QyClientRegion->setConnectionName(qz::QZCardDatabase);
     FindDialog->SetFindFields(m_fields);
 }
 

@@ -52,7 +52,6 @@ TSelectClientAwakeForm::TSelectClientAwakeForm(QWidget *owner)
     button_find->setEnabled(false);
     DS->Button_Find = nullptr;
 
-    Query->setConnectionName(qz::QZCardDatabase);
     Query->SetTableName(care::kAwakeTable);
     care::SetupAwakeUpdateSql(UpdateSQL1);
     m_fields = care::AwakeFields();

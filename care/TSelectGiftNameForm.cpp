@@ -39,7 +39,6 @@ TSelectGiftNameForm::TSelectGiftNameForm(QWidget *owner)
     button_find->setEnabled(false);
     DS->Button_Find = nullptr;
 
-    Query->setConnectionName(qz::QZCardDatabase);
     Query->SetTableName(care::kGiftNameTable);
     care::SetupGiftUpdateSql(UpdateSQL1);
     m_fields = care::GiftFields(false);

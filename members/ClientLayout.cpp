@@ -143,7 +143,6 @@ bool EnsureClientFieldRows()
 void SetupClientFieldQuery(TQZQuery *query, platform::UpdateSql *updateObject)
 {
     qz::SetupTableStatements(updateObject, kClientFieldTable, {QStringLiteral("FIELD_NAME")});
-    query->setConnectionName(qz::QZCardDatabase);
     query->SetTableName(kClientFieldTable);
     query->setSql(kClientFieldSql);
     query->setCachedUpdates(true);

@@ -105,12 +105,10 @@ TClientForm::TClientForm(QWidget *owner) : TQZDForm(owner), ui(std::make_unique<
     DS->ButtonOther = button_save;
 
     // The member query: every column of the table plus the region name looked up.
-    Query->setConnectionName(qz::QZCardDatabase);
     Query->SetTableName(members::kClientTable);
     members::SetupClientUpdateSql(UpdateSQL1);
     QyClientRegion = new TQZQuery(this);
     QyClientRegion->setObjectName(QStringLiteral("QyClientRegion"));
-    QyClientRegion->setConnectionName(qz::QZCardDatabase);
     QyClientRegion->SetTableName(members::kRegionTable);
     QyClientRegion->setCachedUpdates(true);
     UpClientRegion = new platform::UpdateSql(this);

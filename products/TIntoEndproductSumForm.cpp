@@ -68,7 +68,6 @@ TIntoItemSumForm::TIntoItemSumForm(const products::StockInKind &kind, QWidget *o
 
     QyType = new platform::Query(this);
     QyType->setObjectName(QStringLiteral("QyType"));
-    QyType->setConnectionName(qz::QZCardDatabase);
     QyType->setSql(QStringLiteral("SELECT ") + kind.typeIdColumn + QStringLiteral(",") + kind.typeNameColumn +
                    QStringLiteral(" FROM  ") + kind.typeTable);
 
@@ -136,7 +135,6 @@ void TIntoItemSumForm::FormCreate()
 {
     TQZAnalyzeForm::FormCreate();
     for (TQZQuery *q : {Query, QyTypeSum}) {
-        q->setConnectionName(qz::QZCardDatabase);
         q->SetSqlType(qz::CurrentSqlType);
     }
     Query->SetFieldsData(m_fields);

@@ -85,7 +85,6 @@ void TShowIntoOutItemFindForm::SetItem(const QString &itemName)
 void TShowIntoOutItemFindForm::FormCreate()
 {
     TQZAppPopForm::FormCreate();
-    Query->setConnectionName(qz::QZCardDatabase);
     Query->SetFieldsData(m_fields);
     DBGrid->SetGridFieldsData(m_fields);
     DBGrid->LayoutFormName = m_kind.product ? QStringLiteral("ShowIntoOutEndproductForm")

@@ -143,8 +143,6 @@ void TSelectPrintTableForm::keyPressEvent(QKeyEvent *event)
 
 void TSelectPrintTableForm::FormShow()
 {
-    Query->setConnectionName(qz::QZCardDatabase);
-    QyPrintFile->setConnectionName(qz::QZCardDatabase);
     Query->SetSqlType(qz::CurrentSqlType);
     Query->SaveByKey = true;
     qz::ApplyImeName(this, qz::CurrentImeName);

@@ -204,7 +204,6 @@ members::ClientFieldRows LoadEmployeeFieldRows()
 void SetupEmployeeFieldQuery(TQZQuery *query, platform::UpdateSql *updateObject)
 {
     qz::SetupTableStatements(updateObject, kEmployeeFieldTable, {QStringLiteral("FIELD_NAME")});
-    query->setConnectionName(qz::QZCardDatabase);
     query->SetTableName(kEmployeeFieldTable);
     query->setSql(kEmployeeFieldSql);
     query->setCachedUpdates(true);

@@ -155,7 +155,6 @@ TDeptForm::TDeptForm(QWidget *owner) : TQZDForm(owner), m_ui(std::make_unique<Ui
     // The print rows: a scratch set that is only ever appended to.
     QueryPrint = new platform::Query(this);
     QueryPrint->setObjectName(QStringLiteral("QueryPrint"));
-    QueryPrint->setConnectionName(qz::QZCardDatabase);
     QueryPrint->setCachedUpdates(true);
     QueryPrint->setSql(QStringLiteral("SELECT  *  FROM  SYS_COMPANY_TABLE WHERE ORDER_ID = :ORDER_ID"));
     QueryPrint->setParam(QStringLiteral("ORDER_ID"), 0);

@@ -252,7 +252,6 @@ void SetupServiceLayoutQuery(const ServiceKind &kind, TQZQuery *query, platform:
 {
     const QString t = kind.LayoutTable;
     qz::SetupTableStatements(updateObject, t, {QStringLiteral("FIELD_NAME")});
-    query->setConnectionName(qz::QZCardDatabase);
     query->SetTableName(t);
     query->setSql(kind.LayoutSql());
     query->setCachedUpdates(true);

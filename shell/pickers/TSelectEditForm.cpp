@@ -85,7 +85,6 @@ TSelectEditForm::TSelectEditForm(QWidget *parent) : QDialog(parent), ui(std::mak
     DBGrid->ColorOnFocus = qz::DefaultBrowseColor;
     DBGrid->SetKeepHundredRows(true);
 
-    Query->setConnectionName(qz::QZCardDatabase);
     Query->SetSqlType(qz::CurrentSqlType);
     Query->setCachedUpdates(true);
     Query->setUpdateObject(UpdateSQL1);
