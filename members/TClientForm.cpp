@@ -518,17 +518,14 @@ void TClientForm::FindFormDialogPopupWindow(QString &value, QString &id, QString
 void TClientForm::button_printClick()
 {
     TSelectPrintTableForm form(nullptr);
-    form.TemplateCaption = QStringLiteral("设置会员资料报表(单表报表模版)");
-    form.MasterPrintFields = PrintFields;
-    form.MasterDataSetLink = QStringLiteral("M,ClientForm.Query");
-    form.TemplateTable.clear();
-    form.TemplateFolder = qz::DatabasePath;
-    form.PrintIndex = QStringLiteral("ClientFormMaster");
-    form.TemplateKind = 1;
-    form.ExcelNumberColumn = true;
-    if (form.Button_Excel)
-        form.Button_Excel->setEnabled(true);
-    form.ExportDataSet(Query, QStringLiteral("会员资料"));
+    reports::TemplatePrint print;
+    print.printIndex = QStringLiteral("ClientFormMaster");
+    print.caption = QStringLiteral("设置会员资料报表(单表报表模版)");
+    print.fields = PrintFields;
+    print.masterLink = QStringLiteral("M,ClientForm.Query");
+    print.templateFolder = qz::DatabasePath;
+    print.excelName = QStringLiteral("会员资料");
+    reports::SetupTemplatePrint(form, Query, print);
     form.SetExcelFields(PrintFields, kColumnCount);
     form.ShowFor(Query);
 }

@@ -302,18 +302,14 @@ void fillStockInPrint(TSelectPrintTableForm &form, const StockInKind &k, platfor
            << pf(QStringLiteral("VERIFY_NAME"), "审核人员") << pf(QStringLiteral("CREATE_DATE"), "建档日期")
            << pf(QStringLiteral("CREATE_NAME"), "建档人员") << pf(QStringLiteral("EDIT_DATE"), "修改日期")
            << pf(QStringLiteral("EDIT_NAME"), "修改人员");
-    form.MasterPrintFields = fields;
-    form.PrintIndex = printIndex;
-    form.TemplateKind = 1;
-    form.TemplateCaption = QStringLiteral("设置") + k.word + QStringLiteral("入库资料报表(单表报表模版)");
-    form.TemplateTable = QStringLiteral("SYS_PRINT_ROOM_MONEY_TABLE");
-    form.TemplateFolder.clear();
-    form.MasterDataSetLink.clear();
-    form.ExcelNumberColumn = true;
-    form.KeptDataSet = dataSet;
-    if (form.Button_Excel)
-        form.Button_Excel->setEnabled(true);
-    setExcelDataSet(form, dataSet, k.word + QStringLiteral("入库资料报表"));
+    reports::TemplatePrint print;
+    print.printIndex = printIndex;
+    print.caption = QStringLiteral("设置") + k.word + QStringLiteral("入库资料报表(单表报表模版)");
+    print.fields = fields;
+    print.templateTable = QStringLiteral("SYS_PRINT_ROOM_MONEY_TABLE");
+    print.excelName = k.word + QStringLiteral("入库资料报表");
+    print.keepDataSet = true;
+    reports::SetupTemplatePrint(form, dataSet, print);
     form.ExcelFields.clear();
     for (const qz::TPrintFields &f : fields) {
         if (f.FieldName == k.typeNameColumn)

@@ -467,3 +467,25 @@ void TSelectPrintTableForm::ShowFor(platform::DataSet *dataSet)
     } enableAgain{dataSet};
     platform::DialogPresenter::current().execDialog(this);
 }
+
+namespace reports {
+
+void SetupTemplatePrint(TSelectPrintTableForm &form, platform::DataSet *dataSet, const TemplatePrint &print)
+{
+    form.PrintIndex = print.printIndex;
+    form.TemplateKind = 1;
+    form.TemplateCaption = print.caption;
+    form.MasterPrintFields = print.fields;
+    form.MasterDataSetLink = print.masterLink;
+    form.DetailDataSetLink = print.detailLink;
+    form.TemplateTable = print.templateTable;
+    form.TemplateFolder = print.templateFolder;
+    form.ExcelNumberColumn = true;
+    if (print.keepDataSet)
+        form.KeptDataSet = dataSet;
+    if (form.Button_Excel)
+        form.Button_Excel->setEnabled(true);
+    form.ExportDataSet(dataSet, print.excelName);
+}
+
+} // namespace reports
