@@ -1,5 +1,11 @@
 #include "shell/mainwindow/MainCommands.h"
 #include "care/TGiftNameForm.h"
+#include "care/TSelectClientAwakeForm.h"
+#include "records/StatsSupport.h"
+#include "sales/TClientPayMomeyQueryForm.h"
+#include "sales/TClientSellQueryForm.h"
+#include "shell/pickers/TSelectEmployeeForm.h"
+#include "platform/ui/DialogPresenter.h"
 #include "staff/TDeptForm.h"
 #include "staff/TEmployeeForm.h"
 #include "products/TIntoEndproductForm.h"
@@ -56,6 +62,23 @@ MainCommand special(const char *name, int menu, const QString &caption, CommandR
 
 QList<MainCommand> buildCommands()
 {
+    // The drill-down lists of the statistics open a member's reminders here.
+    records::MemberReminderOpener() = [](QWidget *owner, const QString &recordId, const QString &clientId,
+                                         const QString &clientName, TSelectEmployeeForm *picker) {
+        std::unique_ptr<TSelectEmployeeForm> ownPicker;
+        if (!picker) {
+            ownPicker = std::make_unique<TSelectEmployeeForm>(owner);
+            picker = ownPicker.get();
+        }
+        TSelectClientAwakeForm form(owner);
+        form.EmployeePicker = picker;
+        form.ClientRecordID = recordId;
+        form.ClientID = clientId;
+        form.ClientName = clientName;
+        form.QZChild->LoadUserRights(QStringLiteral("会员服务管理"), QStringLiteral("事务提醒资料管理"), form.Rights,
+                                     qz::CurrentUserId);
+        platform::DialogPresenter::current().execDialog(&form);
+    };
     QList<MainCommand> list;
 
     // Member services.
@@ -91,8 +114,10 @@ QList<MainCommand> buildCommands()
     // Statistics.
     list << standard("ClientSellQueryFormItem", 1, QStringLiteral("产品销售数据统计报表"), "ClientSellQueryForm",
                      kStatistics);
+    list.back().factory = [](QWidget *owner) -> QWidget * { return new TClientSellQueryForm(owner); };
     list << standard("ClientPayMomeyQueryFormItem", 1, QStringLiteral("产品销售收款统计报表"),
                      "ClientPayMomeyQueryForm", kStatistics);
+    list.back().factory = [](QWidget *owner) -> QWidget * { return new TClientPayMomeyQueryForm(owner); };
     {
         MainCommand c = standard("ClientTruckQueryFormItem", 1, QStringLiteral("会员投诉资料统计报表"),
                                  "ClientTruckQueryForm", kStatistics, 0, false, RenamableCaption::TruckStats);
