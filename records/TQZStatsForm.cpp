@@ -298,6 +298,13 @@ void TQZStatsForm::RunStatistics()
     g.query->CloseData();
     g.query->setSql(StatementOf(index));
     g.query->OpenData();
+    // A result of few groups is read whole at once: the footers then add up
+    // the rows read instead of having the database group everything a
+    // second time. Larger results keep their footers summed by the database.
+    constexpr int kReadAtOnce = 5000;
+    while (g.query->isActive() && !g.query->allFetched() && g.query->fetchedCount() < kReadAtOnce)
+        if (g.query->fetchMore(kReadAtOnce - g.query->fetchedCount()) <= 0)
+            break;
 }
 
 void TQZStatsForm::GroupingClick(int index)
