@@ -110,7 +110,8 @@ void generate(const QString &path, int rows)
                                  "ORDER_ID) VALUES (?,?,?,?)", -1, &st, nullptr), db, "regions");
     std::vector<std::string> leafRegions;
     for (int i = 0; i < 4; ++i) {
-        const std::string top = "R" + std::to_string(i);
+        char top[8];
+        std::snprintf(top, sizeof top, "R%d", i);
         auto add = [&](const std::string &id, const std::string &parent, int order) {
             sqlite3_bind_text(st, 1, id.c_str(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_text(st, 2, parent.c_str(), -1, SQLITE_TRANSIENT);
@@ -121,7 +122,8 @@ void generate(const QString &path, int rows)
         };
         add(top, "G001", i + 1);
         for (int k = 0; k < 5; ++k) {
-            const std::string leaf = top + "_" + std::to_string(k);
+            char leaf[16];
+            std::snprintf(leaf, sizeof leaf, "%s_%d", top, k);
             add(leaf, top, k + 1);
             leafRegions.push_back(leaf);
         }
