@@ -374,7 +374,7 @@ std::unique_ptr<platform::Report> TQZStatsForm::BuildReport(int index)
     report->font = shell::songFont(twoColumns ? 8 : 9);
     const double pageWidth = report->page.contentWidth();
     const double width = report->columnWidth();
-    const double rowHeight = twoColumns ? 3.4 : 6.5;
+    const double rowHeight = g.rowHeight > 0 ? g.rowHeight : twoColumns ? 3.4 : 6.5;
 
     // The condition the shown rows were computed under (a kept result may
     // be older than the condition line).

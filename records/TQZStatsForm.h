@@ -91,6 +91,7 @@ struct StatsGrouping {
     QString reportTitle;
     int rowsPerPage = 34;
     int pageColumns = 1;
+    double rowHeight = 0;      // mm; 0: 6.5, or 3.4 in two page columns
     bool applyMargins = true; // the margins saved for the report (PrepareReport)
     QList<ReportColumn> reportColumns;
     // Totals: the fields summed over the printed rows, and how each prints

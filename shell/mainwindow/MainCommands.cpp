@@ -1,4 +1,5 @@
 #include "shell/mainwindow/MainCommands.h"
+#include "care/TCardGiftQueryForm.h"
 #include "care/TGiftNameForm.h"
 #include "care/TSelectClientAwakeForm.h"
 #include "records/StatsSupport.h"
@@ -132,6 +133,7 @@ QList<MainCommand> buildCommands()
     }
     list << standard("CardGiftQueryFormItem", 1, QStringLiteral("会员礼品赠送统计报表"), "CardGiftQueryForm",
                      kStatistics);
+    list.back().factory = [](QWidget *owner) -> QWidget * { return new TCardGiftQueryForm(owner); };
     list << standard("AdjunctSellQueryFormItem", 1, QStringLiteral("产品配件销售资料查询"), "AdjunctSellQueryForm",
                      kStatistics);
     list << standard("AdjunctSellSumFormItem", 1, QStringLiteral("产品配件销售资料统计报表"), "AdjunctSellSumForm",
