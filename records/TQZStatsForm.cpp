@@ -199,13 +199,18 @@ void TQZStatsForm::FormShow()
     }
     FindCondition = CancelCondition;
     QZ3DLabel1->SetCaption(kNothingShown);
+    OpenCancelled();
+    SettingUp = false;
+    showGrid(0);
+}
+
+void TQZStatsForm::OpenCancelled()
+{
     StatsGrouping &g = Groupings[0];
     g.query->CloseData();
     g.query->setSql(g.head + g.joiner + CancelCondition + g.groupBy + g.order);
     g.conditionLine = ConditionLine();
     g.query->OpenData();
-    SettingUp = false;
-    showGrid(0);
 }
 
 void TQZStatsForm::readFind()
@@ -295,9 +300,17 @@ void TQZStatsForm::RunStatistics()
         int i;
         ~Show() { w->showGrid(i); }
     } show{this, index};
+    RunGrouping(index);
+}
+
+void TQZStatsForm::RunGrouping(int index)
+{
+    StatsGrouping &g = Groupings[index];
     g.query->CloseData();
     g.query->setSql(StatementOf(index));
     g.query->OpenData();
+    if (!g.readAtOnce)
+        return;
     // A result of few groups is read whole at once: the footers then add up
     // the rows read instead of having the database group everything a
     // second time. Larger results keep their footers summed by the database.
@@ -333,6 +346,10 @@ void TQZStatsForm::button_findClick()
     case FindAsk::AlwaysWithMoneyRight:
         if (MoneyRight)
             AskOrder(index);
+        break;
+    case FindAsk::ClearAndAsk:
+        g.order.clear();
+        AskOrder(index);
         break;
     }
     g.query->CloseData();

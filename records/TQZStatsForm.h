@@ -65,7 +65,8 @@ struct ReportColumn {
 };
 
 // When a grouping's sort order is asked at a find.
-enum class FindAsk { Always, WhileNone, AlwaysWithMoneyRight };
+// ClearAndAsk: the order is cleared first, so a cancelled question leaves none.
+enum class FindAsk { Always, WhileNone, AlwaysWithMoneyRight, ClearAndAsk };
 
 struct StatsGrouping {
     QRadioButton *radio = nullptr;
@@ -85,6 +86,8 @@ struct StatsGrouping {
     QTreeWidgetItem *lastNode = nullptr;
     bool ran = false;
     QString conditionLine;
+    // Read a result of few rows whole at once (footers from the rows read).
+    bool readAtOnce = true;
 
     // The report.
     QString reportName;    // "RepSumMoney"
@@ -181,6 +184,11 @@ protected:
     virtual void PrepareGroupings() {}
     // Asked at show once the find dialog was confirmed (before the first run).
     virtual void AskOrderAtShow() { AskOrder(0); }
+    // Computes grouping `index` under TreeFilter and FindCondition; the
+    // default opens its grouped statement.
+    virtual void RunGrouping(int index);
+    // The first find was cancelled: the first grouping shows no rows.
+    virtual void OpenCancelled();
     void showGrid(int index);
 
 private:

@@ -3,6 +3,8 @@
 #include "care/TGiftNameForm.h"
 #include "care/TSelectClientAwakeForm.h"
 #include "records/StatsSupport.h"
+#include "sales/TAdjunctSellQueryForm.h"
+#include "sales/TAdjunctSellSumForm.h"
 #include "sales/TClientPayMomeyQueryForm.h"
 #include "sales/TClientSellQueryForm.h"
 #include "shell/pickers/TSelectEmployeeForm.h"
@@ -136,8 +138,10 @@ QList<MainCommand> buildCommands()
     list.back().factory = [](QWidget *owner) -> QWidget * { return new TCardGiftQueryForm(owner); };
     list << standard("AdjunctSellQueryFormItem", 1, QStringLiteral("产品配件销售资料查询"), "AdjunctSellQueryForm",
                      kStatistics);
+    list.back().factory = [](QWidget *owner) -> QWidget * { return new TAdjunctSellQueryForm(owner); };
     list << standard("AdjunctSellSumFormItem", 1, QStringLiteral("产品配件销售资料统计报表"), "AdjunctSellSumForm",
                      kStatistics);
+    list.back().factory = [](QWidget *owner) -> QWidget * { return new TAdjunctSellSumForm(owner); };
 
     // Products and stock.
     list << standard("EndProductFormItem", 2, QStringLiteral("产品资料录入编辑"), "EndProductForm", kStock);
