@@ -4,9 +4,14 @@
 //   statement opened through the record query, the grid's footer sums
 //   filled) at the root of its tree and at an inner node; the baseline
 //   prepares the same grouped SELECT and reads every row.
+//   statistics.accessory_by_type: the accessory totals by type at the root
+//   (the node's own statement and one per child subtree, appended into the
+//   rows held in memory, under the wait window) against the same
+//   statements through the raw API.
 // The data: 100,000 members in 24 regions, 2,000 products in a five-level
-// type tree, 1,000,000 sales and 1,000,000 payments (QZ_BENCH_ROWS changes
-// the number of sales and payments). The query plans are printed.
+// type tree, 1,000,000 sales and 1,000,000 payments, 2,000,000 accessory
+// lines under a 200-type tree (QZ_BENCH_ROWS changes the number of sales
+// and payments; the lines are twice as many). The query plans are printed.
 
 #include "core/Globals.h"
 #include "core/QZTreeView.h"
@@ -17,7 +22,10 @@
 #include "platform/ui/DialogPresenter.h"
 #include "records/TQZStatsForm.h"
 #include "sales/TClientPayMomeyQueryForm.h"
+#include "sales/TAdjunctSellSumForm.h"
 #include "sales/TClientSellQueryForm.h"
+#include "records/StatsSupport.h"
+#include "shell/options/TreeHelpers.h"
 #include "shell/ProgramDatabase.h"
 
 #include <QApplication>
@@ -207,6 +215,54 @@ void generate(const QString &path, int rows)
         sqlite3_reset(st);
     }
     sqlite3_finalize(st);
+
+    // Accessory types: 4 at level 1, 7 below each, 6 below those: 200.
+    check(sqlite3_prepare_v2(db, "INSERT INTO QZ_ADJUNCT_TYPE_TABLE (ADJUNCT_TYPE_ID, PRIOR_ID, ADJUNCT_TYPE_NAME, "
+                                 "ORDER_ID) VALUES (?,?,?,?)", -1, &st, nullptr), db, "accessory types");
+    std::vector<std::string> adjunctTypes;
+    auto addType = [&](const std::string &id, const char *parent, int order) {
+        sqlite3_bind_text(st, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, parent, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 3, id.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(st, 4, order);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+        adjunctTypes.push_back(id);
+    };
+    for (int a = 0; a < 4; ++a) {
+        char top[8];
+        std::snprintf(top, sizeof top, "J%d", a);
+        addType(top, "G001", a + 1);
+        for (int b = 0; b < 7; ++b) {
+            char mid[12];
+            std::snprintf(mid, sizeof mid, "%s%d", top, b);
+            addType(mid, top, b + 1);
+            for (int c = 0; c < 6; ++c) {
+                char leaf[16];
+                std::snprintf(leaf, sizeof leaf, "%s%d", mid, c);
+                addType(leaf, mid, c + 1);
+            }
+        }
+    }
+    sqlite3_finalize(st);
+    check(sqlite3_prepare_v2(db, "INSERT INTO QZ_CLIENT_BUY_ADJUNCT_TABLE (SELL_RECORD_ID, ADJUNCT_ORDER, "
+                                 "ADJUNCT_TYPE_ID, ADJUNCT_NAME, ADJUNCT_NUMBER, ADJUNCT_SELL_MONEY) VALUES (?,?,?,?,?,?)",
+                             -1, &st, nullptr), db, "lines");
+    for (int i = 0; i < 2 * rows; ++i) {
+        std::snprintf(buf, sizeof buf, "S%012d", i / 2);
+        sqlite3_bind_text(st, 1, buf, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(st, 2, 1 + i % 2);
+        const std::string &t = adjunctTypes[size_t(r.below(int(adjunctTypes.size())))];
+        sqlite3_bind_text(st, 3, t.c_str(), -1, SQLITE_TRANSIENT);
+        std::snprintf(buf, sizeof buf, "配件%d", r.below(3000));
+        sqlite3_bind_text(st, 4, buf, -1, SQLITE_TRANSIENT);
+        const int number = 1 + r.below(3);
+        sqlite3_bind_double(st, 5, number);
+        sqlite3_bind_double(st, 6, number * (1 + r.below(300)));
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
     check(sqlite3_exec(db, "COMMIT; ANALYZE;", nullptr, nullptr, nullptr), db, "commit");
     sqlite3_close(db);
 }
@@ -363,6 +419,48 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "  root %.1f / %.1f ms, inner node %.1f / %.1f ms\n", root.first, root.second,
                      node.first, node.second);
         report(f.name, root.first + node.first, root.second + node.second);
+    }
+    // Accessory totals by type at the root.
+    {
+        TAdjunctSellSumForm accessories;
+        accessories.show();
+        accessories.FindCondition.clear();
+        accessories.RadioButton3->setChecked(true);
+        std::vector<double> ours, base;
+        for (int i = 0; i < Runs; ++i) {
+            accessories.QyTypeSum->CloseData();
+            const auto t = Clock::now();
+            accessories.RunStatistics();
+            ours.push_back(msSince(t));
+        }
+        // The same statements: the root's own type, then each child's subtree.
+        const QString head = QStringLiteral(
+            "SELECT A.ADJUNCT_TYPE_ID,SUM(A.ADJUNCT_NUMBER) AS ADJUNCT_NUMBER,SUM(A.ADJUNCT_SELL_MONEY) AS "
+            "ADJUNCT_SELL_MONEY FROM QZ_CLIENT_BUY_ADJUNCT_TABLE A,QZ_CLIENT_BUY_TABLE B WHERE A.SELL_RECORD_ID = "
+            "B.SELL_RECORD_ID AND ");
+        const QString tail = QStringLiteral(" GROUP BY A.ADJUNCT_TYPE_ID ");
+        QStringList statements{head + QStringLiteral("A.ADJUNCT_TYPE_ID = 'G001'") + tail};
+        for (int a = 0; a < 4; ++a) {
+            const QString id = QStringLiteral("J%1").arg(a);
+            QString d;
+            shell::BuildAdjunctTypeSubtreeFilter(id, QString(), QStringLiteral("A"), d);
+            statements << head + records::SubtreeCondition(QStringLiteral("A.ADJUNCT_TYPE_ID"), id, d) + tail;
+        }
+        std::fprintf(stderr, "accessory_by_type at the root\n");
+        printPlan(db, statements.at(1));
+        int rowsRead = 0, total = 0;
+        for (int i = 0; i < Runs; ++i) {
+            double ms = 0;
+            total = 0;
+            for (const QString &sql : statements) {
+                ms += baseline(db, sql, 1, &rowsRead);
+                total += rowsRead;
+            }
+            base.push_back(ms);
+        }
+        std::fprintf(stderr, "    %d rows (the window holds %d)\n", total, accessories.QyTypeSum->recordCount());
+        report("accessory_by_type", median(ours), median(base));
+        accessories.close();
     }
     sqlite3_close(db);
     sales.close();

@@ -12,6 +12,18 @@ namespace qz {
 // A text literal: the value in single quotes, embedded quotes doubled.
 QString quoted(const QString &value);
 
+// LIKE from user text: the text must match itself, so its "%" and "_" (and
+// the escape character "\") are escaped with "\", and the LIKE carries
+// ESCAPE '\' (kLikeEscape).
+inline const QString kLikeEscape = QStringLiteral(" ESCAPE '\\'");
+// The text with "\", "%" and "_" escaped, for a bound pattern used with
+// kLikeEscape.
+QString likeEscaped(const QString &text);
+// The right side of a LIKE matching `text` literally between the wildcards
+// `before` and `after`: the quoted pattern, followed by kLikeEscape only
+// when the text holds a character that needs it.
+QString likeLiteral(const QString &before, const QString &text, const QString &after);
+
 // A date literal as SQLite compares stored dates: 'YYYY-MM-DD'.
 QString dateLiteral(const QDate &date);
 QString dateTimeLiteral(const QDateTime &dateTime); // 'YYYY-MM-DD HH:MM:SS'

@@ -5,11 +5,11 @@
 #include "core/Money.h"
 #include "core/QZEdits.h"
 #include "members/ClientLayout.h"
-#include "members/ClientSql.h"
+#include "core/ExecOrThrow.h"
 #include "platform/data/Database.h"
 #include "platform/data/Transaction.h"
 #include "platform/ui/FieldLink.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 #include "ui_TSelectClientFieldForm.h"
 
 #include <QCheckBox>
@@ -128,7 +128,7 @@ void TSelectClientFieldForm::focusChoice()
 
 void TSelectClientFieldForm::Button_OkClick()
 {
-    shell::guarded(this, [this] { okSteps(); });
+    qz::guarded(this, [this] { okSteps(); });
 }
 
 void TSelectClientFieldForm::okSteps()
@@ -146,7 +146,7 @@ void TSelectClientFieldForm::okSteps()
             return;
         }
         try {
-            members::ExecOrThrow(deleteRow, {FieldName});
+            qz::ExecOrThrow(deleteRow, {FieldName});
         } catch (const std::exception &) {
             qz::ShowWarningMessage(kSaveError);
             return;
@@ -239,7 +239,7 @@ void TSelectClientFieldForm::okSteps()
     platform::Transaction tx(qz::QZCardDatabase);
     if (column != FieldName) {
         try {
-            members::ExecOrThrow(deleteRow, {FieldName});
+            qz::ExecOrThrow(deleteRow, {FieldName});
         } catch (const std::exception &) {
             qz::ShowWarningMessage(kSaveError);
             return;
@@ -248,12 +248,12 @@ void TSelectClientFieldForm::okSteps()
     const QVariantList values{row.DisplayName, row.FieldType, row.FieldWidth, row.DisplayWidth,
                               row.FindType,    row.OrderType, row.Order,      row.FieldName};
     if (found)
-        members::ExecOrThrow(QStringLiteral("UPDATE SYS_CLIENT_FIELD_TABLE SET FIELD_DISPLAY_NAME = ?, FIELD_TYPE = ?, "
+        qz::ExecOrThrow(QStringLiteral("UPDATE SYS_CLIENT_FIELD_TABLE SET FIELD_DISPLAY_NAME = ?, FIELD_TYPE = ?, "
                                             "FIELD_WIDTH = ?, FIELD_DISPLAY_WIDTH = ?, FIELD_FIND_TYPE = ?, "
                                             "FIELD_ORDER_TYPE = ?, FIELD_ORDER = ? WHERE FIELD_NAME = ?"),
                              values);
     else
-        members::ExecOrThrow(QStringLiteral("INSERT INTO SYS_CLIENT_FIELD_TABLE (FIELD_DISPLAY_NAME, FIELD_TYPE, "
+        qz::ExecOrThrow(QStringLiteral("INSERT INTO SYS_CLIENT_FIELD_TABLE (FIELD_DISPLAY_NAME, FIELD_TYPE, "
                                             "FIELD_WIDTH, FIELD_DISPLAY_WIDTH, FIELD_FIND_TYPE, FIELD_ORDER_TYPE, "
                                             "FIELD_ORDER, FIELD_NAME) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                              values);

@@ -142,4 +142,10 @@ ReminderOpener &MemberReminderOpener()
     return opener;
 }
 
+MemberCardOpenerFn &MemberCardOpener()
+{
+    static MemberCardOpenerFn opener;
+    return opener;
+}
+
 } // namespace records

@@ -18,6 +18,9 @@ class TSelectEmployeeForm;
 namespace qz {
 class TFindFormDialog;
 }
+namespace platform {
+class DataSet;
+}
 
 namespace records {
 
@@ -68,5 +71,9 @@ qz::TFieldsData FindEntry(const QString &name, const QString &caption, const cha
 using ReminderOpener = std::function<void(QWidget *owner, const QString &clientRecordId, const QString &clientId,
                                           const QString &clientName, TSelectEmployeeForm *picker)>;
 ReminderOpener &MemberReminderOpener();
+// The member card of a member record with the member layout rows (members/
+// sits above the statistics windows), handed in the same way.
+using MemberCardOpenerFn = std::function<void(QWidget *owner, const QString &clientRecordId, platform::DataSet *layout)>;
+MemberCardOpenerFn &MemberCardOpener();
 
 } // namespace records

@@ -8,11 +8,10 @@
 #include "core/TQZDataSource.h"
 #include "core/TQZNDBGrid.h"
 #include "core/TQZQuery.h"
-#include "members/TShowClientForm.h"
 #include "platform/ui/DialogPresenter.h"
 #include "records/StatsSupport.h"
 #include "shell/pickers/TSelectEmployeeForm.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -53,7 +52,7 @@ QPushButton *TQZDrillDownForm::AddLink(const QString &caption, const QString &ob
     layout->insertWidget(layout->count() - 1, button);
     connect(button, &QPushButton::clicked, this, [this, button, handler] {
         button->setEnabled(false);
-        shell::guarded(this, handler);
+        qz::guarded(this, handler);
         button->setEnabled(true);
     });
     return button;
@@ -89,10 +88,8 @@ void TQZDrillDownForm::OpenMemberCard(const QString &clientRecordId)
     }
     if (!ClientFieldQuery->isActive())
         ClientFieldQuery->OpenData();
-    TShowClientForm card(this);
-    card.ClientRecordID = clientRecordId;
-    card.ClientFieldQuery = ClientFieldQuery.data();
-    platform::DialogPresenter::current().execDialog(&card);
+    if (const MemberCardOpenerFn &open = MemberCardOpener())
+        open(this, clientRecordId, ClientFieldQuery.data());
 }
 
 void TQZDrillDownForm::OpenMemberReminders(const QString &clientRecordId)

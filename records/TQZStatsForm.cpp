@@ -15,7 +15,7 @@
 #include "platform/report/DataSetRowSource.h"
 #include "platform/report/Report.h"
 #include "records/StatsSupport.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 #include "shell/print/PrevForm.h"
 #include "shell/widgets/TQZ3DLabel.h"
 
@@ -82,18 +82,18 @@ TQZStatsForm::TQZStatsForm(QWidget *owner) : TQZAnalyzeForm(owner), m_ui(std::ma
 
     connect(SpeedButton4, &QPushButton::clicked, this, [this] {
         SpeedButton4->setEnabled(false);
-        shell::guarded(this, [this] { SpeedButton4Click(); });
+        qz::guarded(this, [this] { SpeedButton4Click(); });
         SpeedButton4->setEnabled(true);
     });
     int index = 0;
     for (QRadioButton *radio : {RadioButton3, RadioButton5, RadioButton4}) {
         const int i = index++;
         connect(radio, &QRadioButton::clicked, this, [this, i] {
-            shell::guarded(this, [this, i] { GroupingClick(i); });
+            qz::guarded(this, [this, i] { GroupingClick(i); });
         });
     }
     QZTreeView->OnChange = [this](QTreeWidgetItem *node) {
-        shell::guarded(this, [this, node] { QZTreeViewChange(node); });
+        qz::guarded(this, [this, node] { QZTreeViewChange(node); });
     };
     QZTreeView->OnExpanding = [this](QTreeWidgetItem *node) { QZTreeViewExpanding(node); };
 }

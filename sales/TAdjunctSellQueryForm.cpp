@@ -11,7 +11,7 @@
 #include "records/TQZDrillDownForm.h"
 #include "reports/TSelectPrintTableForm.h"
 #include "sales/AdjunctStats.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 #include "shell/options/TreeHelpers.h"
 
 #include <QPushButton>
@@ -29,12 +29,12 @@ TAdjunctSellQueryForm::TAdjunctSellQueryForm(QWidget *owner) : records::TQZStats
     SpeedButton3->setVisible(true);
     connect(SpeedButton2, &QPushButton::clicked, this, [this] {
         SpeedButton2->setEnabled(false);
-        shell::guarded(this, [this] { SpeedButton2Click(); });
+        qz::guarded(this, [this] { SpeedButton2Click(); });
         SpeedButton2->setEnabled(true);
     });
     connect(SpeedButton3, &QPushButton::clicked, this, [this] {
         SpeedButton3->setEnabled(false);
-        shell::guarded(this, [this] { SpeedButton3Click(); });
+        qz::guarded(this, [this] { SpeedButton3Click(); });
         SpeedButton3->setEnabled(true);
     });
     FindFormDialog->setCaption(QStringLiteral("产品配件销售数据"));

@@ -3,8 +3,8 @@
 #include "core/Common.h"
 #include "core/Globals.h"
 #include "core/TQZQuery.h"
-#include "members/AttachmentFamily.h"
-#include "members/ClientSql.h"
+#include "records/AttachmentFamily.h"
+#include "core/ExecOrThrow.h"
 #include "members/ClientTables.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Errors.h"
@@ -47,7 +47,7 @@ void removeStoredCopies(const QStringList &ids)
 {
     for (const QString &id : ids) {
         // storedFilePath is empty for an id that could leave the document folder.
-        const QString path = members::storedFilePath(id);
+        const QString path = records::storedFilePath(id);
         if (!path.isEmpty())
             QFile::remove(path); // a copy that cannot go is passed over
     }
@@ -75,7 +75,7 @@ void sweepOrphanCopies(const QString &table, const QString &idColumn, const QStr
 void deleteRowsOf(const QString &table, const QString &recordId, const QString &failure)
 {
     try {
-        members::ExecOrThrow(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE EMPLOYEE_RECORD_ID = ?"),
+        qz::ExecOrThrow(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE EMPLOYEE_RECORD_ID = ?"),
                              {recordId});
     } catch (const platform::DatabaseError &) {
         qz::ShowWarningMessage(failure);
@@ -195,7 +195,7 @@ bool EnsureEmployeeFieldRows()
         "INSERT INTO SYS_EMPLOYEE_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_WIDTH,"
         " FIELD_DISPLAY_WIDTH, FIELD_FIND_TYPE, FIELD_ORDER_TYPE, FIELD_ORDER) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
     for (const members::ClientFieldRow &r : DefaultEmployeeFieldRows())
-        members::ExecOrThrow(sql, {r.FieldName, r.DisplayName, r.FieldType, r.FieldWidth, r.DisplayWidth,
+        qz::ExecOrThrow(sql, {r.FieldName, r.DisplayName, r.FieldType, r.FieldWidth, r.DisplayWidth,
                                    textOrNull(r.FindType), textOrNull(r.OrderType), r.Order});
     transaction.commit();
     return true;

@@ -2,6 +2,7 @@
 
 #include "ui_TEmployeeForm.h"
 
+#include "core/Guarded.h"
 #include "core/ChoiceDialogs.h"
 #include "core/Common.h"
 #include "core/FindDialogs.h"
@@ -43,14 +44,6 @@ const QString kListHead = QStringLiteral("SELECT * FROM QZ_EMPLOYEE_TABLE ");
 const QString kFindHead = QStringLiteral("查找条件：");
 constexpr int kColumnCount = 38;
 constexpr int kHelpContext = 19;
-
-template <typename F> void runQuietly(F f)
-{
-    try {
-        f();
-    } catch (const platform::Abort &) {
-    }
-}
 
 } // namespace
 
@@ -113,7 +106,7 @@ TEmployeeForm::TEmployeeForm(QWidget *owner) : TQZDForm(owner), ui(std::make_uni
     FindFormDialog->setCaption(QStringLiteral("员工资料"));
 
     auto guarded = [this](void (TEmployeeForm::*handler)()) {
-        return [this, handler] { runQuietly([this, handler] { (this->*handler)(); }); };
+        return [this, handler] { qz::runQuietly([this, handler] { (this->*handler)(); }); };
     };
     connect(SpeedButton2, &QPushButton::clicked, this, guarded(&TEmployeeForm::SpeedButton2Click));
     connect(SpeedButton3, &QPushButton::clicked, this, guarded(&TEmployeeForm::SpeedButton3Click));
@@ -347,7 +340,7 @@ void TEmployeeForm::QZTreeViewChange(QTreeWidgetItem *node)
         SelectedID = staff::kCompanyRootId;
     SelectedName = QZTreeView->GetNodeName(node);
     if (!m_suppressTreeLoad)
-        runQuietly([this] { LoadEmployeeList(); });
+        qz::runQuietly([this] { LoadEmployeeList(); });
 }
 
 // ---- Find and print -------------------------------------------------------------------

@@ -1,6 +1,5 @@
 #include "visits/RequestDocuments.h"
 
-#include "complaints/TruckRecord.h"
 #include "core/Globals.h"
 #include "platform/data/Database.h"
 #include "platform/data/Errors.h"
@@ -17,7 +16,6 @@ QString DemandIdCaption;
 namespace {
 
 QString demandTitle() { return qz::DemandProgramName; }
-QString truckTitle() { return qz::TruckProgramName; }
 
 } // namespace
 
@@ -31,20 +29,10 @@ const RequestDocumentKind &demandDocumentKind()
     return k;
 }
 
-const RequestDocumentKind &truckDocumentKind()
-{
-    static const RequestDocumentKind k{QStringLiteral("QZ_TRUCK_MASTER_FILE_TABLE"), QStringLiteral("TRUCK_RECORD_ID"),
-                                       QStringLiteral("QZ_CLIENT_TRUCK_TABLE"),      QStringLiteral("TRUCK_ID"),
-                                       QStringLiteral("D"),
-                                       QStringLiteral("SYS_SELECT_CLIENT_TRUCK_FILE_TABLE"), &truckTitle,
-                                       &complaints::TruckIdCaption};
-    return k;
-}
-
-members::AttachmentKind attachmentKindOf(const RequestDocumentKind &kind)
+records::AttachmentKind attachmentKindOf(const RequestDocumentKind &kind)
 {
     const QString title = kind.programName();
-    members::AttachmentKind a;
+    records::AttachmentKind a;
     a.table = kind.table;
     a.ownerColumn = kind.ownerColumn;
     a.picture = false;
@@ -83,7 +71,7 @@ bool DeleteRequestDocuments(const RequestDocumentKind &kind, const QString &reco
             while (orphans.next()) {
                 if (orphans.value(1).toString().isEmpty())
                     continue;
-                const QString path = members::storedFilePath(orphans.value(0).toString());
+                const QString path = records::storedFilePath(orphans.value(0).toString());
                 if (!path.isEmpty())
                     QFile::remove(path);
             }

@@ -1,10 +1,11 @@
 #pragma once
-// Documents attached to a service request or to a complaint. The two record
+// Documents attached to a service request or to a complaint (the
+// complaint's kind is complaints::truckDocumentKind()). The two record
 // kinds are twins: their document lists and dialogs are the attachment
 // family's windows over each kind's own document table, and the header line
 // names the record's number, the member number and the member name.
 
-#include "members/AttachmentFamily.h"
+#include "records/AttachmentFamily.h"
 
 #include <QString>
 
@@ -23,11 +24,10 @@ struct RequestDocumentKind {
 };
 
 const RequestDocumentKind &demandDocumentKind();
-const RequestDocumentKind &truckDocumentKind();
 
 // The attachment description of a kind, with captions and messages built
 // from the module's title as it is now.
-members::AttachmentKind attachmentKindOf(const RequestDocumentKind &kind);
+records::AttachmentKind attachmentKindOf(const RequestDocumentKind &kind);
 
 // "<number caption>:<number>  <member number caption>:<member number>  <member name caption>:<name>".
 QString requestDocumentHeader(const RequestDocumentKind &kind, const QString &number, const QString &clientId,

@@ -3,7 +3,8 @@
 // their tables, columns and windows match name for name ("DEMAND_" and
 // "TRUCK_", "TRANSACT_" and "FINISH_"). RequestKind holds what tells them
 // apart, so each window is written once and each kind keeps its own tables,
-// captions, messages, rights and report slots.
+// captions, messages, rights and report slots. The complaint kind is
+// complaints::truckWindowKind() (complaints/TruckRecord.h).
 
 #include <QString>
 
@@ -55,7 +56,6 @@ struct RequestKind {
 };
 
 const RequestKind &demandWindowKind();
-const RequestKind &truckWindowKind();
 
 // "String" "C", "Integer" and "Float" "N", "Date" "D", anything else "C".
 QString FieldTypeToDataKind(const QString &fieldType);

@@ -4,7 +4,7 @@
 #include "core/Globals.h"
 #include "core/TQZNDBGrid.h"
 #include "core/TQZQuery.h"
-#include "members/ClientSql.h"
+#include "core/ExecOrThrow.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Errors.h"
 #include "platform/data/Transaction.h"
@@ -109,7 +109,7 @@ const ServiceKind &demandKind()
             {21, k.NoteField, QStringLiteral("备注"), s, t, QStringLiteral("160"), QStringLiteral("80"), D::NoRowRead}};
         k.DesignerCaptionButtons = {{k.IdField, 1}, {k.DateTimeField, 2}, {QStringLiteral("CLIENT_NAME"), 3}};
 
-        members::RecordLayoutKind &l = k.EditLayout;
+        records::RecordLayoutKind &l = k.EditLayout;
         l.idField = k.IdField;
         l.nameField = k.DateTimeField;
         l.noteField = k.NoteField;
@@ -263,7 +263,7 @@ bool SeedServiceLayout(const ServiceKind &kind)
                         QStringLiteral(" (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_WIDTH, FIELD_DISPLAY_WIDTH,"
                                        " FIELD_FIND_TYPE, FIELD_ORDER_TYPE, FIELD_ORDER) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
     for (const LayoutRow &r : kind.SeedRows)
-        members::ExecOrThrow(sql, {r.FieldName, r.DisplayName, r.FieldType, r.FieldWidth, r.DisplayWidth, r.FindType,
+        qz::ExecOrThrow(sql, {r.FieldName, r.DisplayName, r.FieldType, r.FieldWidth, r.DisplayWidth, r.FindType,
                                    textValue(r.OrderType), r.Order});
     transaction.commit();
     return true;

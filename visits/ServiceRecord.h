@@ -23,7 +23,7 @@
 
 #include "core/Descriptors.h"
 #include "members/ClientLayout.h"
-#include "members/RecordLayout.h"
+#include "records/RecordLayout.h"
 
 #include <QHash>
 #include <QList>
@@ -91,7 +91,7 @@ struct ServiceKind {
     QHash<QString, int> DesignerCaptionButtons;
     // Which title the title dialog renames: the complaint's, else the visit's.
     bool RenamesTruckTitle = false;
-    members::RecordLayoutKind EditLayout; // the edit dialog's placement
+    records::RecordLayoutKind EditLayout; // the edit dialog's placement
 
     QHash<QString, QString> *Captions = nullptr; // per column, program-wide
     ServiceResetFlags *Flags = nullptr;

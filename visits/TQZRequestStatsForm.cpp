@@ -2,6 +2,7 @@
 
 #include "ui_TQZRequestStatsForm.h"
 
+#include "core/Guarded.h"
 #include "core/ChoiceDialogs.h"
 #include "core/Common.h"
 #include "core/FindDialogs.h"
@@ -44,14 +45,6 @@ const QString kFindHead = QStringLiteral("查找条件：");
 const QString kStatsGroup = QStringLiteral("数据统计报表");
 constexpr int kColumnCount = 38;
 constexpr int kHelpContext = 19;
-
-template <typename F> void runQuietly(F f)
-{
-    try {
-        f();
-    } catch (const platform::Abort &) {
-    }
-}
 
 } // namespace
 
@@ -110,8 +103,8 @@ TQZRequestStatsForm::TQZRequestStatsForm(const visits::RequestKind &kind, QWidge
     FindFormDialog = new qz::TFindFormDialog(this);
     FindFormDialog->setObjectName(QStringLiteral("FindFormDialog"));
 
-    connect(SpeedButton1, &QPushButton::clicked, this, [this] { runQuietly([this] { SpeedButton1Click(); }); });
-    connect(SpeedButton4, &QPushButton::clicked, this, [this] { runQuietly([this] { SpeedButton4Click(); }); });
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] { qz::runQuietly([this] { SpeedButton1Click(); }); });
+    connect(SpeedButton4, &QPushButton::clicked, this, [this] { qz::runQuietly([this] { SpeedButton4Click(); }); });
     // The reminder windows are not part of the program yet.
     SpeedButton6->setEnabled(false);
 }
@@ -199,7 +192,7 @@ void TQZRequestStatsForm::FormShow()
         FindCondition = m_kind.recordIdColumn + QStringLiteral(" ='") + m_kind.recordIdColumn + QLatin1Char('\'');
         SortOrder = QStringLiteral(" ORDER BY CLIENT_ID,") + m_kind.countColumn;
     }
-    runQuietly([this] { RunStatistics(); });
+    qz::runQuietly([this] { RunStatistics(); });
 }
 
 void TQZRequestStatsForm::FormClose(bool &freeOnClose)
@@ -418,7 +411,7 @@ void TQZRequestStatsForm::QZTreeViewChange(QTreeWidgetItem *node)
         SelectedRegionID = kRoot;
     SelectedRegionName = QZTreeView->GetNodeName(node);
     if (!SettingUp)
-        runQuietly([this] { RunStatistics(); });
+        qz::runQuietly([this] { RunStatistics(); });
 }
 
 void TQZRequestStatsForm::FindFormDialogPopupWindow(QString &value, QString &id, QString &fieldName)

@@ -4,11 +4,11 @@
 #include "core/Globals.h"
 #include "core/Money.h"
 #include "core/QZEdits.h"
-#include "members/ClientSql.h"
+#include "core/ExecOrThrow.h"
 #include "platform/data/Database.h"
 #include "platform/data/Transaction.h"
 #include "platform/ui/FieldLink.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 #include "ui_TSelectClientDemandFieldForm.h"
 
 #include <QCheckBox>
@@ -116,7 +116,7 @@ void TSelectClientDemandFieldForm::focusChoice()
 
 void TSelectClientDemandFieldForm::Button_okClick()
 {
-    shell::guarded(this, [this] { okSteps(); });
+    qz::guarded(this, [this] { okSteps(); });
 }
 
 void TSelectClientDemandFieldForm::okSteps()
@@ -135,7 +135,7 @@ void TSelectClientDemandFieldForm::okSteps()
             return;
         }
         try {
-            members::ExecOrThrow(deleteRow, {FieldName});
+            qz::ExecOrThrow(deleteRow, {FieldName});
         } catch (const std::exception &) {
             qz::ShowWarningMessage(kSaveError);
             return;
@@ -230,7 +230,7 @@ void TSelectClientDemandFieldForm::okSteps()
     platform::Transaction tx(qz::QZCardDatabase);
     if (column != FieldName) {
         try {
-            members::ExecOrThrow(deleteRow, {FieldName});
+            qz::ExecOrThrow(deleteRow, {FieldName});
         } catch (const std::exception &) {
             qz::ShowWarningMessage(kSaveError);
             return;
@@ -239,13 +239,13 @@ void TSelectClientDemandFieldForm::okSteps()
     const QVariantList values{caption, entry->FieldType, entry->FieldWidth, entry->DisplayWidth,
                               findType, orderType,       slot,              column};
     if (found)
-        members::ExecOrThrow(QStringLiteral("UPDATE ") + table +
+        qz::ExecOrThrow(QStringLiteral("UPDATE ") + table +
                                  QStringLiteral(" SET FIELD_DISPLAY_NAME = ?, FIELD_TYPE = ?, FIELD_WIDTH = ?,"
                                                 " FIELD_DISPLAY_WIDTH = ?, FIELD_FIND_TYPE = ?, FIELD_ORDER_TYPE = ?,"
                                                 " FIELD_ORDER = ? WHERE FIELD_NAME = ?"),
                              values);
     else
-        members::ExecOrThrow(QStringLiteral("INSERT INTO ") + table +
+        qz::ExecOrThrow(QStringLiteral("INSERT INTO ") + table +
                                  QStringLiteral(" (FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_WIDTH, FIELD_DISPLAY_WIDTH,"
                                                 " FIELD_FIND_TYPE, FIELD_ORDER_TYPE, FIELD_ORDER, FIELD_NAME)"
                                                 " VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),

@@ -6,7 +6,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/ui/DialogPresenter.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 #include "ui_TSetClientDemandFieldForm.h"
 #include "visits/TSelectClientDemandFieldForm.h"
 #include "visits/TSetTitleNameForm.h"
@@ -48,12 +48,12 @@ TSetClientDemandFieldForm::TSetClientDemandFieldForm(QWidget *parent, const visi
     // Both buttons close the designer once their click has run.
     connect(Button_Close, &QPushButton::clicked, this, [this] { reject(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] {
-        shell::guarded(this, [this] { BitBtn1Click(); });
+        qz::guarded(this, [this] { BitBtn1Click(); });
         reject();
     });
     for (int n = 1; n <= visits::kNoteSlot; ++n)
         connect(SpeedButton(n), &QToolButton::clicked, this,
-                [this, n] { shell::guarded(this, [this, n] { SpeedButtonClick(n); }); });
+                [this, n] { qz::guarded(this, [this, n] { SpeedButtonClick(n); }); });
     for (qz::TQZComboEdit *e : findChildren<qz::TQZComboEdit *>())
         e->setButtonEnabled(false);
 }

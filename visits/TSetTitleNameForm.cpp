@@ -6,7 +6,7 @@
 #include "core/Globals.h"
 #include "core/QZEdits.h"
 #include "platform/ui/FieldLink.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 #include "shell/mainwindow/MainCommands.h"
 #include "shell/mainwindow/TMainForm.h"
 #include "shell/options/Options.h"
@@ -30,7 +30,7 @@ TSetTitleNameForm::TSetTitleNameForm(QWidget *owner)
     QZEdit1->setValidator(new platform::GbkLengthValidator(MaxTitleBytes, QZEdit1));
     QZEdit1->setColorOnFocus(qz::DefaultEditColor);
     QZEdit1->setColor(qz::DefaultEditColor);
-    connect(Button_ok, &QPushButton::clicked, this, [this] { shell::guarded(this, [this] { Button_okClick(); }); });
+    connect(Button_ok, &QPushButton::clicked, this, [this] { qz::guarded(this, [this] { Button_okClick(); }); });
     connect(Button_Close, &QPushButton::clicked, this, [this] { Button_CloseClick(); });
 }
 

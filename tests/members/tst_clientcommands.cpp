@@ -3,6 +3,7 @@
 // birthday column set-up, the rebuild after a layout change, and the
 // documents button.
 
+#include "app/CommandTable.h"
 #include "core/Globals.h"
 #include "core/QZDBEdits.h"
 #include "core/QZEdits.h"
@@ -135,6 +136,7 @@ void TestClientCommands::init()
     qz::CurrentCompanyName = QStringLiteral("本公司");
     qz::IsSystemAdmin = true;
     m_root = std::make_unique<TempDataRoot>();
+    app::installOpeners(); // the command table and the openers, as at start-up
     QString error;
     QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
     platform::DialogPresenter::install(&m_presenter);

@@ -9,7 +9,7 @@
 #include "core/QZTreeView.h"
 #include "core/TQZNDBGrid.h"
 #include "core/TQZQuery.h"
-#include "members/AttachmentFamily.h"
+#include "records/AttachmentFamily.h"
 #include "platform/data/Database.h"
 #include "platform/data/Errors.h"
 #include "platform/ui/DialogPresenter.h"
@@ -316,9 +316,9 @@ void TestEmployeeForm::deleteTakesAttachments()
          " ('F1', 'E3', 'a.doc'), ('F2', 'E1', 'b.doc'), ('F9', 'GONE', 'c.doc')");
     exec("INSERT INTO QZ_EMPLOYEE_MASTER_PICTURE_TABLE (PICTURE_RECORD_ID, EMPLOYEE_RECORD_ID, PICTURE_TITLE_NAME)"
          " VALUES ('G1', 'E3', 'a.jpg')");
-    QDir().mkpath(members::attachmentFolder());
+    QDir().mkpath(records::attachmentFolder());
     for (const char *id : {"F1", "F2", "F9", "G1"}) {
-        QFile f(members::storedFilePath(QLatin1String(id)));
+        QFile f(records::storedFilePath(QLatin1String(id)));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("x");
     }
@@ -329,12 +329,12 @@ void TestEmployeeForm::deleteTakesAttachments()
     QCOMPARE(value("SELECT COUNT(*) FROM QZ_EMPLOYEE_TABLE WHERE EMPLOYEE_RECORD_ID = 'E3'"), QStringLiteral("0"));
     QCOMPARE(value("SELECT COUNT(*) FROM QZ_EMPLOYEE_MASTER_FILE_TABLE WHERE EMPLOYEE_RECORD_ID = 'E3'"), QStringLiteral("0"));
     QCOMPARE(value("SELECT COUNT(*) FROM QZ_EMPLOYEE_MASTER_PICTURE_TABLE"), QStringLiteral("0"));
-    QVERIFY(!QFile::exists(members::storedFilePath("F1")));
-    QVERIFY(!QFile::exists(members::storedFilePath("G1")));
+    QVERIFY(!QFile::exists(records::storedFilePath("F1")));
+    QVERIFY(!QFile::exists(records::storedFilePath("G1")));
     // The orphan's copy is swept, its row stays; other employees keep theirs.
-    QVERIFY(!QFile::exists(members::storedFilePath("F9")));
+    QVERIFY(!QFile::exists(records::storedFilePath("F9")));
     QCOMPARE(value("SELECT COUNT(*) FROM QZ_EMPLOYEE_MASTER_FILE_TABLE WHERE FILE_RECORD_ID = 'F9'"), QStringLiteral("1"));
-    QVERIFY(QFile::exists(members::storedFilePath("F2")));
+    QVERIFY(QFile::exists(records::storedFilePath("F2")));
 }
 
 void TestEmployeeForm::deleteAbandonedWhenDeclined()
@@ -342,8 +342,8 @@ void TestEmployeeForm::deleteAbandonedWhenDeclined()
     departments();
     exec("INSERT INTO QZ_EMPLOYEE_MASTER_FILE_TABLE (FILE_RECORD_ID, EMPLOYEE_RECORD_ID, FILE_TITLE_NAME) VALUES"
          " ('F1', 'E3', 'a.doc')");
-    QDir().mkpath(members::attachmentFolder());
-    QFile f(members::storedFilePath("F1"));
+    QDir().mkpath(records::attachmentFolder());
+    QFile f(records::storedFilePath("F1"));
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.close();
     TEmployeeForm *form = openForm();
@@ -355,7 +355,7 @@ void TestEmployeeForm::deleteAbandonedWhenDeclined()
     }
     QCOMPARE(value("SELECT COUNT(*) FROM QZ_EMPLOYEE_TABLE WHERE EMPLOYEE_RECORD_ID = 'E3'"), QStringLiteral("1"));
     QCOMPARE(value("SELECT COUNT(*) FROM QZ_EMPLOYEE_MASTER_FILE_TABLE WHERE EMPLOYEE_RECORD_ID = 'E3'"), QStringLiteral("1"));
-    QVERIFY(QFile::exists(members::storedFilePath("F1")));
+    QVERIFY(QFile::exists(records::storedFilePath("F1")));
 }
 
 void TestEmployeeForm::layoutChangeDropsEveryUsersGrid()

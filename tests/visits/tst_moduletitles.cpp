@@ -3,6 +3,7 @@
 // and hint of that module only; the title is trimmed and limited to 18 GBK
 // bytes; an empty title is refused; a failed rename changes nothing in memory.
 
+#include "app/CommandTable.h"
 #include "core/Common.h"
 #include "core/Globals.h"
 #include "core/QZEdits.h"
@@ -63,6 +64,7 @@ private:
 void TestModuleTitles::init()
 {
     m_root = std::make_unique<TempDataRoot>();
+    app::installOpeners(); // the command table and the openers, as at start-up
     m_presenter = std::make_unique<platform::RecordingDialogPresenter>();
     qz::resetGlobalState();
     QString error;
