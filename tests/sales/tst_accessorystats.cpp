@@ -114,6 +114,7 @@ void TestAccessoryStats::init()
 
 void TestAccessoryStats::cleanup()
 {
+    f.presenter.dialogHandler = {};
     delete m_form;
     f.tearDown();
 }

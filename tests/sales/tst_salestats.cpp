@@ -14,6 +14,7 @@
 #include "sales/TClientPayMomeyQueryForm.h"
 #include "sales/TClientSellQueryForm.h"
 #include "sales/TShowClientEndproductForm.h"
+#include "sales/TSelectClientSellMneyEditForm.h"
 #include "sales/TShowClientPayMoneyForm.h"
 #include "shell/print/PrevForm.h"
 #include "shell/widgets/TQZ3DLabel.h"
@@ -37,6 +38,8 @@ private slots:
     void keptResultPrintsItsOwnCondition();
     void quotedNameDrillsDown_data();
     void quotedNameDrillsDown();
+    void verifiedPaymentUpdatesTheListedSale();
+    void rowsDeletedSinceGiveAnEmptyList();
     void paymentGroupingsAndDateDrillDown();
     void paymentReportFlowsInTwoColumns();
 
@@ -123,6 +126,7 @@ void TestSaleStats::init()
 
 void TestSaleStats::cleanup()
 {
+    f.presenter.dialogHandler = {};
     delete m_form;
     if (PrevForm)
         delete PrevForm;
@@ -314,6 +318,62 @@ void TestSaleStats::quotedNameDrillsDown()
     form->SpeedButton4Click();
     QCOMPARE(form->ShowList, list);
     QCOMPARE(rows(list->Query, {"SELL_RECORD_ID"}).join('|'), QStringLiteral("S3"));
+}
+
+void TestSaleStats::verifiedPaymentUpdatesTheListedSale()
+{
+    sale("S1", "M1", "T1", "电视机", "李四", 1, 100);
+    f.exec("INSERT INTO QZ_CLIENT_PAY_MONEY_TABLE (PAY_RECORD_ID, SELL_RECORD_ID, CLIENT_RECORD_ID, PAY_MONEY_DATE, "
+           "PAY_MONEY_NUMBER, STATUS) VALUES ('P1', 'S1', 'M1', '2026-12-02', 40, '未审核')");
+    auto *form = open<TClientSellQueryForm>();
+    runAll(form, 0);
+    form->SpeedButton4Click();
+    TShowClientEndproductForm *list = form->ShowList;
+    QVERIFY(list);
+    // The payments window of the listed sale verifies its payment.
+    f.answerStatus(sales::kVerified);
+    auto status = f.presenter.dialogHandler;
+    TSelectClientSellMneyEditForm *payments = nullptr;
+    f.presenter.dialogHandler = [&](QDialog *d) {
+        if (auto *w = qobject_cast<TSelectClientSellMneyEditForm *>(d)) {
+            payments = w;
+            w->Rights.Verify = true;
+            w->Query->first();
+            w->button_OkClick();
+            return int(QDialog::Rejected);
+        }
+        return status(d);
+    };
+    list->ButtonPayClick();
+    QVERIFY(payments);
+    QCOMPARE(f.value("SELECT STATUS FROM QZ_CLIENT_PAY_MONEY_TABLE WHERE PAY_RECORD_ID = 'P1'"), sales::kVerified);
+    QCOMPARE(list->Query->fieldByName(QStringLiteral("ENDPRODUCT_PAY_MONEY"))->toDouble(), 40.0);
+    QCOMPARE(list->Query->fieldByName(QStringLiteral("ENDPRODUCT_OWE_MONEY"))->toDouble(), 60.0);
+    QCOMPARE(f.value("SELECT ENDPRODUCT_OWE_MONEY FROM QZ_CLIENT_BUY_TABLE WHERE SELL_RECORD_ID = 'S1'"),
+             QStringLiteral("60"));
+    // A second time: the same payments window, refilled.
+    list->ButtonPayClick();
+    QCOMPARE(list->PaymentDialog, payments);
+}
+
+void TestSaleStats::rowsDeletedSinceGiveAnEmptyList()
+{
+    sale("S1", "M1", "T1", "电视机", "李四", 1, 100);
+    auto *form = open<TClientSellQueryForm>();
+    runAll(form, 0);
+    f.exec("DELETE FROM QZ_CLIENT_BUY_TABLE");
+    form->SpeedButton4Click();
+    TShowClientEndproductForm *list = form->ShowList;
+    QVERIFY(list->Query->isActive() && list->Query->isEmpty());
+    f.presenter.clear();
+    list->ButtonPayClick();
+    list->ButtonFileClick();
+    list->ButtonClientClick();
+    list->ButtonAdjunctClick();
+    list->ButtonAwakeClick();
+    QCOMPARE(f.presenter.texts(), QStringList({"没有会员购买的产品记录，不能有产品销售收款记录",
+                                                "没有会员购买产品记录,不能有相关电子文档", "没有会员购买产品记录"}));
+    QVERIFY(!list->PaymentDialog);
 }
 
 void TestSaleStats::paymentGroupingsAndDateDrillDown()
