@@ -5,7 +5,9 @@
 #include "care/TGiftNameForm.h"
 #include "care/TSelectClientAwakeForm.h"
 #include "care/TShowCardGiftForm.h"
+#include "complaints/TClientTruckForm.h"
 #include "complaints/TClientTruckQueryForm.h"
+#include "complaints/TSelectClientTruckForm.h"
 #include "core/Globals.h"
 #include "core/TQZQuery.h"
 #include "members/MemberOpeners.h"
@@ -31,7 +33,11 @@
 #include "shell/users/TUserForm.h"
 #include "staff/TDeptForm.h"
 #include "staff/TEmployeeForm.h"
+#include "visits/TClientDemandForm.h"
 #include "visits/TClientDemandQueryForm.h"
+#include "visits/TSelectClientDemandForm.h"
+
+#include <QAbstractButton>
 
 namespace app {
 
@@ -88,10 +94,18 @@ QList<MainCommand> buildCommands()
                      kServices, 100, true);
     list << standard("ClientSellPayMoneyFormItem", 0, QStringLiteral("会员付款资料管理"), "ClientSellPayMoneyForm",
                      kServices, 100, true);
-    list << standard("ClientTruckFormItem", 0, QStringLiteral("会员投诉资料管理"), "ClientTruckForm", kServices, 0,
-                     false, RenamableCaption::TruckManage);
-    list << standard("ClientDemandFormItem", 0, QStringLiteral("会员回访资料管理"), "ClientDemandForm", kServices, 0,
-                     false, RenamableCaption::DemandManage);
+    {
+        MainCommand c = standard("ClientTruckFormItem", 0, QStringLiteral("会员投诉资料管理"), "ClientTruckForm",
+                                 kServices, 0, false, RenamableCaption::TruckManage);
+        c.factory = [](QWidget *owner) -> QWidget * { return new TClientTruckForm(owner); };
+        list << c;
+    }
+    {
+        MainCommand c = standard("ClientDemandFormItem", 0, QStringLiteral("会员回访资料管理"), "ClientDemandForm",
+                                 kServices, 0, false, RenamableCaption::DemandManage);
+        c.factory = [](QWidget *owner) -> QWidget * { return new TClientDemandForm(owner); };
+        list << c;
+    }
     list << standard("ClientGiftFormItem", 0, QStringLiteral("会员礼品赠送管理"), "ClientGiftForm", kServices, 0,
                      true);
     {
@@ -284,6 +298,27 @@ members::MemberOpeners memberOpeners()
         form.Rights = c.rights;
         form.LoadClientPurchases();
         platform::DialogPresenter::current().execDialog(&form);
+    };
+    // A member's return visits and complaints: the full lists of one member.
+    const auto memberRecords = [](TQZRequestMemberShowForm &list, const members::MemberWindowContext &c) {
+        list.ClientRecordID = c.clientQuery->fieldValue(QStringLiteral("CLIENT_RECORD_ID")).toString();
+        list.ClientRegionID = c.clientQuery->fieldValue(QStringLiteral("CLIENT_REGION_ID")).toString();
+        list.ClientID = c.clientQuery->fieldValue(QStringLiteral("CLIENT_ID")).toString();
+        list.ClientName = c.clientQuery->fieldValue(QStringLiteral("CLIENT_NAME")).toString();
+        list.ClientPrintFields = c.clientPrintFields;
+        list.CallerButton = c.callerButton;
+        list.Rights = c.rights;
+        list.ClientQuery = c.clientQuery;
+        list.RegionLookupQuery = c.regionQuery;
+        platform::DialogPresenter::current().execDialog(&list);
+    };
+    o.visits = [memberRecords](const members::MemberWindowContext &c) {
+        TSelectClientDemandForm list(c.owner);
+        memberRecords(list, c);
+    };
+    o.complaints = [memberRecords](const members::MemberWindowContext &c) {
+        TSelectClientTruckForm list(c.owner);
+        memberRecords(list, c);
     };
     o.gifts = [](const members::MemberWindowContext &c) {
         TShowCardGiftForm gifts(c.owner);

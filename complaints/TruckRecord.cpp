@@ -248,6 +248,7 @@ namespace {
 
 QString truckTitle() { return qz::TruckProgramName; }
 QString truckStats() { return qz::TruckStatsCaption; }
+QString truckManage() { return qz::TruckManageCaption; }
 
 // The member columns keep their captions in the program-wide member slots.
 bool isMemberColumn(const QString &column)
@@ -310,6 +311,14 @@ const visits::RequestKind &truckWindowKind()
         QStringLiteral("SYS_SELECT_CLIENT_TRUCK_TABLE"),
         true,
         QStringLiteral(" "),
+        &truckKind,
+        &truckDocumentKind,
+        &truckManage,
+        QStringLiteral("SelectClientDemandForm"),
+        QStringLiteral("SelectClientTruckForm"),
+        QStringLiteral("ClientTruckForm"),
+        QStringLiteral("ClientDemandForm"),
+        QStringLiteral("SYS_CLIENT_TRUCK_TABLE"),
     };
     return k;
 }

@@ -53,6 +53,8 @@ QString substringSql(const QString &expr, int start, int length)
     return substringSql(expr, QString::number(start), QString::number(length));
 }
 
+QString integerSql(const QString &expr) { return QStringLiteral("CAST(") + expr + QStringLiteral(" AS INTEGER)"); }
+
 QString substringSql(const QString &expr, const QString &start, const QString &length)
 {
     return QStringLiteral("SUBSTR(%1,%2,%3)").arg(expr, start, length);

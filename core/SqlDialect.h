@@ -33,6 +33,8 @@ QString dateLiteralFromMdy(const QString &mdy);
 
 // SUBSTRING(expr FROM start FOR length)
 QString substringSql(const QString &expr, int start, int length);
+// The whole number a text stands for ("0009" 9; text that is no number 0).
+QString integerSql(const QString &expr);
 QString substringSql(const QString &expr, const QString &start, const QString &length);
 
 enum class DatePart { Year, Month, Day };

@@ -5,11 +5,13 @@
 // start-up (app::installOpeners), so members/ includes none of those folders.
 // An opener that is not set leaves its button doing nothing.
 
+#include "core/Descriptors.h"
 #include "shell/forms/TQZChild.h"
 
 #include <QPointer>
 #include <functional>
 
+class QAbstractButton;
 class QWidget;
 class TQZQuery;
 class TSelectEmployeeForm;
@@ -24,6 +26,12 @@ struct MemberWindowContext {
     TQZQuery *clientQuery = nullptr;
     TSelectEmployeeForm *employeePicker = nullptr;
     TUserRights rights;
+    // The lists of a member's return visits and complaints also get the
+    // button that opened them, the list's print fields (shared, 76 entries)
+    // and its region query.
+    QAbstractButton *callerButton = nullptr;
+    qz::TPrintFieldsArray *clientPrintFields = nullptr;
+    TQZQuery *regionQuery = nullptr;
 };
 
 using MemberWindowOpener = std::function<void(const MemberWindowContext &)>;
@@ -33,8 +41,8 @@ struct MemberOpeners {
     MemberWindowOpener purchases;  // "会员购买商品资料"
     MemberWindowOpener reminders;  // "事务提醒资料"
     MemberWindowOpener gifts;      // the member's gifts
-    MemberWindowOpener visits;     // return visits (not built yet)
-    MemberWindowOpener complaints; // complaints (not built yet)
+    MemberWindowOpener visits;     // return visits
+    MemberWindowOpener complaints; // complaints
 };
 
 void setMemberOpeners(MemberOpeners openers);

@@ -164,19 +164,11 @@ TClientForm::TClientForm(QWidget *owner) : TQZDForm(owner), ui(std::make_unique<
     connect(SpeedButton2, &QPushButton::clicked, this, guardedCall(&TClientForm::SpeedButton2Click));
     connect(SpeedButton6, &QPushButton::clicked, this, guardedCall(&TClientForm::SpeedButton6Click));
     // A member's complaints and return visits open through the openers the
-    // application hands in; while their windows are not part of the program
-    // no opener is set and the buttons stay off.
-    const std::pair<QPushButton *, const members::MemberWindowOpener *> services[] = {
-        {SpeedButton5, &members::memberOpeners().complaints}, {SpeedButton7, &members::memberOpeners().visits}};
-    for (const auto &[button, opener] : services) {
-        button->setEnabled(bool(*opener));
-        connect(button, &QPushButton::clicked, this, [this, opener = opener] {
-            qz::runQuietly([this, opener] {
-                if (Query->isActive() && !Query->isEmpty() && *opener)
-                    (*opener)({this, Query, EmployeePicker, {}});
-            });
-        });
-    }
+    // application hands in; a button without its opener stays off.
+    SpeedButton5->setEnabled(bool(members::memberOpeners().complaints));
+    SpeedButton7->setEnabled(bool(members::memberOpeners().visits));
+    connect(SpeedButton5, &QPushButton::clicked, this, guardedCall(&TClientForm::SpeedButton5Click));
+    connect(SpeedButton7, &QPushButton::clicked, this, guardedCall(&TClientForm::SpeedButton7Click));
     // Gifts of the current member; giving one rewrites the member's points through Query.
     connect(SpeedButton8, &QPushButton::clicked, this, [this] {
         qz::runQuietly([this] {
@@ -890,6 +882,45 @@ void TClientForm::SpeedButton1Click()
     } enableAgain{SpeedButton1};
     if (const auto &open = members::memberOpeners().payments)
         open({this, Query, EmployeePicker, rights});
+}
+
+// ---- A member's complaints and return visits ------------------------------------------
+
+void TClientForm::openMemberRecords(QPushButton *button, const QString &title, const QString &program,
+                                    const members::MemberWindowOpener &open)
+{
+    if (!Query->isActive() || Query->isEmpty()) {
+        qz::ShowWarningMessage(QStringLiteral("没有会员记录,不能有") + title + QStringLiteral("资料"));
+        return;
+    }
+    if (!open)
+        return;
+    TUserRights rights;
+    QZChild->LoadUserRights(QStringLiteral("会员服务管理"), program, rights, qz::CurrentUserId);
+    if (!rights.Browse) {
+        qz::ShowWarningMessage(QStringLiteral("您没有在程序\"") + program + QStringLiteral("\"中的权限"));
+        return;
+    }
+    button->setEnabled(false);
+    struct Enable {
+        QPushButton *button;
+        ~Enable() { button->setEnabled(true); }
+    } enableAgain{button};
+    members::MemberWindowContext context{this, Query, EmployeePicker, rights};
+    context.callerButton = button;
+    context.clientPrintFields = &ClientPrintFields;
+    context.regionQuery = QyClientRegion;
+    open(context);
+}
+
+void TClientForm::SpeedButton5Click()
+{
+    openMemberRecords(SpeedButton5, qz::TruckProgramName, qz::TruckManageCaption, members::memberOpeners().complaints);
+}
+
+void TClientForm::SpeedButton7Click()
+{
+    openMemberRecords(SpeedButton7, qz::DemandProgramName, qz::DemandManageCaption, members::memberOpeners().visits);
 }
 
 // Reminders of the current member; no right is needed to open the list.

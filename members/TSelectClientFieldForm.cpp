@@ -136,7 +136,11 @@ void TSelectClientFieldForm::okSteps()
     const QString caption = QZEdit1->text().trimmed();
     const QString choice = QZComboBox1->currentText().trimmed();
     const QString mode = QZComboBox2->currentText().trimmed();
-    const QString deleteRow = QStringLiteral("DELETE FROM SYS_CLIENT_FIELD_TABLE WHERE FIELD_NAME = ?");
+    // The slot's own row: its column standing in this slot, never a row of
+    // the same column in another slot.
+    const QString deleteRow =
+        QStringLiteral("DELETE FROM SYS_CLIENT_FIELD_TABLE WHERE FIELD_NAME = ? AND FIELD_ORDER = ?");
+    const int slot = int(qz::MoneyToFloat(SlotOrder));
 
     // An empty caption clears the slot, except for the fixed columns.
     if (caption.isEmpty()) {
@@ -146,7 +150,7 @@ void TSelectClientFieldForm::okSteps()
             return;
         }
         try {
-            qz::ExecOrThrow(deleteRow, {FieldName});
+            qz::ExecOrThrow(deleteRow, {FieldName, slot});
         } catch (const std::exception &) {
             qz::ShowWarningMessage(kSaveError);
             return;
@@ -192,10 +196,14 @@ void TSelectClientFieldForm::okSteps()
     // slot's own old row do not count).
     QSqlQuery q(platform::Database::connection(qz::QZCardDatabase));
     q.prepare(QStringLiteral("SELECT COUNT(*) FROM SYS_CLIENT_FIELD_TABLE WHERE FIELD_DISPLAY_NAME = ? "
-                             "AND FIELD_NAME <> ? AND FIELD_NAME <> ?"));
+                             "AND FIELD_NAME <> ? AND NOT (FIELD_NAME = ? AND FIELD_ORDER = ?)"));
+    // Empty, not null: a null would make the comparisons unknown and the
+    // count miss every row.
+    const auto text = [](const QString &s) { return QVariant(s.isNull() ? QStringLiteral("") : s); };
     q.addBindValue(caption);
-    q.addBindValue(column);
-    q.addBindValue(FieldName);
+    q.addBindValue(text(column));
+    q.addBindValue(text(FieldName));
+    q.addBindValue(slot);
     if (!q.exec() || !q.next()) {
         qz::ShowWarningMessage(QStringLiteral("数据库打开错误"));
         return;
@@ -239,7 +247,7 @@ void TSelectClientFieldForm::okSteps()
     platform::Transaction tx(qz::QZCardDatabase);
     if (column != FieldName) {
         try {
-            qz::ExecOrThrow(deleteRow, {FieldName});
+            qz::ExecOrThrow(deleteRow, {FieldName, slot});
         } catch (const std::exception &) {
             qz::ShowWarningMessage(kSaveError);
             return;

@@ -1,6 +1,9 @@
 #include "visits/RequestDocuments.h"
 
+#include "core/Common.h"
 #include "core/Globals.h"
+#include "core/TQZQuery.h"
+#include "platform/data/Transaction.h"
 #include "platform/data/Database.h"
 #include "platform/data/Errors.h"
 #include "shell/ProgramDatabase.h"
@@ -83,6 +86,52 @@ bool DeleteRequestDocuments(const RequestDocumentKind &kind, const QString &reco
         return false;
     del.addBindValue(recordId);
     return del.exec();
+}
+
+void InstallRequestDeleteRules(const RequestDocumentKind &kind, TQZQuery *query)
+{
+    query->events().beforeDelete = [&kind](platform::DataSet &record) {
+        if (!DeleteRequestDocuments(kind, record.fieldValue(kind.ownerColumn).toString())) {
+            qz::ShowWarningMessage(QStringLiteral("该") + kind.programName() +
+                                   QStringLiteral("的电子文档记录删除过程发生错误"));
+            throw platform::Abort();
+        }
+    };
+}
+
+void DeleteRequestRecord(const RequestDocumentKind &kind, TQZQuery *query)
+{
+    if (!query->isActive() || query->isEmpty())
+        return;
+    const QString recordId = query->fieldValue(kind.ownerColumn).toString();
+    // The record's own documents; their files go only once the rows are gone
+    // for good, so a refused or failed delete leaves every document readable.
+    QStringList files;
+    {
+        auto q = qz::OpenQuery(qz::QZCardDatabase,
+                               QStringLiteral("SELECT FILE_RECORD_ID, FILE_TITLE_NAME FROM ") + kind.table +
+                                   QStringLiteral(" WHERE ") + kind.ownerColumn + QStringLiteral(" = ?"),
+                               {recordId});
+        while (q->next())
+            if (!q->value(1).toString().isEmpty())
+                files << q->value(0).toString();
+    }
+    bool committed = false;
+    {
+        platform::Transaction transaction(query->connectionName());
+        query->DeleteData();
+        if (query->SaveDone()) {
+            transaction.commit();
+            committed = true;
+        }
+    }
+    if (!committed)
+        return;
+    for (const QString &id : files) {
+        const QString path = records::storedFilePath(id);
+        if (!path.isEmpty())
+            QFile::remove(path); // a file that cannot go stays behind
+    }
 }
 
 } // namespace visits

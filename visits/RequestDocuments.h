@@ -9,6 +9,8 @@
 
 #include <QString>
 
+class TQZQuery;
+
 namespace visits {
 
 // What tells the two record kinds' documents apart.
@@ -41,6 +43,15 @@ QString noRecordsForDocumentsMessage(const RequestDocumentKind &kind);
 // document rows of `recordId`; their files stay in the folder. False when the
 // rows could not be deleted (the caller then abandons the record's delete).
 bool DeleteRequestDocuments(const RequestDocumentKind &kind, const QString &recordId);
+
+// Deletes the current record of `query` (its confirmation and status guard
+// apply) together with its document rows, in one transaction; the stored
+// files of those documents are removed after the commit. The window installs
+// InstallRequestDeleteRules on its query first.
+void DeleteRequestRecord(const RequestDocumentKind &kind, TQZQuery *query);
+// The document step as the query's before-delete handler: a failure warns
+// "该<title>的电子文档记录删除过程发生错误" and abandons the delete.
+void InstallRequestDeleteRules(const RequestDocumentKind &kind, TQZQuery *query);
 
 // The caption slot of the request number, written by the lists of one
 // member's requests when they build their columns; empty until then (the

@@ -5,6 +5,7 @@
 #include "visits/RequestDocuments.h"
 #include "visits/ServiceRecord.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace visits {
@@ -13,6 +14,7 @@ namespace {
 
 QString demandTitle() { return qz::DemandProgramName; }
 QString demandStats() { return qz::DemandStatsCaption; }
+QString demandManage() { return qz::DemandManageCaption; }
 
 // The request captions live with the request record; the number's caption
 // is kept here for the document windows.
@@ -65,8 +67,26 @@ const RequestKind &demandWindowKind()
         QStringLiteral("SYS_SELECT_CLIENT_DEMAND_TABLE"),
         false,
         QStringLiteral("  "),
+        &demandKind,
+        &demandDocumentKind,
+        &demandManage,
+        QStringLiteral("SelectClientDemandForm"),
+        QStringLiteral("SelectClientDemandForm"),
+        QStringLiteral("ClientDemandForm"),
+        QStringLiteral("ClientDemandForm"),
+        QStringLiteral("SYS_CLIENT_DEMAND_TABLE"),
     };
     return k;
+}
+
+QString SpellSortClause(const RequestKind &kind, QString clause)
+{
+    clause.replace(kind.dateTimeColumn, kind.dateColumn);
+    clause.replace(kind.endDateTimeColumn, kind.endDateColumn);
+    static const QRegularExpression member(
+        QStringLiteral("\\bA\\.(CLIENT_ID|CLIENT_NAME|CLIENT_RELATION_NAME|CLIENT_PHONE|CLIENT_ADD)\\b"));
+    clause.replace(member, QStringLiteral("B.\\1"));
+    return clause;
 }
 
 QString FieldTypeToDataKind(const QString &fieldType)

@@ -10,6 +10,9 @@
 
 namespace visits {
 
+struct ServiceKind;
+struct RequestDocumentKind;
+
 struct RequestKind {
     QString recordTable;       // QZ_CLIENT_DEMAND_TABLE
     QString layoutTable;       // SYS_CLIENT_DEMAND_FIELD_TABLE
@@ -53,9 +56,28 @@ struct RequestKind {
     QString memberShowGridTable;  // SYS_SELECT_CLIENT_DEMAND_TABLE
     bool memberShowKeepsOrder;    // the grid keeps the user's column order too
     QString memberShowSeparator;  // between date and time in the date-time texts
+
+    // The record rules and documents of the kind.
+    const ServiceKind &(*serviceKind)();
+    const RequestDocumentKind &(*documentKind)();
+    QString (*manageProgram)(); // DemandManageCaption: rights of the manager and the member lists
+
+    // Full list of one member's records.
+    QString memberListGridKey;    // SelectClientDemandForm (in memberShowGridTable)
+    QString memberListPrintIndex; // SelectClientDemandForm
+
+    // Manager window.
+    QString managerFormName;  // ClientDemandForm: the window key and its print index
+    QString managerGridKey;   // ClientDemandForm
+    QString managerGridTable; // SYS_CLIENT_DEMAND_TABLE
 };
 
 const RequestKind &demandWindowKind();
+
+// A chosen sort clause in the spelling of the record view: the date-time
+// texts sort by their date columns, and the member columns carry the member
+// table's alias "B" (the record table, "A", has none of them).
+QString SpellSortClause(const RequestKind &kind, QString clause);
 
 // "String" "C", "Integer" and "Float" "N", "Date" "D", anything else "C".
 QString FieldTypeToDataKind(const QString &fieldType);

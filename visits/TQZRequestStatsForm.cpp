@@ -26,6 +26,7 @@
 #include "shell/options/TreeHelpers.h"
 #include "shell/pickers/TSelectClientPhoneForm.h"
 #include "shell/widgets/TQZ3DLabel.h"
+#include "visits/MemberReminders.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -105,8 +106,7 @@ TQZRequestStatsForm::TQZRequestStatsForm(const visits::RequestKind &kind, QWidge
 
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { qz::runQuietly([this] { SpeedButton1Click(); }); });
     connect(SpeedButton4, &QPushButton::clicked, this, [this] { qz::runQuietly([this] { SpeedButton4Click(); }); });
-    // The reminder windows are not part of the program yet.
-    SpeedButton6->setEnabled(false);
+    connect(SpeedButton6, &QPushButton::clicked, this, [this] { qz::runQuietly([this] { SpeedButton6Click(); }); });
 }
 
 TQZRequestStatsForm::~TQZRequestStatsForm() = default;
@@ -466,6 +466,11 @@ void TQZRequestStatsForm::SpeedButton1Click()
     card.ClientRecordID = Query->fieldValue(QStringLiteral("CLIENT_RECORD_ID")).toString();
     card.ClientFieldQuery = QyClientFieldName;
     platform::DialogPresenter::current().execDialog(&card);
+}
+
+void TQZRequestStatsForm::SpeedButton6Click()
+{
+    visits::ShowMemberReminders(this, QZChild, Query, EmployeePicker, SpeedButton6);
 }
 
 void TQZRequestStatsForm::SpeedButton4Click()
