@@ -303,12 +303,9 @@ void TEmployeeForm::LoadEmployeeList()
                    node;
         else if (!FindCondition.isEmpty())
             sql += QStringLiteral(" WHERE ") + FindCondition;
-        if (SortClause.isEmpty() && SortCaptions.size() > 1) {
-            QStringList choices;
-            for (const QString &c : SortCaptions)
-                choices.append(QStringLiteral("按") + c + QStringLiteral("排序"));
-            SortClause = qz::SelectSortOrder(choices, SortColumns, QString(), QStringLiteral("排序方式选择"));
-        }
+        // The chooser words each choice "按…排序" itself.
+        if (SortClause.isEmpty() && SortCaptions.size() > 1)
+            SortClause = qz::SelectSortOrder(SortCaptions, SortColumns, QString(), QStringLiteral("排序方式选择"));
         if (SortClause.isEmpty())
             SortClause = QStringLiteral(" ORDER BY EMPLOYEE_ID,EMPLOYEE_NAME");
         Query->CloseData();

@@ -33,6 +33,7 @@ const QString kFindHead = QStringLiteral("SELECT * FROM SYS_USER_TABLE WHERE ");
 const QString kFindOrder = QStringLiteral(" ORDER BY USE_ID");
 const QString kValid = QStringLiteral("有效");
 const QString kStopped = QStringLiteral("停用");
+constexpr int kHelpContext = 27;
 
 // Right index (TQZChild::GetRightValue) and applicability column per box CB1..CB6.
 constexpr std::array<int, 6> kRightIndex{0, 3, 4, 5, 6, 1};
@@ -49,6 +50,7 @@ qz::TFieldsData field(const char *name, const char *caption, const char *type, i
     f.DisplayName = QString::fromUtf8(caption);
     f.FieldType = QString::fromLatin1(type);
     f.DisplayWidth = width;
+    f.Visible = width >= 0; // -2: not in the grid
     f.FindKind = findKind;
     f.FindText = findText;
     return f;
@@ -134,26 +136,28 @@ TUserForm::TUserForm(QWidget *owner) : TQZDForm(owner), m_ui(std::make_unique<Ui
     DBGrid1->setDataSource(DS);
     FindDialog = new qz::TFindSimpleFormDialog(this);
 
+    // The narrow columns (a six-character number, a two-character status)
+    // are widened to their titles.
     m_fields = std::make_shared<qz::TFieldsDataArray>(qz::TFieldsDataArray{
-        field("USE_ID", "用户编号", "C", 0, QStringLiteral("T")),
+        field("USE_ID", "用户编号", "C", 10, QStringLiteral("T")),
         field("USE_NAME", "用户姓名", "C", 0, QStringLiteral("T")),
-        field("SYS_USER", "是否系统用户", "C", -1),
-        field("STOP_RIGHT", "用户状态", "C", 0, QStringLiteral("LS"), QStringLiteral("有效;停用")),
+        field("SYS_USER", "是否系统用户", "C", -2),
+        field("STOP_RIGHT", "用户状态", "C", 10, QStringLiteral("B"), QStringLiteral("有效;停用")),
         field("NOTE", "备注", "C"),
         field("CREATE_NAME", "建档人员", "C"),
         field("CREATE_DATE", "建档日期", "D"),
         field("EDIT_NAME", "修改人员", "C"),
         field("EDIT_DATE", "修改日期", "D"),
-        field("USE_PASSWORD", "用户口令", "C", -1),
-        field("CREATE_ID", "建档人员编号", "C"),
-        field("EDIT_ID", "修改人员编号", "C"),
+        field("USE_PASSWORD", "用户口令", "C", -2),
+        field("CREATE_ID", "建档人员编号", "C", 14),
+        field("EDIT_ID", "修改人员编号", "C", 14),
     });
     m_checks = std::make_shared<qz::TCheckDataArray>(
         qz::TCheckDataArray{uniqueCheck("USE_ID", "用户编号重复"), uniqueCheck("USE_NAME", "用户姓名重复")});
     m_inserts = std::make_shared<qz::TInsertDataArray>();
     m_edits = std::make_shared<qz::TEditDataArray>();
 
-    connect(m_ui->PageControl1, &QTabWidget::currentChanged, this, &TUserForm::PageControl1Change);
+    connect(m_ui->PageControl1, &TQZPageControl::pageChanged, this, &TUserForm::PageControl1Change);
     connect(m_ui->QZDBComboBoxCompose, &QComboBox::activated, this, [this] { QZDBComboBoxComposeClick(); });
     connect(m_ui->QZDBListBoxUser, &QListWidget::itemClicked, this, [this] { QZDBListBoxUserClick(); });
     connect(m_ui->QZDBListBoxProgram, &QListWidget::itemClicked, this, [this] { QZDBListBoxProgramClick(); });
@@ -204,6 +208,11 @@ void TUserForm::FormCreate()
                                                q.value(QStringLiteral("COMPOSE_ID")));
     m_ui->QZDBComboBoxCompose->setCurrentIndex(-1);
     m_ui->PageControl1->setCurrentIndex(0);
+    // The pages are not left while a user is being added or edited, nor
+    // the first one while the list is empty.
+    m_ui->PageControl1->DataSource1 = DS;
+    m_ui->PageControl1->QyMaster = Query;
+    m_ui->PageControl1->HookChanging();
     checked_cancel();
     showCurrentRecord();
 }
@@ -228,6 +237,15 @@ void TUserForm::FormShow()
     Query->SetInsertData(m_inserts);
     Query->SetEditData(m_edits);
 }
+
+bool TUserForm::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    return TQZDForm::event(event);
+}
+
+void TUserForm::FormActivate() { qz::CurrentHelpContext = kHelpContext; }
 
 void TUserForm::FormClose(bool &freeOnClose)
 {

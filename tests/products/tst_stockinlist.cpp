@@ -19,6 +19,7 @@
 #include "products/TShowEndProductForm.h"
 #include "reports/TSelectPrintTableForm.h"
 #include "shell/ProgramDatabase.h"
+#include "shell/forms/Guarded.h"
 #include "shell/pickers/TSetStatusForm.h"
 #include "support/TempDataRoot.h"
 
@@ -39,6 +40,7 @@ private slots:
     void addInTheDialogPresetsTheType();
     void dialogAmounts_data();
     void dialogAmounts();
+    void impossibleDateRefused();
     void verifyFromDialogAndList();
     void productPickFillsTheLine();
     void itemCardFromTheList();
@@ -290,6 +292,34 @@ void TestStockInList::dialogAmounts()
     form->button_addClick();
     QCOMPARE(gotPrice, price);
     QCOMPARE(gotMoney, money);
+    closeForm(form);
+}
+
+void TestStockInList::impossibleDateRefused()
+{
+    // A typed 30 February never reaches the table; the save says why.
+    auto *form = openForm();
+    QString typedDate, afterSave;
+    bool stillEditing = false;
+    m_dialog = [&](TEditIntoItemNameForm *d) {
+        auto *q = d->EditDataSet.data();
+        q->fieldByName("ENDPRODUCT_NAME")->setText("电视机");
+        q->fieldByName("ENDPRODUCT_INTO_NUMBER")->setText("4");
+        d->QZDBComboEdit8->clear();
+        QTest::keyClicks(d->QZDBComboEdit8, "2026-02-30");
+        typedDate = d->QZDBComboEdit8->text();
+        m_presenter.clear();
+        shell::guarded(d, [d] { d->button_saveClick(); });
+        afterSave = m_presenter.texts().join('|');
+        stillEditing = q->isEditing();
+        d->button_cancelClick();
+        d->close();
+    };
+    form->button_addClick();
+    QCOMPARE(typedDate, QStringLiteral("2026-02-30"));
+    QCOMPARE(afterSave, QStringLiteral("入库日期是错误的数据"));
+    QVERIFY(stillEditing);
+    QCOMPARE(value("SELECT COUNT(*) FROM QZ_INTO_ENDPRODUCT_TABLE WHERE INTO_DATE = '2026-02-30'"), QStringLiteral("0"));
     closeForm(form);
 }
 

@@ -4,7 +4,9 @@
 // department, and a delete that takes the employee's documents and pictures
 // (rows and stored copies) along.
 
+#include "core/ChoiceDialogs.h"
 #include "core/FooterValue.h"
+#include "core/RadioGroup.h"
 #include "core/Globals.h"
 #include "core/QZTreeView.h"
 #include "core/TQZNDBGrid.h"
@@ -37,6 +39,7 @@ private slots:
     void cleanup();
     void emptyLayoutGetsSeedRows();
     void gridFollowsLayout();
+    void sortChoicesWordedOnce();
     void departmentSelection_data();
     void departmentSelection();
     void findKeepsDepartment();
@@ -199,6 +202,25 @@ void TestEmployeeForm::gridFollowsLayout()
     QCOMPARE(qz::GetFooterValue(*form->DBGrid1, "EMPLOYEE_NAME"), QStringLiteral("4"));
     QCOMPARE(qz::GetFooterValue(*form->DBGrid1, "EMPLOYEE_NUMBER_FIELD1").toDouble(), 6.0);
     QCOMPARE(form->PrintFields.size(), 14);
+}
+
+void TestEmployeeForm::sortChoicesWordedOnce()
+{
+    departments();
+    QStringList offered;
+    m_presenter.dialogHandler = [&offered](QDialog *d) {
+        if (auto *chooser = qobject_cast<qz::TSelectItemForm *>(d))
+            offered = chooser->radioGroup()->items();
+        return int(QDialog::Rejected);
+    };
+    TEmployeeForm *form = openForm();
+    m_presenter.dialogHandler = nullptr;
+    QVERIFY(form->SortCaptions.size() > 1);
+    QStringList expected;
+    for (const QString &caption : form->SortCaptions)
+        expected << QStringLiteral("按") + caption + QStringLiteral("排序");
+    QCOMPARE(offered, expected);
+    QCOMPARE(offered.first(), QStringLiteral("按排列序号排序"));
 }
 
 void TestEmployeeForm::departmentSelection_data()
