@@ -19,7 +19,7 @@
 #include "products/TShowEndProductForm.h"
 #include "reports/TSelectPrintTableForm.h"
 #include "shell/ProgramDatabase.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 #include "shell/pickers/TSetStatusForm.h"
 #include "support/TempDataRoot.h"
 
@@ -309,7 +309,7 @@ void TestStockInList::impossibleDateRefused()
         QTest::keyClicks(d->QZDBComboEdit8, "2026-02-30");
         typedDate = d->QZDBComboEdit8->text();
         m_presenter.clear();
-        shell::guarded(d, [d] { d->button_saveClick(); });
+        qz::guarded(d, [d] { d->button_saveClick(); });
         afterSave = m_presenter.texts().join('|');
         stillEditing = q->isEditing();
         d->button_cancelClick();
