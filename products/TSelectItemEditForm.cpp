@@ -132,8 +132,6 @@ TSelectItemEditForm::~TSelectItemEditForm() { disconnect(DS, nullptr, this, null
 void TSelectItemEditForm::FormCreate()
 {
     TQZAppPopForm::FormCreate();
-    Query->setConnectionName(qz::QZCardDatabase);
-    QyType->setConnectionName(qz::QZCardDatabase);
     Query->SetFieldsData(m_fields);
     DBGrid->SetGridFieldsData(m_fields);
     Query->SetCheckData(m_checks);

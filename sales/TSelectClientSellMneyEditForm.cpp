@@ -137,7 +137,6 @@ TSelectClientSellMneyEditForm::~TSelectClientSellMneyEditForm() = default;
 void TSelectClientSellMneyEditForm::FormCreate()
 {
     TQZAppPopForm::FormCreate();
-    Query->setConnectionName(qz::QZCardDatabase);
     Query->SetSqlType(qz::CurrentSqlType);
     Query->SetActiveStatus(true);
     Query->SetStatusEditValue(sales::kUnverified);

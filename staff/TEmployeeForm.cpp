@@ -79,12 +79,10 @@ TEmployeeForm::TEmployeeForm(QWidget *owner) : TQZDForm(owner), ui(std::make_uni
     DS->ButtonCheck = nullptr;
     DS->ButtonNew = button_check;
 
-    Query->setConnectionName(qz::QZCardDatabase);
     Query->SetTableName(staff::kEmployeeTable);
     staff::SetupEmployeeUpdateSql(UpdateSQL1);
     QyCompany = new TQZQuery(this);
     QyCompany->setObjectName(QStringLiteral("QyCompany"));
-    QyCompany->setConnectionName(qz::QZCardDatabase);
     QyCompany->setSql(QStringLiteral("SELECT COMPANY_ID,COMPANY_NAME FROM SYS_COMPANY_TABLE"));
     platform::Field *dept = Query->addField(staff::kDeptNameField, platform::FieldType::String, 120,
                                             platform::FieldKind::Lookup);

@@ -80,20 +80,16 @@ TQZRequestStatsForm::TQZRequestStatsForm(const visits::RequestKind &kind, QWidge
     for (QToolButton *b : {button_First, button_Prior, button_next, button_Last})
         b->setVisible(true);
 
-    Query->setConnectionName(qz::QZCardDatabase);
     Query->setCachedUpdates(false);
 
     QyFieldName = new TQZQuery(this);
     QyFieldName->setObjectName(QStringLiteral("QyFieldName"));
-    QyFieldName->setConnectionName(qz::QZCardDatabase);
     QyFieldName->setSql(QStringLiteral("SELECT * FROM ") + m_kind.layoutTable + QStringLiteral(" ORDER BY FIELD_ORDER"));
     QyClientFieldName = new TQZQuery(this);
     QyClientFieldName->setObjectName(QStringLiteral("QyClientFieldName"));
-    QyClientFieldName->setConnectionName(qz::QZCardDatabase);
     QyClientFieldName->setSql(QStringLiteral("SELECT  *  FROM  SYS_CLIENT_FIELD_TABLE ORDER BY FIELD_ORDER"));
     QyClientRegion = new TQZQuery(this);
     QyClientRegion->setObjectName(QStringLiteral("QyClientRegion"));
-    QyClientRegion->setConnectionName(qz::QZCardDatabase);
     QyClientRegion->setSql(QStringLiteral("SELECT  *  FROM  QZ_CLIENT_REGION_TABLE"));
 
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);

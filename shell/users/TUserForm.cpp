@@ -11,6 +11,7 @@
 #include "core/TQZDataSource.h"
 #include "core/TQZNDBGrid.h"
 #include "core/TQZQuery.h"
+#include "core/TableStatements.h"
 #include "platform/data/Transaction.h"
 #include "platform/data/UpdateSql.h"
 #include "schema/Schema.h"
@@ -123,16 +124,9 @@ TUserForm::TUserForm(QWidget *owner) : TQZDForm(owner), m_ui(std::make_unique<Ui
 
     Query->SetTableName(QStringLiteral("SYS_USER_TABLE"));
     Query->setSql(QStringLiteral("SELECT  *  FROM  SYS_USER_TABLE"));
-    const QString cols = QStringLiteral("USE_ID, USE_NAME, USE_PASSWORD, SYS_USER, STOP_RIGHT, NOTE, CREATE_NAME, "
-                                        "CREATE_DATE, EDIT_NAME, EDIT_DATE");
-    UpdateSQL1->setInsertSql(QStringLiteral("INSERT INTO SYS_USER_TABLE (") + cols +
-                             QStringLiteral(") VALUES (:USE_ID, :USE_NAME, :USE_PASSWORD, :SYS_USER, :STOP_RIGHT, "
-                                            ":NOTE, :CREATE_NAME, :CREATE_DATE, :EDIT_NAME, :EDIT_DATE)"));
-    UpdateSQL1->setModifySql(QStringLiteral(
-        "UPDATE SYS_USER_TABLE SET USE_ID = :USE_ID, USE_NAME = :USE_NAME, USE_PASSWORD = :USE_PASSWORD, "
-        "SYS_USER = :SYS_USER, STOP_RIGHT = :STOP_RIGHT, NOTE = :NOTE, CREATE_NAME = :CREATE_NAME, "
-        "CREATE_DATE = :CREATE_DATE, EDIT_NAME = :EDIT_NAME, EDIT_DATE = :EDIT_DATE WHERE USE_ID = :OLD_USE_ID"));
-    UpdateSQL1->setDeleteSql(QStringLiteral("DELETE FROM SYS_USER_TABLE WHERE USE_ID = :OLD_USE_ID"));
+    // CREATE_ID and EDIT_ID are named by the grid only; nothing writes them.
+    qz::SetupTableStatements(UpdateSQL1, QStringLiteral("SYS_USER_TABLE"), {QStringLiteral("USE_ID")}, {},
+                             {QStringLiteral("CREATE_ID"), QStringLiteral("EDIT_ID")});
     DBGrid1->setDataSource(DS);
     FindDialog = new qz::TFindSimpleFormDialog(this);
 

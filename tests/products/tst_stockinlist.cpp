@@ -21,7 +21,7 @@
 #include "shell/ProgramDatabase.h"
 #include "core/Guarded.h"
 #include "shell/pickers/TSetStatusForm.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -134,8 +134,8 @@ private:
         form->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    std::unique_ptr<TempDataRoot> m_root;
-    platform::RecordingDialogPresenter m_presenter;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter &m_presenter = m_fixture.presenter;
     bool m_cancelFind = false;
     int m_sortAsked = 0;
     QString m_status;
@@ -147,11 +147,8 @@ private:
 
 void TestStockInList::init()
 {
-    qz::resetGlobalState();
-    m_root = std::make_unique<TempDataRoot>();
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
-    platform::DialogPresenter::install(&m_presenter);
+    m_fixture.resetState();
+    m_fixture.openDatabase();
     m_presenter.clear();
     m_cancelFind = false;
     m_sortAsked = 0;
@@ -180,9 +177,7 @@ void TestStockInList::init()
 
 void TestStockInList::cleanup()
 {
-    platform::DialogPresenter::install(nullptr);
-    platform::Database::close(shell::kDatabaseName);
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestStockInList::listOfATypeSubtree()

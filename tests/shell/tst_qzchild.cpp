@@ -13,7 +13,7 @@
 #include "platform/ui/DialogPresenter.h"
 #include "shell/ProgramDatabase.h"
 #include "shell/forms/TQZChild.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QLabel>
 #include <QScreen>
@@ -69,24 +69,19 @@ private:
             q.addBindValue(p);
         QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
     }
-    std::unique_ptr<TempDataRoot> m_root;
-    platform::RecordingDialogPresenter m_presenter;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter &m_presenter = m_fixture.presenter;
 };
 
 void TestQZChild::init()
 {
-    m_root = std::make_unique<TempDataRoot>();
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
-    platform::DialogPresenter::install(&m_presenter);
+    m_fixture.openDatabase();
     m_presenter.clear();
 }
 
 void TestQZChild::cleanup()
 {
-    platform::DialogPresenter::install(nullptr);
-    platform::Database::close(shell::kDatabaseName);
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestQZChild::secondComponentRefused()

@@ -15,7 +15,7 @@
 #include "core/FindDialogs.h"
 #include "core/QZEdits.h"
 #include "shell/users/TUserForm.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -100,8 +100,8 @@ private:
         return form->Query->locate(QStringLiteral("USE_ID"), id);
     }
     std::unique_ptr<QTemporaryDir> m_config;
-    std::unique_ptr<TempDataRoot> m_root;
-    platform::RecordingDialogPresenter m_presenter;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter &m_presenter = m_fixture.presenter;
 };
 
 void TestUserForm::init()
@@ -109,11 +109,8 @@ void TestUserForm::init()
     // Settings go to a folder of this test, never the user's.
     m_config = std::make_unique<QTemporaryDir>();
     qputenv("XDG_CONFIG_HOME", m_config->path().toLocal8Bit());
-    qz::resetGlobalState();
-    m_root = std::make_unique<TempDataRoot>();
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
-    platform::DialogPresenter::install(&m_presenter);
+    m_fixture.resetState();
+    m_fixture.openDatabase();
     m_presenter.clear();
     exec("DELETE FROM SYS_USER_TABLE");
     exec("DELETE FROM SYS_RIGHT_TABLE");
@@ -123,9 +120,7 @@ void TestUserForm::init()
 
 void TestUserForm::cleanup()
 {
-    platform::DialogPresenter::install(nullptr);
-    platform::Database::close(shell::kDatabaseName);
-    m_root.reset();
+    m_fixture.closeDatabase();
     m_config.reset();
 }
 

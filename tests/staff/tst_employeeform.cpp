@@ -21,7 +21,7 @@
 #include "staff/EmployeeAttachmentForms.h"
 #include "staff/TSelectDeptForm.h"
 #include "staff/TSetEmployeeFieldForm.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -115,20 +115,17 @@ private:
         list.sort();
         return list;
     }
-    std::unique_ptr<TempDataRoot> m_root;
-    platform::RecordingDialogPresenter m_presenter;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter &m_presenter = m_fixture.presenter;
     QPointer<TEmployeeForm> m_form;
 };
 
 void TestEmployeeForm::init()
 {
-    qz::resetGlobalState();
+    m_fixture.resetState();
     qz::CurrentUserName = QStringLiteral("张三");
     qz::CurrentCompanyName = QStringLiteral("总公司");
-    m_root = std::make_unique<TempDataRoot>();
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
-    platform::DialogPresenter::install(&m_presenter);
+    m_fixture.openDatabase();
     m_presenter.clear();
     m_presenter.dialogHandler = nullptr;
 }
@@ -138,9 +135,7 @@ void TestEmployeeForm::cleanup()
     if (m_form)
         m_form->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    platform::DialogPresenter::install(nullptr);
-    platform::Database::close(shell::kDatabaseName);
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestEmployeeForm::emptyLayoutGetsSeedRows()
