@@ -76,14 +76,7 @@ TCardGiftQueryForm::TCardGiftQueryForm(QWidget *owner) : records::TQZStatsForm(o
     FindFormDialog->setCaption(QStringLiteral("礼品赠送数据"));
     CancelCondition = QStringLiteral("A.GIFT_ID ='GIFT_ID'");
 
-    Tree.table = QStringLiteral("QZ_CLIENT_REGION_TABLE");
-    Tree.idColumn = QStringLiteral("CLIENT_REGION_ID");
-    Tree.nameColumn = QStringLiteral("CLIENT_REGION_NAME");
-    Tree.rootName = QStringLiteral("会员区域");
-    Tree.filterColumn = QStringLiteral("B.CLIENT_REGION_ID");
-    Tree.descendants = [](const QString &id, QString &d) {
-        shell::BuildRegionSubtreeFilter(id, QString(), QStringLiteral("B"), d);
-    };
+    Tree = records::MemberRegionTree(QStringLiteral("B"));
 }
 
 TCardGiftQueryForm::~TCardGiftQueryForm()
@@ -94,14 +87,9 @@ TCardGiftQueryForm::~TCardGiftQueryForm()
 
 void TCardGiftQueryForm::FormCreate()
 {
-    auto caption = [this](const char *column, const char *fallback) {
-        return records::MemberColumnCaption(QyClientFieldName, QString::fromLatin1(column), QString::fromUtf8(fallback));
-    };
-    const QString idCaption = caption("CLIENT_ID", "会员编号"), nameCaption = caption("CLIENT_NAME", "会员名称"),
-                  relation = caption("CLIENT_RELATION_NAME", "联系人员"), phone = caption("CLIENT_PHONE", "联系电话"),
-                  address = caption("CLIENT_ADD", "会员地址");
-    qz::ClientIdCaption = idCaption;
-    qz::ClientNameCaption = nameCaption;
+    const records::MemberCaptions captions = records::ReadMemberCaptions(QyClientFieldName);
+    const QString &idCaption = captions.id, &nameCaption = captions.name, &relation = captions.relation,
+                  &phone = captions.phone, &address = captions.address;
 
     FindFields = qz::newFieldsDataArray();
     auto &f = *FindFields;
@@ -201,11 +189,7 @@ void TCardGiftQueryForm::FormCreate()
     records::TQZStatsForm::FormCreate();
     QySumClient = Groupings[1].query;
     QySumClient->setObjectName(QStringLiteral("QySumClient"));
-    DBGrid1->LayoutFormName = QStringLiteral("CardGiftQueryForm");
-    DBGrid1->LayoutTableName = QStringLiteral("SYS_CLIENT_GIFT_TABLE");
-    DBGrid1->LayoutDatabaseName = qz::QZCardDatabase;
-    DBGrid1->LayoutUserId = qz::CurrentUserId;
-    DBGrid1->LayoutKeepsOrder = true;
+    KeepGridLayouts(QStringLiteral("CardGiftQueryForm"), {QStringLiteral("SYS_CLIENT_GIFT_TABLE")});
 }
 
 void TCardGiftQueryForm::FindFormDialogPopupWindow(QString &value, QString &id, QString &fieldName)
@@ -243,6 +227,5 @@ void TCardGiftQueryForm::SpeedButton4Click()
                                          "WHERE A.CLIENT_RECORD_ID = B.CLIENT_RECORD_ID AND ") +
                           records::JoinConditions({BaseCondition(), row}) + QStringLiteral(" ORDER BY A.GIFT_DATE,A.GIFT_ID");
     ShowList->ShowDetail();
-    qz::ForceFocusWindow(ShowList);
-    platform::DialogPresenter::current().execDialog(ShowList);
+    records::ShowDrillDownList(ShowList);
 }

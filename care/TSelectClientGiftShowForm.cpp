@@ -21,19 +21,7 @@ TSelectClientGiftShowForm::TSelectClientGiftShowForm(QWidget *owner) : records::
     setWindowTitle(QStringLiteral("礼品赠送明细显示窗口"));
     ButtonClient = AddLink(QStringLiteral("相关会员资料"), QStringLiteral("ButtonClient"), [this] { ButtonClientClick(); });
     ButtonAwake = AddLink(QStringLiteral("事务提醒资料"), QStringLiteral("ButtonAwake"), [this] { ButtonAwakeClick(); });
-    DBGrid->OnApplyCellAttr = [this](QObject *, platform::Field *, platform::DataGrid::Cell &cell) {
-        if (cell.row < 0 || !Query->isActive())
-            return;
-        if (Query->rowText(cell.row, Query->fieldByName(QStringLiteral("STATUS"))) != care::kGiftNotGiven)
-            return;
-        const QColor colour = qz::colorFromBgr(0xDCFFD0);
-        if (cell.selected) {
-            cell.foreground = colour;
-        } else {
-            cell.background = colour;
-            cell.foreground = palette().color(QPalette::WindowText);
-        }
-    };
+    records::MarkRowsWithStatus(DBGrid, Query, care::kGiftNotGiven, this);
 }
 
 void TSelectClientGiftShowForm::FormCreate()

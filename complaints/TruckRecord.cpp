@@ -147,16 +147,7 @@ void BuildTruckColumns(const visits::LayoutRows &rows, qz::TFieldsDataArray &fie
     const auto print = [&](const QString &field, const QString &caption) {
         printFields.append({field, caption, QStringLiteral("D"), true, true});
     };
-    qz::TFieldsData status;
-    status.FieldName = QStringLiteral("STATUS");
-    status.DisplayName = QStringLiteral("状态");
-    status.DisplayWidth = 8;
-    status.FieldType = QStringLiteral("C");
-    status.FindKind = QStringLiteral("B");
-    status.FindText = QStringLiteral("未审核;已审核");
-    status.FindAlias = QStringLiteral("A");
-    status.FooterValue = QStringLiteral("合计");
-    status.Required = true;
+    const qz::TFieldsData status = visits::ServiceStatusColumn();
     fields.append(status);
     print(status.FieldName, status.DisplayName);
 
@@ -177,17 +168,9 @@ void BuildTruckColumns(const visits::LayoutRows &rows, qz::TFieldsDataArray &fie
         if (dateTime)
             f.FindKind.clear();
         fields.append(f);
-        if (dateTime) {
-            qz::TFieldsData date;
-            date.FieldName = r.FieldName == k.DateTimeField ? k.DateField : k.FinishDateField;
-            date.DisplayName = r.DisplayName;
-            date.DisplayWidth = -2;
-            date.FieldType = QStringLiteral("D");
-            date.FindKind = QStringLiteral("D");
-            date.FindAlias = QStringLiteral("A");
-            date.Visible = false;
-            fields.append(date);
-        }
+        if (dateTime)
+            fields.append(visits::ServiceDateColumn(r.FieldName == k.DateTimeField ? k.DateField : k.FinishDateField,
+                                                    r.DisplayName));
         if (r.isSortable()) {
             sortCaptions << r.DisplayName;
             sortFields << r.FieldName;
@@ -195,50 +178,14 @@ void BuildTruckColumns(const visits::LayoutRows &rows, qz::TFieldsDataArray &fie
         print(r.FieldName, r.DisplayName);
         if (r.FieldName != k.IdField)
             continue;
-        struct Member {
-            const char *field;
-            int width;
-            const char *find;
-            bool visible;
-            const char *footer;
-        };
-        static constexpr Member memberColumns[] = {{"CLIENT_ID", 20, "T", true, "@Count"},
-                                                   {"CLIENT_NAME", 30, "T", true, ""},
-                                                   {"CLIENT_REGION_NAME", 20, "", false, ""},
-                                                   {"CLIENT_RELATION_NAME", 20, "T", false, ""},
-                                                   {"CLIENT_PHONE", 20, "BS", false, ""},
-                                                   {"CLIENT_ADD", 20, "T", false, ""}};
-        for (const Member &m : memberColumns) {
-            qz::TFieldsData c;
-            c.FieldName = QString::fromLatin1(m.field);
-            c.DisplayName = c.FieldName == QLatin1String("CLIENT_REGION_NAME") ? QStringLiteral("会员区域")
-                                                                              : ClientColumnCaption(c.FieldName);
-            c.DisplayWidth = m.width;
-            c.FieldType = QStringLiteral("C");
-            c.FindKind = QString::fromLatin1(m.find);
-            // A member column without a caption is not offered for finding.
-            if (c.DisplayName.isEmpty())
-                c.FindKind.clear();
-            c.FindAlias = QStringLiteral("B");
-            c.Visible = m.visible;
-            c.FooterValue = QString::fromLatin1(m.footer);
+        for (const qz::TFieldsData &c : visits::ServiceMemberColumns(&ClientColumnCaption)) {
             if (c.FieldName != QLatin1String("CLIENT_REGION_NAME"))
                 StoreTruckFieldCaption(c.FieldName, c.DisplayName);
             fields.append(c);
             print(c.FieldName, c.DisplayName);
         }
     }
-    static constexpr const char *audit[][2] = {{"VERIFY_NAME", "审核人员"}, {"VERIFY_DATE", "审核日期"},
-                                               {"CREATE_NAME", "建档人员"}, {"CREATE_DATE", "建档日期"},
-                                               {"EDIT_NAME", "修改人员"},   {"EDIT_DATE", "修改日期"}};
-    for (const auto &a : audit) {
-        qz::TFieldsData c;
-        c.FieldName = QString::fromLatin1(a[0]);
-        c.DisplayName = QString::fromUtf8(a[1]);
-        const bool date = c.FieldName.endsWith(QLatin1String("_DATE"));
-        c.FieldType = date ? QStringLiteral("D") : QStringLiteral("C");
-        c.FindKind = date ? QStringLiteral("D") : QStringLiteral("T");
-        c.FindAlias = QStringLiteral("A");
+    for (const qz::TFieldsData &c : visits::ServiceAuditColumns()) {
         fields.append(c);
         print(c.FieldName, c.DisplayName);
     }

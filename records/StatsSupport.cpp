@@ -1,9 +1,14 @@
 #include "records/StatsSupport.h"
 
+#include "core/Color.h"
+#include "core/Common.h"
 #include "core/FindDialogs.h"
+#include "core/Globals.h"
+#include "core/TQZNDBGrid.h"
 #include "core/QZEdits.h"
 #include "core/SqlDialect.h"
 #include "core/TQZQuery.h"
+#include "platform/data/Field.h"
 #include "platform/ui/DialogPresenter.h"
 #include "shell/options/FindFilters.h"
 #include "shell/pickers/TSelectClientPhoneForm.h"
@@ -43,6 +48,42 @@ QString MemberColumnCaption(TQZQuery *layout, const QString &column, const QStri
         if (layout->fieldValue(QStringLiteral("FIELD_NAME")).toString() == column)
             return layout->fieldValue(QStringLiteral("FIELD_DISPLAY_NAME")).toString();
     return QString();
+}
+
+MemberCaptions ReadMemberCaptions(TQZQuery *layout)
+{
+    MemberCaptions c;
+    c.id = MemberColumnCaption(layout, QStringLiteral("CLIENT_ID"), QStringLiteral("会员编号"));
+    c.name = MemberColumnCaption(layout, QStringLiteral("CLIENT_NAME"), QStringLiteral("会员名称"));
+    c.relation = MemberColumnCaption(layout, QStringLiteral("CLIENT_RELATION_NAME"), QStringLiteral("联系人员"));
+    c.phone = MemberColumnCaption(layout, QStringLiteral("CLIENT_PHONE"), QStringLiteral("联系电话"));
+    c.address = MemberColumnCaption(layout, QStringLiteral("CLIENT_ADD"), QStringLiteral("会员地址"));
+    qz::ClientIdCaption = c.id;
+    qz::ClientNameCaption = c.name;
+    return c;
+}
+
+void MarkRowsWithStatus(TQZNDBGrid *grid, TQZQuery *query, const QString &status, QWidget *window)
+{
+    grid->OnApplyCellAttr = [query, status, window](QObject *, platform::Field *, platform::DataGrid::Cell &cell) {
+        if (cell.row < 0 || !query->isActive())
+            return;
+        if (query->rowText(cell.row, query->fieldByName(QStringLiteral("STATUS"))) != status)
+            return;
+        const QColor colour = qz::colorFromBgr(0xDCFFD0);
+        if (cell.selected) {
+            cell.foreground = colour;
+        } else {
+            cell.background = colour;
+            cell.foreground = window->palette().color(QPalette::WindowText);
+        }
+    };
+}
+
+void ShowDrillDownList(QDialog *list)
+{
+    qz::ForceFocusWindow(list);
+    platform::DialogPresenter::current().execDialog(list);
 }
 
 QString FindConditionOf(const qz::TFindFormDialog &dialog)

@@ -12,7 +12,9 @@
 #include <functional>
 
 class QTreeWidgetItem;
+class QDialog;
 class QWidget;
+class TQZNDBGrid;
 class TQZQuery;
 class TSelectEmployeeForm;
 namespace qz {
@@ -33,6 +35,15 @@ inline const QString kNothingShown = QStringLiteral("查找条件：不显示资
 QString MemberColumnCaption(TQZQuery *layout, const QString &column, const QString &fallback);
 // The built-in caption of a member column while the layout table is empty.
 QString DefaultMemberCaption(const QString &column);
+
+// The member columns' captions a statistics window's find fields and
+// groupings show (MemberColumnCaption of each).
+struct MemberCaptions {
+    QString id, name, relation, phone, address;
+};
+// Reads them from the member layout and keeps the number and name captions
+// in qz::ClientIdCaption and qz::ClientNameCaption for the drill-down lists.
+MemberCaptions ReadMemberCaptions(TQZQuery *layout);
 
 // The condition of a confirmed find dialog: empty for "全部数据", else the
 // condition lines in brackets.
@@ -56,6 +67,14 @@ QString TextEquals(const QString &column, const QString &value);
 // Answers the find dialog's phone entry: the phone window, then the filter
 // with the alias (empty: none). False when cancelled.
 bool PickPhoneFilter(QWidget *owner, QString &value, QString &id, const QString &alias);
+
+// Colours the rows of `grid` whose STATUS is `status` (the unverified or
+// not yet given rows of the drill-down and payment lists): light green
+// behind the row, or as the text colour of a selected row.
+void MarkRowsWithStatus(TQZNDBGrid *grid, TQZQuery *query, const QString &status, QWidget *window);
+
+// Shows a drill-down list modally, brought to the front.
+void ShowDrillDownList(QDialog *list);
 
 // Column descriptions of the statistics grids and find lists. `type` is "C",
 // "N" or "D"; money columns draw one digit a cell.

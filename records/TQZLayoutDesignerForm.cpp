@@ -135,6 +135,14 @@ void TQZLayoutDesignerForm::showEvent(QShowEvent *event)
     }
 }
 
+bool TQZLayoutDesignerForm::Design(platform::DataSet *layout)
+{
+    LayoutQuery = layout;
+    qz::ForceFocusWindow(this);
+    platform::DialogPresenter::current().execDialog(this);
+    return LayoutChanged;
+}
+
 void TQZLayoutDesignerForm::LoadSlotCaptions()
 {
     platform::DataSet *rows = LayoutQuery.data();

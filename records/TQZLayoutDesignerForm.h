@@ -52,6 +52,10 @@ public:
     // under the kind's number and start date-time), or null.
     QWidget *PreviewControl(const QString &column, bool pickList = false) const;
 
+    // Runs the designer modally on `layout`, brought to the front; returns
+    // LayoutChanged.
+    bool Design(platform::DataSet *layout);
+
     void LoadSlotCaptions();
     void PreviewField(const QString &column, const QString &mode, double slot, const QString &caption);
     void SpeedButtonClick(int slot);

@@ -2,6 +2,8 @@
 
 #include "ui_TQZManagerForm.h"
 
+#include "records/StatsSupport.h"
+
 #include "core/ChoiceDialogs.h"
 #include "core/Common.h"
 #include "core/FindDialogs.h"
@@ -108,23 +110,8 @@ void TQZManagerForm::UseRegionTree(const QString &alias)
 QString TQZManagerForm::ClientFieldCaption(const QString &column)
 {
     const int rows = int(qz::GetSQLNumber(qz::QZCardDatabase, QStringLiteral("SELECT COUNT(*) FROM SYS_CLIENT_FIELD_TABLE"), {}));
-    if (rows == 0) {
-        static const QList<QPair<QString, QString>> defaults = {
-            {QStringLiteral("CLIENT_ID"), QStringLiteral("会员编号")},
-            {QStringLiteral("CLIENT_NAME"), QStringLiteral("会员名称")},
-            {QStringLiteral("CLIENT_REGION_NAME"), QStringLiteral("会员区域")},
-            {QStringLiteral("TEXT_FIELD1"), QStringLiteral("会员类别")},
-            {QStringLiteral("DATE_FIELD1"), QStringLiteral("投诉日期")},
-            {QStringLiteral("CLIENT_PHONE"), QStringLiteral("联系电话")},
-            {QStringLiteral("CLIENT_RELATION_NAME"), QStringLiteral("联系人员")},
-            {QStringLiteral("TEXT_FIELD4"), QStringLiteral("邮编")},
-            {QStringLiteral("CLIENT_ADD"), QStringLiteral("会员地址")},
-            {QStringLiteral("TEXT_NOTE"), QStringLiteral("备注")}};
-        for (const auto &[name, caption] : defaults)
-            if (name == column)
-                return caption;
-        return {};
-    }
+    if (rows == 0)
+        return records::DefaultMemberCaption(column);
     return qz::GetSQLValue(qz::QZCardDatabase,
                            QStringLiteral("SELECT FIELD_DISPLAY_NAME FROM SYS_CLIENT_FIELD_TABLE WHERE FIELD_NAME = ?"),
                            {column});

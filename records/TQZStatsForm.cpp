@@ -5,6 +5,7 @@
 #include "core/ChoiceDialogs.h"
 #include "core/Common.h"
 #include "core/FindDialogs.h"
+#include "core/Gbk.h"
 #include "core/Globals.h"
 #include "core/Money.h"
 #include "core/QZTreeView.h"
@@ -16,6 +17,7 @@
 #include "platform/report/Report.h"
 #include "records/StatsSupport.h"
 #include "core/Guarded.h"
+#include "shell/options/TreeHelpers.h"
 #include "shell/print/PrevForm.h"
 #include "shell/widgets/TQZ3DLabel.h"
 
@@ -107,7 +109,65 @@ bool TQZStatsForm::event(QEvent *e)
     return TQZAnalyzeForm::event(e);
 }
 
+StatsTree MemberRegionTree(const QString &alias)
+{
+    StatsTree t;
+    t.table = QStringLiteral("QZ_CLIENT_REGION_TABLE");
+    t.idColumn = QStringLiteral("CLIENT_REGION_ID");
+    t.nameColumn = QStringLiteral("CLIENT_REGION_NAME");
+    t.rootName = QStringLiteral("会员区域");
+    t.filterColumn = alias + QStringLiteral(".CLIENT_REGION_ID");
+    t.descendants = [alias](const QString &id, QString &d) { shell::BuildRegionSubtreeFilter(id, QString(), alias, d); };
+    return t;
+}
+
+StatsTree EndproductTypeTree(const QString &alias)
+{
+    StatsTree t;
+    t.table = QStringLiteral("BOM_ENDPRODUCT_TYPE_TABLE");
+    t.idColumn = QStringLiteral("ENDPRODUCT_TYPE_ID");
+    t.nameColumn = QStringLiteral("ENDPRODUCT_TYPE_NAME");
+    t.rootName = QStringLiteral("商品类别");
+    t.filterColumn = alias + QStringLiteral(".ENDPRODUCT_TYPE_ID");
+    t.descendants = [alias](const QString &id, QString &d) {
+        shell::BuildEndproductTypeSubtreeFilter(id, QString(), alias, d);
+    };
+    return t;
+}
+
+StatsTree AdjunctTypeTree(const QString &alias)
+{
+    StatsTree t;
+    t.table = QStringLiteral("QZ_ADJUNCT_TYPE_TABLE");
+    t.idColumn = QStringLiteral("ADJUNCT_TYPE_ID");
+    t.nameColumn = QStringLiteral("ADJUNCT_TYPE_NAME");
+    t.rootName = QStringLiteral("配件类别");
+    t.filterColumn = alias + QStringLiteral(".ADJUNCT_TYPE_ID");
+    t.descendants = [alias](const QString &id, QString &d) {
+        shell::BuildAdjunctTypeSubtreeFilter(id, QString(), alias, d);
+    };
+    return t;
+}
+
 // ---- Creation and showing ------------------------------------------------------
+
+void TQZStatsForm::KeepGridLayouts(const QString &formName, const QStringList &tables)
+{
+    for (int i = 0; i < tables.size() && i < Groupings.size(); ++i) {
+        TQZNDBGrid *grid = Groupings[i].grid;
+        grid->LayoutFormName = formName;
+        grid->LayoutTableName = tables[i];
+        grid->LayoutDatabaseName = qz::QZCardDatabase;
+        grid->LayoutUserId = qz::CurrentUserId;
+        grid->LayoutKeepsOrder = true;
+    }
+}
+
+QString TQZStatsForm::DrillDownConditionLine() const
+{
+    const QString line = ConditionLine();
+    return qz::gbkLength(line) < 9 ? QString() : line;
+}
 
 void TQZStatsForm::FormCreate()
 {

@@ -55,6 +55,13 @@ struct StatsTree {
     std::function<void(const QString &id, QString &descendants)> descendants;
 };
 
+// The trees the statistics windows filter by: the member regions (the
+// member table under `alias`), the product types and the accessory types
+// (the line table under `alias`).
+StatsTree MemberRegionTree(const QString &alias);
+StatsTree EndproductTypeTree(const QString &alias);
+StatsTree AdjunctTypeTree(const QString &alias);
+
 // One column of a grouping's report besides the running number.
 struct ReportColumn {
     QString field;
@@ -167,6 +174,12 @@ public:
     QString StatementOf(int index) const;
     // The condition line's text.
     QString ConditionLine() const;
+    // The condition line a drill-down list shows: empty while it holds no
+    // condition beyond its head.
+    QString DrillDownConditionLine() const;
+    // The grids of the first groupings keep their column layouts per user
+    // under `formName`, one layout table a grid.
+    void KeepGridLayouts(const QString &formName, const QStringList &tables);
 
     // The report of a grouping over its current result, and its preview
     // (the page count of the first preparation is printed). The totals are

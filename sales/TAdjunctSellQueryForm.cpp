@@ -40,14 +40,7 @@ TAdjunctSellQueryForm::TAdjunctSellQueryForm(QWidget *owner) : records::TQZStats
     FindFormDialog->setCaption(QStringLiteral("产品配件销售数据"));
     CancelCondition = QStringLiteral("A.SELL_RECORD_ID = 'SELL_RECORD_ID'");
 
-    Tree.table = QStringLiteral("QZ_ADJUNCT_TYPE_TABLE");
-    Tree.idColumn = QStringLiteral("ADJUNCT_TYPE_ID");
-    Tree.nameColumn = QStringLiteral("ADJUNCT_TYPE_NAME");
-    Tree.rootName = QStringLiteral("配件类别");
-    Tree.filterColumn = QStringLiteral("A.ADJUNCT_TYPE_ID");
-    Tree.descendants = [](const QString &id, QString &d) {
-        shell::BuildAdjunctTypeSubtreeFilter(id, QString(), QStringLiteral("A"), d);
-    };
+    Tree = records::AdjunctTypeTree(QStringLiteral("A"));
 }
 
 void TAdjunctSellQueryForm::FormCreate()
@@ -73,11 +66,7 @@ void TAdjunctSellQueryForm::FormCreate()
                     QStringLiteral(" ORDER BY A.ADJUNCT_NAME,A.ADJUNCT_NUMBER DESC,A.ADJUNCT_SELL_MONEY DESC,B.SELL_DATE ")}};
     Groupings = {lines};
     records::TQZStatsForm::FormCreate();
-    DBGrid1->LayoutFormName = QStringLiteral("AdjunctSellQueryForm");
-    DBGrid1->LayoutTableName = QStringLiteral("SYS_CLIENT_SELL_DBGRID_SUM1_TABLE");
-    DBGrid1->LayoutDatabaseName = qz::QZCardDatabase;
-    DBGrid1->LayoutUserId = qz::CurrentUserId;
-    DBGrid1->LayoutKeepsOrder = true;
+    KeepGridLayouts(QStringLiteral("AdjunctSellQueryForm"), {QStringLiteral("SYS_CLIENT_SELL_DBGRID_SUM1_TABLE")});
 }
 
 void TAdjunctSellQueryForm::FormShow()

@@ -59,14 +59,7 @@ TAdjunctSellSumForm::TAdjunctSellSumForm(QWidget *owner) : records::TQZStatsForm
     FindFormDialog->setCaption(QStringLiteral("产品配件销售数据"));
     CancelCondition = QStringLiteral("A.ADJUNCT_TYPE_ID ='GIFT_ID'");
 
-    Tree.table = QStringLiteral("QZ_ADJUNCT_TYPE_TABLE");
-    Tree.idColumn = QStringLiteral("ADJUNCT_TYPE_ID");
-    Tree.nameColumn = QStringLiteral("ADJUNCT_TYPE_NAME");
-    Tree.rootName = QStringLiteral("配件类别");
-    Tree.filterColumn = QStringLiteral("A.ADJUNCT_TYPE_ID");
-    Tree.descendants = [](const QString &id, QString &d) {
-        shell::BuildAdjunctTypeSubtreeFilter(id, QString(), QStringLiteral("A"), d);
-    };
+    Tree = records::AdjunctTypeTree(QStringLiteral("A"));
 
     QyAdjunctType = new platform::Query(this);
     QyAdjunctType->setObjectName(QStringLiteral("QyAdjunctType"));
@@ -126,15 +119,7 @@ void TAdjunctSellSumForm::FormCreate()
     QyTypeSum->setCachedUpdates(true);
     DBGrid2->setDataSource(DS);
     Query->SetDBNGride(DBGrid2);
-    const char *tables[] = {"SYS_CLIENT_SELL_DBGRID_SUM1_TABLE", "SYS_CLIENT_SELL_DBGRID_SUM2_TABLE"};
-    for (int i = 0; i < 2; ++i) {
-        TQZNDBGrid *grid = Groupings[i].grid;
-        grid->LayoutFormName = QStringLiteral("AdjunctSellSumForm");
-        grid->LayoutTableName = QString::fromLatin1(tables[i]);
-        grid->LayoutDatabaseName = qz::QZCardDatabase;
-        grid->LayoutUserId = qz::CurrentUserId;
-        grid->LayoutKeepsOrder = true;
-    }
+    KeepGridLayouts(QStringLiteral("AdjunctSellSumForm"), {QStringLiteral("SYS_CLIENT_SELL_DBGRID_SUM1_TABLE"), QStringLiteral("SYS_CLIENT_SELL_DBGRID_SUM2_TABLE")});
 }
 
 void TAdjunctSellSumForm::openTypeSums()

@@ -43,14 +43,7 @@ TClientPayMomeyQueryForm::TClientPayMomeyQueryForm(QWidget *owner) : records::TQ
     FindFormDialog->setCaption(QStringLiteral("产品销售收款数据"));
     CancelCondition = QStringLiteral("A.PAY_RECORD_ID ='0'");
 
-    Tree.table = QStringLiteral("QZ_CLIENT_REGION_TABLE");
-    Tree.idColumn = QStringLiteral("CLIENT_REGION_ID");
-    Tree.nameColumn = QStringLiteral("CLIENT_REGION_NAME");
-    Tree.rootName = QStringLiteral("会员区域");
-    Tree.filterColumn = QStringLiteral("B.CLIENT_REGION_ID");
-    Tree.descendants = [](const QString &id, QString &d) {
-        shell::BuildRegionSubtreeFilter(id, QString(), QStringLiteral("B"), d);
-    };
+    Tree = records::MemberRegionTree(QStringLiteral("B"));
 }
 
 TClientPayMomeyQueryForm::~TClientPayMomeyQueryForm()
@@ -61,17 +54,9 @@ TClientPayMomeyQueryForm::~TClientPayMomeyQueryForm()
 
 void TClientPayMomeyQueryForm::FormCreate()
 {
-    const QString idCaption = records::MemberColumnCaption(QyClientFieldName, QStringLiteral("CLIENT_ID"), QStringLiteral("会员编号"));
-    const QString nameCaption =
-        records::MemberColumnCaption(QyClientFieldName, QStringLiteral("CLIENT_NAME"), QStringLiteral("会员名称"));
-    const QString relation = records::MemberColumnCaption(QyClientFieldName, QStringLiteral("CLIENT_RELATION_NAME"),
-                                                          QStringLiteral("联系人员"));
-    const QString phone =
-        records::MemberColumnCaption(QyClientFieldName, QStringLiteral("CLIENT_PHONE"), QStringLiteral("联系电话"));
-    const QString address =
-        records::MemberColumnCaption(QyClientFieldName, QStringLiteral("CLIENT_ADD"), QStringLiteral("会员地址"));
-    qz::ClientIdCaption = idCaption;
-    qz::ClientNameCaption = nameCaption;
+    const records::MemberCaptions captions = records::ReadMemberCaptions(QyClientFieldName);
+    const QString &idCaption = captions.id, &nameCaption = captions.name, &relation = captions.relation,
+                  &phone = captions.phone, &address = captions.address;
 
     FindFields = qz::newFieldsDataArray();
     auto &f = *FindFields;
@@ -189,11 +174,7 @@ void TClientPayMomeyQueryForm::FormCreate()
     QySumEmployee->setObjectName(QStringLiteral("QySumEmployee"));
     QySumClient = Groupings[2].query;
     QySumClient->setObjectName(QStringLiteral("QySumClient"));
-    DBGrid1->LayoutFormName = QStringLiteral("ClientPayMomeyQueryForm");
-    DBGrid1->LayoutTableName = QStringLiteral("SYS_CLIENT_ENDPRODUCT_TABLE");
-    DBGrid1->LayoutDatabaseName = qz::QZCardDatabase;
-    DBGrid1->LayoutUserId = qz::CurrentUserId;
-    DBGrid1->LayoutKeepsOrder = true;
+    KeepGridLayouts(QStringLiteral("ClientPayMomeyQueryForm"), {QStringLiteral("SYS_CLIENT_ENDPRODUCT_TABLE")});
 }
 
 void TClientPayMomeyQueryForm::FindFormDialogPopupWindow(QString &value, QString &id, QString &fieldName)
@@ -218,8 +199,7 @@ void TClientPayMomeyQueryForm::SpeedButton4Click()
         ShowList = new TShowClientPayMoneyForm;
     ShowList->EmployeePicker = EmployeePicker;
     ShowList->ClientFieldQuery = QyClientFieldName;
-    const QString line = ConditionLine();
-    ShowList->ConditionText = qz::gbkLength(line) < 9 ? QString() : line;
+    ShowList->ConditionText = DrillDownConditionLine();
     const int index = Selected();
     TQZQuery *rows = Groupings[index].query;
     auto text = [rows](const char *field) { return rows->fieldByName(QString::fromLatin1(field))->text(); };
@@ -245,6 +225,5 @@ void TClientPayMomeyQueryForm::SpeedButton4Click()
                         records::JoinConditions({BaseCondition(), row}) +
                         QStringLiteral(" ORDER BY A.PAY_MONEY_DATE,A.PAY_RECORD_ID");
     ShowList->LoadList();
-    qz::ForceFocusWindow(ShowList);
-    platform::DialogPresenter::current().execDialog(ShowList);
+    records::ShowDrillDownList(ShowList);
 }

@@ -83,31 +83,16 @@ TClientSellQueryForm::TClientSellQueryForm(QWidget *owner) : records::TQZStatsFo
     FindFormDialog->setCaption(QStringLiteral("产品销售数据"));
     CancelCondition = QStringLiteral("A.SELL_RECORD_ID ='0'");
 
-    Tree.table = QStringLiteral("BOM_ENDPRODUCT_TYPE_TABLE");
-    Tree.idColumn = QStringLiteral("ENDPRODUCT_TYPE_ID");
-    Tree.nameColumn = QStringLiteral("ENDPRODUCT_TYPE_NAME");
-    Tree.rootName = QStringLiteral("商品类别");
-    Tree.filterColumn = QStringLiteral("A.ENDPRODUCT_TYPE_ID");
-    Tree.descendants = [](const QString &id, QString &d) {
-        shell::BuildEndproductTypeSubtreeFilter(id, QString(), QStringLiteral("A"), d);
-    };
+    Tree = records::EndproductTypeTree(QStringLiteral("A"));
 }
 
 TClientSellQueryForm::~TClientSellQueryForm() { delete ShowList; }
 
 void TClientSellQueryForm::FormCreate()
 {
-    const QString idCaption = records::MemberColumnCaption(QyClientFieldName, QStringLiteral("CLIENT_ID"), QStringLiteral("会员编号"));
-    const QString nameCaption =
-        records::MemberColumnCaption(QyClientFieldName, QStringLiteral("CLIENT_NAME"), QStringLiteral("会员名称"));
-    const QString relation = records::MemberColumnCaption(QyClientFieldName, QStringLiteral("CLIENT_RELATION_NAME"),
-                                                          QStringLiteral("联系人员"));
-    const QString phone =
-        records::MemberColumnCaption(QyClientFieldName, QStringLiteral("CLIENT_PHONE"), QStringLiteral("联系电话"));
-    const QString address =
-        records::MemberColumnCaption(QyClientFieldName, QStringLiteral("CLIENT_ADD"), QStringLiteral("会员地址"));
-    qz::ClientIdCaption = idCaption;
-    qz::ClientNameCaption = nameCaption;
+    const records::MemberCaptions captions = records::ReadMemberCaptions(QyClientFieldName);
+    const QString &idCaption = captions.id, &nameCaption = captions.name, &relation = captions.relation,
+                  &phone = captions.phone, &address = captions.address;
 
     // Find fields.
     FindFields = qz::newFieldsDataArray();
@@ -224,16 +209,7 @@ void TClientSellQueryForm::FormCreate()
     QySumEmployee->setObjectName(QStringLiteral("QySumEmployee"));
     QySumClient = Groupings[2].query;
     QySumClient->setObjectName(QStringLiteral("QySumClient"));
-    const char *tables[] = {"SYS_CLIENT_SELL_DBGRID_SUM1_TABLE", "SYS_CLIENT_SELL_DBGRID_SUM3_TABLE",
-                            "SYS_CLIENT_SELL_DBGRID_SUM2_TABLE"};
-    for (int i = 0; i < 3; ++i) {
-        TQZNDBGrid *grid = Groupings[i].grid;
-        grid->LayoutFormName = QStringLiteral("ClientSellQueryForm");
-        grid->LayoutTableName = QString::fromLatin1(tables[i]);
-        grid->LayoutDatabaseName = qz::QZCardDatabase;
-        grid->LayoutUserId = qz::CurrentUserId;
-        grid->LayoutKeepsOrder = true;
-    }
+    KeepGridLayouts(QStringLiteral("ClientSellQueryForm"), {QStringLiteral("SYS_CLIENT_SELL_DBGRID_SUM1_TABLE"), QStringLiteral("SYS_CLIENT_SELL_DBGRID_SUM3_TABLE"), QStringLiteral("SYS_CLIENT_SELL_DBGRID_SUM2_TABLE")});
 }
 
 void TClientSellQueryForm::PrepareGroupings()
@@ -276,8 +252,7 @@ void TClientSellQueryForm::SpeedButton4Click()
         ShowList = new TShowClientEndproductForm;
     ShowList->EmployeePicker = m_pickers.employees();
     ShowList->ClientFieldQuery = QyClientFieldName;
-    const QString line = ConditionLine();
-    ShowList->ConditionText = qz::gbkLength(line) < 9 ? QString() : line;
+    ShowList->ConditionText = DrillDownConditionLine();
     const int index = Selected();
     TQZQuery *rows = Groupings[index].query;
     auto text = [rows](const char *field) { return rows->fieldByName(QString::fromLatin1(field))->text(); };
@@ -300,6 +275,5 @@ void TClientSellQueryForm::SpeedButton4Click()
     ShowList->ListSQL = head + records::JoinConditions({BaseCondition(), row}) +
                         QStringLiteral(" ORDER BY A.SELL_DATE,A.SELL_RECORD_ID");
     ShowList->LoadList();
-    qz::ForceFocusWindow(ShowList);
-    platform::DialogPresenter::current().execDialog(ShowList);
+    records::ShowDrillDownList(ShowList);
 }

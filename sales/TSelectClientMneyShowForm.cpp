@@ -17,6 +17,7 @@
 #include "platform/report/DataSetRowSource.h"
 #include "platform/report/Report.h"
 #include "platform/ui/DialogPresenter.h"
+#include "records/StatsSupport.h"
 #include "sales/SalePayments.h"
 #include "sales/SaleRecord.h"
 #include "sales/TShowClientEndproductNameForm.h"
@@ -123,19 +124,7 @@ TSelectClientMneyShowForm::TSelectClientMneyShowForm(QWidget *owner)
     DS->OnStateChange = [this](TQZDataSource &) { stateChanged(); };
 
     m_fields = sales::paymentFields();
-    DBGrid->OnApplyCellAttr = [this](QObject *, platform::Field *, platform::DataGrid::Cell &cell) {
-        if (cell.row < 0 || !Query->isActive())
-            return;
-        if (Query->rowText(cell.row, Query->fieldByName(QStringLiteral("STATUS"))) != sales::kUnverified)
-            return;
-        const QColor colour = qz::colorFromBgr(0xDCFFD0);
-        if (cell.selected) {
-            cell.foreground = colour;
-        } else {
-            cell.background = colour;
-            cell.foreground = palette().color(QPalette::WindowText);
-        }
-    };
+    records::MarkRowsWithStatus(DBGrid, Query, sales::kUnverified, this);
 }
 
 TSelectClientMneyShowForm::~TSelectClientMneyShowForm() = default;

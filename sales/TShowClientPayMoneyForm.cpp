@@ -50,19 +50,7 @@ TShowClientPayMoneyForm::TShowClientPayMoneyForm(QWidget *owner) : records::TQZD
               << req(Column(QStringLiteral("PAY_RECORD_ID"), QStringLiteral("记录编号"), "C", QString(), false))
               << Column(QStringLiteral("SELL_RECORD_ID"), QString(), "C", QString(), false);
 
-    DBGrid->OnApplyCellAttr = [this](QObject *, platform::Field *, platform::DataGrid::Cell &cell) {
-        if (cell.row < 0 || !Query->isActive())
-            return;
-        if (Query->rowText(cell.row, Query->fieldByName(QStringLiteral("STATUS"))) != sales::kUnverified)
-            return;
-        const QColor colour = qz::colorFromBgr(0xDCFFD0);
-        if (cell.selected) {
-            cell.foreground = colour;
-        } else {
-            cell.background = colour;
-            cell.foreground = palette().color(QPalette::WindowText);
-        }
-    };
+    records::MarkRowsWithStatus(DBGrid, Query, sales::kUnverified, this);
 }
 
 void TShowClientPayMoneyForm::FormCreate()

@@ -351,4 +351,85 @@ void ResetDemandGridLayouts(TQZNDBGrid *ownGrid, bool fromMemberList)
 
 ServiceResetFlags &DemandResetFlags() { return g_demandFlags; }
 
+qz::TFieldsData ServiceStatusColumn()
+{
+    qz::TFieldsData status;
+    status.FieldName = QStringLiteral("STATUS");
+    status.DisplayName = QStringLiteral("状态");
+    status.DisplayWidth = 8;
+    status.FieldType = QStringLiteral("C");
+    status.FindKind = QStringLiteral("B");
+    status.FindText = QStringLiteral("未审核;已审核");
+    status.FindAlias = QStringLiteral("A");
+    status.FooterValue = QStringLiteral("合计");
+    status.Required = true;
+    return status;
+}
+
+qz::TFieldsDataArray ServiceMemberColumns(const std::function<QString(const QString &column)> &memberCaption)
+{
+    struct Member {
+        const char *field;
+        int width;
+        const char *find;
+        bool visible;
+        const char *footer;
+    };
+    static constexpr Member memberColumns[] = {{"CLIENT_ID", 20, "T", true, "@Count"},
+                                               {"CLIENT_NAME", 30, "T", true, ""},
+                                               {"CLIENT_REGION_NAME", 20, "", false, ""},
+                                               {"CLIENT_RELATION_NAME", 20, "T", false, ""},
+                                               {"CLIENT_PHONE", 20, "BS", false, ""},
+                                               {"CLIENT_ADD", 20, "T", false, ""}};
+    qz::TFieldsDataArray columns;
+    for (const Member &m : memberColumns) {
+        qz::TFieldsData c;
+        c.FieldName = QString::fromLatin1(m.field);
+        c.DisplayName = c.FieldName == QLatin1String("CLIENT_REGION_NAME") ? QStringLiteral("会员区域")
+                                                                          : memberCaption(c.FieldName);
+        c.DisplayWidth = m.width;
+        c.FieldType = QStringLiteral("C");
+        c.FindKind = QString::fromLatin1(m.find);
+        if (c.DisplayName.isEmpty())
+            c.FindKind.clear();
+        c.FindAlias = QStringLiteral("B");
+        c.Visible = m.visible;
+        c.FooterValue = QString::fromLatin1(m.footer);
+        columns.append(c);
+    }
+    return columns;
+}
+
+qz::TFieldsDataArray ServiceAuditColumns()
+{
+    static constexpr const char *audit[][2] = {{"VERIFY_NAME", "审核人员"}, {"VERIFY_DATE", "审核日期"},
+                                               {"CREATE_NAME", "建档人员"}, {"CREATE_DATE", "建档日期"},
+                                               {"EDIT_NAME", "修改人员"},   {"EDIT_DATE", "修改日期"}};
+    qz::TFieldsDataArray columns;
+    for (const auto &a : audit) {
+        qz::TFieldsData c;
+        c.FieldName = QString::fromLatin1(a[0]);
+        c.DisplayName = QString::fromUtf8(a[1]);
+        const bool date = c.FieldName.endsWith(QLatin1String("_DATE"));
+        c.FieldType = date ? QStringLiteral("D") : QStringLiteral("C");
+        c.FindKind = date ? QStringLiteral("D") : QStringLiteral("T");
+        c.FindAlias = QStringLiteral("A");
+        columns.append(c);
+    }
+    return columns;
+}
+
+qz::TFieldsData ServiceDateColumn(const QString &dateColumn, const QString &caption)
+{
+    qz::TFieldsData date;
+    date.FieldName = dateColumn;
+    date.DisplayName = caption;
+    date.DisplayWidth = -2;
+    date.FieldType = QStringLiteral("D");
+    date.FindKind = QStringLiteral("D");
+    date.FindAlias = QStringLiteral("A");
+    date.Visible = false;
+    return date;
+}
+
 } // namespace visits

@@ -31,6 +31,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class TQZQuery;
 class TQZNDBGrid;
 namespace platform {
@@ -161,5 +163,18 @@ QString DemandFieldCaption(const QString &column);
 void ResetServiceGridLayouts(const ServiceKind &kind, TQZNDBGrid *ownGrid, bool fromMemberList);
 void ResetDemandGridLayouts(TQZNDBGrid *ownGrid, bool fromMemberList);
 ServiceResetFlags &DemandResetFlags();
+
+// ---- List columns ------------------------------------------------------------------------
+
+// The columns a service list puts around its layout rows: the status column
+// first (also the first print field), the member columns after the record
+// number (the region's caption fixed, the others from `memberCaption`; a
+// member column without a caption is not offered for finding), the audit
+// columns last.
+qz::TFieldsData ServiceStatusColumn();
+qz::TFieldsDataArray ServiceMemberColumns(const std::function<QString(const QString &column)> &memberCaption);
+qz::TFieldsDataArray ServiceAuditColumns();
+// The hidden date column a date-time text is searched by.
+qz::TFieldsData ServiceDateColumn(const QString &dateColumn, const QString &caption);
 
 } // namespace visits

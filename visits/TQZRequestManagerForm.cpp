@@ -218,16 +218,7 @@ void TQZRequestManagerForm::BuildColumns()
     const auto print = [this](const QString &field, const QString &caption) {
         PrintFields.append({field, caption, QStringLiteral("D"), true, true});
     };
-    qz::TFieldsData status;
-    status.FieldName = QStringLiteral("STATUS");
-    status.DisplayName = QStringLiteral("状态");
-    status.DisplayWidth = 8;
-    status.FieldType = QStringLiteral("C");
-    status.FindKind = QStringLiteral("B");
-    status.FindText = QStringLiteral("未审核;已审核");
-    status.FindAlias = QStringLiteral("A");
-    status.FooterValue = QStringLiteral("合计");
-    status.Required = true;
+    const qz::TFieldsData status = visits::ServiceStatusColumn();
     *ColumnSettings << status;
     print(status.FieldName, status.DisplayName);
 
@@ -252,17 +243,9 @@ void TQZRequestManagerForm::BuildColumns()
         if (dateTime)
             f.FindKind.clear();
         *ColumnSettings << f;
-        if (dateTime) {
-            qz::TFieldsData date;
-            date.FieldName = column == m_kind.dateTimeColumn ? m_kind.dateColumn : m_kind.endDateColumn;
-            date.DisplayName = caption;
-            date.DisplayWidth = -2;
-            date.FieldType = QStringLiteral("D");
-            date.FindKind = QStringLiteral("D");
-            date.FindAlias = QStringLiteral("A");
-            date.Visible = false;
-            *ColumnSettings << date;
-        }
+        if (dateTime)
+            *ColumnSettings << visits::ServiceDateColumn(
+                column == m_kind.dateTimeColumn ? m_kind.dateColumn : m_kind.endDateColumn, caption);
         if (QyFieldName->fieldValue(QStringLiteral("FIELD_ORDER_TYPE")).toString() == QStringLiteral("是")) {
             SortCaptions << caption;
             SortColumns << column;
@@ -270,49 +253,14 @@ void TQZRequestManagerForm::BuildColumns()
         print(column, caption);
         if (column != m_kind.numberColumn)
             continue;
-        struct Member {
-            const char *field;
-            int width;
-            const char *find;
-            bool visible;
-            const char *footer;
-        };
-        static constexpr Member memberColumns[] = {{"CLIENT_ID", 20, "T", true, "@Count"},
-                                                   {"CLIENT_NAME", 30, "T", true, ""},
-                                                   {"CLIENT_REGION_NAME", 20, "", false, ""},
-                                                   {"CLIENT_RELATION_NAME", 20, "T", false, ""},
-                                                   {"CLIENT_PHONE", 20, "BS", false, ""},
-                                                   {"CLIENT_ADD", 20, "T", false, ""}};
-        for (const Member &m : memberColumns) {
-            qz::TFieldsData c;
-            c.FieldName = QString::fromLatin1(m.field);
-            const bool regionName = c.FieldName == QLatin1String("CLIENT_REGION_NAME");
-            c.DisplayName = regionName ? QStringLiteral("会员区域") : TQZManagerForm::ClientFieldCaption(c.FieldName);
-            c.DisplayWidth = m.width;
-            c.FieldType = QStringLiteral("C");
-            c.FindKind = QString::fromLatin1(m.find);
-            if (c.DisplayName.isEmpty())
-                c.FindKind.clear();
-            c.FindAlias = QStringLiteral("B");
-            c.Visible = m.visible;
-            c.FooterValue = QString::fromLatin1(m.footer);
-            if (!regionName)
+        for (const qz::TFieldsData &c : visits::ServiceMemberColumns(&TQZManagerForm::ClientFieldCaption)) {
+            if (c.FieldName != QLatin1String("CLIENT_REGION_NAME"))
                 m_kind.storeFieldCaption(c.FieldName, c.DisplayName);
             *ColumnSettings << c;
             print(c.FieldName, c.DisplayName);
         }
     }
-    static constexpr const char *audit[][2] = {{"VERIFY_NAME", "审核人员"}, {"VERIFY_DATE", "审核日期"},
-                                               {"CREATE_NAME", "建档人员"}, {"CREATE_DATE", "建档日期"},
-                                               {"EDIT_NAME", "修改人员"},   {"EDIT_DATE", "修改日期"}};
-    for (const auto &a : audit) {
-        qz::TFieldsData c;
-        c.FieldName = QString::fromLatin1(a[0]);
-        c.DisplayName = QString::fromUtf8(a[1]);
-        const bool date = c.FieldName.endsWith(QLatin1String("_DATE"));
-        c.FieldType = date ? QStringLiteral("D") : QStringLiteral("C");
-        c.FindKind = date ? QStringLiteral("D") : QStringLiteral("T");
-        c.FindAlias = QStringLiteral("A");
+    for (const qz::TFieldsData &c : visits::ServiceAuditColumns()) {
         *ColumnSettings << c;
         print(c.FieldName, c.DisplayName);
     }
@@ -443,14 +391,7 @@ void TQZRequestManagerForm::Button_OtherClick()
         qz::ShowWarningMessage(QStringLiteral("只有系统管理员才能设置"));
         return;
     }
-    bool changed = false;
-    {
-        std::unique_ptr<TSetClientDemandFieldForm> designer = NewDesigner();
-        designer->LayoutQuery = QyFieldName;
-        qz::ForceFocusWindow(designer.get());
-        platform::DialogPresenter::current().execDialog(designer.get());
-        changed = designer->LayoutChanged;
-    }
+    const bool changed = NewDesigner()->Design(QyFieldName);
     if (changed)
         ApplyLayoutChange();
 }

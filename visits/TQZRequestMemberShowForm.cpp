@@ -454,14 +454,7 @@ void TQZRequestMemberShowForm::button_OkClick()
         qz::ShowWarningMessage(QStringLiteral("只有系统管理员才能设置"));
         return;
     }
-    bool changed = false;
-    {
-        std::unique_ptr<TSetClientDemandFieldForm> designer = NewDesigner();
-        designer->LayoutQuery = QyFieldName;
-        qz::ForceFocusWindow(designer.get());
-        platform::DialogPresenter::current().execDialog(designer.get());
-        changed = designer->LayoutChanged;
-    }
+    const bool changed = NewDesigner()->Design(QyFieldName);
     // The designer's title dialog may have renamed the module.
     if (CallerButton)
         CallerButton->setText(m_kind.programName() + QStringLiteral("资料"));
