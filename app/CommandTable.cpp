@@ -362,7 +362,7 @@ members::MemberOpeners memberOpeners()
 }
 
 // The member windows the sale windows open.
-sales::SaleOpeners saleOpeners()
+sales::SaleOpeners CurrentSaleOpeners()
 {
     sales::SaleOpeners o;
     o.memberCard = [](QWidget *owner, const QString &recordId, platform::DataSet *fieldQuery) {
@@ -422,7 +422,7 @@ void installOpeners()
     // The reminder manager as the start-up reminder prompt opens it.
     TMainForm::setDefaultReminderWindowFactory(care::CreateReminderManagerAtStartup);
     members::setMemberOpeners(memberOpeners());
-    sales::setSaleOpeners(saleOpeners());
+    sales::SetSaleOpeners(CurrentSaleOpeners());
     // The birthday window as the start-up birthday question opens it.
     TMainForm::setDefaultBirthdayWindowFactory([](QWidget *owner, const BirthdayPromptInfo &info) {
         return care::CreateBirthdayWindowAtStartup(owner, info.condition, info.title);

@@ -32,15 +32,15 @@ void setupFor(platform::UpdateSql *update, const QStringList &columns)
 
 } // namespace
 
-void setupCardGiftUpdateSql(platform::UpdateSql *update) { setupFor(update, qz::TableColumns(kGiftTable)); }
+void SetupCardGiftUpdateSql(platform::UpdateSql *update) { setupFor(update, qz::TableColumns(kGiftTable)); }
 
-void setupCardGiftStatusSql(platform::UpdateSql *update)
+void SetupCardGiftStatusSql(platform::UpdateSql *update)
 {
     setupFor(update, {QStringLiteral("GIFT_ID"), QStringLiteral("CLIENT_RECORD_ID"), QStringLiteral("STATUS"),
                       QStringLiteral("VERIFY_NAME"), QStringLiteral("VERIFY_DATE")});
 }
 
-qz::TFieldsDataArrayPtr cardGiftFields()
+qz::TFieldsDataArrayPtr CardGiftFields()
 {
     auto fields = qz::newFieldsDataArray();
     auto add = [&](const char *name, const char *caption, const char *type, const char *find,
@@ -81,7 +81,7 @@ qz::TFieldsDataArrayPtr cardGiftFields()
     return fields;
 }
 
-qz::TCheckDataArrayPtr cardGiftChecks()
+qz::TCheckDataArrayPtr CardGiftChecks()
 {
     qz::TCheckData c;
     c.SqlHead = QStringLiteral("SELECT GIFT_ID FROM QZ_CLIENT_GIFT_TABLE WHERE ");
@@ -94,7 +94,7 @@ qz::TCheckDataArrayPtr cardGiftChecks()
     return std::make_shared<qz::TCheckDataArray>(qz::TCheckDataArray{c});
 }
 
-void fillCardGiftInserts(qz::TInsertDataArray &inserts, bool autoId)
+void FillCardGiftInserts(qz::TInsertDataArray &inserts, bool autoId)
 {
     inserts.clear();
     auto fixed = [&](const char *field, const QString &value) {
@@ -118,7 +118,7 @@ void fillCardGiftInserts(qz::TInsertDataArray &inserts, bool autoId)
     fixed("STATUS", kGiftNotGiven);
 }
 
-void fillCardGiftEdits(qz::TEditDataArray &edits)
+void FillCardGiftEdits(qz::TEditDataArray &edits)
 {
     edits = {qz::TEditData{QStringLiteral("EDIT_NAME"), QString(), qz::CurrentUserName},
              qz::TEditData{QStringLiteral("EDIT_DATE"), QString(), qz::ServerDate}};
@@ -133,12 +133,12 @@ double numberOf(const QString &text)
 }
 } // namespace
 
-QString giftValueText(const QString &priceText, const QString &numberText)
+QString GiftValueText(const QString &priceText, const QString &numberText)
 {
     return qz::RoundAmount(2, QString(), numberOf(priceText) * numberOf(numberText));
 }
 
-QString giftPriceText(const QString &valueText, const QString &numberText)
+QString GiftPriceText(const QString &valueText, const QString &numberText)
 {
     const double number = numberOf(numberText);
     if (!(number > 0))

@@ -26,25 +26,25 @@ inline const QString kGiftIsGiven = QStringLiteral("已赠送");
 inline const QString kGiftIdOption = QStringLiteral("会员礼品赠送管理");
 
 // All sixteen columns, keyed by the old GIFT_ID and CLIENT_RECORD_ID.
-void setupCardGiftUpdateSql(platform::UpdateSql *update);
+void SetupCardGiftUpdateSql(platform::UpdateSql *update);
 // Only GIFT_ID, CLIENT_RECORD_ID, STATUS, VERIFY_NAME and VERIFY_DATE.
-void setupCardGiftStatusSql(platform::UpdateSql *update);
+void SetupCardGiftStatusSql(platform::UpdateSql *update);
 
 // Columns of the member's gift list.
-qz::TFieldsDataArrayPtr cardGiftFields();
+qz::TFieldsDataArrayPtr CardGiftFields();
 // GIFT_ID unique over the whole table: "赠送编号重复".
-qz::TCheckDataArrayPtr cardGiftChecks();
+qz::TCheckDataArrayPtr CardGiftChecks();
 // CREATE_NAME, CREATE_DATE, GIFT_ID (year + 8-digit serial, only with
 // `autoId`), GIFT_DATE and STATUS "未赠送", in that order.
-void fillCardGiftInserts(qz::TInsertDataArray &inserts, bool autoId);
-void fillCardGiftEdits(qz::TEditDataArray &edits);
+void FillCardGiftInserts(qz::TInsertDataArray &inserts, bool autoId);
+void FillCardGiftEdits(qz::TEditDataArray &edits);
 
 // The value of a gift row: price × number, rounded to 2 decimals; texts that
 // are no numbers count 0.
-QString giftValueText(const QString &priceText, const QString &numberText);
+QString GiftValueText(const QString &priceText, const QString &numberText);
 // The unit price from a typed value: value / number rounded to 2 decimals,
 // or empty when the number is not above 0.
-QString giftPriceText(const QString &valueText, const QString &numberText);
+QString GiftPriceText(const QString &valueText, const QString &numberText);
 
 // Gives or takes back the current gift of `gifts`: the status window offers
 // "未赠送" and "已赠送" (`preselect` hands it the row's status so that the

@@ -211,7 +211,7 @@ QString ReminderNodeCaption(int node)
     return node >= 0 && node < kAwakeNodeCount ? QString::fromUtf8(captions[node]) : QString();
 }
 
-ReminderWindow reminderWindow(int node, const QDate &today)
+ReminderWindow ReminderWindowOfNode(int node, const QDate &today)
 {
     auto week = [](const QDate &d) {
         const QDate monday = d.addDays(1 - d.dayOfWeek());
@@ -242,7 +242,7 @@ QString ReminderWindowSql(int node, const QDate &today, const QString &findCondi
 {
     const QString head = QStringLiteral("SELECT * FROM QZ_CLIENT_AWAKE_TABLE ");
     const QString order = QStringLiteral(" ORDER BY AWAKE_DATE,AWAKE_ID");
-    const ReminderWindow w = reminderWindow(node, today);
+    const ReminderWindow w = ReminderWindowOfNode(node, today);
     if (!w.to.isValid()) {
         if (findCondition.isEmpty())
             return head + order;

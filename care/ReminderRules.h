@@ -83,7 +83,7 @@ struct ReminderWindow {
     QDate from;
     QDate to;
 };
-ReminderWindow reminderWindow(int node, const QDate &today);
+ReminderWindow ReminderWindowOfNode(int node, const QDate &today);
 // The statement that lists a node's reminders, with the extra condition
 // ANDed in when it is not empty.
 QString ReminderWindowSql(int node, const QDate &today, const QString &findCondition);

@@ -56,8 +56,8 @@ TClientGiftForm::TClientGiftForm(QWidget *owner) : TQZManagerForm(owner)
 
     UpStatus = new platform::UpdateSql(this);
     UpStatus->setObjectName(QStringLiteral("UpStatus"));
-    care::setupCardGiftUpdateSql(UpdateSQL1);
-    care::setupCardGiftStatusSql(UpStatus);
+    care::SetupCardGiftUpdateSql(UpdateSQL1);
+    care::SetupCardGiftStatusSql(UpStatus);
     Query->SetTableName(care::kGiftTable);
     Query->setUpdateObject(UpdateSQL1);
 
@@ -212,7 +212,7 @@ void TClientGiftForm::FormCreate()
     DBGrid1->LayoutTableName = QStringLiteral("SYS_CLIENT_GIFT_TABLE");
     Query->SetStatusEditValue(care::kGiftNotGiven);
     Query->SetActiveStatus(true);
-    Query->SetCheckData(care::cardGiftChecks());
+    Query->SetCheckData(care::CardGiftChecks());
     AutoGiftId = shell::GetOptionFlag(care::kGiftIdOption);
     buildColumns();
     Query->SetFieldsData(m_fields);
@@ -225,8 +225,8 @@ void TClientGiftForm::FormShow()
 {
     m_inserts = qz::newInsertDataArray();
     m_edits = qz::newEditDataArray();
-    care::fillCardGiftInserts(*m_inserts, AutoGiftId);
-    care::fillCardGiftEdits(*m_edits);
+    care::FillCardGiftInserts(*m_inserts, AutoGiftId);
+    care::FillCardGiftEdits(*m_edits);
     Query->SetInsertData(m_inserts);
     Query->SetEditData(m_edits);
     SetupWindowQuery(QyClientRegion);
@@ -241,7 +241,7 @@ void TClientGiftForm::openDialog()
     button_edit->setEnabled(false);
     const auto enable = qScopeGuard([this] { button_edit->setEnabled(Rights.Add); });
     // The generated values take the date of the moment the dialog adds.
-    care::fillCardGiftInserts(*m_inserts, AutoGiftId);
+    care::FillCardGiftInserts(*m_inserts, AutoGiftId);
     TSelectClientGiftShowEditForm dialog(this);
     dialog.GiftQuery = Query;
     dialog.Rights = Rights;

@@ -181,7 +181,7 @@ void TSelectClientGiftShowEditForm::priceChanged()
     m_ruleWriting = true;
     const auto done = qScopeGuard([this] { m_ruleWriting = false; });
     GiftQuery->fieldByName(QStringLiteral("GIFT_MONEY"))
-        ->setText(care::giftValueText(QZDBEditPrice->text(), QZDBEditNumber->text()));
+        ->setText(care::GiftValueText(QZDBEditPrice->text(), QZDBEditNumber->text()));
 }
 
 void TSelectClientGiftShowEditForm::numberChanged()
@@ -191,7 +191,7 @@ void TSelectClientGiftShowEditForm::numberChanged()
     m_ruleWriting = true;
     const auto done = qScopeGuard([this] { m_ruleWriting = false; });
     GiftQuery->fieldByName(QStringLiteral("GIFT_MONEY"))
-        ->setText(care::giftValueText(QZDBEditPrice->text(), QZDBEditNumber->text()));
+        ->setText(care::GiftValueText(QZDBEditPrice->text(), QZDBEditNumber->text()));
 }
 
 void TSelectClientGiftShowEditForm::valueChanged()
@@ -200,7 +200,7 @@ void TSelectClientGiftShowEditForm::valueChanged()
         return;
     m_ruleWriting = true;
     const auto done = qScopeGuard([this] { m_ruleWriting = false; });
-    const QString price = care::giftPriceText(QZDBEditMoney->text(), QZDBEditNumber->text());
+    const QString price = care::GiftPriceText(QZDBEditMoney->text(), QZDBEditNumber->text());
     platform::Field *f = GiftQuery->fieldByName(QStringLiteral("GIFT_PRICE"));
     if (price.isEmpty())
         f->clear();

@@ -59,7 +59,7 @@ public:
     void Button_ClientClick();
     void ShowStatusPanel();
 
-    // The money rule of a gift row (see care::giftValueText, care::giftPriceText).
+    // The money rule of a gift row (see care::GiftValueText, care::GiftPriceText).
     void priceChanged();
     void numberChanged();
     void valueChanged();

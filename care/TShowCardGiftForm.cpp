@@ -58,14 +58,14 @@ TShowCardGiftForm::TShowCardGiftForm(QWidget *owner)
 
     UpStatus = new platform::UpdateSql(this);
     UpStatus->setObjectName(QStringLiteral("UpStatus"));
-    care::setupCardGiftStatusSql(UpStatus);
-    care::setupCardGiftUpdateSql(UpdateSQL1);
+    care::SetupCardGiftStatusSql(UpStatus);
+    care::SetupCardGiftUpdateSql(UpdateSQL1);
 
     Query->SetTableName(care::kGiftTable);
     Query->SetActiveStatus(true);
     Query->SetStatusEditValue(care::kGiftNotGiven);
-    m_fields = care::cardGiftFields();
-    m_checks = care::cardGiftChecks();
+    m_fields = care::CardGiftFields();
+    m_checks = care::CardGiftChecks();
     m_inserts = qz::newInsertDataArray();
     m_edits = qz::newEditDataArray();
     Query->SetFieldsData(m_fields);
@@ -167,8 +167,8 @@ void TShowCardGiftForm::FormShow()
 {
     TQZAppPopForm::FormShow();
     button_find->setEnabled(false);
-    care::fillCardGiftInserts(*m_inserts, m_autoId);
-    care::fillCardGiftEdits(*m_edits);
+    care::FillCardGiftInserts(*m_inserts, m_autoId);
+    care::FillCardGiftEdits(*m_edits);
     m_clientRecordId = clientText("CLIENT_RECORD_ID");
     LabelClientId->setText(clientText("CLIENT_ID"));
     LabelClientName->setText(clientText("CLIENT_NAME"));
@@ -233,7 +233,7 @@ void TShowCardGiftForm::priceChanged()
     if (!Query->isActive() || !Query->isEditing() || m_valueFocused)
         return;
     Query->fieldByName(QStringLiteral("GIFT_MONEY"))
-        ->setText(care::giftValueText(QZDBEditPrice->text(), QZDBEditNumber->text()));
+        ->setText(care::GiftValueText(QZDBEditPrice->text(), QZDBEditNumber->text()));
 }
 
 void TShowCardGiftForm::numberChanged()
@@ -241,14 +241,14 @@ void TShowCardGiftForm::numberChanged()
     if (!Query->isActive() || !Query->isEditing() || !m_numberFocused)
         return;
     Query->fieldByName(QStringLiteral("GIFT_MONEY"))
-        ->setText(care::giftValueText(QZDBEditPrice->text(), QZDBEditNumber->text()));
+        ->setText(care::GiftValueText(QZDBEditPrice->text(), QZDBEditNumber->text()));
 }
 
 void TShowCardGiftForm::valueChanged()
 {
     if (!Query->isActive() || !Query->isEditing() || !m_valueFocused)
         return;
-    const QString price = care::giftPriceText(QZDBEditMoney->text(), QZDBEditNumber->text());
+    const QString price = care::GiftPriceText(QZDBEditMoney->text(), QZDBEditNumber->text());
     platform::Field *f = Query->fieldByName(QStringLiteral("GIFT_PRICE"));
     if (price.isEmpty())
         f->clear();

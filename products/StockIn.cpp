@@ -88,7 +88,7 @@ const StockInKind &adjunctStockIn()
     return kind;
 }
 
-qz::TFieldsData fieldEntry(const QString &name, const QString &caption, const char *type, const QString &findKind,
+qz::TFieldsData FieldEntry(const QString &name, const QString &caption, const char *type, const QString &findKind,
                            const QString &footer, bool required, bool visible, const QString &findText)
 {
     qz::TFieldsData f;
@@ -103,7 +103,7 @@ qz::TFieldsData fieldEntry(const QString &name, const QString &caption, const ch
     return f;
 }
 
-QStringList stockInColumns(const StockInKind &k)
+QStringList StockInColumns(const StockInKind &k)
 {
     return qz::TableColumns(k.intoTable);
 }
@@ -117,19 +117,19 @@ QStringList stockInKey(const StockInKind &k)
 
 } // namespace
 
-void setupFullRowSql(const StockInKind &k, platform::UpdateSql *sql)
+void SetupFullRowSql(const StockInKind &k, platform::UpdateSql *sql)
 {
     qz::SetupTableStatements(sql, k.intoTable, stockInKey(k));
 }
 
-void setupStatusSql(const StockInKind &k, platform::UpdateSql *sql)
+void SetupStatusSql(const StockInKind &k, platform::UpdateSql *sql)
 {
     qz::SetupTableStatements(sql, k.intoTable, stockInKey(k),
                              {QStringLiteral("INTO_RECORD_ID"), k.typeIdColumn, QStringLiteral("STATUS"),
                               QStringLiteral("VERIFY_NAME"), QStringLiteral("VERIFY_DATE")});
 }
 
-qz::TInsertDataArrayPtr stockInInserts()
+qz::TInsertDataArrayPtr StockInInserts()
 {
     auto fixed = [](const char *name, const QString &value) {
         qz::TInsertData d;
@@ -148,14 +148,14 @@ qz::TInsertDataArrayPtr stockInInserts()
                              fixed("CREATE_DATE", qz::ServerDate), id, fixed("INTO_DATE", qz::ServerDate)});
 }
 
-qz::TEditDataArrayPtr stockInEdits()
+qz::TEditDataArrayPtr StockInEdits()
 {
     return std::make_shared<qz::TEditDataArray>(
         qz::TEditDataArray{qz::TEditData{QStringLiteral("EDIT_NAME"), QString(), qz::CurrentUserName},
                            qz::TEditData{QStringLiteral("EDIT_DATE"), QString(), qz::ServerDate}});
 }
 
-qz::TCheckDataArrayPtr stockInChecks(const StockInKind &k, bool itemMustExist)
+qz::TCheckDataArrayPtr StockInChecks(const StockInKind &k, bool itemMustExist)
 {
     auto checks = qz::newCheckDataArray();
     qz::TCheckData unique;
@@ -182,7 +182,7 @@ qz::TCheckDataArrayPtr stockInChecks(const StockInKind &k, bool itemMustExist)
     return checks;
 }
 
-QString findConditionOf(const qz::TFindFormDialog &dialog)
+QString FindConditionOf(const qz::TFindFormDialog &dialog)
 {
     if (dialog.IsAllData())
         return {};
@@ -259,7 +259,7 @@ bool VerifyStockIn(TQZQuery *query, const StockInKind &k, platform::UpdateSql *s
     return changed;
 }
 
-void colorUnverifiedGreen(platform::DataSet *dataSet, int row, QColor &background, QColor &foreground,
+void ColorUnverifiedGreen(platform::DataSet *dataSet, int row, QColor &background, QColor &foreground,
                           bool selected)
 {
     if (!dataSet || row < 0 || !dataSet->isActive())
@@ -275,18 +275,18 @@ void colorUnverifiedGreen(platform::DataSet *dataSet, int row, QColor &backgroun
     }
 }
 
-void runPrintWindow(TSelectPrintTableForm &form, platform::DataSet *dataSet)
+void RunPrintWindow(TSelectPrintTableForm &form, platform::DataSet *dataSet)
 {
     qz::ForceFocusWindow(&form);
     form.ShowFor(dataSet);
 }
 
-void setExcelDataSet(TSelectPrintTableForm &form, platform::DataSet *dataSet, const QString &reportName)
+void SetExcelDataSet(TSelectPrintTableForm &form, platform::DataSet *dataSet, const QString &reportName)
 {
     form.ExportDataSet(dataSet, reportName);
 }
 
-void fillStockInPrint(TSelectPrintTableForm &form, const StockInKind &k, platform::DataSet *dataSet,
+void FillStockInPrint(TSelectPrintTableForm &form, const StockInKind &k, platform::DataSet *dataSet,
                       const platform::DataGrid &grid, bool withType, const QString &printIndex)
 {
     auto pf = [](const QString &name, const char *caption) {

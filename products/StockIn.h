@@ -60,28 +60,28 @@ const StockInKind &adjunctStockIn();
 inline const QString &kStockGroup = StockGroup;
 
 // One column descriptor.
-qz::TFieldsData fieldEntry(const QString &name, const QString &caption, const char *type,
+qz::TFieldsData FieldEntry(const QString &name, const QString &caption, const char *type,
                            const QString &findKind = {}, const QString &footer = {}, bool required = false,
                            bool visible = true, const QString &findText = {});
 
 // The seventeen columns of a stock-in table in insert order.
-QStringList stockInColumns(const StockInKind &kind);
+QStringList StockInColumns(const StockInKind &kind);
 // The full-row statements (insert, update of every column, delete), keyed
 // by the old record id and type id.
-void setupFullRowSql(const StockInKind &kind, platform::UpdateSql *sql);
+void SetupFullRowSql(const StockInKind &kind, platform::UpdateSql *sql);
 // The status statements: the update writes only the key, STATUS,
 // VERIFY_NAME and VERIFY_DATE.
-void setupStatusSql(const StockInKind &kind, platform::UpdateSql *sql);
+void SetupStatusSql(const StockInKind &kind, platform::UpdateSql *sql);
 
 // Generated values of a new line (taken from CurrentUserName and ServerDate now).
-qz::TInsertDataArrayPtr stockInInserts();
-qz::TEditDataArrayPtr stockInEdits();
+qz::TInsertDataArrayPtr StockInInserts();
+qz::TEditDataArrayPtr StockInEdits();
 // The record id is unique; with `itemMustExist` the item name must be in
 // the catalogue.
-qz::TCheckDataArrayPtr stockInChecks(const StockInKind &kind, bool itemMustExist);
+qz::TCheckDataArrayPtr StockInChecks(const StockInKind &kind, bool itemMustExist);
 
 // "(" + the find dialog's conditions joined + ")", empty for all data.
-QString findConditionOf(const qz::TFindFormDialog &dialog);
+QString FindConditionOf(const qz::TFindFormDialog &dialog);
 
 // Changes the status of the query's current line as the operator chooses in
 // the status window and moves the item's stock with it: "已审核" adds the
@@ -97,19 +97,19 @@ bool VerifyStockIn(TQZQuery *query, const StockInKind &kind, platform::UpdateSql
 
 // Green background for lines not yet verified (the windows of one item and
 // the lines behind a total).
-void colorUnverifiedGreen(platform::DataSet *dataSet, int row, QColor &background, QColor &foreground,
+void ColorUnverifiedGreen(platform::DataSet *dataSet, int row, QColor &background, QColor &foreground,
                           bool selected);
 
 // Shows the print window modally with the data set's controls disabled, and
 // frees nothing (the caller owns the form).
-void runPrintWindow(TSelectPrintTableForm &form, platform::DataSet *dataSet);
+void RunPrintWindow(TSelectPrintTableForm &form, platform::DataSet *dataSet);
 
 // The print window's Excel export walks the data set under the report name.
-void setExcelDataSet(TSelectPrintTableForm &form, platform::DataSet *dataSet, const QString &reportName);
+void SetExcelDataSet(TSelectPrintTableForm &form, platform::DataSet *dataSet, const QString &reportName);
 
 // The stock-in list print (templates in SYS_PRINT_ROOM_MONEY_TABLE) under
 // the print index: `withType` adds the type column to the print fields.
-void fillStockInPrint(TSelectPrintTableForm &form, const StockInKind &kind, platform::DataSet *dataSet,
+void FillStockInPrint(TSelectPrintTableForm &form, const StockInKind &kind, platform::DataSet *dataSet,
                       const platform::DataGrid &grid, bool withType, const QString &printIndex);
 
 } // namespace products

@@ -32,7 +32,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-using products::fieldEntry;
+using products::FieldEntry;
 
 TIntoItemForm::TIntoItemForm(const products::StockInKind &kind, QWidget *owner)
     : TQZDForm(owner), m_kind(kind), m_ui(std::make_unique<Ui::TIntoEndproductForm>())
@@ -61,10 +61,10 @@ TIntoItemForm::TIntoItemForm(const products::StockInKind &kind, QWidget *owner)
     QyType->setSql(products::TypeLookupSql(*kind.item));
     products::AddTypeNameLookup(*kind.item, Query, QyType);
     Query->SetTableName(kind.intoTable);
-    products::setupFullRowSql(kind, UpdateSQL1);
+    products::SetupFullRowSql(kind, UpdateSQL1);
     UpStatus = new platform::UpdateSql(this);
     UpStatus->setObjectName(QStringLiteral("UpStatus"));
-    products::setupStatusSql(kind, UpStatus);
+    products::SetupStatusSql(kind, UpStatus);
     Query->SetDBNGride(DBGrid1);
     DBGrid1->setDataSource(DS);
     DS->SpeedButton3 = SpeedButton3;
@@ -84,22 +84,22 @@ TIntoItemForm::TIntoItemForm(const products::StockInKind &kind, QWidget *owner)
 
     const QString ty = QStringLiteral("T"), da = QStringLiteral("D");
     m_fields = std::make_shared<qz::TFieldsDataArray>(qz::TFieldsDataArray{
-        fieldEntry("STATUS", "状态", "C", "B", "合计", true, true, "未审核;已审核"),
-        fieldEntry("INTO_DATE", "入库日期", "D", da, "@Count", true),
-        fieldEntry(kind.typeNameColumn, kind.rootCaption, "C", {}, {}, true),
-        fieldEntry(kind.nameColumn, kind.nameCaption, "C", ty, {}, true),
-        fieldEntry(kind.numberColumn, "入库数量", "C", ty, "@Sum", true),
-        fieldEntry(kind.priceColumn, "入库单价", "N", ty),
-        fieldEntry(kind.moneyColumn, "入库金额", "N", ty, "@Sum"),
-        fieldEntry("INTO_ID", "单据编号", "C", ty),
-        fieldEntry("INTO_EMPLOYEE_NAME", "经办人员", "C", ty),
-        fieldEntry("NOTE", "备注", "C", ty),
-        fieldEntry("VERIFY_NAME", "审核人员", "C", ty),
-        fieldEntry("VERIFY_DATE", "审核日期", "D", da),
-        fieldEntry("EDIT_NAME", "修改人员", "C", ty),
-        fieldEntry("EDIT_DATE", "修改日期", "D", da),
-        fieldEntry("CREATE_NAME", "建档人员", "C", ty),
-        fieldEntry("CREATE_DATE", "建档日期", "D", da),
+        FieldEntry("STATUS", "状态", "C", "B", "合计", true, true, "未审核;已审核"),
+        FieldEntry("INTO_DATE", "入库日期", "D", da, "@Count", true),
+        FieldEntry(kind.typeNameColumn, kind.rootCaption, "C", {}, {}, true),
+        FieldEntry(kind.nameColumn, kind.nameCaption, "C", ty, {}, true),
+        FieldEntry(kind.numberColumn, "入库数量", "C", ty, "@Sum", true),
+        FieldEntry(kind.priceColumn, "入库单价", "N", ty),
+        FieldEntry(kind.moneyColumn, "入库金额", "N", ty, "@Sum"),
+        FieldEntry("INTO_ID", "单据编号", "C", ty),
+        FieldEntry("INTO_EMPLOYEE_NAME", "经办人员", "C", ty),
+        FieldEntry("NOTE", "备注", "C", ty),
+        FieldEntry("VERIFY_NAME", "审核人员", "C", ty),
+        FieldEntry("VERIFY_DATE", "审核日期", "D", da),
+        FieldEntry("EDIT_NAME", "修改人员", "C", ty),
+        FieldEntry("EDIT_DATE", "修改日期", "D", da),
+        FieldEntry("CREATE_NAME", "建档人员", "C", ty),
+        FieldEntry("CREATE_DATE", "建档日期", "D", da),
     });
 
     // Lines not yet verified stand out in pink.
@@ -136,7 +136,7 @@ void TIntoItemForm::FormCreate()
     TQZDForm::FormCreate();
     Query->SetActiveStatus(true);
     Query->SetFieldsData(m_fields);
-    Query->SetCheckData(products::stockInChecks(m_kind, true));
+    Query->SetCheckData(products::StockInChecks(m_kind, true));
     DBGrid1->SetGridFieldsData(m_fields);
     DBGrid1->LayoutFormName = QStringLiteral("IntoEndproductForm");
     DBGrid1->LayoutTableName = m_kind.product ? QStringLiteral("SYS_ENDPRODUCT_NAME_TABLE")
@@ -156,8 +156,8 @@ void TIntoItemForm::FormShow()
 {
     TQZDForm::FormShow();
     button_check->setEnabled(Rights.Verify);
-    Query->SetInsertData(products::stockInInserts());
-    Query->SetEditData(products::stockInEdits());
+    Query->SetInsertData(products::StockInInserts());
+    Query->SetEditData(products::StockInEdits());
     Button_Other->setVisible(qz::IsSystemAdmin);
     QyType->open();
     products::BuildTypeTree(QZTreeView);
@@ -242,7 +242,7 @@ void TIntoItemForm::LoadList(bool afterFind)
 
 void TIntoItemForm::applyFind()
 {
-    m_findCondition = products::findConditionOf(*FindFormDialog);
+    m_findCondition = products::FindConditionOf(*FindFormDialog);
     m_findText = QStringLiteral("查找条件：") + FindFormDialog->GetFindText();
     m_orderBy.clear();
 }
@@ -339,8 +339,8 @@ void TIntoItemForm::SpeedButton3Click()
 void TIntoItemForm::button_printClick()
 {
     TSelectPrintTableForm form;
-    products::fillStockInPrint(form, m_kind, Query, *DBGrid1, true, QStringLiteral("IntoEndproductForm"));
-    products::runPrintWindow(form, Query);
+    products::FillStockInPrint(form, m_kind, Query, *DBGrid1, true, QStringLiteral("IntoEndproductForm"));
+    products::RunPrintWindow(form, Query);
 }
 
 TIntoEndproductForm::TIntoEndproductForm(QWidget *owner) : TIntoItemForm(products::productStockIn(), owner) {}

@@ -32,7 +32,7 @@
 #include <QSqlQuery>
 
 
-using products::fieldEntry;
+using products::FieldEntry;
 
 namespace {
 
@@ -101,23 +101,23 @@ TIntoItemSumForm::TIntoItemSumForm(const products::StockInKind &kind, QWidget *o
 
     const QString ty = QStringLiteral("T"), da = QStringLiteral("D");
     m_fields = std::make_shared<qz::TFieldsDataArray>(qz::TFieldsDataArray{
-        fieldEntry("STATUS", "状态", "C", "B", {}, false, true, "未审核;已审核"),
-        fieldEntry("INTO_DATE", "入库日期", "D", da, {}, false, false),
-        fieldEntry(kind.typeNameColumn, kind.rootCaption, "C", {}, "合计"),
-        fieldEntry(kind.nameColumn, kind.nameCaption, "C", ty, "合计"),
-        fieldEntry(kind.numberColumn, "入库数量", "C", ty, "@Sum"),
-        fieldEntry(kind.priceColumn, "入库单价", "N", ty, {}, false, false),
-        fieldEntry(kind.moneyColumn, "入库金额", "N", ty, "@Sum"),
-        fieldEntry("INTO_ID", "单据编号", "C", ty, {}, false, false),
-        fieldEntry("INTO_EMPLOYEE_NAME", "经办人员", "C", ty, {}, false, false),
-        fieldEntry("NOTE", "备注", "C", ty, {}, false, false),
-        fieldEntry("VERIFY_NAME", "审核人员", "C", ty, {}, false, false),
-        fieldEntry("VERIFY_DATE", "审核日期", "D", da, {}, false, false),
-        fieldEntry("EDIT_NAME", "修改人员", "C", ty, {}, false, false),
-        fieldEntry("EDIT_DATE", "修改日期", "D", da, {}, false, false),
-        fieldEntry("CREATE_NAME", "建档人员", "C", ty, {}, false, false),
-        fieldEntry("CREATE_DATE", "建档日期", "D", da, {}, false, false),
-        fieldEntry(kind.typeIdColumn, kind.typeIdColumn, "C", {}, {}, false, false),
+        FieldEntry("STATUS", "状态", "C", "B", {}, false, true, "未审核;已审核"),
+        FieldEntry("INTO_DATE", "入库日期", "D", da, {}, false, false),
+        FieldEntry(kind.typeNameColumn, kind.rootCaption, "C", {}, "合计"),
+        FieldEntry(kind.nameColumn, kind.nameCaption, "C", ty, "合计"),
+        FieldEntry(kind.numberColumn, "入库数量", "C", ty, "@Sum"),
+        FieldEntry(kind.priceColumn, "入库单价", "N", ty, {}, false, false),
+        FieldEntry(kind.moneyColumn, "入库金额", "N", ty, "@Sum"),
+        FieldEntry("INTO_ID", "单据编号", "C", ty, {}, false, false),
+        FieldEntry("INTO_EMPLOYEE_NAME", "经办人员", "C", ty, {}, false, false),
+        FieldEntry("NOTE", "备注", "C", ty, {}, false, false),
+        FieldEntry("VERIFY_NAME", "审核人员", "C", ty, {}, false, false),
+        FieldEntry("VERIFY_DATE", "审核日期", "D", da, {}, false, false),
+        FieldEntry("EDIT_NAME", "修改人员", "C", ty, {}, false, false),
+        FieldEntry("EDIT_DATE", "修改日期", "D", da, {}, false, false),
+        FieldEntry("CREATE_NAME", "建档人员", "C", ty, {}, false, false),
+        FieldEntry("CREATE_DATE", "建档日期", "D", da, {}, false, false),
+        FieldEntry(kind.typeIdColumn, kind.typeIdColumn, "C", {}, {}, false, false),
     });
 
     products::SetupTypeTree(*kind.item, QZTreeView);
@@ -205,7 +205,7 @@ void TIntoItemSumForm::applyFind(bool cancelled)
         m_findCondition.clear();
         QZ3DLabel1->setText(QStringLiteral("查找条件："));
     } else {
-        m_findCondition = products::findConditionOf(*FindFormDialog);
+        m_findCondition = products::FindConditionOf(*FindFormDialog);
         QZ3DLabel1->setText(QStringLiteral("查找条件：") + FindFormDialog->GetFindText());
     }
 }
@@ -453,7 +453,7 @@ void TIntoItemSumForm::printByType()
         return;
     TSelectPrintTableForm form;
     fillPrint(form, true);
-    products::runPrintWindow(form, QyTypeSum);
+    products::RunPrintWindow(form, QyTypeSum);
 }
 
 void TIntoItemSumForm::printByName()
@@ -462,7 +462,7 @@ void TIntoItemSumForm::printByName()
         return;
     TSelectPrintTableForm form;
     fillPrint(form, false);
-    products::runPrintWindow(form, Query);
+    products::RunPrintWindow(form, Query);
 }
 
 void TIntoItemSumForm::button_printClick()

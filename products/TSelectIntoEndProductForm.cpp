@@ -17,7 +17,7 @@
 #include <QLayout>
 #include <QPushButton>
 
-using products::fieldEntry;
+using products::FieldEntry;
 
 TSelectIntoItemForm::TSelectIntoItemForm(const products::StockInKind &kind, QWidget *owner)
     : TQZAppPopForm(owner), m_kind(kind), m_ui(std::make_unique<Ui::TSelectIntoEndProductForm>())
@@ -63,31 +63,31 @@ TSelectIntoItemForm::TSelectIntoItemForm(const products::StockInKind &kind, QWid
     }
 
     Query->SetTableName(kind.intoTable);
-    products::setupFullRowSql(kind, UpdateSQL1);
+    products::SetupFullRowSql(kind, UpdateSQL1);
     FindFormDialog = new qz::TFindFormDialog(this);
     FindFormDialog->setCaption(QStringLiteral("产品入库记录"));
 
     const QString ty = QStringLiteral("T"), da = QStringLiteral("D");
     m_fields = std::make_shared<qz::TFieldsDataArray>(qz::TFieldsDataArray{
-        fieldEntry("STATUS", "状态", "C", "B", "合计", false, true, "未审核;已审核"),
-        fieldEntry("INTO_DATE", "入库日期", "D", da, "合计"),
-        fieldEntry(kind.nameColumn, kind.nameCaption, "C", {}, "@Count"),
-        fieldEntry(kind.numberColumn, "入库数量", "C", ty, "@Sum"),
-        fieldEntry(kind.priceColumn, "入库单价", "N", ty),
-        fieldEntry(kind.moneyColumn, "入库金额", "N", ty, "@Sum"),
-        fieldEntry("INTO_ID", "单据编号", "C", ty),
-        fieldEntry("INTO_EMPLOYEE_NAME", "经办人员", "C", ty),
-        fieldEntry("NOTE", "备注", "C", ty),
-        fieldEntry("VERIFY_NAME", "审核人员", "C", ty),
-        fieldEntry("VERIFY_DATE", "审核日期", "D", da),
-        fieldEntry("EDIT_NAME", "修改人员", "C", ty),
-        fieldEntry("EDIT_DATE", "修改日期", "D", da),
-        fieldEntry("CREATE_NAME", "建档人员", "C", ty),
-        fieldEntry("CREATE_DATE", "建档日期", "D", da),
+        FieldEntry("STATUS", "状态", "C", "B", "合计", false, true, "未审核;已审核"),
+        FieldEntry("INTO_DATE", "入库日期", "D", da, "合计"),
+        FieldEntry(kind.nameColumn, kind.nameCaption, "C", {}, "@Count"),
+        FieldEntry(kind.numberColumn, "入库数量", "C", ty, "@Sum"),
+        FieldEntry(kind.priceColumn, "入库单价", "N", ty),
+        FieldEntry(kind.moneyColumn, "入库金额", "N", ty, "@Sum"),
+        FieldEntry("INTO_ID", "单据编号", "C", ty),
+        FieldEntry("INTO_EMPLOYEE_NAME", "经办人员", "C", ty),
+        FieldEntry("NOTE", "备注", "C", ty),
+        FieldEntry("VERIFY_NAME", "审核人员", "C", ty),
+        FieldEntry("VERIFY_DATE", "审核日期", "D", da),
+        FieldEntry("EDIT_NAME", "修改人员", "C", ty),
+        FieldEntry("EDIT_DATE", "修改日期", "D", da),
+        FieldEntry("CREATE_NAME", "建档人员", "C", ty),
+        FieldEntry("CREATE_DATE", "建档日期", "D", da),
     });
 
     DBGrid->OnApplyCellAttr = [this](QObject *, platform::Field *, platform::DataGrid::Cell &cell) {
-        products::colorUnverifiedGreen(Query, cell.row, cell.background, cell.foreground, cell.selected);
+        products::ColorUnverifiedGreen(Query, cell.row, cell.background, cell.foreground, cell.selected);
     };
     auto click = [this](QPushButton *b, void (TSelectIntoItemForm::*handler)()) {
         connect(b, &QPushButton::clicked, this, [this, handler] { qz::guarded(this, [&] { (this->*handler)(); }); });
@@ -153,7 +153,7 @@ void TSelectIntoItemForm::button_findClick()
 {
     if (!FindFormDialog->Execute())
         return;
-    FindCondition = products::findConditionOf(*FindFormDialog);
+    FindCondition = products::FindConditionOf(*FindFormDialog);
     ReadLines(true);
 }
 

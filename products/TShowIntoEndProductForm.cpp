@@ -31,7 +31,7 @@
 
 #include <exception>
 
-using products::fieldEntry;
+using products::FieldEntry;
 
 TShowIntoItemForm::TShowIntoItemForm(const products::StockInKind &kind, QWidget *owner)
     : TQZAppPopForm(owner), m_kind(kind), m_ui(std::make_unique<Ui::TShowIntoEndProductForm>())
@@ -87,7 +87,7 @@ TShowIntoItemForm::TShowIntoItemForm(const products::StockInKind &kind, QWidget 
 
     Query->SetTableName(kind.intoTable);
     Query->SetActiveControl(QStringLiteral("QZDBComboEdit1"));
-    products::setupFullRowSql(kind, UpdateSQL1);
+    products::SetupFullRowSql(kind, UpdateSQL1);
     DS->Button_Check = button_Ok;
     DS->Button_First = button1_first;
     DS->Button_Prior = button1_prior;
@@ -98,26 +98,26 @@ TShowIntoItemForm::TShowIntoItemForm(const products::StockInKind &kind, QWidget 
 
     const QString ty = QStringLiteral("T"), da = QStringLiteral("D");
     m_fields = std::make_shared<qz::TFieldsDataArray>(qz::TFieldsDataArray{
-        fieldEntry("STATUS", "状态", "C", "B", "合计", true, true, "未审核;已审核"),
-        fieldEntry("INTO_DATE", "入库日期", "D", da, "@Count", true),
-        fieldEntry(kind.nameColumn, kind.nameCaption, "C", {}, {}, true, false),
-        fieldEntry(kind.numberColumn, "入库数量", "C", ty, "@Sum", true),
-        fieldEntry(kind.priceColumn, "入库单价", "N", ty),
-        fieldEntry(kind.moneyColumn, "入库金额", "N", ty, "@Sum"),
-        fieldEntry("INTO_ID", "单据编号", "C", ty),
-        fieldEntry("INTO_EMPLOYEE_NAME", "经办人员", "C", ty),
-        fieldEntry("NOTE", "备注", "C", ty),
-        fieldEntry("VERIFY_NAME", "审核人员", "C", ty),
-        fieldEntry("VERIFY_DATE", "审核日期", "D", da),
-        fieldEntry("EDIT_NAME", "修改人员", "C", ty),
-        fieldEntry("EDIT_DATE", "修改日期", "D", da),
-        fieldEntry("CREATE_NAME", "建档人员", "C", ty),
-        fieldEntry("CREATE_DATE", "建档日期", "D", da),
+        FieldEntry("STATUS", "状态", "C", "B", "合计", true, true, "未审核;已审核"),
+        FieldEntry("INTO_DATE", "入库日期", "D", da, "@Count", true),
+        FieldEntry(kind.nameColumn, kind.nameCaption, "C", {}, {}, true, false),
+        FieldEntry(kind.numberColumn, "入库数量", "C", ty, "@Sum", true),
+        FieldEntry(kind.priceColumn, "入库单价", "N", ty),
+        FieldEntry(kind.moneyColumn, "入库金额", "N", ty, "@Sum"),
+        FieldEntry("INTO_ID", "单据编号", "C", ty),
+        FieldEntry("INTO_EMPLOYEE_NAME", "经办人员", "C", ty),
+        FieldEntry("NOTE", "备注", "C", ty),
+        FieldEntry("VERIFY_NAME", "审核人员", "C", ty),
+        FieldEntry("VERIFY_DATE", "审核日期", "D", da),
+        FieldEntry("EDIT_NAME", "修改人员", "C", ty),
+        FieldEntry("EDIT_DATE", "修改日期", "D", da),
+        FieldEntry("CREATE_NAME", "建档人员", "C", ty),
+        FieldEntry("CREATE_DATE", "建档日期", "D", da),
     });
     (*m_fields)[2].DisplayWidth = -2;
 
     DBGrid->OnApplyCellAttr = [this](QObject *, platform::Field *, platform::DataGrid::Cell &cell) {
-        products::colorUnverifiedGreen(Query, cell.row, cell.background, cell.foreground, cell.selected);
+        products::ColorUnverifiedGreen(Query, cell.row, cell.background, cell.foreground, cell.selected);
     };
     Query->events().afterInsert = [this](platform::DataSet &) { QueryAfterInsert(); };
     connect(QZDBEdit2, &QLineEdit::textChanged, this, [this] { qz::guarded(this, [this] { QZDBEdit2Change(); }); });
@@ -146,7 +146,7 @@ void TShowIntoItemForm::FormCreate()
     Query->SetActiveStatus(true);
     Query->SetStatusEditValue(products::kUnverified);
     Query->SetFieldsData(m_fields);
-    Query->SetCheckData(products::stockInChecks(m_kind, false));
+    Query->SetCheckData(products::StockInChecks(m_kind, false));
     DBGrid->SetGridFieldsData(m_fields);
     DBGrid->LayoutFormName = m_kind.product ? QStringLiteral("ShowIntoEndProductForm")
                                             : QStringLiteral("ShowIntoAdjunctForm");
@@ -166,11 +166,11 @@ void TShowIntoItemForm::FormShow()
 {
     TQZAppPopForm::FormShow();
     button_Ok->setEnabled(Rights.Verify);
-    Query->SetInsertData(products::stockInInserts());
-    Query->SetEditData(products::stockInEdits());
+    Query->SetInsertData(products::StockInInserts());
+    Query->SetEditData(products::StockInEdits());
     showHeader();
     if (FindFormDialog->Execute())
-        m_findCondition = products::findConditionOf(*FindFormDialog);
+        m_findCondition = products::FindConditionOf(*FindFormDialog);
     else
         m_findCondition = QStringLiteral("INTO_RECORD_ID = 'SELL_RECORD_ID'");
     LoadList();
@@ -217,7 +217,7 @@ void TShowIntoItemForm::button_findClick()
 {
     if (!FindFormDialog->Execute())
         return;
-    m_findCondition = products::findConditionOf(*FindFormDialog);
+    m_findCondition = products::FindConditionOf(*FindFormDialog);
     LoadList();
 }
 
@@ -437,10 +437,10 @@ void TShowIntoItemForm::button_OkClick()
 void TShowIntoItemForm::Button_PrintClick()
 {
     TSelectPrintTableForm form;
-    products::fillStockInPrint(form, m_kind, Query, *DBGrid, false,
+    products::FillStockInPrint(form, m_kind, Query, *DBGrid, false,
                                m_kind.product ? QStringLiteral("ShowIntoEndProductForm")
                                               : QStringLiteral("ShowIntoAdjunctForm"));
-    products::runPrintWindow(form, Query);
+    products::RunPrintWindow(form, Query);
 }
 
 TShowIntoEndProductForm::TShowIntoEndProductForm(QWidget *owner) : TShowIntoItemForm(products::productStockIn(), owner)

@@ -18,7 +18,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 
-using products::fieldEntry;
+using products::FieldEntry;
 
 namespace {
 
@@ -63,14 +63,14 @@ TShowIntoOutItemFindForm::TShowIntoOutItemFindForm(const products::StockInKind &
 
     const QString n = QStringLiteral("N"), sum = QStringLiteral("@Sum");
     m_fields = std::make_shared<qz::TFieldsDataArray>(qz::TFieldsDataArray{
-        fieldEntry("BILL_DATE", "单据日期", "D", "D", "合计"),
-        fieldEntry("BILL_TYPE", "单据类别", "C", {}, "@Count"),
-        fieldEntry(m_prefix + "INTO_NUMBER", "入库数量", "N", {}, sum),
-        fieldEntry(m_prefix + "INTO_PRICE", "入库单价", "N", {}, sum),
-        fieldEntry(m_prefix + "INTO_MONEY", "入库金额", "N", {}, sum),
-        fieldEntry(m_prefix + "OUT_NUMBER", "出库数量", "N", {}, sum),
-        fieldEntry(m_prefix + "OUT_PRICE", "出库价格", "N", {}, sum),
-        fieldEntry(m_prefix + "OUT_MONEY", "出库金额", "N", {}, sum),
+        FieldEntry("BILL_DATE", "单据日期", "D", "D", "合计"),
+        FieldEntry("BILL_TYPE", "单据类别", "C", {}, "@Count"),
+        FieldEntry(m_prefix + "INTO_NUMBER", "入库数量", "N", {}, sum),
+        FieldEntry(m_prefix + "INTO_PRICE", "入库单价", "N", {}, sum),
+        FieldEntry(m_prefix + "INTO_MONEY", "入库金额", "N", {}, sum),
+        FieldEntry(m_prefix + "OUT_NUMBER", "出库数量", "N", {}, sum),
+        FieldEntry(m_prefix + "OUT_PRICE", "出库价格", "N", {}, sum),
+        FieldEntry(m_prefix + "OUT_MONEY", "出库金额", "N", {}, sum),
     });
 }
 
@@ -106,7 +106,7 @@ void TShowIntoOutItemFindForm::FormShow()
 {
     TQZAppPopForm::FormShow();
     if (FindFormDialog->Execute())
-        m_dateCondition = products::findConditionOf(*FindFormDialog);
+        m_dateCondition = products::FindConditionOf(*FindFormDialog);
     else
         m_dateCondition = QStringLiteral("BILL_DATE = '01/01/1000'");
     BuildInOutLedger();
@@ -116,7 +116,7 @@ void TShowIntoOutItemFindForm::button_findClick()
 {
     if (!FindFormDialog->Execute())
         return;
-    m_dateCondition = products::findConditionOf(*FindFormDialog);
+    m_dateCondition = products::FindConditionOf(*FindFormDialog);
     BuildInOutLedger();
 }
 
@@ -272,7 +272,7 @@ void TShowIntoOutItemFindForm::Button_PrintClick()
         if (f.FieldName.contains(QLatin1String("_MONEY")) || f.FieldName.contains(QLatin1String("_NUMBER")))
             form.ExcelFooterFields[j].FieldName = qz::GetFooterValue(*DBGrid, f.FieldName);
     }
-    products::runPrintWindow(form, Query);
+    products::RunPrintWindow(form, Query);
 }
 
 TShowIntoOutEndproductFindForm::TShowIntoOutEndproductFindForm(QWidget *owner)

@@ -29,17 +29,17 @@ qz::TFieldsData column(const char *name, const QString &caption, const char *kin
 
 } // namespace
 
-QStringList adjunctLineColumns()
+QStringList AdjunctLineColumns()
 {
     return qz::TableColumns(kAdjunctLineTable);
 }
 
-void setupAdjunctLineSql(platform::UpdateSql *sql)
+void SetupAdjunctLineSql(platform::UpdateSql *sql)
 {
     qz::SetupTableStatements(sql, kAdjunctLineTable, {QStringLiteral("SELL_RECORD_ID"), QStringLiteral("ADJUNCT_ORDER")});
 }
 
-qz::TFieldsDataArrayPtr adjunctLineFields()
+qz::TFieldsDataArrayPtr SaleAdjunctLineFields()
 {
     auto fields = qz::newFieldsDataArray();
     qz::TFieldsData money = column("ADJUNCT_SELL_MONEY", QStringLiteral("金额"), "N", false, true, QStringLiteral("@Sum"));
@@ -63,7 +63,7 @@ qz::TFieldsDataArrayPtr adjunctLineFields()
     return fields;
 }
 
-qz::TInsertDataArrayPtr adjunctLineInserts(const QString &sellRecordId)
+qz::TInsertDataArrayPtr AdjunctLineInserts(const QString &sellRecordId)
 {
     auto fixed = [](const char *name, const QString &value) {
         qz::TInsertData d;
@@ -82,14 +82,14 @@ qz::TInsertDataArrayPtr adjunctLineInserts(const QString &sellRecordId)
                              fixed("CREATE_DATE", qz::ServerDate), order});
 }
 
-qz::TEditDataArrayPtr adjunctLineEdits()
+qz::TEditDataArrayPtr AdjunctLineEdits()
 {
     return std::make_shared<qz::TEditDataArray>(
         qz::TEditDataArray{qz::TEditData{QStringLiteral("EDIT_NAME"), QString(), qz::CurrentUserName},
                            qz::TEditData{QStringLiteral("EDIT_DATE"), QString(), qz::ServerDate}});
 }
 
-qz::TCheckDataArrayPtr adjunctLineChecks(bool adjunctMustExist)
+qz::TCheckDataArrayPtr AdjunctLineChecks(bool adjunctMustExist)
 {
     auto checks = qz::newCheckDataArray();
     qz::TCheckData unique;

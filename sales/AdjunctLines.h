@@ -18,18 +18,18 @@ namespace sales {
 
 inline const QString kAdjunctLineTable = QStringLiteral("QZ_CLIENT_BUY_ADJUNCT_TABLE");
 
-QStringList adjunctLineColumns();
+QStringList AdjunctLineColumns();
 // Every column; the row is found by the old SELL_RECORD_ID and ADJUNCT_ORDER.
-void setupAdjunctLineSql(platform::UpdateSql *sql);
-qz::TFieldsDataArrayPtr adjunctLineFields();
+void SetupAdjunctLineSql(platform::UpdateSql *sql);
+qz::TFieldsDataArrayPtr SaleAdjunctLineFields();
 // SELL_RECORD_ID, creator and date fixed; ADJUNCT_ORDER one more than the
 // highest line number of the sale (1 for the first line).
-qz::TInsertDataArrayPtr adjunctLineInserts(const QString &sellRecordId);
-qz::TEditDataArrayPtr adjunctLineEdits();
+qz::TInsertDataArrayPtr AdjunctLineInserts(const QString &sellRecordId);
+qz::TEditDataArrayPtr AdjunctLineEdits();
 // The line number must be new within the sale ("已有该序号,序号重复"); with
 // `adjunctMustExist` the accessory must be in the catalogue
 // ("配件库存里没有该配件名称的配件").
-qz::TCheckDataArrayPtr adjunctLineChecks(bool adjunctMustExist);
+qz::TCheckDataArrayPtr AdjunctLineChecks(bool adjunctMustExist);
 
 // The money rules of a line, each only while the line is being added or
 // edited. The panel marks the unit-price and money edits while they have

@@ -10,8 +10,8 @@ SaleOpeners &openers()
 }
 } // namespace
 
-void setSaleOpeners(SaleOpeners o) { openers() = std::move(o); }
+void SetSaleOpeners(SaleOpeners o) { openers() = std::move(o); }
 
-const SaleOpeners &saleOpeners() { return openers(); }
+const SaleOpeners &CurrentSaleOpeners() { return openers(); }
 
 } // namespace sales

@@ -39,7 +39,7 @@ struct SaleOpeners {
         reminders;
 };
 
-void setSaleOpeners(SaleOpeners openers);
-const SaleOpeners &saleOpeners();
+void SetSaleOpeners(SaleOpeners openers);
+const SaleOpeners &CurrentSaleOpeners();
 
 } // namespace sales

@@ -50,23 +50,23 @@ qz::TFieldsData column(const char *name, const QString &caption, const char *kin
 
 } // namespace
 
-QStringList paymentColumns()
+QStringList PaymentColumns()
 {
     return qz::TableColumns(kPayTable);
 }
 
-void setupPaymentFullSql(platform::UpdateSql *sql, bool matchClient)
+void SetupPaymentFullSql(platform::UpdateSql *sql, bool matchClient)
 {
     qz::SetupTableStatements(sql, kPayTable, paymentKey(matchClient));
 }
 
-void setupPaymentStatusSql(platform::UpdateSql *sql)
+void SetupPaymentStatusSql(platform::UpdateSql *sql)
 {
     qz::SetupTableStatements(sql, kPayTable, paymentKey(false),
                              {QStringLiteral("STATUS"), QStringLiteral("VERIFY_NAME"), QStringLiteral("VERIFY_DATE")});
 }
 
-qz::TFieldsDataArrayPtr paymentFields()
+qz::TFieldsDataArrayPtr PaymentFields()
 {
     auto fields = qz::newFieldsDataArray();
     qz::TFieldsData status = column("STATUS", QStringLiteral("状态"), "C", true);
@@ -95,7 +95,7 @@ qz::TFieldsDataArrayPtr paymentFields()
     return fields;
 }
 
-qz::TInsertDataArrayPtr paymentInserts()
+qz::TInsertDataArrayPtr PaymentInserts()
 {
     auto fixed = [](const char *name, const QString &value) {
         qz::TInsertData d;
@@ -114,14 +114,14 @@ qz::TInsertDataArrayPtr paymentInserts()
                              fixed("PAY_MONEY_DATE", qz::ServerDate), fixed("STATUS", kUnverified), id});
 }
 
-qz::TEditDataArrayPtr paymentEdits()
+qz::TEditDataArrayPtr PaymentEdits()
 {
     return std::make_shared<qz::TEditDataArray>(
         qz::TEditDataArray{qz::TEditData{QStringLiteral("EDIT_NAME"), QString(), qz::CurrentUserName},
                            qz::TEditData{QStringLiteral("EDIT_DATE"), QString(), qz::ServerDate}});
 }
 
-qz::TCheckDataArrayPtr paymentChecks()
+qz::TCheckDataArrayPtr PaymentChecks()
 {
     auto checks = qz::newCheckDataArray();
     qz::TCheckData unique;

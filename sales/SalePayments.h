@@ -25,21 +25,21 @@ namespace sales {
 inline const QString kPayTable = QStringLiteral("QZ_CLIENT_PAY_MONEY_TABLE");
 inline const QString kPaymentProgram = QStringLiteral("会员付款资料管理");
 
-QStringList paymentColumns();
+QStringList PaymentColumns();
 
 // The full update object: every column, the row found by the old sale and
 // payment ids (and member id with `matchClient`).
-void setupPaymentFullSql(platform::UpdateSql *sql, bool matchClient);
+void SetupPaymentFullSql(platform::UpdateSql *sql, bool matchClient);
 // The status update object: STATUS, VERIFY_NAME and VERIFY_DATE only.
-void setupPaymentStatusSql(platform::UpdateSql *sql);
+void SetupPaymentStatusSql(platform::UpdateSql *sql);
 
 // The columns of the payment lists (per sale and per member).
-qz::TFieldsDataArrayPtr paymentFields();
+qz::TFieldsDataArrayPtr PaymentFields();
 // Generated values on add (taken from CurrentUserName and ServerDate now).
-qz::TInsertDataArrayPtr paymentInserts();
-qz::TEditDataArrayPtr paymentEdits();
+qz::TInsertDataArrayPtr PaymentInserts();
+qz::TEditDataArrayPtr PaymentEdits();
 // PAY_RECORD_ID must be new: "纪录编号重复".
-qz::TCheckDataArrayPtr paymentChecks();
+qz::TCheckDataArrayPtr PaymentChecks();
 
 struct SalePayment {
     double paid = 0;

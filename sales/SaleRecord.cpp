@@ -20,20 +20,20 @@ void setupSubset(platform::UpdateSql *sql, const QStringList &written)
 
 } // namespace
 
-QStringList saleColumns()
+QStringList SaleColumns()
 {
     return qz::TableColumns(kSaleTable);
 }
 
-void setupSaleFullSql(platform::UpdateSql *sql) { setupSubset(sql, saleColumns()); }
+void SetupSaleFullSql(platform::UpdateSql *sql) { setupSubset(sql, SaleColumns()); }
 
-void setupSaleStatusSql(platform::UpdateSql *sql)
+void SetupSaleStatusSql(platform::UpdateSql *sql)
 {
     setupSubset(sql, {QStringLiteral("SELL_RECORD_ID"), QStringLiteral("STATUS"), QStringLiteral("VERIFY_NAME"),
                       QStringLiteral("VERIFY_DATE")});
 }
 
-void setupSaleMoneySql(platform::UpdateSql *sql, bool withIntegral)
+void SetupSaleMoneySql(platform::UpdateSql *sql, bool withIntegral)
 {
     QStringList cols{QStringLiteral("SELL_RECORD_ID"), QStringLiteral("ENDPRODUCT_PAY_MONEY"),
                      QStringLiteral("ENDPRODUCT_OWE_MONEY")};
@@ -42,7 +42,7 @@ void setupSaleMoneySql(platform::UpdateSql *sql, bool withIntegral)
     setupSubset(sql, cols);
 }
 
-qz::TInsertDataArrayPtr saleInserts(const QString &idPrefix)
+qz::TInsertDataArrayPtr SaleInserts(const QString &idPrefix)
 {
     auto fixed = [](const char *name, const QString &value) {
         qz::TInsertData d;
@@ -62,14 +62,14 @@ qz::TInsertDataArrayPtr saleInserts(const QString &idPrefix)
                              fixed("CREATE_DATE", qz::ServerDate), id, fixed("SELL_DATE", qz::ServerDate)});
 }
 
-qz::TEditDataArrayPtr saleEdits()
+qz::TEditDataArrayPtr SaleEdits()
 {
     return std::make_shared<qz::TEditDataArray>(
         qz::TEditDataArray{qz::TEditData{QStringLiteral("EDIT_NAME"), QString(), qz::CurrentUserName},
                            qz::TEditData{QStringLiteral("EDIT_DATE"), QString(), qz::ServerDate}});
 }
 
-qz::TCheckDataArrayPtr saleChecks()
+qz::TCheckDataArrayPtr SaleChecks()
 {
     auto checks = qz::newCheckDataArray();
     qz::TCheckData unique;
@@ -84,7 +84,7 @@ qz::TCheckDataArrayPtr saleChecks()
     return checks;
 }
 
-QString saleCaption(const QString &column)
+QString SaleCaption(const QString &column)
 {
     static const QHash<QString, QString> captions{
         {QStringLiteral("SELL_RECORD_ID"), QStringLiteral("记录编号")},

@@ -22,26 +22,26 @@ inline const QString kUnverified = QStringLiteral("未审核");
 inline const QString kVerified = QStringLiteral("已审核");
 
 // The stored columns in table order.
-QStringList saleColumns();
+QStringList SaleColumns();
 
 // UpdateSQL1: every stored column; rows are found by the old SELL_RECORD_ID.
-void setupSaleFullSql(platform::UpdateSql *sql);
+void SetupSaleFullSql(platform::UpdateSql *sql);
 // UpStatus: only SELL_RECORD_ID, STATUS, VERIFY_NAME and VERIFY_DATE.
-void setupSaleStatusSql(platform::UpdateSql *sql);
+void SetupSaleStatusSql(platform::UpdateSql *sql);
 // UpMoney: only SELL_RECORD_ID, ENDPRODUCT_PAY_MONEY and ENDPRODUCT_OWE_MONEY,
 // and ENDPRODUCT_INTEGRAL with `withIntegral`.
-void setupSaleMoneySql(platform::UpdateSql *sql, bool withIntegral);
+void SetupSaleMoneySql(platform::UpdateSql *sql, bool withIntegral);
 
 // Generated values on insert: STATUS "未审核", creator, creation date, the
 // record id (the prefix and "yymmddhhnnss"), SELL_DATE = ServerDate. Taken
 // from CurrentUserName and ServerDate at the call.
-qz::TInsertDataArrayPtr saleInserts(const QString &idPrefix = QString());
-qz::TEditDataArrayPtr saleEdits();
+qz::TInsertDataArrayPtr SaleInserts(const QString &idPrefix = QString());
+qz::TEditDataArrayPtr SaleEdits();
 // SELL_RECORD_ID must be new: "纪录编号重复".
-qz::TCheckDataArrayPtr saleChecks();
+qz::TCheckDataArrayPtr SaleChecks();
 
 // Caption of a sale column ("" for columns without one).
-QString saleCaption(const QString &column);
+QString SaleCaption(const QString &column);
 
 // The money rules of the sale edit panel, over the sale data set. Each rule
 // runs only while the data set is being inserted or edited; operands are

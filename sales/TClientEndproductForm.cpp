@@ -75,9 +75,9 @@ TClientEndproductForm::TClientEndproductForm(QWidget *owner) : TQZManagerForm(ow
     UpStatus->setObjectName(QStringLiteral("UpStatus"));
     UpMoney = new platform::UpdateSql(this);
     UpMoney->setObjectName(QStringLiteral("UpMoney"));
-    sales::setupSaleFullSql(UpdateSQL1);
-    sales::setupSaleStatusSql(UpStatus);
-    sales::setupSaleMoneySql(UpMoney, false);
+    sales::SetupSaleFullSql(UpdateSQL1);
+    sales::SetupSaleStatusSql(UpStatus);
+    sales::SetupSaleMoneySql(UpMoney, false);
     Query->SetTableName(sales::kSaleTable);
     Query->setUpdateObject(UpdateSQL1);
 
@@ -168,7 +168,7 @@ TClientEndproductForm::TClientEndproductForm(QWidget *owner) : TQZManagerForm(ow
                                   [this](const TUserRights &) {
                                       if (!QyClientFieldName->isActive())
                                           QyClientFieldName->OpenData();
-                                      if (const auto &card = sales::saleOpeners().memberCard)
+                                      if (const auto &card = sales::CurrentSaleOpeners().memberCard)
                                           card(this, Query->fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->text(),
                                                QyClientFieldName);
                                   }});
@@ -188,7 +188,7 @@ TClientEndproductForm::TClientEndproductForm(QWidget *owner) : TQZManagerForm(ow
                                       QZChild->LoadUserRights(QStringLiteral("会员服务管理"), services, rights,
                                                               qz::CurrentUserId);
                                       auto text = [this](const char *c) { return Query->fieldByName(QLatin1String(c))->text(); };
-                                      if (const auto &open = sales::saleOpeners().reminders)
+                                      if (const auto &open = sales::CurrentSaleOpeners().reminders)
                                           open(this, text("CLIENT_RECORD_ID"), text("CLIENT_NAME"), text("CLIENT_ID"),
                                                employeePicker(), rights);
                                   }});
@@ -318,7 +318,7 @@ void TClientEndproductForm::FormCreate()
     DBGrid1->LayoutTableName = QStringLiteral("SYS_CLIENT_ENDPRODUCT_TABLE");
     Query->SetStatusEditValue(sales::kUnverified);
     Query->SetActiveStatus(true);
-    auto checks = sales::saleChecks();
+    auto checks = sales::SaleChecks();
     if (qz::UseProductStock) {
         qz::TCheckData known;
         known.SqlHead = QStringLiteral("SELECT ENDPRODUCT_RECORD_ID FROM BOM_ENDPRODUCT_TABLE WHERE ");
@@ -343,8 +343,8 @@ void TClientEndproductForm::FormShow()
     Query->SetFieldsData(m_fields);
     DBGrid1->SetGridFieldsData(m_fields);
     FindFormDialog->SetFindFields(m_fields);
-    Query->SetInsertData(sales::saleInserts(QStringLiteral("S")));
-    Query->SetEditData(sales::saleEdits());
+    Query->SetInsertData(sales::SaleInserts(QStringLiteral("S")));
+    Query->SetEditData(sales::SaleEdits());
     SetupWindowQuery(QyClientRegion);
     TQZManagerForm::FormShow();
 }
@@ -379,7 +379,7 @@ void TClientEndproductForm::button_addClick()
     const auto enable = qScopeGuard([this] { button_add->setEnabled(Rights.Add); });
     // A cancelled lookup still opens the dialog, with no member.
     sales::MemberValues member;
-    const auto &find = sales::saleOpeners().findMember;
+    const auto &find = sales::CurrentSaleOpeners().findMember;
     if (!find || !find(this, qz::ClientIdCaption + QStringLiteral("或") + qz::ClientNameCaption + QStringLiteral("输入窗口"),
                        member))
         member = QStringList(8, QString());

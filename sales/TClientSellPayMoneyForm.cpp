@@ -56,8 +56,8 @@ TClientSellPayMoneyForm::TClientSellPayMoneyForm(QWidget *owner) : TQZManagerFor
 
     UpStatus = new platform::UpdateSql(this);
     UpStatus->setObjectName(QStringLiteral("UpStatus"));
-    sales::setupPaymentFullSql(UpdateSQL1, false);
-    sales::setupPaymentStatusSql(UpStatus);
+    sales::SetupPaymentFullSql(UpdateSQL1, false);
+    sales::SetupPaymentStatusSql(UpStatus);
     Query->SetTableName(sales::kPayTable);
     Query->setUpdateObject(UpdateSQL1);
 
@@ -112,7 +112,7 @@ TClientSellPayMoneyForm::TClientSellPayMoneyForm(QWidget *owner) : TQZManagerFor
                                   [this, text](const TUserRights &) {
                                       if (!QyClientFieldName->isActive())
                                           QyClientFieldName->OpenData();
-                                      if (const auto &card = sales::saleOpeners().memberCard)
+                                      if (const auto &card = sales::CurrentSaleOpeners().memberCard)
                                           card(this, text("CLIENT_RECORD_ID"), QyClientFieldName);
                                   }});
     SpeedButton2 = AddLinkButton({QStringLiteral("相关产品销售资料"), {}, {},
@@ -141,7 +141,7 @@ TClientSellPayMoneyForm::TClientSellPayMoneyForm(QWidget *owner) : TQZManagerFor
                                       QZChild->LoadUserRights(QStringLiteral("会员服务管理"),
                                                               QStringLiteral("事务提醒资料管理"), rights,
                                                               qz::CurrentUserId);
-                                      if (const auto &open = sales::saleOpeners().reminders)
+                                      if (const auto &open = sales::CurrentSaleOpeners().reminders)
                                           open(this, text("CLIENT_RECORD_ID"), text("CLIENT_NAME"), text("CLIENT_ID"),
                                                employeePicker(), rights);
                                   }});
@@ -209,7 +209,7 @@ void TClientSellPayMoneyForm::FormCreate()
     DBGrid1->LayoutTableName = QStringLiteral("SYS_CLIENT_ENDPRODUCT_TABLE");
     Query->SetStatusEditValue(sales::kUnverified);
     Query->SetActiveStatus(true);
-    Query->SetCheckData(sales::paymentChecks());
+    Query->SetCheckData(sales::PaymentChecks());
     buildColumns();
     Query->SetFieldsData(m_fields);
     DBGrid1->SetGridFieldsData(m_fields);
@@ -219,7 +219,7 @@ void TClientSellPayMoneyForm::FormCreate()
 
 void TClientSellPayMoneyForm::FormShow()
 {
-    Query->SetEditData(sales::paymentEdits());
+    Query->SetEditData(sales::PaymentEdits());
     SetupWindowQuery(QyClientRegion);
     TQZManagerForm::FormShow();
     button_add->setVisible(false);

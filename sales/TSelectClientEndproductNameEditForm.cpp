@@ -68,10 +68,10 @@ TSelectClientEndproductNameEditForm::TSelectClientEndproductNameEditForm(QWidget
     QyEndproduct->SetStatusEditValue(sales::kUnverified);
     auto *full = new platform::UpdateSql(this);
     full->setObjectName(QStringLiteral("UpdateSQL1"));
-    sales::setupSaleFullSql(full);
+    sales::SetupSaleFullSql(full);
     UpStatus = new platform::UpdateSql(this);
     UpStatus->setObjectName(QStringLiteral("UpStatus"));
-    sales::setupSaleStatusSql(UpStatus);
+    sales::SetupSaleStatusSql(UpStatus);
     QyEndproduct->setUpdateObject(full);
     auto *types = new platform::Query(this);
     types->setConnectionName(qz::QZCardDatabase);
@@ -122,7 +122,7 @@ TSelectClientEndproductNameEditForm::TSelectClientEndproductNameEditForm(QWidget
         column("ENDPRODUCT_TYPE_ID", QString(), "C", "", false),
     };
     QyEndproduct->SetFieldsData(m_fields);
-    QyEndproduct->SetCheckData(sales::saleChecks());
+    QyEndproduct->SetCheckData(sales::SaleChecks());
 
     Panel->Attach(QyEndproduct, DS, sales::SaleMoneyRules::PriceRule::PriceFocusOnly);
     Panel->FullSql = full;
@@ -162,8 +162,8 @@ void TSelectClientEndproductNameEditForm::ReopenSaleQuery()
 void TSelectClientEndproductNameEditForm::AppendSale()
 {
     shell::RefreshServerDateTime();
-    QyEndproduct->SetInsertData(sales::saleInserts());
-    QyEndproduct->SetEditData(sales::saleEdits());
+    QyEndproduct->SetInsertData(sales::SaleInserts());
+    QyEndproduct->SetEditData(sales::SaleEdits());
     QyEndproduct->AppendData();
 }
 
@@ -193,7 +193,7 @@ void TSelectClientEndproductNameEditForm::Button_addClick()
 
 void TSelectClientEndproductNameEditForm::button_editClick()
 {
-    QyEndproduct->SetEditData(sales::saleEdits());
+    QyEndproduct->SetEditData(sales::SaleEdits());
     TQZBasePopEditShowForm::button_editClick();
 }
 
@@ -212,7 +212,7 @@ bool EnterSaleForMember(QWidget *owner, TQZQuery *memberList, TSelectEmployeeFor
                         TSelectEndproductTypeForm *typePicker, const TUserRights &rights, const QString &caption)
 {
     sales::MemberValues found;
-    const auto &find = sales::saleOpeners().findMember;
+    const auto &find = sales::CurrentSaleOpeners().findMember;
     if (!find || !find(owner, caption, found) || found.size() < 3 || found[0].isEmpty())
         return false;
     struct {

@@ -76,8 +76,8 @@ TSelectClientMneyShowForm::TSelectClientMneyShowForm(QWidget *owner)
 
     UpStatus = new platform::UpdateSql(this);
     UpStatus->setObjectName(QStringLiteral("UpStatus"));
-    sales::setupPaymentFullSql(UpdateSQL1, true);
-    sales::setupPaymentStatusSql(UpStatus);
+    sales::SetupPaymentFullSql(UpdateSQL1, true);
+    sales::SetupPaymentStatusSql(UpStatus);
     Query->SetTableName(sales::kPayTable);
     Query->SetActiveControl(QStringLiteral("QZDBComboEdit1"));
 
@@ -123,7 +123,7 @@ TSelectClientMneyShowForm::TSelectClientMneyShowForm(QWidget *owner)
     DS->Button_Check = button_Ok;
     DS->OnStateChange = [this](TQZDataSource &) { stateChanged(); };
 
-    m_fields = sales::paymentFields();
+    m_fields = sales::PaymentFields();
     records::MarkRowsWithStatus(DBGrid, Query, sales::kUnverified, this);
 }
 
@@ -138,7 +138,7 @@ void TSelectClientMneyShowForm::FormCreate()
     Query->SetActiveStatus(true);
     Query->SetStatusEditValue(sales::kUnverified);
     Query->SetFieldsData(m_fields);
-    Query->SetCheckData(sales::paymentChecks());
+    Query->SetCheckData(sales::PaymentChecks());
     DBGrid->SetGridFieldsData(m_fields);
     DBGrid->LayoutFormName = QStringLiteral("SelectClientMneyShowForm");
     DBGrid->LayoutTableName = QStringLiteral("SYS_SHOW_CLIENT_GIFT_TABLE");
@@ -153,8 +153,8 @@ void TSelectClientMneyShowForm::FormShow()
     TQZAppPopForm::FormShow();
     button_add->setVisible(false);
     button_Ok->setEnabled(Rights.Verify);
-    Query->SetInsertData(sales::paymentInserts());
-    Query->SetEditData(sales::paymentEdits());
+    Query->SetInsertData(sales::PaymentInserts());
+    Query->SetEditData(sales::PaymentEdits());
     LoadMemberPayments();
 }
 
@@ -194,7 +194,7 @@ void TSelectClientMneyShowForm::ButtonSaleClick()
 void TSelectClientMneyShowForm::button_editClick()
 {
     Query->setUpdateObject(UpdateSQL1);
-    Query->SetEditData(sales::paymentEdits());
+    Query->SetEditData(sales::PaymentEdits());
     TQZAppPopForm::button_editClick();
 }
 

@@ -120,9 +120,9 @@ TSelectClientSellEndProductForm::TSelectClientSellEndProductForm(QWidget *owner)
     UpStatus->setObjectName(QStringLiteral("UpStatus"));
     UpMoney = new platform::UpdateSql(this);
     UpMoney->setObjectName(QStringLiteral("UpMoney"));
-    sales::setupSaleFullSql(UpdateSQL1);
-    sales::setupSaleStatusSql(UpStatus);
-    sales::setupSaleMoneySql(UpMoney, true);
+    sales::SetupSaleFullSql(UpdateSQL1);
+    sales::SetupSaleStatusSql(UpStatus);
+    sales::SetupSaleMoneySql(UpMoney, true);
 
     QyEndProductType = new platform::Query(this);
     QyEndProductType->setObjectName(QStringLiteral("QyEndProductType"));
@@ -235,7 +235,7 @@ void TSelectClientSellEndProductForm::FormCreate()
     Query->SetActiveStatus(true);
     Query->SetStatusEditValue(sales::kUnverified);
     Query->SetFieldsData(m_fields);
-    auto checks = sales::saleChecks();
+    auto checks = sales::SaleChecks();
     if (qz::UseProductStock) {
         qz::TCheckData known;
         known.SqlHead = QStringLiteral("SELECT ENDPRODUCT_RECORD_ID FROM BOM_ENDPRODUCT_TABLE WHERE ");
@@ -260,8 +260,8 @@ void TSelectClientSellEndProductForm::FormShow()
 {
     TQZAppPopForm::FormShow();
     button_Ok->setEnabled(Rights.Verify);
-    Query->SetInsertData(sales::saleInserts());
-    Query->SetEditData(sales::saleEdits());
+    Query->SetInsertData(sales::SaleInserts());
+    Query->SetEditData(sales::SaleEdits());
     LabelIdCaption->setText(qz::ClientIdCaption);
     LabelNameCaption->setText(qz::ClientNameCaption);
     if (!qz::SaleWithAdjuncts)
@@ -301,13 +301,13 @@ void TSelectClientSellEndProductForm::button_addClick()
 {
     if (!Query->GetActive())
         throw platform::Abort();
-    Query->SetInsertData(sales::saleInserts());
+    Query->SetInsertData(sales::SaleInserts());
     Query->AppendData();
 }
 
 void TSelectClientSellEndProductForm::button_editClick()
 {
-    Query->SetEditData(sales::saleEdits());
+    Query->SetEditData(sales::SaleEdits());
     TQZAppPopForm::button_editClick();
 }
 

@@ -94,12 +94,12 @@ TSelectClientSellMneyEditForm::TSelectClientSellMneyEditForm(QWidget *owner)
 
     Query->SetTableName(sales::kPayTable);
     Query->SetActiveControl(QStringLiteral("QZDBComboEdit1"));
-    sales::setupPaymentFullSql(UpdateSQL1, true);
+    sales::SetupPaymentFullSql(UpdateSQL1, true);
     UpStatus = new platform::UpdateSql(this);
     UpStatus->setObjectName(QStringLiteral("UpStatus"));
-    sales::setupPaymentStatusSql(UpStatus);
+    sales::SetupPaymentStatusSql(UpStatus);
     DS->Button_Check = button_Ok;
-    m_fields = sales::paymentFields();
+    m_fields = sales::PaymentFields();
 
     DBGrid->OnApplyCellAttr = [this](QObject *, platform::Field *, platform::DataGrid::Cell &cell) {
         if (cell.row < 0 || !Query->isActive())
@@ -141,7 +141,7 @@ void TSelectClientSellMneyEditForm::FormCreate()
     Query->SetActiveStatus(true);
     Query->SetStatusEditValue(sales::kUnverified);
     Query->SetFieldsData(m_fields);
-    Query->SetCheckData(sales::paymentChecks());
+    Query->SetCheckData(sales::PaymentChecks());
     DBGrid->SetGridFieldsData(m_fields);
     DBGrid->LayoutFormName = QStringLiteral("SelectClientSellMneyEditForm");
     DBGrid->LayoutTableName = QStringLiteral("SYS_SHOW_CLIENT_ENDPRODUCT_TABLE");
@@ -156,8 +156,8 @@ void TSelectClientSellMneyEditForm::FormShow()
     m_readOnly = !button_add->isVisibleTo(this);
     TQZAppPopForm::FormShow();
     button_Ok->setEnabled(Rights.Verify);
-    Query->SetInsertData(sales::paymentInserts());
-    Query->SetEditData(sales::paymentEdits());
+    Query->SetInsertData(sales::PaymentInserts());
+    Query->SetEditData(sales::PaymentEdits());
     if (m_readOnly) {
         for (QPushButton *b : {button_edit, button_delete, button_save, button_cancel, Button_Print, button_Ok})
             b->hide();

@@ -63,7 +63,7 @@ TSelectEndproductAdjunctForm::TSelectEndproductAdjunctForm(QWidget *owner)
 
     Query->SetTableName(sales::kAdjunctLineTable);
     Query->SetActiveControl(QStringLiteral("QZDBComboEdit9"));
-    sales::setupAdjunctLineSql(UpdateSQL1);
+    sales::SetupAdjunctLineSql(UpdateSQL1);
 
     const std::pair<QWidget *, const char *> binds[] = {
         {QZDBEdit6, "ADJUNCT_ORDER"},        {QZDBComboEdit9, "ADJUNCT_TYPE_NAME"}, {QZDBComboEdit29, "ADJUNCT_NAME"},
@@ -83,7 +83,7 @@ TSelectEndproductAdjunctForm::TSelectEndproductAdjunctForm(QWidget *owner)
     QZDBEdit5->installEventFilter(this);
     QZDBEdit4->installEventFilter(this);
 
-    m_fields = sales::adjunctLineFields();
+    m_fields = sales::SaleAdjunctLineFields();
 
     connect(QZDBEdit2, &QLineEdit::textChanged, this, [this] { qz::guarded(this, [this] { m_rules.quantityChanged(); }); });
     connect(QZDBEdit5, &QLineEdit::textChanged, this, [this] { qz::guarded(this, [this] { m_rules.priceChanged(); }); });
@@ -109,7 +109,7 @@ void TSelectEndproductAdjunctForm::FormCreate()
     TQZAppPopForm::FormCreate();
     Query->SetSqlType(qz::CurrentSqlType);
     Query->SetFieldsData(m_fields);
-    Query->SetCheckData(sales::adjunctLineChecks(qz::UseAdjunctStock));
+    Query->SetCheckData(sales::AdjunctLineChecks(qz::UseAdjunctStock));
     products::AddTypeNameLookup(products::adjunctKind(), Query, QyAdjunctType);
     DBGrid->SetGridFieldsData(m_fields);
     DBGrid->LayoutFormName = QStringLiteral("SelectEndproductAdjunctForm");
@@ -122,8 +122,8 @@ void TSelectEndproductAdjunctForm::FormCreate()
 void TSelectEndproductAdjunctForm::FormShow()
 {
     TQZAppPopForm::FormShow();
-    Query->SetInsertData(sales::adjunctLineInserts(SellRecordID));
-    Query->SetEditData(sales::adjunctLineEdits());
+    Query->SetInsertData(sales::AdjunctLineInserts(SellRecordID));
+    Query->SetEditData(sales::AdjunctLineEdits());
 }
 
 void TSelectEndproductAdjunctForm::OpenSaleAdjuncts()
@@ -260,7 +260,7 @@ void TSelectEndproductAdjunctForm::Button_PrintClick()
         const QString name = QString::fromLatin1(c);
         const QString caption = name == QLatin1String("CLIENT_ID")     ? qz::ClientIdCaption
                                 : name == QLatin1String("CLIENT_NAME") ? qz::ClientNameCaption
-                                                                        : sales::saleCaption(name);
+                                                                        : sales::SaleCaption(name);
         fields << pf(c, caption, true);
     }
     const std::pair<const char *, const char *> lineColumns[] = {
@@ -283,7 +283,7 @@ void TSelectEndproductAdjunctForm::Button_PrintClick()
     form.KeptDataSet = Query;
     if (form.Button_Excel)
         form.Button_Excel->setEnabled(true);
-    products::setExcelDataSet(form, Query, QStringLiteral("产品及配件销售资料"));
+    products::SetExcelDataSet(form, Query, QStringLiteral("产品及配件销售资料"));
     form.ExcelFields.clear();
     for (const auto &[name, caption] : lineColumns)
         form.ExcelFields.append({QString::fromLatin1(name), QString(), QString::fromUtf8(caption)});
@@ -299,11 +299,11 @@ void TSelectEndproductAdjunctForm::Button_PrintClick()
         if (SaleDataSet && SaleDataSet->isActive() && !SaleDataSet->isEmpty())
             if (const platform::Field *f = SaleDataSet->findField(name))
                 value = f->text();
-        form.ExcelDetailFields.append({value, QString(), sales::saleCaption(name)});
+        form.ExcelDetailFields.append({value, QString(), sales::SaleCaption(name)});
     }
     form.ExcelFooterFields = reports::TExcelFieldArray(4);
     form.ExcelFooterFields[0].FieldName = QStringLiteral("合计:");
     form.ExcelFooterFields[1].FieldName = qz::GetFooterValue(*DBGrid, QStringLiteral("ADJUNCT_NUMBER"));
     form.ExcelFooterFields[3].FieldName = qz::GetFooterValue(*DBGrid, QStringLiteral("ADJUNCT_SELL_MONEY"));
-    products::runPrintWindow(form, Query);
+    products::RunPrintWindow(form, Query);
 }

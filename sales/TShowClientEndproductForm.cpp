@@ -27,7 +27,7 @@ TShowClientEndproductForm::TShowClientEndproductForm(QWidget *owner) : records::
     setObjectName(QStringLiteral("ShowClientEndproductForm"));
     setWindowTitle(QStringLiteral("产品销售明细窗口"));
     Query->SetTableName(sales::kSaleTable);
-    sales::setupSaleMoneySql(UpdateSQL1, false);
+    sales::SetupSaleMoneySql(UpdateSQL1, false);
     Query->setUpdateObject(UpdateSQL1);
     QyEndProductType = new platform::Query(this);
     QyEndProductType->setConnectionName(qz::QZCardDatabase);

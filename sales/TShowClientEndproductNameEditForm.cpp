@@ -130,7 +130,7 @@ void TShowClientEndproductNameEditForm::Button_addClick()
         for (const QString &c : MemberColumns())
             member << rowText(c.toLatin1().constData());
     }
-    SaleDataSet->SetInsertData(sales::saleInserts());
+    SaleDataSet->SetInsertData(sales::SaleInserts());
     TQZBasePopEditShowForm::Button_addClick();
     const QStringList &columns = MemberColumns();
     for (int i = 0; i < columns.size() && i < member.size(); ++i) {
@@ -216,12 +216,12 @@ void TShowClientEndproductNameEditForm::Button_ClientClick()
             qz::ShowWarningMessage(QStringLiteral("没有没有会员购买产品记录"));
             return;
         }
-        if (const auto &card = sales::saleOpeners().memberCard)
+        if (const auto &card = sales::CurrentSaleOpeners().memberCard)
             card(this, rowText("CLIENT_RECORD_ID"), ClientFieldQuery);
         return;
     }
     sales::MemberValues member;
-    const auto &pick = sales::saleOpeners().pickMember;
+    const auto &pick = sales::CurrentSaleOpeners().pickMember;
     if (!pick || !pick(this, ClientFieldQuery, RegionLookupQuery, RegionPicker, member))
         return;
     const QStringList &columns = MemberColumns();

@@ -38,7 +38,7 @@ TShowClientEndproductNameForm::TShowClientEndproductNameForm(QWidget *owner)
     Query->SetTableName(sales::kSaleTable);
     UpMoney = new platform::UpdateSql(this);
     UpMoney->setObjectName(QStringLiteral("UpMoney"));
-    sales::setupSaleMoneySql(UpMoney, false);
+    sales::SetupSaleMoneySql(UpMoney, false);
     Query->setUpdateObject(UpMoney);
     Query->MonthText = qz::ServerDate.left(4) + qz::ServerDate.mid(5, 2);
     Query->DayText = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));

@@ -185,9 +185,9 @@ void TestCardGifts::moneyRule()
     QFETCH(QString, value);
     QFETCH(QString, price);
     if (!value.isEmpty())
-        QCOMPARE(care::giftValueText(a, number), value);
+        QCOMPARE(care::GiftValueText(a, number), value);
     else
-        QCOMPARE(care::giftPriceText(a, number), price);
+        QCOMPARE(care::GiftPriceText(a, number), price);
 }
 
 void TestCardGifts::giveAndTakeBack()

@@ -172,7 +172,7 @@ void TestReminderManager::dateWindows()
     QFETCH(int, node);
     QFETCH(QDate, from);
     QFETCH(QDate, to);
-    const care::ReminderWindow w = care::reminderWindow(node, today);
+    const care::ReminderWindow w = care::ReminderWindowOfNode(node, today);
     QCOMPARE(w.from, from);
     QCOMPARE(w.to, to);
 }

@@ -80,8 +80,8 @@ public:
         auto q = std::make_unique<TQZQuery>();
         m_full = std::make_unique<platform::UpdateSql>();
         m_status = std::make_unique<platform::UpdateSql>();
-        sales::setupSaleFullSql(m_full.get());
-        sales::setupSaleStatusSql(m_status.get());
+        sales::SetupSaleFullSql(m_full.get());
+        sales::SetupSaleStatusSql(m_status.get());
         q->setConnectionName(shell::kDatabaseName);
         q->setCachedUpdates(true);
         q->SetTableName(sales::kSaleTable);
@@ -90,9 +90,9 @@ public:
         q->SetStatusEditValue(sales::kUnverified);
         q->UserName = QStringLiteral("审核员");
         q->WorkDate = QStringLiteral("2026-12-21");
-        q->SetInsertData(sales::saleInserts());
-        q->SetEditData(sales::saleEdits());
-        q->SetCheckData(sales::saleChecks());
+        q->SetInsertData(sales::SaleInserts());
+        q->SetEditData(sales::SaleEdits());
+        q->SetCheckData(sales::SaleChecks());
         q->setSql(QStringLiteral("SELECT * FROM QZ_CLIENT_BUY_TABLE ") + where +
                   QStringLiteral(" ORDER BY SELL_RECORD_ID"));
         q->OpenData();

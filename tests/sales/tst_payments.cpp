@@ -47,8 +47,8 @@ private:
         auto q = std::make_unique<TQZQuery>();
         m_full = std::make_unique<platform::UpdateSql>();
         m_status = std::make_unique<platform::UpdateSql>();
-        sales::setupPaymentFullSql(m_full.get(), true);
-        sales::setupPaymentStatusSql(m_status.get());
+        sales::SetupPaymentFullSql(m_full.get(), true);
+        sales::SetupPaymentStatusSql(m_status.get());
         q->setConnectionName(shell::kDatabaseName);
         q->setCachedUpdates(true);
         q->SetTableName(sales::kPayTable);
@@ -57,10 +57,10 @@ private:
         q->SetStatusEditValue(sales::kUnverified);
         q->UserName = QStringLiteral("审核员");
         q->WorkDate = QStringLiteral("2026-12-21");
-        q->SetFieldsData(sales::paymentFields());
-        q->SetInsertData(sales::paymentInserts());
-        q->SetEditData(sales::paymentEdits());
-        q->SetCheckData(sales::paymentChecks());
+        q->SetFieldsData(sales::PaymentFields());
+        q->SetInsertData(sales::PaymentInserts());
+        q->SetEditData(sales::PaymentEdits());
+        q->SetCheckData(sales::PaymentChecks());
         q->setSql("SELECT * FROM QZ_CLIENT_PAY_MONEY_TABLE ORDER BY PAY_RECORD_ID");
         q->OpenData();
         return q;
@@ -193,7 +193,7 @@ void TestPayments::duplicatePaymentIdRefused()
 
     // A required amount left empty is refused with its caption.
     q->CancelData();
-    q->SetInsertData(sales::paymentInserts());
+    q->SetInsertData(sales::PaymentInserts());
     q->AppendData();
     q->fieldByName("SELL_RECORD_ID")->setText("S1");
     q->fieldByName("CLIENT_RECORD_ID")->setText("M1");
