@@ -12,7 +12,6 @@
 #include "members/TSelectClientForm.h"
 #include "members/TShowClientForm.h"
 #include "platform/data/Field.h"
-#include "platform/report/DataSetRowSource.h"
 #include "platform/ui/DialogPresenter.h"
 #include "reports/TSelectPrintTableForm.h"
 #include "core/Guarded.h"
@@ -233,33 +232,28 @@ void TEditRoomAwakeForm::ButtonClientClick()
 
 void TEditRoomAwakeForm::SetupPrintForm(TSelectPrintTableForm &form)
 {
-    form.PrintIndex = QStringLiteral("EditRoomAwakeForm");
-    form.TemplateKind = 1;
-    form.TemplateCaption = QStringLiteral("设置事务提醒资料报表(报表模版)");
-    form.MasterDataSetLink = QStringLiteral("M,ClientAwakeForm.Query");
-    form.TemplateFolder.clear();
-    form.TemplateTable = QStringLiteral("SYS_PRINT_ROOM_AWAKE_TABLE");
-    form.MasterPrintFields.clear();
+    reports::TemplatePrint print;
+    print.printIndex = QStringLiteral("EditRoomAwakeForm");
+    print.caption = QStringLiteral("设置事务提醒资料报表(报表模版)");
+    print.masterLink = QStringLiteral("M,ClientAwakeForm.Query");
+    print.templateTable = QStringLiteral("SYS_PRINT_ROOM_AWAKE_TABLE");
     form.ExcelFields.clear();
     for (const qz::TFieldsData &f : *m_fields) {
         if (!f.Visible)
             continue;
-        form.MasterPrintFields.append({f.FieldName, f.DisplayName, QStringLiteral("M"), true, false});
+        print.fields.append({f.FieldName, f.DisplayName, QStringLiteral("M"), true, false});
         form.ExcelFields.append({f.FieldName, {}, f.DisplayName});
     }
-    form.ExcelNumberColumn = true;
-    form.KeptDataSet = AwakeQuery.data();
-    form.Button_Excel->setEnabled(true);
-    form.QZExcel->ReportName = QStringLiteral("事务提醒资料");
+    print.excelName = QStringLiteral("事务提醒资料");
+    print.keepDataSet = true;
+    reports::SetupTemplatePrint(form, AwakeQuery.data(), print);
 }
 
 void TEditRoomAwakeForm::Button_PrintClick()
 {
     if (!AwakeQuery || !AwakeQuery->isActive() || AwakeQuery->isEmpty())
         return;
-    platform::DataSetRowSource rows(AwakeQuery.data());
     TSelectPrintTableForm form(this);
     SetupPrintForm(form);
-    form.QZExcel->DataSet = &rows;
     platform::DialogPresenter::current().execDialog(&form);
 }

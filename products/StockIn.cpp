@@ -281,11 +281,6 @@ void RunPrintWindow(TSelectPrintTableForm &form, platform::DataSet *dataSet)
     form.ShowFor(dataSet);
 }
 
-void SetExcelDataSet(TSelectPrintTableForm &form, platform::DataSet *dataSet, const QString &reportName)
-{
-    form.ExportDataSet(dataSet, reportName);
-}
-
 void FillStockInPrint(TSelectPrintTableForm &form, const StockInKind &k, platform::DataSet *dataSet,
                       const platform::DataGrid &grid, bool withType, const QString &printIndex)
 {

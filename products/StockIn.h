@@ -104,9 +104,6 @@ void ColorUnverifiedGreen(platform::DataSet *dataSet, int row, QColor &backgroun
 // frees nothing (the caller owns the form).
 void RunPrintWindow(TSelectPrintTableForm &form, platform::DataSet *dataSet);
 
-// The print window's Excel export walks the data set under the report name.
-void SetExcelDataSet(TSelectPrintTableForm &form, platform::DataSet *dataSet, const QString &reportName);
-
 // The stock-in list print (templates in SYS_PRINT_ROOM_MONEY_TABLE) under
 // the print index: `withType` adds the type column to the print fields.
 void FillStockInPrint(TSelectPrintTableForm &form, const StockInKind &kind, platform::DataSet *dataSet,

@@ -473,7 +473,7 @@ namespace reports {
 void SetupTemplatePrint(TSelectPrintTableForm &form, platform::DataSet *dataSet, const TemplatePrint &print)
 {
     form.PrintIndex = print.printIndex;
-    form.TemplateKind = 1;
+    form.TemplateKind = print.templateKind;
     form.TemplateCaption = print.caption;
     form.MasterPrintFields = print.fields;
     form.MasterDataSetLink = print.masterLink;

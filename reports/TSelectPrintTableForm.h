@@ -128,10 +128,11 @@ struct TemplatePrint {
     QString templateFolder;        // the folder of the template files
     QString excelName;             // the sheet name of the Excel export
     bool keepDataSet = false;      // print the list itself (KeptDataSet)
+    int templateKind = 1;          // TemplateKind: 1 single-table, 2 master-detail
 };
 
-// Sets `print` on `form` as a single-table template print (TemplateKind 1)
-// whose Excel export writes `dataSet`.
+// Sets `print` on `form` as a template print (single-table unless the
+// block says otherwise) whose Excel export writes `dataSet`.
 void SetupTemplatePrint(TSelectPrintTableForm &form, platform::DataSet *dataSet, const TemplatePrint &print);
 
 } // namespace reports

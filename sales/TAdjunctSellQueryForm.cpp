@@ -121,19 +121,17 @@ void TAdjunctSellQueryForm::button_printClick()
         return qz::TPrintFields{QString::fromLatin1(name), QString::fromUtf8(caption), m, false, true};
     };
     TSelectPrintTableForm form;
-    form.MasterPrintFields = {pf("SELL_DATE", "销售日期"),     pf("ADJUNCT_NAME", "配件名称"),
-                              pf("ADJUNCT_NUMBER", "数量"),     pf("ADJUNCT_PRICE", "单价"),
-                              pf("ADJUNCT_SELL_MONEY", "金额"), pf("ADJUNCT_SERIAL_ID", "配件序号"),
-                              pf("ADJUNCT_REPAIR_DATE", "保修期限"), pf("NOTE", "备注")};
-    form.TemplateCaption = QStringLiteral("设置产品配件销售资料(单表报表模版)");
-    form.PrintIndex = QStringLiteral("AdjunctSellQueryForm");
-    form.TemplateKind = 1;
-    form.TemplateTable.clear();
-    form.TemplateFolder = qz::DatabasePath;
-    form.ExcelNumberColumn = true;
-    if (form.Button_Excel)
-        form.Button_Excel->setEnabled(true);
-    form.ExportDataSet(Query, QStringLiteral("产品配件销售资料"));
+    reports::TemplatePrint print;
+    print.fields = {pf("SELL_DATE", "销售日期"),     pf("ADJUNCT_NAME", "配件名称"),
+                    pf("ADJUNCT_NUMBER", "数量"),     pf("ADJUNCT_PRICE", "单价"),
+                    pf("ADJUNCT_SELL_MONEY", "金额"), pf("ADJUNCT_SERIAL_ID", "配件序号"),
+                    pf("ADJUNCT_REPAIR_DATE", "保修期限"), pf("NOTE", "备注")};
+    print.caption = QStringLiteral("设置产品配件销售资料(单表报表模版)");
+    print.printIndex = QStringLiteral("AdjunctSellQueryForm");
+    print.templateFolder = qz::DatabasePath;
+    print.excelName = QStringLiteral("产品配件销售资料");
+    print.keepDataSet = true;
+    reports::SetupTemplatePrint(form, Query, print);
     form.ExcelFields.clear();
     for (const qz::TPrintFields &f : form.MasterPrintFields)
         form.ExcelFields.append({f.FieldName, QString(), f.Caption});
@@ -142,7 +140,6 @@ void TAdjunctSellQueryForm::button_printClick()
                               {qz::GetFooterValue(*DBGrid1, QStringLiteral("ADJUNCT_NUMBER")), {}, {}},
                               {QString(), {}, {}},
                               {qz::GetFooterValue(*DBGrid1, QStringLiteral("ADJUNCT_SELL_MONEY")), {}, {}}};
-    form.KeptDataSet = Query;
     qz::ForceFocusWindow(&form);
     form.ShowFor(Query);
 }

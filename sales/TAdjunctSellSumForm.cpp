@@ -269,26 +269,23 @@ void TAdjunctSellSumForm::button_printClick()
         return;
     const QString m = QStringLiteral("M");
     TSelectPrintTableForm form;
-    form.MasterPrintFields = {byType ? qz::TPrintFields{QStringLiteral("ADJUNCT_TYPE_NAME"), QStringLiteral("配件类别"), m, false, true}
-                                     : qz::TPrintFields{QStringLiteral("ADJUNCT_NAME"), QStringLiteral("配件名称"), m, false, true},
-                              qz::TPrintFields{QStringLiteral("ADJUNCT_NUMBER"), QStringLiteral("数量"), m, false, true},
-                              qz::TPrintFields{QStringLiteral("ADJUNCT_SELL_MONEY"), QStringLiteral("金额"), m, false, true}};
-    form.TemplateCaption = QStringLiteral("设置产品配件销售数据统计报表(单表报表模版)");
-    form.PrintIndex = byType ? QStringLiteral("AdjunctSellSumForm1") : QStringLiteral("AdjunctSellSumForm2");
-    form.TemplateKind = 1;
-    form.TemplateTable.clear();
-    form.TemplateFolder = qz::DatabasePath;
-    form.ExcelNumberColumn = true;
-    if (form.Button_Excel)
-        form.Button_Excel->setEnabled(true);
-    form.ExportDataSet(data, QStringLiteral("产品配件销售数据统计报表"));
+    reports::TemplatePrint print;
+    print.fields = {byType ? qz::TPrintFields{QStringLiteral("ADJUNCT_TYPE_NAME"), QStringLiteral("配件类别"), m, false, true}
+                           : qz::TPrintFields{QStringLiteral("ADJUNCT_NAME"), QStringLiteral("配件名称"), m, false, true},
+                    qz::TPrintFields{QStringLiteral("ADJUNCT_NUMBER"), QStringLiteral("数量"), m, false, true},
+                    qz::TPrintFields{QStringLiteral("ADJUNCT_SELL_MONEY"), QStringLiteral("金额"), m, false, true}};
+    print.caption = QStringLiteral("设置产品配件销售数据统计报表(单表报表模版)");
+    print.printIndex = byType ? QStringLiteral("AdjunctSellSumForm1") : QStringLiteral("AdjunctSellSumForm2");
+    print.templateFolder = qz::DatabasePath;
+    print.excelName = QStringLiteral("产品配件销售数据统计报表");
+    print.keepDataSet = true;
+    reports::SetupTemplatePrint(form, data, print);
     form.ExcelFields.clear();
     for (const qz::TPrintFields &f : form.MasterPrintFields)
         form.ExcelFields.append({f.FieldName, QString(), f.Caption});
     form.ExcelFooterFields = {{QStringLiteral("合计:"), {}, {}},
                               {qz::GetFooterValue(*grid, QStringLiteral("ADJUNCT_NUMBER")), {}, {}},
                               {qz::GetFooterValue(*grid, QStringLiteral("ADJUNCT_SELL_MONEY")), {}, {}}};
-    form.KeptDataSet = data;
     qz::ForceFocusWindow(&form);
     form.ShowFor(data);
 }

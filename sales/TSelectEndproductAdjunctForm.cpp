@@ -271,19 +271,16 @@ void TSelectEndproductAdjunctForm::Button_PrintClick()
         fields << pf(name, QString::fromUtf8(caption), false);
 
     TSelectPrintTableForm form(this);
-    form.TemplateCaption = QStringLiteral("设置产品及配件销售资料(单表报表模版)");
-    form.MasterPrintFields = fields;
-    form.MasterDataSetLink = MasterPrintLink;
-    form.DetailDataSetLink = QStringLiteral("D,SelectEndproductAdjunctForm.Query");
-    form.TemplateTable.clear();
-    form.TemplateFolder = qz::DatabasePath;
-    form.PrintIndex = QStringLiteral("SelectEndproductAdjunctForm");
-    form.TemplateKind = 1;
-    form.ExcelNumberColumn = true;
-    form.KeptDataSet = Query;
-    if (form.Button_Excel)
-        form.Button_Excel->setEnabled(true);
-    products::SetExcelDataSet(form, Query, QStringLiteral("产品及配件销售资料"));
+    reports::TemplatePrint print;
+    print.caption = QStringLiteral("设置产品及配件销售资料(单表报表模版)");
+    print.fields = fields;
+    print.masterLink = MasterPrintLink;
+    print.detailLink = QStringLiteral("D,SelectEndproductAdjunctForm.Query");
+    print.templateFolder = qz::DatabasePath;
+    print.printIndex = QStringLiteral("SelectEndproductAdjunctForm");
+    print.excelName = QStringLiteral("产品及配件销售资料");
+    print.keepDataSet = true;
+    reports::SetupTemplatePrint(form, Query, print);
     form.ExcelFields.clear();
     for (const auto &[name, caption] : lineColumns)
         form.ExcelFields.append({QString::fromLatin1(name), QString(), QString::fromUtf8(caption)});

@@ -368,17 +368,14 @@ void TEmployeeForm::FindFormDialogPopupWindow(QString &value, QString &id, QStri
 void TEmployeeForm::button_printClick()
 {
     TSelectPrintTableForm form(nullptr);
-    form.TemplateCaption = QStringLiteral("设置员工资料报表(报表模版)");
-    form.MasterPrintFields = PrintFields;
-    form.MasterDataSetLink = QStringLiteral("M,EmployeeForm.Query");
-    form.TemplateTable.clear();
-    form.TemplateFolder = qz::DatabasePath;
-    form.PrintIndex = QStringLiteral("EmployeeFormMaster");
-    form.TemplateKind = 1;
-    form.ExcelNumberColumn = true;
-    if (form.Button_Excel)
-        form.Button_Excel->setEnabled(true);
-    form.ExportDataSet(Query, QStringLiteral("员工资料"));
+    reports::TemplatePrint print;
+    print.caption = QStringLiteral("设置员工资料报表(报表模版)");
+    print.fields = PrintFields;
+    print.masterLink = QStringLiteral("M,EmployeeForm.Query");
+    print.templateFolder = qz::DatabasePath;
+    print.printIndex = QStringLiteral("EmployeeFormMaster");
+    print.excelName = QStringLiteral("员工资料");
+    reports::SetupTemplatePrint(form, Query, print);
     form.SetExcelFields(PrintFields, kColumnCount);
     form.ShowFor(Query);
 }

@@ -431,17 +431,15 @@ void TQZRequestMemberShowForm::Button_PrintClick()
     for (int i = 0; i < kColumnCount; ++i)
         fields[28 + i] = DetailPrintFields.value(i);
     TSelectPrintTableForm form(nullptr);
-    form.TemplateCaption = QStringLiteral("设置") + title + QStringLiteral("报表(主从报表模版)");
-    form.MasterDataSetLink = MasterDataSetLink;
+    reports::TemplatePrint print;
+    print.caption = QStringLiteral("设置") + title + QStringLiteral("报表(主从报表模版)");
+    print.masterLink = MasterDataSetLink;
+    print.templateFolder = qz::DatabasePath;
+    print.printIndex = m_kind.memberListPrintIndex;
+    print.templateKind = 2;
+    print.excelName = title + QStringLiteral("报表");
+    reports::SetupTemplatePrint(form, Query, print);
     form.MasterDetailPrintFields = fields;
-    form.TemplateTable.clear();
-    form.TemplateFolder = qz::DatabasePath;
-    form.PrintIndex = m_kind.memberListPrintIndex;
-    form.TemplateKind = 2;
-    form.ExcelNumberColumn = true;
-    if (form.Button_Excel)
-        form.Button_Excel->setEnabled(true);
-    form.ExportDataSet(Query, title + QStringLiteral("报表"));
     form.SetExcelFields(ExcelColumns, kColumnCount);
     form.ShowFor(Query);
 }

@@ -430,17 +430,15 @@ void TQZRequestStatsForm::button_printClick()
 {
     const QString title = m_kind.programName();
     TSelectPrintTableForm form(nullptr);
-    form.TemplateCaption = QStringLiteral("设置") + title + QStringLiteral("统计报表(报表模版)");
-    form.MasterPrintFields = PrintFields;
-    form.TemplateKind = 1;
-    form.DetailDataSetLink = QStringLiteral("D,") + m_kind.statsFormName + QStringLiteral(".Query");
-    form.TemplateTable = m_kind.statsTemplateTable;
-    form.TemplateFolder = m_kind.statsTemplateTable.isEmpty() ? qz::DatabasePath : QString();
-    form.PrintIndex = m_kind.statsFormName;
-    form.ExcelNumberColumn = true;
-    if (form.Button_Excel)
-        form.Button_Excel->setEnabled(true);
-    form.ExportDataSet(Query, title + QStringLiteral("统计报表"));
+    reports::TemplatePrint print;
+    print.caption = QStringLiteral("设置") + title + QStringLiteral("统计报表(报表模版)");
+    print.fields = PrintFields;
+    print.detailLink = QStringLiteral("D,") + m_kind.statsFormName + QStringLiteral(".Query");
+    print.templateTable = m_kind.statsTemplateTable;
+    print.templateFolder = m_kind.statsTemplateTable.isEmpty() ? qz::DatabasePath : QString();
+    print.printIndex = m_kind.statsFormName;
+    print.excelName = title + QStringLiteral("统计报表");
+    reports::SetupTemplatePrint(form, Query, print);
     form.SetExcelFields(PrintFields, kColumnCount);
     form.ShowFor(Query);
 }
