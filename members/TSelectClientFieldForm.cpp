@@ -5,6 +5,7 @@
 #include "core/Money.h"
 #include "core/QZEdits.h"
 #include "members/ClientLayout.h"
+#include "records/TQZSlotEditorForm.h"
 #include "core/ExecOrThrow.h"
 #include "platform/data/Database.h"
 #include "platform/data/Transaction.h"
@@ -136,10 +137,9 @@ void TSelectClientFieldForm::okSteps()
     const QString caption = QZEdit1->text().trimmed();
     const QString choice = QZComboBox1->currentText().trimmed();
     const QString mode = QZComboBox2->currentText().trimmed();
-    // The slot's own row: its column standing in this slot, never a row of
-    // the same column in another slot.
-    const QString deleteRow =
-        QStringLiteral("DELETE FROM SYS_CLIENT_FIELD_TABLE WHERE FIELD_NAME = ? AND FIELD_ORDER = ?");
+    // The slot's own row is its column standing in this slot, never a row
+    // of the same column in another slot.
+    const QString table = QStringLiteral("SYS_CLIENT_FIELD_TABLE");
     const int slot = int(qz::MoneyToFloat(SlotOrder));
 
     // An empty caption clears the slot, except for the fixed columns.
@@ -149,9 +149,7 @@ void TSelectClientFieldForm::okSteps()
             QZEdit1->setFocus();
             return;
         }
-        try {
-            qz::ExecOrThrow(deleteRow, {FieldName, slot});
-        } catch (const std::exception &) {
+        if (!records::DeleteSlotRow(table, FieldName, slot)) {
             qz::ShowWarningMessage(kSaveError);
             return;
         }
@@ -194,21 +192,12 @@ void TSelectClientFieldForm::okSteps()
 
     // Another column's row with this caption (the chosen column's and the
     // slot's own old row do not count).
-    QSqlQuery q(platform::Database::connection(qz::QZCardDatabase));
-    q.prepare(QStringLiteral("SELECT COUNT(*) FROM SYS_CLIENT_FIELD_TABLE WHERE FIELD_DISPLAY_NAME = ? "
-                             "AND FIELD_NAME <> ? AND NOT (FIELD_NAME = ? AND FIELD_ORDER = ?)"));
-    // Empty, not null: a null would make the comparisons unknown and the
-    // count miss every row.
-    const auto text = [](const QString &s) { return QVariant(s.isNull() ? QStringLiteral("") : s); };
-    q.addBindValue(caption);
-    q.addBindValue(text(column));
-    q.addBindValue(text(FieldName));
-    q.addBindValue(slot);
-    if (!q.exec() || !q.next()) {
+    const int taken = records::CountCaptionElsewhere(table, caption, column, FieldName, slot);
+    if (taken < 0) {
         qz::ShowWarningMessage(QStringLiteral("数据库打开错误"));
         return;
     }
-    if (q.value(0).toInt() > 0) {
+    if (taken > 0) {
         qz::ShowWarningMessage(members::kMsgCaptionTaken);
         QZEdit1->setFocus();
         return;
@@ -217,18 +206,10 @@ void TSelectClientFieldForm::okSteps()
     // The chosen column's row, if it has one.
     bool found = false;
     QString foundOrder, foundCaption;
-    q.prepare(QStringLiteral("SELECT FIELD_ORDER, FIELD_DISPLAY_NAME FROM SYS_CLIENT_FIELD_TABLE WHERE FIELD_NAME = ?"));
-    q.addBindValue(column);
-    if (!q.exec()) {
+    if (!records::ReadColumnRow(table, column, found, foundOrder, foundCaption)) {
         qz::ShowWarningMessage(QStringLiteral("数据库打开错误"));
         return;
     }
-    if (q.next()) {
-        found = true;
-        foundOrder = q.value(0).toString();
-        foundCaption = q.value(1).toString();
-    }
-    q.finish();
     if (entry < 0) {
         qz::ShowWarningMessage(members::kMsgNoSuchEntry);
         return;
@@ -244,28 +225,12 @@ void TSelectClientFieldForm::okSteps()
         CheckBox1->isChecked() ? QStringLiteral("是") : QStringLiteral("否"));
     // The slot's old row and its replacement are written together: a failed
     // write leaves the slot as it was.
-    platform::Transaction tx(qz::QZCardDatabase);
-    if (column != FieldName) {
-        try {
-            qz::ExecOrThrow(deleteRow, {FieldName, slot});
-        } catch (const std::exception &) {
-            qz::ShowWarningMessage(kSaveError);
-            return;
-        }
-    }
     const QVariantList values{row.DisplayName, row.FieldType, row.FieldWidth, row.DisplayWidth,
                               row.FindType,    row.OrderType, row.Order,      row.FieldName};
-    if (found)
-        qz::ExecOrThrow(QStringLiteral("UPDATE SYS_CLIENT_FIELD_TABLE SET FIELD_DISPLAY_NAME = ?, FIELD_TYPE = ?, "
-                                            "FIELD_WIDTH = ?, FIELD_DISPLAY_WIDTH = ?, FIELD_FIND_TYPE = ?, "
-                                            "FIELD_ORDER_TYPE = ?, FIELD_ORDER = ? WHERE FIELD_NAME = ?"),
-                             values);
-    else
-        qz::ExecOrThrow(QStringLiteral("INSERT INTO SYS_CLIENT_FIELD_TABLE (FIELD_DISPLAY_NAME, FIELD_TYPE, "
-                                            "FIELD_WIDTH, FIELD_DISPLAY_WIDTH, FIELD_FIND_TYPE, FIELD_ORDER_TYPE, "
-                                            "FIELD_ORDER, FIELD_NAME) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                             values);
-    tx.commit();
+    if (!records::WriteSlotRow(table, FieldName, slot, found, values)) {
+        qz::ShowWarningMessage(kSaveError);
+        return;
+    }
 
     FieldCaption = caption;
     FieldName = row.FieldName;

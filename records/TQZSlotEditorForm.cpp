@@ -27,6 +27,76 @@ void setMode(qz::TQZComboBox *mode, const QString &text, bool locked)
 }
 } // namespace
 
+namespace records {
+
+bool DeleteSlotRow(const QString &table, const QString &column, int slot)
+{
+    try {
+        qz::ExecOrThrow(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE FIELD_NAME = ? AND FIELD_ORDER = ?"),
+                        {column, slot});
+    } catch (const std::exception &) {
+        return false;
+    }
+    return true;
+}
+
+int CountCaptionElsewhere(const QString &table, const QString &caption, const QString &column,
+                          const QString &oldColumn, int slot)
+{
+    QSqlQuery q(platform::Database::connection(qz::QZCardDatabase));
+    q.prepare(QStringLiteral("SELECT COUNT(FIELD_NAME) FROM ") + table +
+              QStringLiteral(" WHERE FIELD_DISPLAY_NAME = ? AND FIELD_NAME <> ? AND NOT (FIELD_NAME = ? AND FIELD_ORDER = ?)"));
+    // Empty, not null: a null would make the comparisons unknown and the
+    // count miss every row.
+    const auto text = [](const QString &s) { return QVariant(s.isNull() ? QStringLiteral("") : s); };
+    q.addBindValue(caption);
+    q.addBindValue(text(column));
+    q.addBindValue(text(oldColumn));
+    q.addBindValue(slot);
+    if (!q.exec() || !q.next())
+        return -1;
+    return q.value(0).toInt();
+}
+
+bool ReadColumnRow(const QString &table, const QString &column, bool &found, QString &order, QString &caption)
+{
+    found = false;
+    QSqlQuery q(platform::Database::connection(qz::QZCardDatabase));
+    q.prepare(QStringLiteral("SELECT FIELD_ORDER, FIELD_DISPLAY_NAME FROM ") + table + QStringLiteral(" WHERE FIELD_NAME = ?"));
+    q.addBindValue(column);
+    if (!q.exec())
+        return false;
+    if (q.next()) {
+        found = true;
+        order = q.value(0).toString();
+        caption = q.value(1).toString();
+    }
+    return true;
+}
+
+bool WriteSlotRow(const QString &table, const QString &oldColumn, int slot, bool found, const QVariantList &values)
+{
+    platform::Transaction tx(qz::QZCardDatabase);
+    if (values.value(7).toString() != oldColumn && !DeleteSlotRow(table, oldColumn, slot))
+        return false;
+    if (found)
+        qz::ExecOrThrow(QStringLiteral("UPDATE ") + table +
+                            QStringLiteral(" SET FIELD_DISPLAY_NAME = ?, FIELD_TYPE = ?, FIELD_WIDTH = ?,"
+                                           " FIELD_DISPLAY_WIDTH = ?, FIELD_FIND_TYPE = ?, FIELD_ORDER_TYPE = ?,"
+                                           " FIELD_ORDER = ? WHERE FIELD_NAME = ?"),
+                        values);
+    else
+        qz::ExecOrThrow(QStringLiteral("INSERT INTO ") + table +
+                            QStringLiteral(" (FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_WIDTH, FIELD_DISPLAY_WIDTH,"
+                                           " FIELD_FIND_TYPE, FIELD_ORDER_TYPE, FIELD_ORDER, FIELD_NAME)"
+                                           " VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                        values);
+    tx.commit();
+    return true;
+}
+
+} // namespace records
+
 TQZSlotEditorForm::TQZSlotEditorForm(QWidget *parent, const records::LayoutShape &kind)
     : QDialog(parent), m_kind(kind), ui(std::make_unique<Ui::TQZSlotEditorForm>())
 {
@@ -126,11 +196,9 @@ void TQZSlotEditorForm::okSteps()
     const QString choice = QZComboBox1->currentText().trimmed();
     const QString mode = QZComboBox2->currentText().trimmed();
     const QString table = m_kind.LayoutTable;
-    // The slot's own row: its column standing in this slot. A default column
-    // offered for an empty slot may stand in another slot; that row is not
-    // this slot's and stays.
-    const QString deleteRow =
-        QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE FIELD_NAME = ? AND FIELD_ORDER = ?");
+    // The slot's own row is its column standing in this slot. A default
+    // column offered for an empty slot may stand in another slot; that row
+    // is not this slot's and stays.
     const int slot = int(qz::MoneyToFloat(SlotNumber));
 
     // An empty caption clears the slot, except in the slots of the number and the note.
@@ -140,9 +208,7 @@ void TQZSlotEditorForm::okSteps()
             QZEdit1->setFocus();
             return;
         }
-        try {
-            qz::ExecOrThrow(deleteRow, {FieldName, slot});
-        } catch (const std::exception &) {
+        if (!records::DeleteSlotRow(table, FieldName, slot)) {
             qz::ShowWarningMessage(kSaveError);
             return;
         }
@@ -185,20 +251,12 @@ void TQZSlotEditorForm::okSteps()
 
     // Another column's row with this caption; the chosen column's own row and
     // the slot's old row (its column in this slot) do not count.
-    QSqlQuery q(platform::Database::connection(qz::QZCardDatabase));
-    q.prepare(QStringLiteral("SELECT COUNT(FIELD_NAME) FROM ") + table +
-              QStringLiteral(" WHERE FIELD_DISPLAY_NAME = ? AND FIELD_NAME <> ? AND NOT (FIELD_NAME = ? AND FIELD_ORDER = ?)"));
-    // Empty, not null: a null would make the comparisons unknown.
-    const auto text = [](const QString &s) { return QVariant(s.isNull() ? QStringLiteral("") : s); };
-    q.addBindValue(caption);
-    q.addBindValue(text(column));
-    q.addBindValue(text(FieldName));
-    q.addBindValue(slot);
-    if (!q.exec() || !q.next()) {
+    const int taken = records::CountCaptionElsewhere(table, caption, column, FieldName, slot);
+    if (taken < 0) {
         qz::ShowWarningMessage(kOpenError);
         return;
     }
-    if (q.value(0).toInt() > 0) {
+    if (taken > 0) {
         qz::ShowWarningMessage(QStringLiteral("字段名称重复"));
         QZEdit1->setFocus();
         return;
@@ -207,19 +265,10 @@ void TQZSlotEditorForm::okSteps()
     // The chosen column's row, when it has one.
     bool found = false;
     QString foundOrder, foundCaption;
-    q.prepare(QStringLiteral("SELECT FIELD_ORDER, FIELD_DISPLAY_NAME FROM ") + table +
-              QStringLiteral(" WHERE FIELD_NAME = ?"));
-    q.addBindValue(column);
-    if (!q.exec()) {
+    if (!records::ReadColumnRow(table, column, found, foundOrder, foundCaption)) {
         qz::ShowWarningMessage(kOpenError);
         return;
     }
-    if (q.next()) {
-        found = true;
-        foundOrder = q.value(0).toString();
-        foundCaption = q.value(1).toString();
-    }
-    q.finish();
     const records::SlotCatalogueEntry *entry = records::LookupSlotColumn(m_kind, column);
     if (!entry) {
         qz::ShowWarningMessage(QStringLiteral("字段类别错误"));
@@ -238,30 +287,12 @@ void TQZSlotEditorForm::okSteps()
 
     // The slot's old row goes with the writing of its replacement: a refused
     // or failed write leaves the slot as it was.
-    platform::Transaction tx(qz::QZCardDatabase);
-    if (column != FieldName) {
-        try {
-            qz::ExecOrThrow(deleteRow, {FieldName, slot});
-        } catch (const std::exception &) {
-            qz::ShowWarningMessage(kSaveError);
-            return;
-        }
-    }
     const QVariantList values{caption, entry->FieldType, entry->FieldWidth, entry->DisplayWidth,
                               findType, orderType,       slot,              column};
-    if (found)
-        qz::ExecOrThrow(QStringLiteral("UPDATE ") + table +
-                                 QStringLiteral(" SET FIELD_DISPLAY_NAME = ?, FIELD_TYPE = ?, FIELD_WIDTH = ?,"
-                                                " FIELD_DISPLAY_WIDTH = ?, FIELD_FIND_TYPE = ?, FIELD_ORDER_TYPE = ?,"
-                                                " FIELD_ORDER = ? WHERE FIELD_NAME = ?"),
-                             values);
-    else
-        qz::ExecOrThrow(QStringLiteral("INSERT INTO ") + table +
-                                 QStringLiteral(" (FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_WIDTH, FIELD_DISPLAY_WIDTH,"
-                                                " FIELD_FIND_TYPE, FIELD_ORDER_TYPE, FIELD_ORDER, FIELD_NAME)"
-                                                " VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                             values);
-    tx.commit();
+    if (!records::WriteSlotRow(table, FieldName, slot, found, values)) {
+        qz::ShowWarningMessage(kSaveError);
+        return;
+    }
 
     FieldCaption = caption;
     FieldName = column;

@@ -13,6 +13,7 @@
 #include "records/LayoutShape.h"
 
 #include <QDialog>
+#include <QVariantList>
 #include <memory>
 
 namespace Ui {
@@ -57,3 +58,26 @@ private:
     const records::LayoutShape &m_kind;
     std::unique_ptr<Ui::TQZSlotEditorForm> ui;
 };
+
+namespace records {
+
+// The reads and writes of a slot editor's OK in a layout table (the member
+// layout's editor uses them too).
+// Deletes the slot's own row: `column` standing in `slot`. False when it fails.
+bool DeleteSlotRow(const QString &table, const QString &column, int slot);
+// The rows that carry `caption` for another column; the chosen column's own
+// row and the slot's old row (`oldColumn` in `slot`) do not count. -1 when
+// the read fails.
+int CountCaptionElsewhere(const QString &table, const QString &caption, const QString &column,
+                          const QString &oldColumn, int slot);
+// The chosen column's row, when it has one (`found`, its slot and caption).
+// False when the read fails.
+bool ReadColumnRow(const QString &table, const QString &column, bool &found, QString &order, QString &caption);
+// Writes a slot's row in one transaction: the slot's old row (`oldColumn`
+// in `slot`) goes when another column takes the slot, the column's row is
+// updated when it was found, else inserted. `values`: caption, type, width,
+// display width, find type, sort flag, slot, column. False, with nothing
+// written, when the old row cannot be deleted; a failing write throws.
+bool WriteSlotRow(const QString &table, const QString &oldColumn, int slot, bool found, const QVariantList &values);
+
+} // namespace records
