@@ -69,6 +69,7 @@ struct LayoutShape {
     // The slot buttons show their default captions on an empty layout.
     bool DefaultCaptionsWhenEmpty = false;
     int DesignerWidth = 809, DesignerHeight = 227;
+    int NoteSlot = kNoteSlot; // the slot the note stands in
 
     // The first slot a spare column may stand in (2, or 3 after a name).
     int FirstFreeSlot() const { return NameField.isEmpty() ? 2 : 3; }

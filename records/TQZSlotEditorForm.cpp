@@ -20,12 +20,39 @@ namespace {
 const QString kSaveError = QStringLiteral("设置保存错误");
 const QString kOpenError = QStringLiteral("数据库打开错误");
 
-void setMode(qz::TQZComboBox *mode, const QString &text, bool locked)
+} // namespace
+
+void TQZSlotEditorForm::SetMode(qz::TQZComboBox *mode, const QString &text, bool locked)
 {
     mode->setCurrentIndex(mode->findText(text));
     mode->setEnabled(!locked);
 }
-} // namespace
+
+int TQZSlotEditorForm::ChoiceOfColumn(const QString &column) const { return records::ItemOfColumn(m_kind, column); }
+
+QString TQZSlotEditorForm::ColumnOfChoice(const QString &choice) const { return records::ColumnOfItem(m_kind, choice); }
+
+void TQZSlotEditorForm::LockModeOfColumn(const QString &column)
+{
+    if (column == m_kind.DateTimeField || column == m_kind.FinishDateTimeField)
+        SetMode(QZComboBox2, records::kModeChosen, true);
+    else if (column.startsWith(m_kind.Prefix + QStringLiteral("_DATE_FIELD")))
+        QZComboBox2->setEnabled(false);
+}
+
+bool TQZSlotEditorForm::RowOfChoice(const QString &, const QString &column, const QString &mode, SlotRow &row) const
+{
+    const records::SlotCatalogueEntry *entry = records::LookupSlotColumn(m_kind, column);
+    if (!entry)
+        return false;
+    const bool picked = mode == records::kModeChosen && entry->FieldType == QStringLiteral("String") &&
+                        entry->FindType != QLatin1String("D");
+    row.FieldType = entry->FieldType;
+    row.FieldWidth = entry->FieldWidth;
+    row.DisplayWidth = entry->DisplayWidth;
+    row.FindType = picked ? QStringLiteral("DT") : entry->FindType;
+    return true;
+}
 
 namespace records {
 
@@ -133,9 +160,9 @@ void TQZSlotEditorForm::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     QZEdit1->setText(FieldCaption);
     const bool chosen = FindType == QLatin1String("DT") || FindType == QLatin1String("D");
-    setMode(QZComboBox2, chosen ? records::kModeChosen : records::kModeTyped, false);
+    SetMode(QZComboBox2, chosen ? records::kModeChosen : records::kModeTyped, false);
 
-    const int item = records::ItemOfColumn(m_kind, FieldName);
+    const int item = ChoiceOfColumn(FieldName);
     QZComboBox1->setEnabled(true);
     if (item < 0) {
         // An undefined slot, or a column that is no choice: nothing selected.
@@ -147,11 +174,9 @@ void TQZSlotEditorForm::showEvent(QShowEvent *event)
         if (FieldName == m_kind.IdField || FieldName == m_kind.NoteField ||
             (!m_kind.NameField.isEmpty() && FieldName == m_kind.NameField)) {
             QZComboBox1->setEnabled(false);
-            setMode(QZComboBox2, records::kModeTyped, true);
-        } else if (FieldName == m_kind.DateTimeField || FieldName == m_kind.FinishDateTimeField) {
-            setMode(QZComboBox2, records::kModeChosen, true);
-        } else if (FieldName.startsWith(m_kind.Prefix + QStringLiteral("_DATE_FIELD"))) {
-            QZComboBox2->setEnabled(false);
+            SetMode(QZComboBox2, records::kModeTyped, true);
+        } else {
+            LockModeOfColumn(FieldName);
         }
     }
     QZEdit1->setFocus();
@@ -171,10 +196,10 @@ void TQZSlotEditorForm::QZComboBox1Change()
     const QString choice = QZComboBox1->currentText();
     if (choice.contains(QStringLiteral("日期字段")) || choice == QStringLiteral("1时间字段") ||
         choice == QStringLiteral("2时间字段"))
-        setMode(QZComboBox2, records::kModeChosen, true);
+        SetMode(QZComboBox2, records::kModeChosen, true);
     else if (choice.contains(QStringLiteral("数据字段")) || choice == QStringLiteral("编号字段") ||
              choice == QStringLiteral("名称字段") || choice == QStringLiteral("备注字段"))
-        setMode(QZComboBox2, records::kModeTyped, true);
+        SetMode(QZComboBox2, records::kModeTyped, true);
     else
         QZComboBox2->setEnabled(true);
 }
@@ -242,12 +267,12 @@ void TQZSlotEditorForm::okSteps()
         focusChoice();
         return;
     }
-    if (choice == QStringLiteral("备注字段") && SlotNumber != QLatin1String("21")) {
+    if (choice == QStringLiteral("备注字段") && SlotNumber != QString::number(m_kind.NoteSlot)) {
         qz::ShowWarningMessage(QStringLiteral("最后一个字段才能是\"备注字段\""));
         focusChoice();
         return;
     }
-    const QString column = records::ColumnOfItem(m_kind, choice);
+    const QString column = ColumnOfChoice(choice);
 
     // Another column's row with this caption; the chosen column's own row and
     // the slot's old row (its column in this slot) do not count.
@@ -269,8 +294,8 @@ void TQZSlotEditorForm::okSteps()
         qz::ShowWarningMessage(kOpenError);
         return;
     }
-    const records::SlotCatalogueEntry *entry = records::LookupSlotColumn(m_kind, column);
-    if (!entry) {
+    SlotRow entry;
+    if (!RowOfChoice(choice, column, mode, entry)) {
         qz::ShowWarningMessage(QStringLiteral("字段类别错误"));
         return;
     }
@@ -280,14 +305,12 @@ void TQZSlotEditorForm::okSteps()
         return;
     }
 
-    const bool picked = mode == records::kModeChosen && entry->FieldType == QStringLiteral("String") &&
-                        entry->FindType != QLatin1String("D");
-    const QString findType = picked ? QStringLiteral("DT") : entry->FindType;
+    const QString findType = entry.FindType;
     const QString orderType = CheckBox1->isChecked() ? QStringLiteral("是") : QStringLiteral("否");
 
     // The slot's old row goes with the writing of its replacement: a refused
     // or failed write leaves the slot as it was.
-    const QVariantList values{caption, entry->FieldType, entry->FieldWidth, entry->DisplayWidth,
+    const QVariantList values{caption, entry.FieldType, entry.FieldWidth, entry.DisplayWidth,
                               findType, orderType,       slot,              column};
     if (!records::WriteSlotRow(table, FieldName, slot, found, values)) {
         qz::ShowWarningMessage(kSaveError);
@@ -296,9 +319,9 @@ void TQZSlotEditorForm::okSteps()
 
     FieldCaption = caption;
     FieldName = column;
-    FieldType = entry->FieldType;
+    FieldType = entry.FieldType;
     FindType = findType;
-    FieldWidth = QString::number(entry->FieldWidth);
-    DisplayWidth = QString::number(entry->DisplayWidth);
+    FieldWidth = QString::number(entry.FieldWidth);
+    DisplayWidth = QString::number(entry.DisplayWidth);
     accept();
 }

@@ -45,12 +45,30 @@ public:
     QPushButton *Button_Close;
 
     void Button_okClick();
-    void QZComboBox1Change();
+    // A column was chosen: locks the input mode the column's kind fixes.
+    virtual void QZComboBox1Change();
     const records::LayoutShape &kind() const { return m_kind; }
+
+    // What a chosen column's row carries.
+    struct SlotRow {
+        QString FieldType;
+        int FieldWidth = 0;
+        int DisplayWidth = 0;
+        QString FindType;
+    };
 
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // The steps a record's editor may word otherwise: the choice of a
+    // column (-1: none) and the column of a choice (empty: none), the input
+    // mode a spare column's kind fixes at show, the row of a chosen column
+    // under an input mode (false: the column is none of the catalogue).
+    virtual int ChoiceOfColumn(const QString &column) const;
+    virtual QString ColumnOfChoice(const QString &choice) const;
+    virtual void LockModeOfColumn(const QString &column);
+    virtual bool RowOfChoice(const QString &choice, const QString &column, const QString &mode, SlotRow &row) const;
+    static void SetMode(qz::TQZComboBox *mode, const QString &text, bool locked);
 
 private:
     void okSteps();
