@@ -111,6 +111,12 @@ void DataSet::removeField(const QString &name)
 
 Field *DataSet::findField(const QString &name) const
 {
+    // Names usually come as the fields have them (upper case, no blanks):
+    // such a name is found as it is, without making new texts per look-up.
+    if (!name.isEmpty() && !name.front().isSpace() && !name.back().isSpace()) {
+        if (Field *f = m_fieldsByName.value(name, nullptr))
+            return f;
+    }
     return m_fieldsByName.value(name.trimmed().toUpper(), nullptr);
 }
 
