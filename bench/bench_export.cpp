@@ -5,7 +5,7 @@
 
 #include "platform/report/Report.h"
 #include "platform/ui/DialogPresenter.h"
-#include "shell/print/QZExcel.h"
+#include "reports/QZExcel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -99,7 +99,7 @@ void xlsxOurs(MemoryRowSource &rows, const QString &folder)
     excel.ReportName = QStringLiteral("bench");
     excel.ID = true;
     excel.OutputFolder = folder;
-    shell::TExcelFieldArray fields;
+    reports::TExcelFieldArray fields;
     for (const QString &f : rows.fields())
         fields.append({f, QString(), f});
     excel.ExportToExcel(fields, {}, {});

@@ -3,12 +3,12 @@
 #include "core/Common.h"
 #include "core/Globals.h"
 #include "core/Money.h"
+#include "core/RestoreFields.h"
 #include "core/TQZQuery.h"
 #include "platform/data/Transaction.h"
 #include "platform/data/Field.h"
 #include "platform/data/UpdateSql.h"
 #include "platform/ui/DialogPresenter.h"
-#include "products/StockIn.h"
 #include "sales/SaleVerify.h"
 #include "shell/pickers/TSetStatusForm.h"
 #include "core/QZEdits.h"
@@ -207,7 +207,7 @@ bool GiveCardGift(TQZQuery *gifts, platform::UpdateSql *statusSql, platform::Upd
     // The status write was rolled back with the points: the list shows the old status.
     if (written && !changed) {
         try {
-            products::restoreFieldsInMemory(gifts, verifyFields, oldValues);
+            qz::restoreFieldsInMemory(gifts, verifyFields, oldValues);
         } catch (...) {
         }
     }
@@ -220,7 +220,7 @@ bool GiveCardGift(TQZQuery *gifts, platform::UpdateSql *statusSql, platform::Upd
         try {
             if (clientQuery->isEditing())
                 clientQuery->cancel();
-            products::restoreFieldsInMemory(clientQuery, {QStringLiteral("CLIENT_INTEGRAL")},
+            qz::restoreFieldsInMemory(clientQuery, {QStringLiteral("CLIENT_INTEGRAL")},
                                             {qz::FloatToText(points)});
         } catch (...) {
             if (clientQuery->isEditing())

@@ -17,7 +17,7 @@
 #include "platform/report/DataSetRowSource.h"
 #include "platform/report/Report.h"
 #include "platform/ui/DialogPresenter.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 #include "shell/pickers/TSelectEditForm.h"
 #include "shell/pickers/TSelectEmployeeForm.h"
 #include "shell/pickers/TSetStatusForm.h"
@@ -357,7 +357,7 @@ void connectReminderInputs(const ReminderInputs &in)
     QWidget *owner = in.owner;
     if (in.date) {
         QObject::connect(in.date, &qz::TQZCustomComboEdit::buttonClicked, owner,
-                         [owner, in] { shell::guarded(owner, [&] { pickReminderDate(in); }); });
+                         [owner, in] { qz::guarded(owner, [&] { pickReminderDate(in); }); });
         in.date->OnSelect = [in](bool &stay) { enterReminderDate(in, stay); };
     }
     for (qz::TQZDBComboEdit *edit : {in.content, in.result}) {
@@ -366,12 +366,12 @@ void connectReminderInputs(const ReminderInputs &in)
         const bool content = edit == in.content;
         edit->setDirectInput(false); // the text comes only from the pick list
         QObject::connect(edit, &qz::TQZCustomComboEdit::buttonClicked, owner,
-                         [owner, in, content] { shell::guarded(owner, [&] { pickReminderList(in, content); }); });
+                         [owner, in, content] { qz::guarded(owner, [&] { pickReminderList(in, content); }); });
         edit->OnSelect = [in, content](bool &stay) { enterReminderList(in, content, stay); };
     }
     if (in.employee)
         QObject::connect(in.employee, &qz::TQZCustomComboEdit::buttonClicked, owner,
-                         [owner, in] { shell::guarded(owner, [&] { pickReminderEmployee(in); }); });
+                         [owner, in] { qz::guarded(owner, [&] { pickReminderEmployee(in); }); });
 }
 
 // ---- Report --------------------------------------------------------------------------

@@ -16,7 +16,7 @@
 #include "platform/data/Query.h"
 #include "platform/data/UpdateSql.h"
 #include "platform/ui/DialogPresenter.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 #include "shell/options/Options.h"
 #include "shell/pickers/FieldPickers.h"
 #include "shell/pickers/FindPickers.h"
@@ -101,10 +101,10 @@ TClientAwakeForm::TClientAwakeForm(QWidget *owner) : TQZDForm(owner), m_ui(std::
     };
 
     connect(TreeView1, &QTreeWidget::currentItemChanged, this,
-            [this] { shell::guarded(this, [this] { LoadNode(); }); });
-    connect(Button1, &QPushButton::clicked, this, [this] { shell::guarded(this, [this] { Button1Click(); }); });
+            [this] { qz::guarded(this, [this] { LoadNode(); }); });
+    connect(Button1, &QPushButton::clicked, this, [this] { qz::guarded(this, [this] { Button1Click(); }); });
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
-            [this] { shell::guarded(this, [this] { DBGrid1DblClick(); }); });
+            [this] { qz::guarded(this, [this] { DBGrid1DblClick(); }); });
 }
 
 TClientAwakeForm::~TClientAwakeForm() = default;

@@ -15,7 +15,7 @@
 #include "platform/report/DataSetRowSource.h"
 #include "platform/ui/DialogPresenter.h"
 #include "reports/TSelectPrintTableForm.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 #include "shell/pickers/TSelectClientRegionForm.h"
 #include "shell/pickers/TSelectEmployeeForm.h"
 
@@ -68,7 +68,7 @@ TEditRoomAwakeForm::TEditRoomAwakeForm(QWidget *owner)
     m_inputs.employeePicker = [this]() -> TSelectEmployeeForm * { return EmployeePicker.data(); };
 
     connect(ButtonClient, &QPushButton::clicked, this,
-            [this] { shell::guarded(this, [this] { ButtonClientClick(); }); });
+            [this] { qz::guarded(this, [this] { ButtonClientClick(); }); });
     DS->OnStateChange = [this](TQZDataSource &) {
         const bool editing = AwakeQuery && AwakeQuery->isActive() && AwakeQuery->isEditing();
         ButtonClient->setText(editing ? QStringLiteral("会员选择") : QStringLiteral("会员资料"));

@@ -7,9 +7,10 @@
 #include "core/Globals.h"
 #include "core/QZEdits.h"
 #include "core/RegistryValues.h"
+#include "core/TQZNDBGrid.h"
 #include "core/TQZQuery.h"
 #include "core/WaitAnimation.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 
 #include <QDate>
 #include <QKeyEvent>
@@ -31,7 +32,7 @@ TFindBirthdayForm::TFindBirthdayForm(QWidget *owner)
     Animate1->setKind(qz::TWaitAnimation::Find);
     Animate1->setVisible(false);
     ProgressBar1->setVisible(false);
-    connect(Button_Find, &QPushButton::clicked, this, [this] { shell::guarded(this, [this] { Button_FindClick(); }); });
+    connect(Button_Find, &QPushButton::clicked, this, [this] { qz::guarded(this, [this] { Button_FindClick(); }); });
     connect(Button_Close, &QPushButton::clicked, this, [this] { Button_CloseClick(); });
 }
 

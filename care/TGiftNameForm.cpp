@@ -16,7 +16,7 @@
 #include "platform/data/UpdateSql.h"
 #include "platform/report/DataSetRowSource.h"
 #include "platform/report/Report.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 #include "shell/print/PrevForm.h"
 
 #include <QKeyEvent>
@@ -134,7 +134,7 @@ void TGiftNameForm::keyPressEvent(QKeyEvent *event)
 {
     // The hidden find button still answers F10 while it is enabled.
     if (event->key() == Qt::Key_F10 && button_find->isEnabled()) {
-        shell::guarded(this, [this] { button_findClick(); });
+        qz::guarded(this, [this] { button_findClick(); });
         return;
     }
     TQZDForm::keyPressEvent(event);

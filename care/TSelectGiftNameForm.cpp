@@ -5,6 +5,7 @@
 #include "care/GiftNameQuery.h"
 #include "core/Common.h"
 #include "core/Globals.h"
+#include "core/SqlDialect.h"
 #include "core/QZDBEdits.h"
 #include "core/TQZDataSource.h"
 #include "core/TQZNDBGrid.h"
@@ -100,13 +101,9 @@ void TSelectGiftNameForm::OpenByName()
         Query->setSql(QStringLiteral("SELECT * FROM QZ_GIFT_NAME_TABLE  ORDER BY GIFT_NAME"));
     } else {
         // The typed text is bound; its wildcard characters match themselves.
-        QString pattern = NameFilter;
-        pattern.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-            .replace(QLatin1Char('%'), QStringLiteral("\\%"))
-            .replace(QLatin1Char('_'), QStringLiteral("\\_"));
-        Query->setSql(QStringLiteral(
-            "SELECT * FROM QZ_GIFT_NAME_TABLE WHERE GIFT_NAME LIKE :NAME ESCAPE '\\'  ORDER BY GIFT_NAME"));
-        Query->setParam(QStringLiteral("NAME"), QStringLiteral("%") + pattern + QStringLiteral("%"));
+        Query->setSql(QStringLiteral("SELECT * FROM QZ_GIFT_NAME_TABLE WHERE GIFT_NAME LIKE :NAME") + qz::kLikeEscape +
+                      QStringLiteral("  ORDER BY GIFT_NAME"));
+        Query->setParam(QStringLiteral("NAME"), QStringLiteral("%") + qz::likeEscaped(NameFilter) + QStringLiteral("%"));
     }
     Query->OpenData();
 }

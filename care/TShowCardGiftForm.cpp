@@ -13,7 +13,7 @@
 #include "core/TQZQuery.h"
 #include "platform/data/Field.h"
 #include "platform/data/UpdateSql.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 #include "shell/options/Options.h"
 
 #include <QEvent>
@@ -97,15 +97,15 @@ TShowCardGiftForm::TShowCardGiftForm(QWidget *owner)
     // Which of number and value the operator is typing in decides the money rule.
     QZDBEditNumber->installEventFilter(this);
     QZDBEditMoney->installEventFilter(this);
-    connect(QZDBEditPrice, &QLineEdit::textChanged, this, [this] { shell::guarded(this, [this] { priceChanged(); }); });
+    connect(QZDBEditPrice, &QLineEdit::textChanged, this, [this] { qz::guarded(this, [this] { priceChanged(); }); });
     connect(QZDBEditNumber, &QLineEdit::textChanged, this,
-            [this] { shell::guarded(this, [this] { numberChanged(); }); });
-    connect(QZDBEditMoney, &QLineEdit::textChanged, this, [this] { shell::guarded(this, [this] { valueChanged(); }); });
+            [this] { qz::guarded(this, [this] { numberChanged(); }); });
+    connect(QZDBEditMoney, &QLineEdit::textChanged, this, [this] { qz::guarded(this, [this] { valueChanged(); }); });
     connect(QZDBComboEditDate, &qz::TQZDBComboEdit::buttonClicked, this,
-            [this] { shell::guarded(this, [this] { dateButtonClick(); }); });
+            [this] { qz::guarded(this, [this] { dateButtonClick(); }); });
     QZDBComboEditDate->OnSelect = [this](bool &keep) { dateSelect(keep); };
     connect(QZDBComboEditName, &qz::TQZDBComboEdit::buttonClicked, this,
-            [this] { shell::guarded(this, [this] { nameButtonClick(); }); });
+            [this] { qz::guarded(this, [this] { nameButtonClick(); }); });
     QZDBComboEditName->OnSelect = [this](bool &keep) { nameSelect(keep); };
 
     Query->events().afterInsert = [this](platform::DataSet &d) {

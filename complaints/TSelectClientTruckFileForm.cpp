@@ -1,13 +1,15 @@
 #include "complaints/TSelectClientTruckFileForm.h"
 
+#include "complaints/TruckRecord.h"
+
 TEditClientTruckFileForm::TEditClientTruckFileForm(QWidget *owner)
-    : TQZRequestFileEditForm(visits::truckDocumentKind(), owner)
+    : TQZRequestFileEditForm(complaints::truckDocumentKind(), owner)
 {
     setObjectName(QStringLiteral("EditClientTruckFileForm"));
 }
 
 TSelectClientTruckFileForm::TSelectClientTruckFileForm(QWidget *owner)
-    : TQZRequestFileListForm(visits::truckDocumentKind(), owner)
+    : TQZRequestFileListForm(complaints::truckDocumentKind(), owner)
 {
     setObjectName(QStringLiteral("SelectClientTruckFileForm"));
 }

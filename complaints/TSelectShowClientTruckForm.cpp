@@ -1,9 +1,10 @@
 #include "complaints/TSelectShowClientTruckForm.h"
 
 #include "complaints/TSelectClientTruckFileForm.h"
+#include "complaints/TruckRecord.h"
 
 TSelectShowClientTruckForm::TSelectShowClientTruckForm(QWidget *owner)
-    : TQZRequestMemberShowForm(visits::truckWindowKind(), owner)
+    : TQZRequestMemberShowForm(complaints::truckWindowKind(), owner)
 {
     setObjectName(QStringLiteral("SelectShowClientTruckForm"));
 }

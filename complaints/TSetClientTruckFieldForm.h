@@ -26,7 +26,7 @@ public:
     bool &SlotsTouched = LayoutChanged;
 
 protected:
-    std::unique_ptr<TSelectClientDemandFieldForm> NewSlotEditor() override
+    std::unique_ptr<TQZSlotEditorForm> NewSlotEditor() override
     {
         return std::make_unique<TSelectClientTruckFieldForm>(this);
     }

@@ -3,6 +3,9 @@
 #include "core/Common.h"
 #include "core/Globals.h"
 #include "members/ClientLayout.h"
+#include "shell/pickers/FieldPickers.h"
+#include "visits/RequestDocuments.h"
+#include "visits/RequestKind.h"
 
 #include <QSqlQuery>
 
@@ -82,7 +85,7 @@ const visits::ServiceKind &truckKind()
                                     {k.TextField(13), 21}};
         k.RenamesTruckTitle = true;
 
-        members::RecordLayoutKind &l = k.EditLayout;
+        records::RecordLayoutKind &l = k.EditLayout;
         l.idField = k.IdField;
         l.nameField = k.DateTimeField;
         l.noteField = k.NoteField;
@@ -239,6 +242,95 @@ void BuildTruckColumns(const visits::LayoutRows &rows, qz::TFieldsDataArray &fie
         fields.append(c);
         print(c.FieldName, c.DisplayName);
     }
+}
+
+namespace {
+
+QString truckTitle() { return qz::TruckProgramName; }
+QString truckStats() { return qz::TruckStatsCaption; }
+QString truckManage() { return qz::TruckManageCaption; }
+
+// The member columns keep their captions in the program-wide member slots.
+bool isMemberColumn(const QString &column)
+{
+    static const QStringList names = {QStringLiteral("CLIENT_ID"), QStringLiteral("CLIENT_NAME"),
+                                      QStringLiteral("CLIENT_RELATION_NAME"), QStringLiteral("CLIENT_PHONE"),
+                                      QStringLiteral("CLIENT_ADD")};
+    return names.contains(column);
+}
+
+// The complaint captions live with the complaint record; so does the number's.
+void storeTruck(const QString &column, const QString &caption)
+{
+    if (column == QLatin1String("TRUCK_ID"))
+        TruckIdCaption = caption;
+    else
+        StoreTruckFieldCaption(column, caption);
+}
+QString truckCaption(const QString &column)
+{
+    if (column == QLatin1String("TRUCK_ID"))
+        return TruckIdCaption;
+    if (isMemberColumn(column))
+        return members::ClientColumnCaption(column);
+    return TruckFieldCaptions().value(column);
+}
+
+} // namespace
+
+const visits::RequestKind &truckWindowKind()
+{
+    static const visits::RequestKind k{
+        QStringLiteral("QZ_CLIENT_TRUCK_TABLE"),
+        QStringLiteral("SYS_CLIENT_TRUCK_FIELD_TABLE"),
+        QStringLiteral("TRUCK_RECORD_ID"),
+        QStringLiteral("TRUCK_ID"),
+        QStringLiteral("TRUCK_DATE_TIME"),
+        QStringLiteral("TRUCK_DATE"),
+        QStringLiteral("FINISH_DATE_TIME"),
+        QStringLiteral("FINISH_DATE"),
+        QStringLiteral("TRUCK_TEXT_FIELD"),
+        QStringLiteral("TRUCK_NUMBER"),
+        &truckTitle,
+        &truckStats,
+        QStringLiteral("ClientTruckQueryForm"),
+        QStringLiteral("SYS_CLIENT_TRUCK_QUERY_TABLE"),
+        QStringLiteral("相关会员资料"),
+        QString(),
+        true,
+        false,
+        false,
+        &shell::PickTruckTextField,
+        &SeedTruckLayout,
+        &storeTruck,
+        &truckCaption,
+        &truckKind().Flags->GridResetPending,
+        QStringLiteral("TRUCK_TIME"),
+        QStringLiteral("FINISH_TIME"),
+        QStringLiteral("SelectClientTruckForm"),
+        QStringLiteral("SYS_SELECT_CLIENT_TRUCK_TABLE"),
+        true,
+        QStringLiteral(" "),
+        &truckKind,
+        &truckDocumentKind,
+        &truckManage,
+        QStringLiteral("SelectClientDemandForm"),
+        QStringLiteral("SelectClientTruckForm"),
+        QStringLiteral("ClientTruckForm"),
+        QStringLiteral("ClientDemandForm"),
+        QStringLiteral("SYS_CLIENT_TRUCK_TABLE"),
+    };
+    return k;
+}
+
+const visits::RequestDocumentKind &truckDocumentKind()
+{
+    static const visits::RequestDocumentKind k{QStringLiteral("QZ_TRUCK_MASTER_FILE_TABLE"), QStringLiteral("TRUCK_RECORD_ID"),
+                                       QStringLiteral("QZ_CLIENT_TRUCK_TABLE"),      QStringLiteral("TRUCK_ID"),
+                                       QStringLiteral("D"),
+                                       QStringLiteral("SYS_SELECT_CLIENT_TRUCK_FILE_TABLE"), &truckTitle,
+                                       &TruckIdCaption};
+    return k;
 }
 
 } // namespace complaints

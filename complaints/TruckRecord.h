@@ -11,6 +11,8 @@
 //   complaints::BuildTruckColumns(rows, fields, sortCaptions, sortFields, printFields);
 
 #include "core/Descriptors.h"
+#include "visits/RequestDocuments.h"
+#include "visits/RequestKind.h"
 #include "visits/ServiceRecord.h"
 
 #include <QHash>
@@ -20,6 +22,10 @@
 namespace complaints {
 
 const visits::ServiceKind &truckKind();
+// What the complaint windows shared with the return visits (statistics, the
+// member's read-only list) and its documents differ in.
+const visits::RequestKind &truckWindowKind();
+const visits::RequestDocumentKind &truckDocumentKind();
 
 // The layout rows of an empty SYS_CLIENT_TRUCK_FIELD_TABLE (five rows);
 // true when they were written.

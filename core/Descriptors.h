@@ -86,6 +86,9 @@ struct TInsertData {
     platform::DataSet *SourceDataSet = nullptr; // source of kind "B"; not owned
     QString Kind;        // "A", "T", "L", "B", "C", "Y", "M", "D", compared in upper case
     QString Prefix;      // put in front of the generated value
+    // "C" only: the highest stored serial is taken as a number, not as text,
+    // so that "10" follows "9" (text order would keep "9" the highest).
+    bool NumericMax = false;
 };
 
 // One stamp written when a record enters editing.

@@ -52,7 +52,7 @@ QString valueSql(const QString &value, const QString &op, bool quoteAsText, bool
     if (bare)
         *bare = false;
     if (isLike(op))
-        return quoted(QLatin1Char('%') + value + QLatin1Char('%'));
+        return likeLiteral(QStringLiteral("%"), value, QStringLiteral("%"));
     if (quoteAsText)
         return quoted(value);
     if (!readsAsFindNumber(value))
@@ -321,7 +321,7 @@ FindCondition buildFindCondition(const FindConditionInput &in)
         const QString text = in.value.trimmed();
         if (text.isEmpty())
             return refused(kValueMissing, FindInput::Value);
-        return accepted(f + QStringLiteral(" LIKE ") + quoted(QLatin1Char('%') + text + QLatin1Char('%')));
+        return accepted(f + QStringLiteral(" LIKE ") + likeLiteral(QStringLiteral("%"), text, QStringLiteral("%")));
     }
 
     if (kind == QLatin1String("BF")) {

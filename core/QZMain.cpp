@@ -87,7 +87,7 @@ TQZMain::~TQZMain()
         m_owner->removeEventFilter(this);
     if (m_server)
         m_server->close();
-    for (ChildForm &c : m_children)
+    for (TChildForm &c : m_children)
         delete c.menuItem.data();
 }
 
@@ -206,7 +206,7 @@ int TQZMain::entryIndex(quintptr id) const
 
 bool TQZMain::anyShown() const
 {
-    for (const ChildForm &c : m_children)
+    for (const TChildForm &c : m_children)
         if (c.shown)
             return true;
     return false;
@@ -222,7 +222,7 @@ QAction *TQZMain::windowMenuItem() const
 
 void TQZMain::removeEntry(int index)
 {
-    ChildForm entry = m_children.takeAt(index);
+    TChildForm entry = m_children.takeAt(index);
     delete entry.menuItem.data();
     QAction *item = windowMenuItem();
     if (item && (!item->menu() || item->menu()->actions().isEmpty())) {
@@ -231,7 +231,7 @@ void TQZMain::removeEntry(int index)
     }
 }
 
-QWidget *TQZMain::findChildWindow(const ChildForm &entry) const
+QWidget *TQZMain::findChildWindow(const TChildForm &entry) const
 {
     if (entry.widget)
         return entry.widget;
@@ -245,14 +245,14 @@ QWidget *TQZMain::findChildWindow(const ChildForm &entry) const
 QStringList TQZMain::openForms() const
 {
     QStringList out;
-    for (const ChildForm &c : m_children)
+    for (const TChildForm &c : m_children)
         out << c.formName;
     return out;
 }
 
 bool TQZMain::isShown(const QString &formName) const
 {
-    for (const ChildForm &c : m_children)
+    for (const TChildForm &c : m_children)
         if (c.formName == formName)
             return c.shown;
     return false;
@@ -286,7 +286,7 @@ void TQZMain::RegisterChildForm(const QString &formName, QWidget *window, std::f
 {
     HidePanels();
     HideToolBars();
-    ChildForm entry;
+    TChildForm entry;
     entry.window = windowId(window);
     entry.widget = window;
     entry.shown = true;
@@ -358,7 +358,7 @@ void TQZMain::handleFormMessage(QEvent::Type type, quintptr id)
 bool TQZMain::closeGuardRefuses()
 {
     // Every open window is tested, not only the newest.
-    for (const ChildForm &c : m_children)
+    for (const TChildForm &c : m_children)
         if (findChildWindow(c))
             return true;
     return false;

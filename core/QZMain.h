@@ -128,7 +128,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    struct ChildForm {
+    struct TChildForm {
         quintptr window = 0;
         QPointer<QWidget> widget;
         bool shown = false;
@@ -142,7 +142,7 @@ private:
     int entryIndex(quintptr id) const;
     bool anyShown() const;
     void removeEntry(int index);
-    QWidget *findChildWindow(const ChildForm &entry) const;
+    QWidget *findChildWindow(const TChildForm &entry) const;
     bool closeGuardRefuses();
     void setPanelsVisible(bool visible);
     void setToolBarsVisible(bool visible, bool withMainPanel);
@@ -159,7 +159,7 @@ private:
     bool m_secondInstance = false;
     bool m_inClose = false;
     QLocalServer *m_server = nullptr;
-    QList<ChildForm> m_children; // newest first
+    QList<TChildForm> m_children; // newest first
 };
 
 } // namespace qz

@@ -11,6 +11,23 @@ QString quoted(const QString &value)
     return QLatin1Char('\'') + s + QLatin1Char('\'');
 }
 
+QString likeEscaped(const QString &text)
+{
+    QString s = text;
+    s.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return s;
+}
+
+QString likeLiteral(const QString &before, const QString &text, const QString &after)
+{
+    const QString escaped = likeEscaped(text);
+    if (escaped == text)
+        return quoted(before + text + after);
+    return quoted(before + escaped + after) + kLikeEscape;
+}
+
 QString dateLiteral(const QDate &date)
 {
     return QLatin1Char('\'') + date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
@@ -35,6 +52,8 @@ QString substringSql(const QString &expr, int start, int length)
 {
     return substringSql(expr, QString::number(start), QString::number(length));
 }
+
+QString integerSql(const QString &expr) { return QStringLiteral("CAST(") + expr + QStringLiteral(" AS INTEGER)"); }
 
 QString substringSql(const QString &expr, const QString &start, const QString &length)
 {

@@ -12,6 +12,18 @@ namespace qz {
 // A text literal: the value in single quotes, embedded quotes doubled.
 QString quoted(const QString &value);
 
+// LIKE from user text: the text must match itself, so its "%" and "_" (and
+// the escape character "\") are escaped with "\", and the LIKE carries
+// ESCAPE '\' (kLikeEscape).
+inline const QString kLikeEscape = QStringLiteral(" ESCAPE '\\'");
+// The text with "\", "%" and "_" escaped, for a bound pattern used with
+// kLikeEscape.
+QString likeEscaped(const QString &text);
+// The right side of a LIKE matching `text` literally between the wildcards
+// `before` and `after`: the quoted pattern, followed by kLikeEscape only
+// when the text holds a character that needs it.
+QString likeLiteral(const QString &before, const QString &text, const QString &after);
+
 // A date literal as SQLite compares stored dates: 'YYYY-MM-DD'.
 QString dateLiteral(const QDate &date);
 QString dateTimeLiteral(const QDateTime &dateTime); // 'YYYY-MM-DD HH:MM:SS'
@@ -21,6 +33,8 @@ QString dateLiteralFromMdy(const QString &mdy);
 
 // SUBSTRING(expr FROM start FOR length)
 QString substringSql(const QString &expr, int start, int length);
+// The whole number a text stands for ("0009" 9; text that is no number 0).
+QString integerSql(const QString &expr);
 QString substringSql(const QString &expr, const QString &start, const QString &length);
 
 enum class DatePart { Year, Month, Day };

@@ -663,16 +663,19 @@ bool TQZQuery::generateSerial(const qz::TInsertData &entry, const QString &kind,
     // the date part are bound, the window's own condition is its SQL.
     QString sql;
     QVariantList params;
+    const bool numeric = kind == QLatin1String("C") && entry.NumericMax;
     if (kind == QLatin1String("C")) {
         if (digits > 0) {
-            sql = QStringLiteral("SELECT MAX(") + serialSubstring(column, prefixLength + 1, digits)
+            const QString serialPart = serialSubstring(column, prefixLength + 1, digits);
+            sql = QStringLiteral("SELECT MAX(") + (numeric ? qz::integerSql(serialPart) : serialPart)
                 + QStringLiteral(") From ") + m_tableName;
             if (prefixLength > 0) {
                 sql += QStringLiteral(" WHERE ") + serialSubstring(column, 1, prefixLength) + QStringLiteral(" = ?");
                 params.append(prefix);
             }
         } else {
-            sql = QStringLiteral("SELECT MAX(") + column + QStringLiteral(") From ") + m_tableName;
+            sql = QStringLiteral("SELECT MAX(") + (numeric ? qz::integerSql(column) : column)
+                + QStringLiteral(") From ") + m_tableName;
         }
     } else {
         sql = QStringLiteral("SELECT MAX(") + serialSubstring(column, prefixLength + dateLength + 1, digits)
@@ -693,6 +696,17 @@ bool TQZQuery::generateSerial(const qz::TInsertData &entry, const QString &kind,
     QString serial;
     if (kind == QLatin1String("C") && digits == 0) {
         serial = QString::number(static_cast<qint64>(qz::StrToMoney(highest)) + 1);
+    } else if (numeric) {
+        // The highest number plus one, zero-padded on the left.
+        const QString next = QString::number(static_cast<qint64>(qz::StrToMoney(highest)) + 1);
+        if (next.size() > digits) {
+            ShowWarningMessage(entry.DisplayName + QStringLiteral("字段的") + QString::number(digits)
+                               + QStringLiteral("位流水号已用完,不能再生成新的编号"));
+            if (!regenerating)
+                CancelData();
+            return false;
+        }
+        serial = qz::PadZeros(next, digits);
     } else {
         const int width = digits - dateLength;
         if (width > 0) {

@@ -27,9 +27,7 @@
 //   query->AppendData(); ... query->PostData();
 
 #include "core/Descriptors.h"
-#include "core/TQZDBGrid.h"
 #include "core/TQZDataSource.h"
-#include "core/TQZNDBGrid.h"
 #include "platform/data/Query.h"
 #include "platform/data/UpdateSql.h"
 

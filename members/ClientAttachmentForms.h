@@ -5,8 +5,14 @@
 // TQZAttachmentEditForm) on the member tables; the header is the member's
 // region path, a blank and the member's name.
 
-#include "members/TQZAttachmentEditForm.h"
-#include "members/TQZAttachmentListForm.h"
+#include "records/TQZAttachmentEditForm.h"
+#include "records/TQZAttachmentListForm.h"
+
+namespace members {
+// The member families.
+const records::AttachmentKind &clientFileKind();
+const records::AttachmentKind &clientPictureKind();
+} // namespace members
 
 class TEditClientFileForm : public TQZAttachmentEditForm {
     Q_OBJECT

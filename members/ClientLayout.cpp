@@ -1,6 +1,6 @@
 #include "members/ClientLayout.h"
 
-#include "members/ClientSql.h"
+#include "core/ExecOrThrow.h"
 
 #include "core/Common.h"
 #include "core/Globals.h"
@@ -132,7 +132,7 @@ bool EnsureClientFieldRows()
         " FIELD_DISPLAY_WIDTH, FIELD_FIND_TYPE, FIELD_ORDER_TYPE, FIELD_ORDER) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
     for (const ClientFieldRow &row : DefaultClientFieldRows()) {
         // A failing row raises the engine's error; the transaction ends unwritten.
-        ExecOrThrow(sql, {row.FieldName, row.DisplayName, row.FieldType, row.FieldWidth, row.DisplayWidth,
+        qz::ExecOrThrow(sql, {row.FieldName, row.DisplayName, row.FieldType, row.FieldWidth, row.DisplayWidth,
                           row.FindType, textValue(row.OrderType), row.Order});
     }
     transaction.commit();
@@ -448,6 +448,30 @@ QString DateFieldNameOfCaption(const ClientFieldRows &rows, const QString &capti
         if (row.isDate() && row.DisplayName == caption)
             return row.FieldName;
     return QString();
+}
+
+const records::RecordLayoutKind &memberLayoutKind()
+{
+    static const records::RecordLayoutKind kind = [] {
+        records::RecordLayoutKind k;
+        k.idField = QStringLiteral("CLIENT_ID");
+        k.nameField = QStringLiteral("CLIENT_NAME");
+        k.addressField = QStringLiteral("CLIENT_ADD");
+        k.noteField = QStringLiteral("TEXT_NOTE");
+        for (int i = 1; i <= 3; ++i) {
+            k.dateFields << QStringLiteral("DATE_FIELD%1").arg(i);
+            k.numberFields << QStringLiteral("NUMBER_FIELD%1").arg(i);
+        }
+        for (int i = 1; i <= 9; ++i)
+            k.pickTextFields << QStringLiteral("TEXT_FIELD%1").arg(i);
+        k.pickOnlyFields << QStringLiteral("CLIENT_EMPLOYEE_NAME");
+        k.typedFields << QStringLiteral("CLIENT_RELATION_NAME") << QStringLiteral("CLIENT_PHONE");
+        k.defaultIdCaption = QStringLiteral("会员编号");
+        k.defaultNameCaption = QStringLiteral("会员名称");
+        k.defaultNoteCaption = QStringLiteral("备注");
+        return k;
+    }();
+    return kind;
 }
 
 } // namespace members

@@ -16,6 +16,8 @@
 //   const auto rows = members::LoadClientFieldRows();  // slot order
 //   members::ApplyClientColumnCaptions(rows);
 
+#include "records/RecordLayout.h"
+
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -214,5 +216,8 @@ void ResetClientColumnCaptions();
 // when none carries it).
 QStringList DateFieldCaptions(const ClientFieldRows &rows);
 QString DateFieldNameOfCaption(const ClientFieldRows &rows, const QString &caption);
+
+// The member record (QZ_CLIENT_TABLE / SYS_CLIENT_FIELD_TABLE).
+const records::RecordLayoutKind &memberLayoutKind();
 
 } // namespace members

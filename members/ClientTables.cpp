@@ -3,7 +3,7 @@
 #include "core/Common.h"
 #include "core/Globals.h"
 #include "core/TQZQuery.h"
-#include "members/ClientSql.h"
+#include "core/ExecOrThrow.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Errors.h"
 #include "platform/data/Transaction.h"
@@ -88,7 +88,7 @@ void sweepOrphanFiles(const QString &table, const QString &idColumn, const QStri
 void deleteRowsOf(const QString &table, const QString &recordId, const QString &failure)
 {
     try {
-        ExecOrThrow(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE CLIENT_RECORD_ID = ?"),
+        qz::ExecOrThrow(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE CLIENT_RECORD_ID = ?"),
                     {recordId});
     } catch (const platform::DatabaseError &) {
         qz::ShowWarningMessage(failure);

@@ -1,12 +1,9 @@
 #include "members/TClientForm.h"
-#include "sales/TSelectClientMneyShowForm.h"
-#include "sales/TSelectClientSellEndProductForm.h"
 
-#include "care/TSelectClientAwakeForm.h"
-#include "care/TShowCardGiftForm.h"
 
 #include "ui_TClientForm.h"
 
+#include "core/Guarded.h"
 #include "core/ChoiceDialogs.h"
 #include "core/Common.h"
 #include "core/FindDialogs.h"
@@ -19,6 +16,7 @@
 #include "core/TQZQuery.h"
 #include "members/ClientAttachmentForms.h"
 #include "members/ClientTables.h"
+#include "members/MemberOpeners.h"
 #include "members/TEditClientForm.h"
 #include "members/TSetClientFieldForm.h"
 #include "members/TSetClientForm.h"
@@ -67,17 +65,6 @@ const QStringList &moneyTotals()
     static const QStringList names = {QStringLiteral("CLIENT_KICKBACK_MONEY"), QStringLiteral("CLIENT_REAL_MONEY"),
                                       QStringLiteral("CLIENT_PAY_MONEY"), QStringLiteral("CLIENT_OWE_MONEY")};
     return names;
-}
-
-// A silent abort ends a command without a message.
-template <typename F> bool runQuietly(F f)
-{
-    try {
-        f();
-        return true;
-    } catch (const platform::Abort &) {
-        return false;
-    }
 }
 
 } // namespace
@@ -160,7 +147,7 @@ TClientForm::TClientForm(QWidget *owner) : TQZDForm(owner), ui(std::make_unique<
     MenuItem20->setObjectName(QStringLiteral("MenuItem20"));
     MenuItem3->setObjectName(QStringLiteral("MenuItem3"));
     auto guardedCall = [this](auto handler) {
-        return [this, handler] { runQuietly([this, handler] { (this->*handler)(); }); };
+        return [this, handler] { qz::runQuietly([this, handler] { (this->*handler)(); }); };
     };
     connect(MenuItem1, &QAction::triggered, this, guardedCall(&TClientForm::MenuItem1Click));
     connect(MenuItem20, &QAction::triggered, this, guardedCall(&TClientForm::MenuItem20Click));
@@ -176,21 +163,19 @@ TClientForm::TClientForm(QWidget *owner) : TQZDForm(owner), ui(std::make_unique<
     connect(SpeedButton1, &QPushButton::clicked, this, guardedCall(&TClientForm::SpeedButton1Click));
     connect(SpeedButton2, &QPushButton::clicked, this, guardedCall(&TClientForm::SpeedButton2Click));
     connect(SpeedButton6, &QPushButton::clicked, this, guardedCall(&TClientForm::SpeedButton6Click));
-    // The windows of a member's complaints and return visits are not part
-    // of the program yet: their buttons stay off.
-    for (QPushButton *b : {SpeedButton5, SpeedButton7})
-        b->setEnabled(false);
+    // A member's complaints and return visits open through the openers the
+    // application hands in; a button without its opener stays off.
+    SpeedButton5->setEnabled(bool(members::memberOpeners().complaints));
+    SpeedButton7->setEnabled(bool(members::memberOpeners().visits));
+    connect(SpeedButton5, &QPushButton::clicked, this, guardedCall(&TClientForm::SpeedButton5Click));
+    connect(SpeedButton7, &QPushButton::clicked, this, guardedCall(&TClientForm::SpeedButton7Click));
     // Gifts of the current member; giving one rewrites the member's points through Query.
     connect(SpeedButton8, &QPushButton::clicked, this, [this] {
-        runQuietly([this] {
+        qz::runQuietly([this] {
             if (!Query->isActive() || Query->isEmpty())
                 return;
-            TShowCardGiftForm gifts(this);
-            gifts.EmployeePicker = EmployeePicker;
-            gifts.ClientQuery = Query;
-            gifts.Create();
-            gifts.raise();
-            platform::DialogPresenter::current().execDialog(&gifts);
+            if (const auto &open = members::memberOpeners().gifts)
+                open({this, Query, EmployeePicker, {}});
         });
     });
 
@@ -478,7 +463,7 @@ void TClientForm::QZTreeViewChange(QTreeWidgetItem *node)
         SelectedRegionID = members::kRootRegionId;
     SelectedRegionName = QZTreeView->GetNodeName(node);
     if (!SuppressTreeReload)
-        runQuietly([this] { OpenMemberQuery(); });
+        qz::runQuietly([this] { OpenMemberQuery(); });
 }
 
 void TClientForm::QueryBeforePost() { members::StampClientPhoneNew(*Query); }
@@ -895,14 +880,47 @@ void TClientForm::SpeedButton1Click()
         QPushButton *button;
         ~Enable() { button->setEnabled(true); }
     } enableAgain{SpeedButton1};
-    TSelectClientMneyShowForm form(this);
-    form.EmployeePicker = EmployeePicker;
-    form.ClientRecordID = Query->fieldValue(QStringLiteral("CLIENT_RECORD_ID")).toString();
-    form.ClientName = Query->fieldValue(QStringLiteral("CLIENT_NAME")).toString();
-    form.ClientID = Query->fieldValue(QStringLiteral("CLIENT_ID")).toString();
-    form.Rights = rights;
-    form.ClientQuery = Query;
-    platform::DialogPresenter::current().execDialog(&form);
+    if (const auto &open = members::memberOpeners().payments)
+        open({this, Query, EmployeePicker, rights});
+}
+
+// ---- A member's complaints and return visits ------------------------------------------
+
+void TClientForm::openMemberRecords(QPushButton *button, const QString &title, const QString &program,
+                                    const members::MemberWindowOpener &open)
+{
+    if (!Query->isActive() || Query->isEmpty()) {
+        qz::ShowWarningMessage(QStringLiteral("没有会员记录,不能有") + title + QStringLiteral("资料"));
+        return;
+    }
+    if (!open)
+        return;
+    TUserRights rights;
+    QZChild->LoadUserRights(QStringLiteral("会员服务管理"), program, rights, qz::CurrentUserId);
+    if (!rights.Browse) {
+        qz::ShowWarningMessage(QStringLiteral("您没有在程序\"") + program + QStringLiteral("\"中的权限"));
+        return;
+    }
+    button->setEnabled(false);
+    struct Enable {
+        QPushButton *button;
+        ~Enable() { button->setEnabled(true); }
+    } enableAgain{button};
+    members::MemberWindowContext context{this, Query, EmployeePicker, rights};
+    context.callerButton = button;
+    context.clientPrintFields = &ClientPrintFields;
+    context.regionQuery = QyClientRegion;
+    open(context);
+}
+
+void TClientForm::SpeedButton5Click()
+{
+    openMemberRecords(SpeedButton5, qz::TruckProgramName, qz::TruckManageCaption, members::memberOpeners().complaints);
+}
+
+void TClientForm::SpeedButton7Click()
+{
+    openMemberRecords(SpeedButton7, qz::DemandProgramName, qz::DemandManageCaption, members::memberOpeners().visits);
 }
 
 // Reminders of the current member; no right is needed to open the list.
@@ -911,14 +929,11 @@ void TClientForm::SpeedButton6Click()
     if (!Query->isActive() || Query->isEmpty())
         return;
     ensureEmployeePicker();
-    TSelectClientAwakeForm form(this);
-    form.EmployeePicker = EmployeePicker;
-    form.ClientRecordID = Query->fieldValue(QStringLiteral("CLIENT_RECORD_ID")).toString();
-    form.ClientName = Query->fieldValue(QStringLiteral("CLIENT_NAME")).toString();
-    form.ClientID = Query->fieldValue(QStringLiteral("CLIENT_ID")).toString();
-    QZChild->LoadUserRights(QStringLiteral("会员服务管理"), QStringLiteral("事务提醒资料管理"), form.Rights,
+    TUserRights rights;
+    QZChild->LoadUserRights(QStringLiteral("会员服务管理"), QStringLiteral("事务提醒资料管理"), rights,
                             qz::CurrentUserId);
-    platform::DialogPresenter::current().execDialog(&form);
+    if (const auto &open = members::memberOpeners().reminders)
+        open({this, Query, EmployeePicker, rights});
 }
 
 void TClientForm::SpeedButton2Click()
@@ -938,12 +953,8 @@ void TClientForm::SpeedButton2Click()
         QPushButton *button;
         ~Enable() { button->setEnabled(true); }
     } enableAgain{SpeedButton2};
-    TSelectClientSellEndProductForm form(this);
-    form.EmployeePicker = EmployeePicker;
-    form.ClientQuery = Query;
-    form.Rights = rights;
-    form.LoadClientPurchases();
-    platform::DialogPresenter::current().execDialog(&form);
+    if (const auto &open = members::memberOpeners().purchases)
+        open({this, Query, EmployeePicker, rights});
 }
 
 // ---- Set-up -------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include "core/Descriptors.h"
 #include "members/ClientLayout.h"
+#include "members/MemberOpeners.h"
 #include "platform/ui/DataGrid.h"
 #include "shell/forms/BaseForms.h"
 
@@ -106,6 +107,12 @@ public:
     void MenuItem3Click();
     void SpeedButton1Click(); // "会员付款资料"
     void SpeedButton6Click(); // "事务提醒资料"
+    void SpeedButton5Click(); // a member's complaints (TruckProgramName + "资料")
+    void SpeedButton7Click(); // a member's return visits (DemandProgramName + "资料")
+    // The empty-list refusal, the browse right of `program`, then the opener
+    // with the member, the rights, this button and the print fields.
+    void openMemberRecords(QPushButton *button, const QString &title, const QString &program,
+                           const members::MemberWindowOpener &open);
     void SpeedButton2Click(); // "会员购买商品资料"
     void SpeedButton3Click();
     void SpeedButton4Click();

@@ -7,7 +7,7 @@
 #include "core/TQZQuery.h"
 #include "members/ClientLayout.h"
 #include "platform/ui/DialogPresenter.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 #include "shell/options/TreeHelpers.h"
 #include "shell/pickers/TSelectClientRegionForm.h"
 #include "shell/pickers/TSelectEditForm.h"
@@ -78,7 +78,7 @@ TEditClientForm::TEditClientForm(QWidget *owner)
     for (const char *f : {"CLIENT_KICKBACK_MONEY", "CLIENT_REAL_MONEY", "CLIENT_OWE_MONEY", "CLIENT_INTEGRAL"}) {
         auto *e = page->findChild<qz::TQZDBEdit *>(QStringLiteral("QZDBEdit_") + QLatin1String(f));
         e->setEditType(qz::etFloat);
-        members::BindDataControl(e, QString::fromLatin1(f), DS);
+        records::BindDataControl(e, QString::fromLatin1(f), DS);
     }
     for (int i = 1; i <= 3; ++i) {
         page->findChild<qz::TQZDBEdit *>(QStringLiteral("QZDBEdit_NUMBER_FIELD%1").arg(i))->setEditType(qz::etFloat);
@@ -89,22 +89,22 @@ TEditClientForm::TEditClientForm(QWidget *owner)
         c->setButtonWidth(19);
 
     m_layout.attachPool(m_ui->FieldPanel, QStringLiteral("QZDBEdit41"), QStringLiteral("QZDBEdit5"));
-    m_layout.bind = [this](QWidget *control, const QString &field) { members::BindDataControl(control, field, DS); };
+    m_layout.bind = [this](QWidget *control, const QString &field) { records::BindDataControl(control, field, DS); };
 
     for (int n = 1; n <= 9; ++n) {
         qz::TQZDBComboEdit *c = combo(QStringLiteral("TEXT_FIELD%1").arg(n));
         connect(c, &qz::TQZCustomComboEdit::buttonClicked, this,
-                [this, n] { shell::guarded(this, [this, n] { ChooseTextField(n); }); });
-        c->OnSelect = [this, n](bool &stay) { shell::guarded(this, [this, n, &stay] { stay = ChooseTextField(n); }); };
+                [this, n] { qz::guarded(this, [this, n] { ChooseTextField(n); }); });
+        c->OnSelect = [this, n](bool &stay) { qz::guarded(this, [this, n, &stay] { stay = ChooseTextField(n); }); };
     }
     for (int n = 1; n <= 3; ++n) {
         qz::TQZDBComboEdit *c = combo(QStringLiteral("DATE_FIELD%1").arg(n));
         connect(c, &qz::TQZCustomComboEdit::buttonClicked, this,
-                [this, n] { shell::guarded(this, [this, n] { DateFieldButtonClick(n); }); });
-        c->OnSelect = [this, n](bool &stay) { shell::guarded(this, [this, n, &stay] { stay = DateFieldSelect(n); }); };
+                [this, n] { qz::guarded(this, [this, n] { DateFieldButtonClick(n); }); });
+        c->OnSelect = [this, n](bool &stay) { qz::guarded(this, [this, n, &stay] { stay = DateFieldSelect(n); }); };
     }
     connect(combo(QStringLiteral("CLIENT_EMPLOYEE_NAME")), &qz::TQZCustomComboEdit::buttonClicked, this,
-            [this] { shell::guarded(this, [this] { ChooseEmployee(); }); });
+            [this] { qz::guarded(this, [this] { ChooseEmployee(); }); });
 }
 
 TEditClientForm::~TEditClientForm()
@@ -177,11 +177,11 @@ void TEditClientForm::FormShow()
         region = RegionID;
     // As if the button had been pressed: a refusal ends that step only.
     if (OpenedForAdd)
-        shell::guarded(this, [this] { Button_addClick(); });
+        qz::guarded(this, [this] { Button_addClick(); });
     else
         showRegionPath(region);
     if (OpenedForEdit)
-        shell::guarded(this, [this] { button_editClick(); });
+        qz::guarded(this, [this] { button_editClick(); });
     DSStateChange();
     if (editing())
         QZDBEdit41->setFocus();

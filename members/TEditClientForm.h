@@ -3,7 +3,7 @@
 // of the window that opens it (the member list, the member picker, the
 // birthday window), so that the opener's generated values, checks, delete
 // rules and events apply. The fields are placed at run time from the member
-// layout rows (members::RecordLayout).
+// layout rows (records::RecordLayout).
 //
 //   TEditClientForm dialog(this);
 //   dialog.EditDataSet = Query;            // the opener's TQZQuery
@@ -17,7 +17,7 @@
 //   platform::DialogPresenter::current().execDialog(&dialog);
 
 #include "core/Descriptors.h"
-#include "members/RecordLayout.h"
+#include "records/RecordLayout.h"
 #include "shell/forms/BaseForms.h"
 
 #include <QPointer>
@@ -64,7 +64,7 @@ public:
     QWidget *PlaceTextField(const QString &column, const QString &kind, double slot, const QString &caption);
     QWidget *PlaceNumberField(const QString &column, const QString &kind, double slot, const QString &caption);
     void CompactLayout();
-    const members::RecordLayout &fieldLayout() const { return m_layout; }
+    const records::RecordLayout &fieldLayout() const { return m_layout; }
 
     // ---- Handlers -----------------------------------------------------------------------
     void FormCreate() override;
@@ -104,7 +104,7 @@ private:
     qz::TQZDBComboEdit *combo(const QString &column) const;
 
     std::unique_ptr<Ui::TEditClientForm> m_ui;
-    members::RecordLayout m_layout;
+    records::RecordLayout m_layout;
     QPointer<TSelectEmployeeForm> m_ownEmployeePicker;
     QPointer<TSelectClientRegionForm> m_ownRegionPicker;
 };

@@ -5,11 +5,11 @@
 #include "core/Money.h"
 #include "core/QZEdits.h"
 #include "members/ClientLayout.h"
-#include "members/ClientSql.h"
+#include "core/ExecOrThrow.h"
 #include "platform/data/Database.h"
 #include "platform/data/Transaction.h"
 #include "platform/ui/FieldLink.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 #include "ui_TSelectClientFieldForm.h"
 
 #include <QCheckBox>
@@ -128,7 +128,7 @@ void TSelectClientFieldForm::focusChoice()
 
 void TSelectClientFieldForm::Button_OkClick()
 {
-    shell::guarded(this, [this] { okSteps(); });
+    qz::guarded(this, [this] { okSteps(); });
 }
 
 void TSelectClientFieldForm::okSteps()
@@ -136,7 +136,11 @@ void TSelectClientFieldForm::okSteps()
     const QString caption = QZEdit1->text().trimmed();
     const QString choice = QZComboBox1->currentText().trimmed();
     const QString mode = QZComboBox2->currentText().trimmed();
-    const QString deleteRow = QStringLiteral("DELETE FROM SYS_CLIENT_FIELD_TABLE WHERE FIELD_NAME = ?");
+    // The slot's own row: its column standing in this slot, never a row of
+    // the same column in another slot.
+    const QString deleteRow =
+        QStringLiteral("DELETE FROM SYS_CLIENT_FIELD_TABLE WHERE FIELD_NAME = ? AND FIELD_ORDER = ?");
+    const int slot = int(qz::MoneyToFloat(SlotOrder));
 
     // An empty caption clears the slot, except for the fixed columns.
     if (caption.isEmpty()) {
@@ -146,7 +150,7 @@ void TSelectClientFieldForm::okSteps()
             return;
         }
         try {
-            members::ExecOrThrow(deleteRow, {FieldName});
+            qz::ExecOrThrow(deleteRow, {FieldName, slot});
         } catch (const std::exception &) {
             qz::ShowWarningMessage(kSaveError);
             return;
@@ -192,10 +196,14 @@ void TSelectClientFieldForm::okSteps()
     // slot's own old row do not count).
     QSqlQuery q(platform::Database::connection(qz::QZCardDatabase));
     q.prepare(QStringLiteral("SELECT COUNT(*) FROM SYS_CLIENT_FIELD_TABLE WHERE FIELD_DISPLAY_NAME = ? "
-                             "AND FIELD_NAME <> ? AND FIELD_NAME <> ?"));
+                             "AND FIELD_NAME <> ? AND NOT (FIELD_NAME = ? AND FIELD_ORDER = ?)"));
+    // Empty, not null: a null would make the comparisons unknown and the
+    // count miss every row.
+    const auto text = [](const QString &s) { return QVariant(s.isNull() ? QStringLiteral("") : s); };
     q.addBindValue(caption);
-    q.addBindValue(column);
-    q.addBindValue(FieldName);
+    q.addBindValue(text(column));
+    q.addBindValue(text(FieldName));
+    q.addBindValue(slot);
     if (!q.exec() || !q.next()) {
         qz::ShowWarningMessage(QStringLiteral("数据库打开错误"));
         return;
@@ -239,7 +247,7 @@ void TSelectClientFieldForm::okSteps()
     platform::Transaction tx(qz::QZCardDatabase);
     if (column != FieldName) {
         try {
-            members::ExecOrThrow(deleteRow, {FieldName});
+            qz::ExecOrThrow(deleteRow, {FieldName, slot});
         } catch (const std::exception &) {
             qz::ShowWarningMessage(kSaveError);
             return;
@@ -248,12 +256,12 @@ void TSelectClientFieldForm::okSteps()
     const QVariantList values{row.DisplayName, row.FieldType, row.FieldWidth, row.DisplayWidth,
                               row.FindType,    row.OrderType, row.Order,      row.FieldName};
     if (found)
-        members::ExecOrThrow(QStringLiteral("UPDATE SYS_CLIENT_FIELD_TABLE SET FIELD_DISPLAY_NAME = ?, FIELD_TYPE = ?, "
+        qz::ExecOrThrow(QStringLiteral("UPDATE SYS_CLIENT_FIELD_TABLE SET FIELD_DISPLAY_NAME = ?, FIELD_TYPE = ?, "
                                             "FIELD_WIDTH = ?, FIELD_DISPLAY_WIDTH = ?, FIELD_FIND_TYPE = ?, "
                                             "FIELD_ORDER_TYPE = ?, FIELD_ORDER = ? WHERE FIELD_NAME = ?"),
                              values);
     else
-        members::ExecOrThrow(QStringLiteral("INSERT INTO SYS_CLIENT_FIELD_TABLE (FIELD_DISPLAY_NAME, FIELD_TYPE, "
+        qz::ExecOrThrow(QStringLiteral("INSERT INTO SYS_CLIENT_FIELD_TABLE (FIELD_DISPLAY_NAME, FIELD_TYPE, "
                                             "FIELD_WIDTH, FIELD_DISPLAY_WIDTH, FIELD_FIND_TYPE, FIELD_ORDER_TYPE, "
                                             "FIELD_ORDER, FIELD_NAME) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                              values);

@@ -19,7 +19,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/UpdateSql.h"
 #include "platform/ui/DialogPresenter.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 #include "shell/options/FindFilters.h"
 #include "shell/options/Options.h"
 #include "shell/pickers/FieldPickers.h"
@@ -120,9 +120,9 @@ TSelectClientForm::TSelectClientForm(QWidget *owner)
         popupValue(value, id, fieldName);
     };
 
-    connect(button_file, &QPushButton::clicked, this, [this] { shell::guarded(this, [this] { button_fileClick(); }); });
+    connect(button_file, &QPushButton::clicked, this, [this] { qz::guarded(this, [this] { button_fileClick(); }); });
     connect(button_picture, &QPushButton::clicked, this,
-            [this] { shell::guarded(this, [this] { button_pictureClick(); }); });
+            [this] { qz::guarded(this, [this] { button_pictureClick(); }); });
     // Members who still owe money are marked light red.
     DBGrid->OnApplyCellAttr = [this](QObject *, platform::Field *, platform::DataGrid::Cell &cell) {
         if (cell.row < 0)

@@ -15,6 +15,7 @@
 //       id = picker.Query->fieldByName("CLIENT_RECORD_ID")->text();
 
 #include "shell/forms/BaseForms.h"
+#include "shell/pickers/TSelectEmployeeForm.h"
 
 #include <QPointer>
 #include <QStringList>

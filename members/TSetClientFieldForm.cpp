@@ -4,12 +4,12 @@
 #include "core/Money.h"
 #include "core/QZComboEdit.h"
 #include "members/ClientLayout.h"
-#include "members/RecordLayout.h"
+#include "records/RecordLayout.h"
 #include "members/TSelectClientFieldForm.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/ui/DialogPresenter.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 #include "ui_TSetClientFieldForm.h"
 
 #include <QCheckBox>
@@ -58,7 +58,7 @@ TSetClientFieldForm::TSetClientFieldForm(QWidget *parent)
     connect(Button_Close, &QPushButton::clicked, this, [this] { reject(); });
     for (int b = 1; b <= 22; ++b)
         connect(SlotButton(b), &QToolButton::clicked, this,
-                [this, b] { shell::guarded(this, [this, b] { SlotButtonClick(b); }); });
+                [this, b] { qz::guarded(this, [this, b] { SlotButtonClick(b); }); });
     for (qz::TQZComboEdit *e : findChildren<qz::TQZComboEdit *>())
         e->setButtonEnabled(false);
 }
@@ -95,7 +95,7 @@ void TSetClientFieldForm::PlaceSlotControl(const QString &column, const QString 
                                            const QString &caption)
 {
     // The kinds of the run-time layout, in its order.
-    const members::RecordLayoutKind &kind = members::memberLayoutKind();
+    const records::RecordLayoutKind &kind = members::memberLayoutKind();
     QWidget *placed = nullptr;
     QWidget *hidden = nullptr;
     if (mode == QLatin1String("D") && kind.dateFields.contains(column)) {

@@ -4,6 +4,7 @@
 #include "core/QZDBEdits.h"
 #include "core/TQZDataSource.h"
 #include "core/TQZQuery.h"
+#include "members/ClientLayout.h"
 #include "members/ClientTables.h"
 #include "shell/options/TreeHelpers.h"
 #include "shell/widgets/TQZ3DLabel.h"
@@ -51,14 +52,14 @@ TShowClientForm::TShowClientForm(QWidget *owner)
     for (const char *f : {"CLIENT_KICKBACK_MONEY", "CLIENT_REAL_MONEY", "CLIENT_OWE_MONEY", "CLIENT_INTEGRAL"}) {
         auto *e = page->findChild<qz::TQZDBEdit *>(QStringLiteral("QZDBEdit_") + QLatin1String(f));
         e->setEditType(qz::etFloat);
-        members::BindDataControl(e, QString::fromLatin1(f), DS);
+        records::BindDataControl(e, QString::fromLatin1(f), DS);
     }
     for (int i = 1; i <= 3; ++i) {
         page->findChild<qz::TQZDBEdit *>(QStringLiteral("QZDBEdit_NUMBER_FIELD%1").arg(i))->setEditType(qz::etFloat);
         page->findChild<qz::TQZDBEdit *>(QStringLiteral("QZDBComboEdit_DATE_FIELD%1").arg(i))->setEditType(qz::etDate);
     }
     m_layout.attachPool(m_ui->FieldPanel, QStringLiteral("QZDBEdit41"), QStringLiteral("QZDBEdit5"));
-    m_layout.bind = [this](QWidget *control, const QString &field) { members::BindDataControl(control, field, DS); };
+    m_layout.bind = [this](QWidget *control, const QString &field) { records::BindDataControl(control, field, DS); };
 }
 
 TShowClientForm::~TShowClientForm() { DS->setDataSet(nullptr); }

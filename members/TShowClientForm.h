@@ -1,6 +1,6 @@
 #pragma once
 // "会员资料显示窗口": shows one member read-only, laid out like the member
-// edit dialog (members::RecordLayout on a pool of plain edits). It loads the
+// edit dialog (records::RecordLayout on a pool of plain edits). It loads the
 // member itself, by record id, into its own query.
 //
 //   TShowClientForm card(this);
@@ -8,7 +8,7 @@
 //   card.ClientFieldQuery = QyClientFieldName;
 //   platform::DialogPresenter::current().execDialog(&card);
 
-#include "members/RecordLayout.h"
+#include "records/RecordLayout.h"
 #include "shell/forms/BaseForms.h"
 
 #include <QPointer>
@@ -37,12 +37,12 @@ public:
 
     void ApplyFieldLayout();
     void CompactLayout();
-    const members::RecordLayout &fieldLayout() const { return m_layout; }
+    const records::RecordLayout &fieldLayout() const { return m_layout; }
 
     void FormCreate() override;
     void FormShow() override;
 
 private:
     std::unique_ptr<Ui::TShowClientForm> m_ui;
-    members::RecordLayout m_layout;
+    records::RecordLayout m_layout;
 };

@@ -5,6 +5,7 @@
 #include "core/Money.h"
 #include "core/QZTreeView.h"
 #include "core/SqlDialect.h"
+#include "core/TQZQuery.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Errors.h"
 #include "platform/data/Query.h"
@@ -13,6 +14,7 @@
 #include "shell/options/TreeHelpers.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTreeWidgetItem>
@@ -390,11 +392,9 @@ QString TypeDeleteRefusal(const ItemKind &kind, const QString &typeId)
 
 QString AttachmentFolder() { return qz::DataRootPath + QStringLiteral("/DataFile/"); }
 
-bool DeleteItemAttachments(const ItemKind &kind, const QString &recordId)
+bool DeleteItemAttachmentRows(const ItemKind &kind, const QString &recordId, QStringList *files)
 {
-    // The files to remove once their rows are gone: a failed row delete
-    // leaves rows and files as they were.
-    QStringList files;
+    QStringList found;
     auto collect = [&](const QString &table, const char *idColumn, const char *titleColumn) {
         auto q = qz::OpenQuery(qz::QZCardDatabase,
                                QStringLiteral("SELECT %1,%2 FROM %3 WHERE %4 = ?")
@@ -403,27 +403,31 @@ bool DeleteItemAttachments(const ItemKind &kind, const QString &recordId)
                                {recordId});
         while (q->next())
             if (!q->value(1).toString().isEmpty() && !q->value(0).toString().isEmpty())
-                files << q->value(0).toString();
+                found << q->value(0).toString();
     };
     collect(kind.fileTable, "FILE_RECORD_ID", "FILE_TITLE_NAME");
     collect(kind.pictureTable, "PICTURE_RECORD_ID", "PICTURE_TITLE_NAME");
 
-    {
-        platform::Transaction tx(qz::QZCardDatabase);
-        const QString where = QStringLiteral(" WHERE ") + kind.recordIdColumn + QStringLiteral(" = ?");
-        if (!qz::ExecSQL(qz::QZCardDatabase, QStringLiteral("DELETE FROM ") + kind.fileTable + where, {recordId})) {
-            tx.rollback();
-            qz::ShowWarningMessage(kind.fileRowsDeleteFailed);
-            return false;
-        }
-        if (!qz::ExecSQL(qz::QZCardDatabase, QStringLiteral("DELETE FROM ") + kind.pictureTable + where,
-                         {recordId})) {
-            tx.rollback();
-            qz::ShowWarningMessage(kind.pictureRowsDeleteFailed);
-            return false;
-        }
-        tx.commit();
+    platform::Transaction tx(qz::QZCardDatabase); // a savepoint inside the caller's transaction
+    const QString where = QStringLiteral(" WHERE ") + kind.recordIdColumn + QStringLiteral(" = ?");
+    if (!qz::ExecSQL(qz::QZCardDatabase, QStringLiteral("DELETE FROM ") + kind.fileTable + where, {recordId})) {
+        tx.rollback();
+        qz::ShowWarningMessage(kind.fileRowsDeleteFailed);
+        return false;
     }
+    if (!qz::ExecSQL(qz::QZCardDatabase, QStringLiteral("DELETE FROM ") + kind.pictureTable + where, {recordId})) {
+        tx.rollback();
+        qz::ShowWarningMessage(kind.pictureRowsDeleteFailed);
+        return false;
+    }
+    tx.commit();
+    if (files)
+        *files += found;
+    return true;
+}
+
+void RemoveAttachmentFiles(const QStringList &files)
+{
     const QString folder = AttachmentFolder();
     for (const QString &id : files) {
         // A record id is a file name; anything with a path separator is not ours.
@@ -432,7 +436,35 @@ bool DeleteItemAttachments(const ItemKind &kind, const QString &recordId)
             continue;
         QFile::remove(folder + id);
     }
+}
+
+bool DeleteItemAttachments(const ItemKind &kind, const QString &recordId)
+{
+    // The files go once their rows are gone: a failed row delete leaves rows
+    // and files as they were.
+    QStringList files;
+    {
+        platform::Transaction tx(qz::QZCardDatabase);
+        if (!DeleteItemAttachmentRows(kind, recordId, &files))
+            return false;
+        tx.commit();
+    }
+    RemoveAttachmentFiles(files);
     return true;
+}
+
+void DeleteItemWithAttachments(TQZQuery *items, QStringList &pendingFiles, const std::function<void()> &deleteItem)
+{
+    pendingFiles.clear();
+    const auto forget = qScopeGuard([&pendingFiles] { pendingFiles.clear(); });
+    {
+        platform::Transaction tx(items->connectionName());
+        deleteItem();
+        if (!items->SaveDone())
+            return;
+        tx.commit();
+    }
+    RemoveAttachmentFiles(pendingFiles);
 }
 
 // ---- Stock values -------------------------------------------------------------

@@ -10,6 +10,9 @@
 #include "products/ItemKind.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class QTreeWidgetItem;
 class TQZQuery;
@@ -95,6 +98,18 @@ QString TypeDeleteRefusal(const ItemKind &kind, const QString &typeId);
 // their file). On failure shows the kind's message, keeps rows and files
 // and returns false.
 bool DeleteItemAttachments(const ItemKind &kind, const QString &recordId);
+// The rows part of that, inside the caller's transaction: deletes the rows
+// and adds the ids of their files to `files`, to be removed once the
+// caller's transaction has committed.
+bool DeleteItemAttachmentRows(const ItemKind &kind, const QString &recordId, QStringList *files);
+// Removes attached files by id from AttachmentFolder(); an id that could
+// leave the folder is passed over.
+void RemoveAttachmentFiles(const QStringList &files);
+// Deletes the current item of `items` by `deleteItem` (the windows' delete,
+// whose before-delete handler calls DeleteItemAttachmentRows with
+// `pendingFiles`) in one transaction with its attachment rows, and removes
+// the files only after the commit: a failed delete keeps rows and files.
+void DeleteItemWithAttachments(TQZQuery *items, QStringList &pendingFiles, const std::function<void()> &deleteItem);
 // The folder of attached files, with a trailing "/".
 QString AttachmentFolder();
 

@@ -4,9 +4,9 @@ namespace products {
 
 namespace {
 
-members::AttachmentKind makeKind(const ItemKind &item, bool picture)
+records::AttachmentKind makeKind(const ItemKind &item, bool picture)
 {
-    members::AttachmentKind k;
+    records::AttachmentKind k;
     k.table = picture ? item.pictureTable : item.fileTable;
     k.ownerColumn = item.recordIdColumn;
     k.picture = picture;
@@ -29,9 +29,9 @@ QString itemHeader(const ItemKind &item, const QString &name) { return item.word
 
 } // namespace
 
-const members::AttachmentKind &itemAttachmentKind(ItemKindId kind, bool picture)
+const records::AttachmentKind &itemAttachmentKind(ItemKindId kind, bool picture)
 {
-    static const members::AttachmentKind kinds[4] = {
+    static const records::AttachmentKind kinds[4] = {
         makeKind(productKind(), false), makeKind(productKind(), true),
         makeKind(adjunctKind(), false), makeKind(adjunctKind(), true)};
     return kinds[(kind == ItemKindId::Product ? 0 : 2) + (picture ? 1 : 0)];

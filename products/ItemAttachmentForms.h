@@ -5,15 +5,15 @@
 // TQZAttachmentEditForm) on the item kind's attachment tables; the header is
 // "产品名称:" or "配件名称:" followed by the item's name.
 
-#include "members/TQZAttachmentEditForm.h"
-#include "members/TQZAttachmentListForm.h"
+#include "records/TQZAttachmentEditForm.h"
+#include "records/TQZAttachmentListForm.h"
 #include "products/ItemKind.h"
 
 namespace products {
 
 // The attachment family of an item kind: documents, or pictures when
 // `picture` is set.
-const members::AttachmentKind &itemAttachmentKind(ItemKindId kind, bool picture);
+const records::AttachmentKind &itemAttachmentKind(ItemKindId kind, bool picture);
 
 } // namespace products
 

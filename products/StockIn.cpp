@@ -4,6 +4,7 @@
 #include "core/FindDialogs.h"
 #include "core/FooterValue.h"
 #include "core/Globals.h"
+#include "core/RestoreFields.h"
 #include "core/SqlDialect.h"
 #include "core/TQZQuery.h"
 #include "platform/data/Errors.h"
@@ -222,20 +223,6 @@ QString findConditionOf(const qz::TFindFormDialog &dialog)
     return QStringLiteral("(") + dialog.GetFindWhere().join(QString()) + QStringLiteral(")");
 }
 
-void restoreFieldsInMemory(TQZQuery *query, const QStringList &fields, const QStringList &values)
-{
-    if (!query->isActive() || query->isEmpty())
-        return;
-    query->ProgramChange = true;
-    query->KeepInCache = true;
-    query->EditData();
-    for (int i = 0; i < fields.size(); ++i)
-        query->fieldByName(fields.at(i))->setText(values.value(i));
-    query->PostData();
-    // Nothing of this belongs to the table: drop it from the cache.
-    query->commitUpdates();
-}
-
 bool VerifyStockIn(TQZQuery *query, const StockInKind &k, platform::UpdateSql *statusSql,
                    platform::UpdateSql *fullSql)
 {
@@ -290,7 +277,7 @@ bool VerifyStockIn(TQZQuery *query, const StockInKind &k, platform::UpdateSql *s
     // A status write that was rolled back must not show in the list.
     if (written && !changed) {
         try {
-            restoreFieldsInMemory(query, verifyFields, oldValues);
+            qz::restoreFieldsInMemory(query, verifyFields, oldValues);
         } catch (...) {
         }
     }
@@ -369,7 +356,7 @@ void fillStockInPrint(TSelectPrintTableForm &form, const StockInKind &k, platfor
             break;
         form.ExcelFields.append({f.FieldName, QString(), f.Caption});
     }
-    form.ExcelFooterFields = shell::TExcelFieldArray(6);
+    form.ExcelFooterFields = reports::TExcelFieldArray(6);
     form.ExcelFooterFields[2].FieldName = QStringLiteral("合计:");
     form.ExcelFooterFields[3].FieldName = qz::GetFooterValue(grid, k.numberColumn);
     form.ExcelFooterFields[5].FieldName = qz::GetFooterValue(grid, k.moneyColumn);

@@ -94,9 +94,6 @@ QString findConditionOf(const qz::TFindFormDialog &dialog);
 bool VerifyStockIn(TQZQuery *query, const StockInKind &kind, platform::UpdateSql *statusSql,
                    platform::UpdateSql *fullSql);
 
-// Puts the query's current record back to the values given, in memory only
-// (after the write of a change was rolled back).
-void restoreFieldsInMemory(TQZQuery *query, const QStringList &fields, const QStringList &values);
 
 // Green background for lines not yet verified (the windows of one item and
 // the lines behind a total).

@@ -15,7 +15,7 @@
 #include "products/TCostPriceForm.h"
 #include "products/TSelectItemEditForm.h"
 #include "products/TSelectTypeForm.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 #include "shell/pickers/TSelectEmployeeForm.h"
 
 #include <QEvent>
@@ -77,7 +77,7 @@ TEditIntoItemNameForm::TEditIntoItemNameForm(const products::StockInKind &kind, 
     DS->OnStateChange = [this](TQZDataSource &) { DSStateChange(); };
     auto onButton = [this](qz::TQZDBComboEdit *c, void (TEditIntoItemNameForm::*handler)()) {
         connect(c, &qz::TQZDBComboEdit::buttonClicked, this,
-                [this, handler] { shell::guarded(this, [&] { (this->*handler)(); }); });
+                [this, handler] { qz::guarded(this, [&] { (this->*handler)(); }); });
     };
     onButton(QZDBComboEdit8, &TEditIntoItemNameForm::QZDBComboEdit8ButtonClick);
     onButton(QZDBComboEdit9, &TEditIntoItemNameForm::QZDBComboEdit9ButtonClick);
@@ -85,9 +85,9 @@ TEditIntoItemNameForm::TEditIntoItemNameForm(const products::StockInKind &kind, 
     onButton(QZDBComboEdit11, &TEditIntoItemNameForm::QZDBComboEdit11ButtonClick);
     onButton(QZDBComboEdit12, &TEditIntoItemNameForm::QZDBComboEdit12ButtonClick);
     QZDBComboEdit8->OnSelect = [this](bool &keep) { QZDBComboEdit8Select(keep); };
-    connect(QZDBEdit3, &QLineEdit::textChanged, this, [this] { shell::guarded(this, [this] { NumberChange(); }); });
-    connect(QZDBComboEdit11, &QLineEdit::textChanged, this, [this] { shell::guarded(this, [this] { PriceChange(); }); });
-    connect(QZDBEdit10, &QLineEdit::textChanged, this, [this] { shell::guarded(this, [this] { MoneyChange(); }); });
+    connect(QZDBEdit3, &QLineEdit::textChanged, this, [this] { qz::guarded(this, [this] { NumberChange(); }); });
+    connect(QZDBComboEdit11, &QLineEdit::textChanged, this, [this] { qz::guarded(this, [this] { PriceChange(); }); });
+    connect(QZDBEdit10, &QLineEdit::textChanged, this, [this] { qz::guarded(this, [this] { MoneyChange(); }); });
 }
 
 TEditIntoItemNameForm::~TEditIntoItemNameForm() = default;

@@ -13,7 +13,7 @@
 #include "products/CatalogueRules.h"
 #include "products/TCostPriceForm.h"
 #include "products/TSelectTypeForm.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 #include "shell/options/TreeHelpers.h"
 #include "shell/widgets/TQZ3DLabel.h"
 #include "shell/widgets/TQZPanel.h"
@@ -57,9 +57,9 @@ TEditItemForm::TEditItemForm(const products::ItemKind &kind, QWidget *owner)
     button_Ok->setVisible(false);
 
     connect(QZDBComboEdit11, &qz::TQZDBComboEdit::buttonClicked, this,
-            [this] { shell::guarded(this, [this] { QZDBComboEdit11ButtonClick(); }); });
+            [this] { qz::guarded(this, [this] { QZDBComboEdit11ButtonClick(); }); });
     connect(QZDBComboEdit12, &qz::TQZDBComboEdit::buttonClicked, this,
-            [this] { shell::guarded(this, [this] { QZDBComboEdit12ButtonClick(); }); });
+            [this] { qz::guarded(this, [this] { QZDBComboEdit12ButtonClick(); }); });
     QZDBComboEdit12->OnSelect = [this](bool &keep) { QZDBComboEdit12Select(keep); };
     DS->OnStateChange = [this](TQZDataSource &) { DSStateChange(); };
 }
@@ -204,7 +204,7 @@ void TEditItemForm::QZDBComboEdit12Select(bool &keepFocus)
 {
     if (EditDataSet && EditDataSet->isActive() && EditDataSet->isEditing() &&
         QZDBComboEdit12->text().trimmed().isEmpty()) {
-        shell::guarded(this, [this] { QZDBComboEdit12ButtonClick(); });
+        qz::guarded(this, [this] { QZDBComboEdit12ButtonClick(); });
         keepFocus = true;
     }
 }

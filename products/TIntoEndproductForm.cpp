@@ -20,7 +20,7 @@
 #include "products/TSelectItemEditForm.h"
 #include "products/TSelectTypeForm.h"
 #include "reports/TSelectPrintTableForm.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 #include "shell/pickers/FindPickers.h"
 #include "shell/pickers/TSelectEmployeeForm.h"
 
@@ -121,8 +121,8 @@ TIntoItemForm::TIntoItemForm(const products::StockInKind &kind, QWidget *owner)
     products::SetupTypeTree(*kind.item, QZTreeView);
     QZTreeView->OnChange = [this](QTreeWidgetItem *node) { QZTreeViewChange(node); };
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
-            [this] { shell::guarded(this, [this] { DBGrid1DblClick(); }); });
-    connect(SpeedButton3, &QPushButton::clicked, this, [this] { shell::guarded(this, [this] { SpeedButton3Click(); }); });
+            [this] { qz::guarded(this, [this] { DBGrid1DblClick(); }); });
+    connect(SpeedButton3, &QPushButton::clicked, this, [this] { qz::guarded(this, [this] { SpeedButton3Click(); }); });
 }
 
 TIntoItemForm::~TIntoItemForm()

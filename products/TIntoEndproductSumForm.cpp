@@ -19,7 +19,7 @@
 #include "platform/data/Query.h"
 #include "platform/ui/DialogPresenter.h"
 #include "reports/TSelectPrintTableForm.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 #include "shell/pickers/FindPickers.h"
 #include "shell/pickers/TSelectEmployeeForm.h"
 
@@ -123,9 +123,9 @@ TIntoItemSumForm::TIntoItemSumForm(const products::StockInKind &kind, QWidget *o
 
     products::SetupTypeTree(*kind.item, QZTreeView);
     QZTreeView->OnChange = [this](QTreeWidgetItem *node) { QZTreeViewChange(node); };
-    connect(RadioButton1, &QRadioButton::clicked, this, [this] { shell::guarded(this, [this] { RadioButton1Click(); }); });
-    connect(RadioButton2, &QRadioButton::clicked, this, [this] { shell::guarded(this, [this] { RadioButton2Click(); }); });
-    connect(SpeedButton1, &QPushButton::clicked, this, [this] { shell::guarded(this, [this] { SpeedButton1Click(); }); });
+    connect(RadioButton1, &QRadioButton::clicked, this, [this] { qz::guarded(this, [this] { RadioButton1Click(); }); });
+    connect(RadioButton2, &QRadioButton::clicked, this, [this] { qz::guarded(this, [this] { RadioButton2Click(); }); });
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] { qz::guarded(this, [this] { SpeedButton1Click(); }); });
 }
 
 TIntoItemSumForm::~TIntoItemSumForm() { delete m_employeePicker; }
@@ -443,8 +443,8 @@ void TIntoItemSumForm::fillPrint(TSelectPrintTableForm &form, bool byType)
                               byType ? m_kind.word + m_kind.word + QStringLiteral("入库统计")
                                      : m_kind.word + QStringLiteral("入库数据统计报表"));
     const int entries = byType ? 4 : 48;
-    form.ExcelFields = shell::TExcelFieldArray(entries);
-    form.ExcelFooterFields = shell::TExcelFieldArray(entries);
+    form.ExcelFields = reports::TExcelFieldArray(entries);
+    form.ExcelFooterFields = reports::TExcelFieldArray(entries);
     const TQZNDBGrid *grid = byType ? DBGrid1 : DBGrid2;
     for (int j = 0; j < form.MasterPrintFields.size(); ++j) {
         const qz::TPrintFields &f = form.MasterPrintFields.at(j);

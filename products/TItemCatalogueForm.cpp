@@ -21,7 +21,7 @@
 #include "products/TSelectTypeForm.h"
 #include "products/TShowIntoEndProductForm.h"
 #include "products/TShowIntoOutEndproductFindForm.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 #include "shell/pickers/TSelectEmployeeForm.h"
 #include "shell/print/PrevForm.h"
 #include "shell/widgets/TQZ3DLabel.h"
@@ -106,7 +106,7 @@ TItemCatalogueForm::TItemCatalogueForm(const products::ItemKind &kind, QWidget *
     };
     // The item's documents and pictures go before it.
     Query->events().beforeDelete = [this](platform::DataSet &ds) {
-        if (!products::DeleteItemAttachments(Kind, ds.fieldByName(Kind.recordIdColumn)->text()))
+        if (!products::DeleteItemAttachmentRows(Kind, ds.fieldByName(Kind.recordIdColumn)->text(), &m_pendingFiles))
             throw platform::Abort();
     };
 
@@ -120,14 +120,14 @@ TItemCatalogueForm::TItemCatalogueForm(const products::ItemKind &kind, QWidget *
     m_edits = qz::newEditDataArray();
 
     auto link = [this](QPushButton *b, void (TItemCatalogueForm::*handler)()) {
-        connect(b, &QPushButton::clicked, this, [this, handler] { shell::guarded(this, [this, handler] { (this->*handler)(); }); });
+        connect(b, &QPushButton::clicked, this, [this, handler] { qz::guarded(this, [this, handler] { (this->*handler)(); }); });
     };
     link(SpeedButton1, &TItemCatalogueForm::SpeedButton1Click);
     link(SpeedButton2, &TItemCatalogueForm::SpeedButton2Click);
     link(SpeedButton3, &TItemCatalogueForm::SpeedButton3Click);
     link(SpeedButton4, &TItemCatalogueForm::SpeedButton4Click);
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
-            [this] { shell::guarded(this, [this] { DBGrid1DblClick(); }); });
+            [this] { qz::guarded(this, [this] { DBGrid1DblClick(); }); });
     DS->OnStateChange = [this](TQZDataSource &) { DSStateChange(); };
 }
 
@@ -233,7 +233,7 @@ void TItemCatalogueForm::LoadList()
 
 void TItemCatalogueForm::QZTreeViewChange(QTreeWidgetItem *node)
 {
-    shell::guarded(this, [&] {
+    qz::guarded(this, [&] {
         if (!node) {
             Query->CloseData();
             TypeID = products::RootTypeId;
@@ -626,3 +626,10 @@ void TItemCatalogueForm::button_printClick()
 TEndProductForm::TEndProductForm(QWidget *owner) : TItemCatalogueForm(products::productKind(), owner) {}
 
 TAdjunctForm::TAdjunctForm(QWidget *owner) : TItemCatalogueForm(products::adjunctKind(), owner) {}
+
+// The item and its attachment rows go in one transaction; their files only
+// after it committed.
+void TItemCatalogueForm::button_deleteClick()
+{
+    products::DeleteItemWithAttachments(Query, m_pendingFiles, [this] { TQZDForm::button_deleteClick(); });
+}

@@ -11,6 +11,8 @@
 #include "products/ItemKind.h"
 #include "shell/forms/BaseForms.h"
 
+#include <QStringList>
+
 #include <memory>
 
 class QPushButton;
@@ -58,6 +60,7 @@ public:
     void FormActivate();
     void FormClose(bool &freeOnClose) override;
     void button_addClick() override;
+    void button_deleteClick() override;
     void button_editClick() override;
     void button_findClick() override;
     void button_printClick() override;
@@ -88,6 +91,7 @@ private:
     void previewReport();
 
     std::unique_ptr<Ui::TItemCatalogueForm> m_ui;
+    QStringList m_pendingFiles; // files of the attachment rows of the delete in progress
     qz::TFieldsDataArrayPtr m_fields;
     qz::TCheckDataArrayPtr m_checks;
     qz::TInsertDataArrayPtr m_inserts;

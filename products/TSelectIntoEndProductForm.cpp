@@ -10,7 +10,7 @@
 #include "core/TQZNDBGrid.h"
 #include "core/TQZQuery.h"
 #include "platform/data/UpdateSql.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -90,7 +90,7 @@ TSelectIntoItemForm::TSelectIntoItemForm(const products::StockInKind &kind, QWid
         products::colorUnverifiedGreen(Query, cell.row, cell.background, cell.foreground, cell.selected);
     };
     auto click = [this](QPushButton *b, void (TSelectIntoItemForm::*handler)()) {
-        connect(b, &QPushButton::clicked, this, [this, handler] { shell::guarded(this, [&] { (this->*handler)(); }); });
+        connect(b, &QPushButton::clicked, this, [this, handler] { qz::guarded(this, [&] { (this->*handler)(); }); });
     };
     click(button1_first, &TSelectIntoItemForm::button1_firstClick);
     click(button1_prior, &TSelectIntoItemForm::button1_priorClick);
@@ -198,7 +198,7 @@ void TSelectIntoItemForm::keyPressEvent(QKeyEvent *event)
 {
     // F10 finds although its button is not shown.
     if (event->key() == Qt::Key_F10) {
-        shell::guarded(this, [this] { button_findClick(); });
+        qz::guarded(this, [this] { button_findClick(); });
         return;
     }
     TQZAppPopForm::keyPressEvent(event);

@@ -17,7 +17,7 @@
 #include "platform/data/Query.h"
 #include "products/CatalogueRules.h"
 #include "products/TCostPriceForm.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 #include "shell/pickers/FieldPickers.h"
 
 #include <QBoxLayout>
@@ -112,17 +112,17 @@ TSelectItemEditForm::TSelectItemEditForm(const products::ItemKind &kind, QWidget
     };
     // The product's documents and pictures go with it.
     Query->events().beforeDelete = [this](platform::DataSet &ds) {
-        if (!products::DeleteItemAttachments(Kind, ds.fieldByName(Kind.recordIdColumn)->text()))
+        if (!products::DeleteItemAttachmentRows(Kind, ds.fieldByName(Kind.recordIdColumn)->text(), &m_pendingFiles))
             throw platform::Abort();
     };
     connect(QZDBComboEdit11, &qz::TQZDBComboEdit::buttonClicked, this,
-            [this] { shell::guarded(this, [this] { QZDBComboEdit11ButtonClick(); }); });
+            [this] { qz::guarded(this, [this] { QZDBComboEdit11ButtonClick(); }); });
     connect(QZDBComboEdit12, &qz::TQZDBComboEdit::buttonClicked, this,
-            [this] { shell::guarded(this, [this] { QZDBComboEdit12ButtonClick(); }); });
+            [this] { qz::guarded(this, [this] { QZDBComboEdit12ButtonClick(); }); });
     // Enter in an empty warranty box opens its pick list and keeps the focus.
     QZDBComboEdit12->OnSelect = [this](bool &keep) {
         if (Query->isActive() && Query->isEditing() && QZDBComboEdit12->text().trimmed().isEmpty()) {
-            shell::guarded(this, [this] { QZDBComboEdit12ButtonClick(); });
+            qz::guarded(this, [this] { QZDBComboEdit12ButtonClick(); });
             keep = true;
         }
     };
@@ -199,7 +199,7 @@ void TSelectItemEditForm::showEvent(QShowEvent *event)
 {
     TQZAppPopForm::showEvent(event);
     if (m_shownBefore)
-        shell::guarded(this, [this] { FormShow(); });
+        qz::guarded(this, [this] { FormShow(); });
     m_shownBefore = true;
 }
 
@@ -235,7 +235,7 @@ void TSelectItemEditForm::LoadList()
 
 void TSelectItemEditForm::QZTreeViewChange(QTreeWidgetItem *node)
 {
-    shell::guarded(this, [&] {
+    qz::guarded(this, [&] {
         if (!node) {
             Query->CloseData();
             TypeID = products::RootTypeId;
@@ -319,3 +319,10 @@ TSelectEndproductEditForm::TSelectEndproductEditForm(QWidget *owner)
 }
 
 TSelectAdjunctEditForm::TSelectAdjunctEditForm(QWidget *owner) : TSelectItemEditForm(products::adjunctKind(), owner) {}
+
+// The item and its attachment rows go in one transaction; their files only
+// after it committed.
+void TSelectItemEditForm::button_deleteClick()
+{
+    products::DeleteItemWithAttachments(Query, m_pendingFiles, [this] { TQZAppPopForm::button_deleteClick(); });
+}

@@ -13,6 +13,8 @@
 #include "products/ItemKind.h"
 #include "shell/forms/BaseForms.h"
 
+#include <QStringList>
+
 #include <memory>
 
 class QLabel;
@@ -53,6 +55,7 @@ public:
     void FormCreate() override;
     void FormShow() override;
     void button_addClick() override;
+    void button_deleteClick() override;
     void button_findClick() override;
     void button_OkClick() override;
     void DBGridDblClick() override;
@@ -70,6 +73,7 @@ protected:
 
 private:
     std::unique_ptr<Ui::TSelectItemEditForm> m_ui;
+    QStringList m_pendingFiles; // files of the attachment rows of the delete in progress
     bool m_shownBefore = false;
     bool m_stockLocked = false;
     qz::TFieldsDataArrayPtr m_fields;

@@ -3,7 +3,7 @@
 #include "core/Common.h"
 #include "core/QZTreeView.h"
 #include "products/CatalogueRules.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 #include "ui_TSelectTypeForm.h"
 
 #include <QCloseEvent>
@@ -34,7 +34,7 @@ TSelectTypeForm::TSelectTypeForm(const products::ItemKind &kind, QWidget *parent
 
     // The first selection after creation reaches no change handler.
     QZTreeView->setSetColorFlag(true);
-    shell::guarded(this, [this] { products::BuildTypeTree(QZTreeView); });
+    qz::guarded(this, [this] { products::BuildTypeTree(QZTreeView); });
     if (const QScreen *screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
 }

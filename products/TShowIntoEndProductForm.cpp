@@ -7,6 +7,7 @@
 #include "core/Globals.h"
 #include "core/Money.h"
 #include "core/QZDBEdits.h"
+#include "core/RestoreFields.h"
 #include "core/SqlDialect.h"
 #include "core/TQZDataSource.h"
 #include "core/TQZNDBGrid.h"
@@ -17,7 +18,7 @@
 #include "platform/data/UpdateSql.h"
 #include "platform/ui/DialogPresenter.h"
 #include "reports/TSelectPrintTableForm.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 #include "shell/pickers/TSelectEmployeeForm.h"
 #include "shell/pickers/TSetStatusForm.h"
 
@@ -119,16 +120,16 @@ TShowIntoItemForm::TShowIntoItemForm(const products::StockInKind &kind, QWidget 
         products::colorUnverifiedGreen(Query, cell.row, cell.background, cell.foreground, cell.selected);
     };
     Query->events().afterInsert = [this](platform::DataSet &) { QueryAfterInsert(); };
-    connect(QZDBEdit2, &QLineEdit::textChanged, this, [this] { shell::guarded(this, [this] { QZDBEdit2Change(); }); });
-    connect(QZDBEdit3, &QLineEdit::textChanged, this, [this] { shell::guarded(this, [this] { QZDBEdit3Change(); }); });
-    connect(QZDBEdit4, &QLineEdit::textChanged, this, [this] { shell::guarded(this, [this] { QZDBEdit4Change(); }); });
+    connect(QZDBEdit2, &QLineEdit::textChanged, this, [this] { qz::guarded(this, [this] { QZDBEdit2Change(); }); });
+    connect(QZDBEdit3, &QLineEdit::textChanged, this, [this] { qz::guarded(this, [this] { QZDBEdit3Change(); }); });
+    connect(QZDBEdit4, &QLineEdit::textChanged, this, [this] { qz::guarded(this, [this] { QZDBEdit4Change(); }); });
     connect(QZDBComboEdit1, &qz::TQZDBComboEdit::buttonClicked, this,
-            [this] { shell::guarded(this, [this] { QZDBComboEdit1ButtonClick(); }); });
+            [this] { qz::guarded(this, [this] { QZDBComboEdit1ButtonClick(); }); });
     QZDBComboEdit1->OnSelect = [this](bool &keep) { QZDBComboEdit1Select(keep); };
     connect(QZDBComboEdit12, &qz::TQZDBComboEdit::buttonClicked, this,
-            [this] { shell::guarded(this, [this] { QZDBComboEdit12ButtonClick(); }); });
+            [this] { qz::guarded(this, [this] { QZDBComboEdit12ButtonClick(); }); });
     auto click = [this](QPushButton *b, void (TShowIntoItemForm::*handler)()) {
-        connect(b, &QPushButton::clicked, this, [this, handler] { shell::guarded(this, [&] { (this->*handler)(); }); });
+        connect(b, &QPushButton::clicked, this, [this, handler] { qz::guarded(this, [&] { (this->*handler)(); }); });
     };
     click(button1_first, &TShowIntoItemForm::button1_firstClick);
     click(button1_prior, &TShowIntoItemForm::button1_priorClick);
@@ -421,7 +422,7 @@ void TShowIntoItemForm::button_OkClick()
     }
     if (written && !changed) {
         try {
-            products::restoreFieldsInMemory(Query, verifyFields, oldValues);
+            qz::restoreFieldsInMemory(Query, verifyFields, oldValues);
         } catch (...) {
         }
         Label11->setText(oldStock);

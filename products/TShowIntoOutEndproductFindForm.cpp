@@ -267,8 +267,8 @@ void TShowIntoOutItemFindForm::Button_PrintClick()
     if (form.Button_Excel)
         form.Button_Excel->setEnabled(true);
     products::setExcelDataSet(form, Query, m_kind.word + QStringLiteral("入出库明细"));
-    form.ExcelFields = shell::TExcelFieldArray(10);
-    form.ExcelFooterFields = shell::TExcelFieldArray(10);
+    form.ExcelFields = reports::TExcelFieldArray(10);
+    form.ExcelFooterFields = reports::TExcelFieldArray(10);
     for (int j = 0; j < form.MasterPrintFields.size(); ++j) {
         const qz::TPrintFields &f = form.MasterPrintFields.at(j);
         form.ExcelFields[j].FieldName = f.FieldName;

@@ -16,7 +16,7 @@
 #include "platform/report/DataSetRowSource.h"
 #include "platform/report/Report.h"
 #include "products/CatalogueRules.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 #include "shell/forms/TQZChild.h"
 #include "shell/print/PrevForm.h"
 
@@ -175,7 +175,7 @@ void TTypeTreeForm::loadSelectedRecord()
 
 void TTypeTreeForm::QZTreeViewChange(QTreeWidgetItem *node)
 {
-    shell::guarded(this, [&] {
+    qz::guarded(this, [&] {
         if (!node) {
             Query->CloseData();
             SelectedId = products::RootTypeId;

@@ -25,6 +25,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class QPainter;
@@ -118,7 +119,16 @@ public:
     bool PageSetup();
     // From the preview: reload, rebuild, hand the pages over.
     void RebuildPages();
+    // Asks the running print to stop before its next page; false when no
+    // print is running.
     bool AbortPrinting();
+    bool IsPrinting() const { return m_printing; }
+    // The pages the last print sent to the printer.
+    int PrintedPages() const { return m_printedPages; }
+    // Where a template read from a stream is kept: the preview's page setup
+    // hands it the changed template and goes on only when it returns true.
+    // Without it the page setup changes this run's copy alone.
+    std::function<bool(const QByteArray &stream)> StoreTemplateStream;
     // The template designer is not part of the run time here.
     virtual void DesignReport();
     virtual void PreviewReport();
@@ -179,6 +189,10 @@ private:
     int m_footerStartRow = 0;
     bool m_insidePreview = false;
     bool m_abortRequested = false;
+    bool m_printing = false;
+    int m_printedPages = 0;
+    bool m_fromStream = false;     // the template was read from a stream, kept here
+    QByteArray m_templateStream;
     TREPmessform *m_progress = nullptr;
     TPreviewForm *m_preview = nullptr; // while the preview window shows our pages
 };

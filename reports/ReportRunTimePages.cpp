@@ -14,7 +14,11 @@
 #include "reports/TREPmessform.h"
 #include "reports/TemplateStream.h"
 
+#include <QApplication>
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QProgressDialog>
+#include <QScopeGuard>
 #include <QFile>
 #include <QPainter>
 #include <QPrintDialog>
@@ -96,12 +100,21 @@ bool TReportRunTime::LoadTemplateFromFile()
     QFile file(m_reportFile);
     if (!file.open(QIODevice::ReadOnly))
         throw qz::TemplateFileError(m_reportFile, file.errorString());
-    return readInto(file.readAll(), 0, QStringLiteral("打开报表错误"));
+    if (!readInto(file.readAll(), 0, QStringLiteral("打开报表错误")))
+        return false;
+    m_fromStream = false;
+    m_templateStream.clear();
+    return true;
 }
 
 bool TReportRunTime::LoadTemplateFromStream(const QByteArray &stream, qint64 position)
 {
-    return readInto(stream, position, QStringLiteral("格式不正确..."));
+    if (!readInto(stream, position, QStringLiteral("格式不正确...")))
+        return false;
+    // Kept for the preview's page setup and rebuilds.
+    m_fromStream = true;
+    m_templateStream = stream.mid(position);
+    return true;
 }
 
 void TReportRunTime::TranslateCellText(TReportCell *cell)
@@ -562,6 +575,7 @@ void TReportRunTime::preparePrinter()
 
 void TReportRunTime::PrintReport(bool withoutDialog)
 {
+    m_printedPages = 0;
     m_pages.clear();
     m_serial = 1;
     if (!HasBindings())
@@ -602,14 +616,38 @@ void TReportRunTime::PrintReport(bool withoutDialog)
             if (!painter.begin(&printer))
                 throw platform::Error(QStringLiteral("printer"));
             const QRect printable(QPoint(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
+            // A progress window whose cancel button (like "中止打印") stops the
+            // print between two pages.
+            QProgressDialog progress(QStringLiteral("正在打印..."), QStringLiteral("中止打印"), 0, to - from + 1,
+                                     QApplication::activeWindow());
+            progress.setWindowTitle(QStringLiteral("打印"));
+            progress.setWindowModality(Qt::ApplicationModal);
+            progress.setMinimumDuration(0);
+            progress.setAutoReset(false);
+            connect(&progress, &QProgressDialog::canceled, this, [this] { AbortPrinting(); });
+            m_abortRequested = false;
+            m_printing = true;
+            const auto notPrinting = qScopeGuard([this] { m_printing = false; });
             for (int page = from; page <= to; ++page) {
+                progress.setLabelText(QStringLiteral("正在打印：第 %1 页").arg(page));
+                progress.setValue(page - from);
+                QCoreApplication::processEvents();
+                if (m_abortRequested)
+                    break;
                 if (!ReadPage(m_pages.at(page - 1)))
                     break;
                 PrintPage(painter, printable);
+                ++m_printedPages;
+                QCoreApplication::processEvents();
+                if (m_abortRequested)
+                    break;
                 if (page < to)
                     printer.newPage();
             }
+            if (m_abortRequested)
+                printer.abort(); // drops the job where the printer can; what was printed stays otherwise
             painter.end();
+            progress.setValue(to - from + 1);
         }
     } catch (...) {
         m_progress->hide();
@@ -623,8 +661,10 @@ void TReportRunTime::PrintReport(bool withoutDialog)
 
 bool TReportRunTime::AbortPrinting()
 {
-    // Printing runs to its end on the user-interface thread, so by the time
-    // the abort button can be pressed there is no job left to stop.
+    // The print loop looks at the request between pages; without a print
+    // running there is nothing to abort.
+    if (!m_printing)
+        return false;
     m_abortRequested = true;
     return true;
 }
@@ -686,8 +726,25 @@ void TReportRunTime::ShowPreview(int mode)
 
 bool TReportRunTime::PageSetup()
 {
+    if (m_fromStream) {
+        // A template kept elsewhere (a template data table, the designer):
+        // the changed template goes back there, then the pages are rebuilt.
+        std::unique_ptr<TMarginForm> dialog(ShowMarginStreamForm(nullptr, m_templateStream));
+        if (!dialog)
+            return false;
+        platform::DialogPresenter::current().execDialog(dialog.get());
+        if (!dialog->Changed() || dialog->Stream().isEmpty())
+            return false;
+        if (StoreTemplateStream && !StoreTemplateStream(dialog->Stream())) {
+            warning(QStringLiteral("报表模板保存过程发生错误"));
+            return false;
+        }
+        m_templateStream = dialog->Stream();
+        RebuildPages();
+        return true;
+    }
     if (m_reportFile.isEmpty())
-        return false; // a template read from a table has no file to set up
+        return false;
     std::unique_ptr<TMarginForm> dialog(ShowMarginForm(nullptr, m_reportFile));
     if (!dialog)
         return false;
@@ -700,8 +757,12 @@ bool TReportRunTime::PageSetup()
 
 void TReportRunTime::RebuildPages()
 {
-    if (!m_reportFile.isEmpty() && !LoadTemplateFromFile())
+    if (m_fromStream) {
+        if (!LoadTemplateFromStream(QByteArray(m_templateStream), 0))
+            return;
+    } else if (!m_reportFile.isEmpty() && !LoadTemplateFromFile()) {
         return;
+    }
     try {
         const int pageCount = BuildPages(false, 0);
         buildStored(pageCount, true);

@@ -18,7 +18,7 @@
 #include "reports/TSavePrintTableEditForm.h"
 #include "reports/TSavePrintTableForm.h"
 #include "reports/TemplateStorage.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 #include "ui_TCreportForm.h"
 
 #include <QBuffer>
@@ -158,7 +158,7 @@ TCreportForm::TCreportForm(QWidget *owner) : QDialog(owner), ui(std::make_unique
     m_zoom = 100;
     const QStringList args = QCoreApplication::arguments();
     if (args.size() > 1 && QFileInfo(args.at(1)).isFile()) {
-        shell::guarded(this, [&] { LoadFile(args.at(1)); });
+        qz::guarded(this, [&] { LoadFile(args.at(1)); });
     }
     ReportControl1->FitPageToPrinter();
 }
@@ -186,10 +186,10 @@ QToolButton *TCreportForm::toolButton(const char *name) const
 void TCreportForm::connectCommands()
 {
     auto onAction = [this](QAction *a, auto handler) {
-        connect(a, &QAction::triggered, this, [this, handler] { shell::guarded(this, handler); });
+        connect(a, &QAction::triggered, this, [this, handler] { qz::guarded(this, handler); });
     };
     auto onButton = [this](QAbstractButton *b, auto handler) {
-        connect(b, &QAbstractButton::clicked, this, [this, handler] { shell::guarded(this, handler); });
+        connect(b, &QAbstractButton::clicked, this, [this, handler] { qz::guarded(this, handler); });
     };
     auto both = [&](QAction *a, QAbstractButton *b, auto handler) {
         onAction(a, handler);
@@ -238,14 +238,14 @@ void TCreportForm::connectCommands()
     for (QToolButton *b : {ui->LeftButton, ui->CenterButton, ui->RightButton, ui->TopButton, ui->MiddleButton,
                            ui->BottomButton})
         onButton(b, [this] { ApplyAlignmentButtons(); });
-    connect(FontName, &QComboBox::activated, this, [this] { shell::guarded(this, [this] { ApplyFormatFont(); }); });
-    connect(FontSize, &QComboBox::activated, this, [this] { shell::guarded(this, [this] { ApplyFormatFont(); }); });
+    connect(FontName, &QComboBox::activated, this, [this] { qz::guarded(this, [this] { ApplyFormatFont(); }); });
+    connect(FontSize, &QComboBox::activated, this, [this] { qz::guarded(this, [this] { ApplyFormatFont(); }); });
     if (QLineEdit *sizeEdit = FontSize->lineEdit())
         connect(sizeEdit, &QLineEdit::editingFinished, this,
-                [this] { shell::guarded(this, [this] { ApplyFormatFont(); }); });
+                [this] { qz::guarded(this, [this] { ApplyFormatFont(); }); });
     connect(DisplayFormatBox, &QComboBox::activated, this,
-            [this] { shell::guarded(this, [this] { ApplyDisplayFormatBox(); }); });
-    connect(VariableBox, &QComboBox::activated, this, [this] { shell::guarded(this, [this] { InsertVariable(); }); });
+            [this] { qz::guarded(this, [this] { ApplyDisplayFormatBox(); }); });
+    connect(VariableBox, &QComboBox::activated, this, [this] { qz::guarded(this, [this] { InsertVariable(); }); });
 
     // Typing into a cell and dragging row or column borders change the
     // template as much as any command does.
@@ -295,7 +295,7 @@ void TCreportForm::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
-    shell::guarded(this, [this] { FormShow(); });
+    qz::guarded(this, [this] { FormShow(); });
 }
 
 void TCreportForm::FormShow()
@@ -369,7 +369,7 @@ void TCreportForm::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     if (m_shown)
-        shell::guarded(this, [this] { FitZoom(); });
+        qz::guarded(this, [this] { FitZoom(); });
 }
 
 void TCreportForm::afterLoad()
@@ -400,6 +400,10 @@ void TCreportForm::LoadCatalogueTemplate()
 {
     if (!TemplateFolder.isEmpty()) {
         const QString path = reports::templateFilePath(TemplateFolder, PrintId);
+        if (path.isEmpty()) {
+            warn(reports::templateIdRefusal(PrintId));
+            return;
+        }
         if (!QFileInfo(path).isFile()) {
             warn(QStringLiteral("报表模版文件:") + path + QStringLiteral("\r\n") + QStringLiteral("没有找到报表模版文件"));
             return;
@@ -480,6 +484,16 @@ QByteArray TCreportForm::templateBytes()
     return buffer.data();
 }
 
+bool TCreportForm::writeCatalogueTemplateFile()
+{
+    const QString path = reports::templateFilePath(TemplateFolder, PrintId);
+    if (path.isEmpty()) {
+        warn(reports::templateIdRefusal(PrintId));
+        return false;
+    }
+    return writeTemplateFile(path);
+}
+
 bool TCreportForm::writeTemplateFile(const QString &fileName)
 {
     const QByteArray bytes = templateBytes();
@@ -521,7 +535,7 @@ bool TCreportForm::SaveTemplate()
         return false;
     }
     if (!TemplateFolder.isEmpty()) {
-        if (!writeTemplateFile(reports::templateFilePath(TemplateFolder, PrintId)))
+        if (!writeCatalogueTemplateFile())
             return false;
         m_saved = true;
         return true;
@@ -576,7 +590,7 @@ bool TCreportForm::SaveTemplateAs()
         if (!saveTitleToCatalogue(titleForm.Title()))
             return false;
         if (!TemplateFolder.isEmpty()) {
-            if (!writeTemplateFile(reports::templateFilePath(TemplateFolder, PrintId)))
+            if (!writeCatalogueTemplateFile())
                 return false;
         } else if (!writeTemplateRow()) {
             return false;
@@ -867,6 +881,17 @@ bool TCreportForm::prepareRun()
     const QByteArray bytes = templateBytes();
     if (!ReportRunTime1->LoadTemplateFromStream(bytes, 0))
         return false;
+    // The preview's page setup changes the template being designed.
+    ReportRunTime1->StoreTemplateStream = [this](const QByteArray &changed) {
+        QBuffer buffer;
+        buffer.setData(changed);
+        buffer.open(QIODevice::ReadOnly);
+        ReportControl1->CloseCellEditor();
+        if (!ReportControl1->ReadTemplate(buffer, 0))
+            return false;
+        this->changed();
+        return true;
+    };
     ReportRunTime1->DefaultDataSet = KeptDataSet;
     ReportRunTime1->SetVariable(QStringLiteral("单位名称"), CompanyName);
     ReportRunTime1->ReportTitle = TemplateTitle;
@@ -897,7 +922,7 @@ bool TCreportForm::canClose()
         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, platform::MessageKind::Warning);
     if (answer == QMessageBox::Yes) {
         bool saved = false;
-        shell::guarded(this, [&] { saved = SaveTemplate(); });
+        qz::guarded(this, [&] { saved = SaveTemplate(); });
         return saved;
     }
     return answer == QMessageBox::No;

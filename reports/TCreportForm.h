@@ -134,6 +134,9 @@ private:
     bool needCurrentCell(const QString &text);
     bool writeToStorage();
     bool writeTemplateFile(const QString &fileName);
+    // The catalogue template's file in TemplateFolder; refuses an id that is
+    // not a template file name.
+    bool writeCatalogueTemplateFile();
     bool writeTemplateRow();
     bool saveTitleToCatalogue(const QString &title);
     QByteArray templateBytes();

@@ -5,6 +5,7 @@
 #include "reports/TReportControl.h"
 #include "ui_MarginForm.h"
 
+#include <QBuffer>
 #include <QPageSetupDialog>
 #include <QPrinter>
 
@@ -40,6 +41,26 @@ bool TMarginForm::OpenFile(const QString &fileName)
     m_changed = false;
     if (!ui->ReportControl1->ReadTemplateFile(fileName))
         return false;
+    takeTemplateSettings();
+    return true;
+}
+
+bool TMarginForm::OpenStream(const QByteArray &stream)
+{
+    m_fileName.clear();
+    m_stream.clear();
+    m_changed = false;
+    QBuffer buffer;
+    buffer.setData(stream);
+    buffer.open(QIODevice::ReadOnly);
+    if (!ui->ReportControl1->ReadTemplate(buffer, 0))
+        return false;
+    takeTemplateSettings();
+    return true;
+}
+
+void TMarginForm::takeTemplateSettings()
+{
     const TRect margins = ui->ReportControl1->GetMargins();
     ui->LeftMargin->setValue(margins.Left);
     ui->TopMargin->setValue(margins.Top);
@@ -47,7 +68,6 @@ bool TMarginForm::OpenFile(const QString &fileName)
     ui->BottomMargin->setValue(margins.Bottom);
     const TReportPageSettings &page = ui->ReportControl1->Page;
     TReportRunTime::SetPrinterDevMode({page.PaperSize, page.Orientation, page.PaperLength, page.PaperWidth});
-    return true;
 }
 
 void TMarginForm::SetupClick()
@@ -79,7 +99,14 @@ void TMarginForm::OkClick()
     }
     control->SetMargins(ui->LeftMargin->value(), ui->TopMargin->value(), ui->RightMargin->value(),
                         ui->BottomMargin->value());
-    control->WriteTemplateFile(m_fileName);
+    if (!m_fileName.isEmpty()) {
+        control->WriteTemplateFile(m_fileName);
+    } else {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        control->WriteTemplate(buffer, 0);
+        m_stream = buffer.data();
+    }
     control->ClearGrid();
     m_changed = true;
     accept();
@@ -89,6 +116,14 @@ TMarginForm *ShowMarginForm(QWidget *owner, const QString &fileName)
 {
     auto dialog = std::make_unique<TMarginForm>(owner, TLudrixForm::FromDefinition{});
     if (!dialog->OpenFile(fileName))
+        return nullptr;
+    return dialog.release();
+}
+
+TMarginForm *ShowMarginStreamForm(QWidget *owner, const QByteArray &stream)
+{
+    auto dialog = std::make_unique<TMarginForm>(owner, TLudrixForm::FromDefinition{});
+    if (!dialog->OpenStream(stream))
         return nullptr;
     return dialog.release();
 }

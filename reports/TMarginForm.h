@@ -5,6 +5,8 @@
 
 #include "reports/TLudrixForm.h"
 
+#include <QByteArray>
+
 #include <memory>
 
 class QPushButton;
@@ -23,6 +25,11 @@ public:
     // Reads the file into the hidden control and takes its margins and
     // paper; the file error goes to the caller (throws).
     bool OpenFile(const QString &fileName);
+    // The same for a template kept elsewhere (a template data table, the
+    // designer): read from a stream; when confirmed, Stream() is the
+    // template with the new paper and margins.
+    bool OpenStream(const QByteArray &stream);
+    const QByteArray &Stream() const { return m_stream; }
     // Confirmed, or the printer set-up was confirmed.
     bool Changed() const { return m_changed; }
 
@@ -36,14 +43,18 @@ public:
     TReportControl *ReportControl1() const;
 
 private:
+    void takeTemplateSettings();
     void SetupClick();
     void OkClick();
 
     std::unique_ptr<Ui::TMarginForm> ui;
     QString m_fileName;
+    QByteArray m_stream;
     bool m_changed = false;
 };
 
 // The run time's page setup of a template file: the dialog ready to show,
 // or none when the file is not a template. A missing file throws.
 TMarginForm *ShowMarginForm(QWidget *owner, const QString &fileName);
+// The same for a template stream; none when the stream is not a template.
+TMarginForm *ShowMarginStreamForm(QWidget *owner, const QByteArray &stream);

@@ -95,9 +95,10 @@ QString TPreviewForm::StatusText() const { return ui->StatusPanel->text(); }
 void TPreviewForm::ShowPage()
 {
     m_pageCount = int(m_pages.size());
+    // Without pages there is no current page: "第0／0页".
     if (m_currentPage > m_pageCount)
         m_currentPage = m_pageCount;
-    if (m_currentPage < 1)
+    if (m_currentPage < 1 && m_pageCount > 0)
         m_currentPage = 1;
     ui->Button_Prior->setEnabled(m_currentPage > 1);
     ui->Button_First->setEnabled(m_currentPage > 1);

@@ -8,14 +8,16 @@
 #include "core/TQZQuery.h"
 #include "platform/data/Errors.h"
 #include "platform/data/Field.h"
+#include "platform/data/Transaction.h"
 #include "platform/data/UpdateSql.h"
 #include "reports/TemplateStorage.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 #include "ui_TSavePrintTableEditForm.h"
 
 #include <QCloseEvent>
 #include <QFile>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QPushButton>
 
 namespace {
@@ -124,7 +126,7 @@ TSavePrintTableEditForm::TSavePrintTableEditForm(QWidget *parent)
     Query->events().beforeDelete = [this](platform::DataSet &) { deleteTemplateOfRow(); };
 
     auto on = [this](QPushButton *button, void (TSavePrintTableEditForm::*handler)()) {
-        connect(button, &QPushButton::clicked, this, [this, handler] { shell::guarded(this, [&] { (this->*handler)(); }); });
+        connect(button, &QPushButton::clicked, this, [this, handler] { qz::guarded(this, [&] { (this->*handler)(); }); });
     };
     on(button_Ok, &TSavePrintTableEditForm::button_OkClick);
     on(button_edit, &TSavePrintTableEditForm::button_editClick);
@@ -152,7 +154,7 @@ void TSavePrintTableEditForm::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
-    shell::guarded(this, [this] { FormShow(); });
+    qz::guarded(this, [this] { FormShow(); });
 }
 
 void TSavePrintTableEditForm::FormShow()
@@ -232,20 +234,38 @@ void TSavePrintTableEditForm::button_cancelClick()
     DBGrid->setFocus();
 }
 
+// The catalogue row and its template data row go in one transaction; a
+// template file is removed only after it committed.
 void TSavePrintTableEditForm::button_deleteClick()
 {
     if (!Query->isActive() || Query->isEmpty())
         return;
-    Query->DeleteData();
+    m_fileToRemove.clear();
+    const auto forget = qScopeGuard([this] { m_fileToRemove.clear(); });
+    {
+        platform::Transaction transaction(Query->connectionName());
+        Query->DeleteData();
+        if (!Query->SaveDone())
+            return;
+        transaction.commit();
+    }
+    // A file that cannot be deleted stays; its catalogue row is gone.
+    if (!m_fileToRemove.isEmpty())
+        QFile::remove(m_fileToRemove);
 }
 
 void TSavePrintTableEditForm::deleteTemplateOfRow()
 {
     const QString printId = fieldText(Query, "PRINT_ID");
     if (!TemplateFolder.isEmpty()) {
-        // A file that cannot be deleted stays; its catalogue row goes.
-        if (!printId.isEmpty())
-            QFile::remove(reports::templateFilePath(TemplateFolder, printId));
+        if (printId.isEmpty())
+            return;
+        const QString path = reports::templateFilePath(TemplateFolder, printId);
+        if (path.isEmpty()) {
+            qz::ShowWarningMessage(reports::templateIdRefusal(printId));
+            throw platform::Abort();
+        }
+        m_fileToRemove = path;
         return;
     }
     if (TemplateTable.isEmpty())

@@ -77,9 +77,12 @@ private:
     void FormShow();
     bool editing() const;
     void DSStateChange();
-    // Removes the template itself before its catalogue row goes; raises a
-    // silent abort when the template data row could not be deleted.
+    // Before the catalogue row goes, in its transaction: deletes the template
+    // data row, or notes the template file to remove after the commit.
+    // Raises a silent abort when the data row could not be deleted, and
+    // refuses (with a message) an id that is not a template file name.
     void deleteTemplateOfRow();
+    QString m_fileToRemove;
 
     std::unique_ptr<Ui::TSavePrintTableEditForm> ui;
     qz::TFieldsDataArrayPtr m_fields;

@@ -15,7 +15,6 @@
 #include "reports/ReportRunTime.h"
 #include "reports/TCreportForm.h"
 #include "reports/TemplateStorage.h"
-#include "shell/ProgramDatabase.h"
 #include "ui_SelectPrintTableForm.h"
 
 #include <QFileInfo>
@@ -149,8 +148,8 @@ void TSelectPrintTableForm::keyPressEvent(QKeyEvent *event)
 
 void TSelectPrintTableForm::FormShow()
 {
-    Query->setConnectionName(shell::kDatabaseName);
-    QyPrintFile->setConnectionName(shell::kDatabaseName);
+    Query->setConnectionName(qz::QZCardDatabase);
+    QyPrintFile->setConnectionName(qz::QZCardDatabase);
     Query->SetSqlType(qz::CurrentSqlType);
     Query->SaveByKey = true;
     qz::ApplyImeName(this, qz::CurrentImeName);
@@ -234,6 +233,10 @@ bool TSelectPrintTableForm::LoadTemplate()
 
     if (!TemplateFolder.isEmpty()) {
         const QString path = reports::templateFilePath(TemplateFolder, m_printId);
+        if (path.isEmpty()) {
+            warn(reports::templateIdRefusal(m_printId));
+            return false;
+        }
         if (!QFileInfo(path).isFile()) {
             warn(QStringLiteral("报表模版文件:") + path + QStringLiteral("\r\n") +
                  QStringLiteral("没有找到报表模版文件"));
@@ -241,6 +244,7 @@ bool TSelectPrintTableForm::LoadTemplate()
         }
         // A file that is not a template stops here rather than printing the
         // template read before.
+        ReportRunTime1->StoreTemplateStream = nullptr;
         return ReportRunTime1->SetReportFile(path);
     }
 
@@ -249,6 +253,10 @@ bool TSelectPrintTableForm::LoadTemplate()
         warn(QStringLiteral("数据库里没有找到报表模版文件"));
         return false;
     }
+    // The preview's page setup writes the changed template back into its row.
+    ReportRunTime1->StoreTemplateStream = [table = TemplateTable, id = m_printId](const QByteArray &changed) {
+        return reports::writeTemplateToTable(table, id, changed);
+    };
     return ReportRunTime1->LoadTemplateFromStream(stream, 0);
 }
 
@@ -372,7 +380,7 @@ void TSelectPrintTableForm::Edit()
 
 void TSelectPrintTableForm::prepareDesigner(TCreportForm &designer) const
 {
-    designer.DatabaseName = shell::kDatabaseName;
+    designer.DatabaseName = qz::QZCardDatabase;
     designer.WorkDate = qz::ServerDate;
     designer.ImeName = qz::CurrentImeName;
     designer.UserName = qz::CurrentUserName;
@@ -448,7 +456,7 @@ void TSelectPrintTableForm::SetExcelFields(const qz::TPrintFieldsArray &fields, 
         if (i < fields.size())
             ExcelFields.append({fields.at(i).FieldName, QString(), fields.at(i).Caption});
         else
-            ExcelFields.append(shell::TExcelFieldName{});
+            ExcelFields.append(reports::TExcelFieldName{});
     }
 }
 

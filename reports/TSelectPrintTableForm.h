@@ -6,7 +6,7 @@
 // fields below, shows it modally and frees it.
 
 #include "core/Descriptors.h"
-#include "shell/print/QZExcel.h"
+#include "reports/QZExcel.h"
 
 #include <QDialog>
 #include <QString>
@@ -46,9 +46,9 @@ public:
     QString DetailDataSetLink;
     QString TemplateTable;     // template data table, used when TemplateFolder is empty
     QString TemplateFolder;    // folder of the template files
-    shell::TExcelFieldArray ExcelFields;
-    shell::TExcelFieldArray ExcelDetailFields;
-    shell::TExcelFieldArray ExcelFooterFields;
+    reports::TExcelFieldArray ExcelFields;
+    reports::TExcelFieldArray ExcelDetailFields;
+    reports::TExcelFieldArray ExcelFooterFields;
     bool ExcelNumberColumn = false;
     platform::DataSet *KeptDataSet = nullptr; // not owned
 

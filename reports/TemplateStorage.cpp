@@ -5,7 +5,6 @@
 #include "core/Common.h"
 #include "platform/data/Transaction.h"
 #include "schema/Schema.h"
-#include "shell/ProgramDatabase.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -20,7 +19,7 @@ namespace reports {
 QList<TemplateEntry> catalogueOf(const QString &printIndex)
 {
     QList<TemplateEntry> rows;
-    QSqlQuery q(QSqlDatabase::database(shell::kDatabaseName));
+    QSqlQuery q(QSqlDatabase::database(qz::QZCardDatabase));
     q.prepare(QStringLiteral("SELECT PRINT_INDEX, PRINT_ID, PRINT_NAME, PRINT_TYPE FROM SYS_PRINT_NAME_TABLE "
                              "WHERE PRINT_INDEX = ? ORDER BY PRINT_TYPE"));
     q.addBindValue(printIndex);
@@ -43,8 +42,27 @@ QString templateTableName(const QString &name)
     return {};
 }
 
+bool isTemplateFileId(const QString &printId)
+{
+    if (printId.isEmpty())
+        return false;
+    for (const QChar c : printId) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z')))
+            return false;
+    }
+    return true;
+}
+
+QString templateIdRefusal(const QString &printId)
+{
+    return QStringLiteral("报表模板编号“") + printId + QStringLiteral("”不能作为模板文件名");
+}
+
 QString templateFilePath(const QString &folder, const QString &printId)
 {
+    if (!isTemplateFileId(printId))
+        return {};
     QString path = folder;
     if (!path.endsWith(QLatin1Char('/')) && !path.endsWith(QLatin1Char('\\')))
         path += QLatin1Char('/');
@@ -56,7 +74,7 @@ bool readTemplateFromTable(const QString &table, const QString &printId, QByteAr
     const QString name = templateTableName(table);
     if (name.isEmpty())
         return false;
-    QSqlQuery q(QSqlDatabase::database(shell::kDatabaseName));
+    QSqlQuery q(QSqlDatabase::database(qz::QZCardDatabase));
     q.prepare(QStringLiteral("SELECT PRINT_TABLE FROM %1 WHERE PRINT_ID = ?").arg(name));
     q.addBindValue(printId);
     if (!q.exec() || !q.next())
@@ -72,8 +90,8 @@ bool writeTemplateToTable(const QString &table, const QString &printId, const QB
     if (name.isEmpty())
         return false;
     try {
-        platform::Transaction transaction(shell::kDatabaseName);
-        QSqlDatabase db = QSqlDatabase::database(shell::kDatabaseName);
+        platform::Transaction transaction(qz::QZCardDatabase);
+        QSqlDatabase db = QSqlDatabase::database(qz::QZCardDatabase);
         QSqlQuery del(db);
         del.prepare(QStringLiteral("DELETE FROM %1 WHERE PRINT_ID = ?").arg(name));
         del.addBindValue(printId);

@@ -31,7 +31,16 @@ QList<TemplateEntry> catalogueOf(const QString &printIndex);
 // when the name is not one of the template data tables.
 QString templateTableName(const QString &name);
 
+// True when a template id may name a template file: the shape the program
+// gives its ids, ASCII letters and digits only (no separator, no dot). A
+// catalogue row can come from a restored backup, so its id is checked
+// before it becomes a path.
+bool isTemplateFileId(const QString &printId);
+// The message for an id refused as a template file name.
+QString templateIdRefusal(const QString &printId);
+
 // The file of a template: the folder, a separator, the id (no extension).
+// Empty when the id is not a template file id (isTemplateFileId).
 QString templateFilePath(const QString &folder, const QString &printId);
 
 // Reads the template stream kept under `printId` in a template data table.

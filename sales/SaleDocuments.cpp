@@ -2,10 +2,10 @@
 
 namespace sales {
 
-const members::AttachmentKind &saleFileKind()
+const records::AttachmentKind &saleFileKind()
 {
-    static const members::AttachmentKind kind = [] {
-        members::AttachmentKind k;
+    static const records::AttachmentKind kind = [] {
+        records::AttachmentKind k;
         k.table = QStringLiteral("QZ_CLIENT_BUY_MASTER_FILE_TABLE");
         k.ownerColumn = QStringLiteral("SELL_RECORD_ID");
         k.picture = false;

@@ -6,12 +6,12 @@
 // "产品名称:" with the opener's texts. Openers set ClientID, ClientName,
 // ProductName, SellRecordID and Rights.Add (their own edit right).
 
-#include "members/TQZAttachmentEditForm.h"
-#include "members/TQZAttachmentListForm.h"
+#include "records/TQZAttachmentEditForm.h"
+#include "records/TQZAttachmentListForm.h"
 
 namespace sales {
 
-const members::AttachmentKind &saleFileKind();
+const records::AttachmentKind &saleFileKind();
 
 // What an opener says when its sale list is empty.
 inline const QString kNoSaleForDocuments = QStringLiteral("没有会员购买产品记录,不能有相关电子文档");

@@ -4,13 +4,13 @@
 #include "core/Globals.h"
 #include "core/Money.h"
 #include "core/QZEdits.h"
+#include "core/RestoreFields.h"
 #include "core/TQZQuery.h"
 #include "platform/data/Errors.h"
 #include "platform/data/Field.h"
 #include "platform/data/Transaction.h"
 #include "platform/data/UpdateSql.h"
 #include "platform/ui/DialogPresenter.h"
-#include "products/StockIn.h"
 #include "sales/SaleRecord.h"
 #include "sales/SaleVerify.h"
 #include "shell/pickers/TSetStatusForm.h"
@@ -201,7 +201,7 @@ void showSalePayment(TQZQuery *saleQuery, const QString &sellRecordId, const Sal
         !saleQuery->HasField(QStringLiteral("ENDPRODUCT_OWE_MONEY")))
         return;
     try {
-        products::restoreFieldsInMemory(saleQuery,
+        qz::restoreFieldsInMemory(saleQuery,
                                         {QStringLiteral("ENDPRODUCT_PAY_MONEY"), QStringLiteral("ENDPRODUCT_OWE_MONEY")},
                                         {qz::FloatToText(p.paid), qz::FloatToText(p.owe)});
     } catch (...) {
@@ -266,7 +266,7 @@ bool VerifyPayment(TQZQuery *payments, platform::UpdateSql *statusSql, platform:
     }
     if (written && !changed) {
         try {
-            products::restoreFieldsInMemory(payments, verifyFields, oldValues);
+            qz::restoreFieldsInMemory(payments, verifyFields, oldValues);
         } catch (...) {
         }
     }

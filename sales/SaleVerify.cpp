@@ -4,13 +4,13 @@
 #include "core/Globals.h"
 #include "core/Money.h"
 #include "core/QZEdits.h"
+#include "core/RestoreFields.h"
 #include "core/TQZQuery.h"
 #include "platform/data/Errors.h"
 #include "platform/data/Field.h"
 #include "platform/data/Transaction.h"
 #include "platform/data/UpdateSql.h"
 #include "platform/ui/DialogPresenter.h"
-#include "products/StockIn.h"
 #include "sales/SaleRecord.h"
 #include "shell/pickers/TSetStatusForm.h"
 #include "shell/stock/StockAdjust.h"
@@ -94,7 +94,7 @@ void ShowClientTotals(TQZQuery *clientQuery, const QString &clientRecordId, cons
         if (!clientQuery->HasField(f))
             return;
     try {
-        products::restoreFieldsInMemory(clientQuery, fields, values);
+        qz::restoreFieldsInMemory(clientQuery, fields, values);
     } catch (...) {
         if (clientQuery->isEditing())
             clientQuery->cancel();
@@ -172,7 +172,7 @@ bool VerifySale(TQZQuery *sale, platform::UpdateSql *statusSql, platform::Update
     // The status write was rolled back with the rest: the list shows the old one.
     if (written && !changed) {
         try {
-            products::restoreFieldsInMemory(sale, verifyFields, oldValues);
+            qz::restoreFieldsInMemory(sale, verifyFields, oldValues);
         } catch (...) {
         }
     }

@@ -19,7 +19,7 @@
 #include "platform/ui/DialogPresenter.h"
 #include "sales/SalePayments.h"
 #include "sales/SaleRecord.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 #include "shell/pickers/TSelectEditForm.h"
 #include "shell/pickers/TSelectEmployeeForm.h"
 #include "shell/print/PrevForm.h"
@@ -98,7 +98,7 @@ TSelectClientMneyShowForm::TSelectClientMneyShowForm(QWidget *owner)
 
     auto onButton = [this](qz::TQZDBComboEdit *edit, void (TSelectClientMneyShowForm::*handler)()) {
         connect(edit, &qz::TQZDBComboEdit::buttonClicked, this,
-                [this, handler] { shell::guarded(this, [&] { (this->*handler)(); }); });
+                [this, handler] { qz::guarded(this, [&] { (this->*handler)(); }); });
     };
     onButton(QZDBComboEdit1, &TSelectClientMneyShowForm::QZDBComboEdit1ButtonClick);
     onButton(QZDBComboEdit2, &TSelectClientMneyShowForm::QZDBComboEdit2ButtonClick);
@@ -392,7 +392,7 @@ int TSelectClientMneyShowForm::PreviewReport()
     form->PaperOptions = QStringLiteral("A4;A5横向打印;自定义:210 ×140");
     form->PaperIndex = qz::ReadRegInteger(QStringLiteral("RepPay")).toInt();
     form->Button_Excel->setVisible(true);
-    shell::TExcelFieldArray fields;
+    reports::TExcelFieldArray fields;
     const std::pair<const char *, const char *> columns[] = {
         {"STATUS", "状态"},           {"PAY_MONEY_DATE", "付款日期"},   {"PAY_MONEY_NAME", "帐款名称"},
         {"PAY_MONEY_ID", "票据编号"},  {"PAY_MONEY_NUMBER", "付款金额"}, {"", ""},

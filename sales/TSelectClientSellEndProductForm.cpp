@@ -25,7 +25,7 @@
 #include "sales/TSelectClientSellMneyEditForm.h"
 #include "sales/TSelectEndproductAdjunctForm.h"
 #include "sales/SaleVerify.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 #include "shell/pickers/TSelectEmployeeForm.h"
 #include "shell/print/PrevForm.h"
 
@@ -193,7 +193,7 @@ TSelectClientSellEndProductForm::TSelectClientSellEndProductForm(QWidget *owner)
     // runs no rule of its own.
     auto onTyped = [this](QLineEdit *edit, auto writeBack, void (sales::SaleMoneyRules::*rule)()) {
         connect(edit, &QLineEdit::textEdited, this, [this, writeBack, rule] {
-            shell::guarded(this, [&] {
+            qz::guarded(this, [&] {
                 if (!editing())
                     return;
                 writeBack();
@@ -211,7 +211,7 @@ TSelectClientSellEndProductForm::TSelectClientSellEndProductForm(QWidget *owner)
 
     auto onButton = [this](qz::TQZDBComboEdit *edit, void (TSelectClientSellEndProductForm::*handler)()) {
         connect(edit, &qz::TQZDBComboEdit::buttonClicked, this,
-                [this, handler] { shell::guarded(this, [&] { (this->*handler)(); }); });
+                [this, handler] { qz::guarded(this, [&] { (this->*handler)(); }); });
     };
     onButton(QZDBComboEdit8, &TSelectClientSellEndProductForm::QZDBComboEdit8ButtonClick);
     onButton(QZDBComboEdit9, &TSelectClientSellEndProductForm::QZDBComboEdit9ButtonClick);
@@ -222,7 +222,7 @@ TSelectClientSellEndProductForm::TSelectClientSellEndProductForm(QWidget *owner)
     QZDBComboEdit11->setToolTip(QStringLiteral("按按钮显示编辑产品的成本价格"));
 
     auto onClick = [this](QPushButton *b, void (TSelectClientSellEndProductForm::*handler)()) {
-        connect(b, &QPushButton::clicked, this, [this, handler] { shell::guarded(this, [&] { (this->*handler)(); }); });
+        connect(b, &QPushButton::clicked, this, [this, handler] { qz::guarded(this, [&] { (this->*handler)(); }); });
     };
     onClick(ButtonPayment, &TSelectClientSellEndProductForm::ButtonPaymentClick);
     onClick(ButtonFiles, &TSelectClientSellEndProductForm::ButtonFilesClick);
@@ -760,7 +760,7 @@ int TSelectClientSellEndProductForm::PreviewReport()
     QObject::connect(form, &QObject::destroyed, [r = report.release()] { delete r; });
     form->Button_Excel->setVisible(true);
     const bool money = Rights.Currency;
-    shell::TExcelFieldArray fields;
+    reports::TExcelFieldArray fields;
     auto add = [&fields](const char *field, const char *caption) {
         fields.push_back({QString::fromLatin1(field), {}, QString::fromUtf8(caption)});
     };
@@ -798,7 +798,7 @@ int TSelectClientSellEndProductForm::PreviewReport()
     form->PrepareReport(raw, 20, 20);
     form->bindReport(raw);
     // The totals row: "合计：" under the price, each total under its column.
-    shell::TExcelFieldArray footer;
+    reports::TExcelFieldArray footer;
     const std::pair<const char *, int> totalOf[] = {
         {"ENDPRODUCT_SELL_PRICE", -2},  {"ENDPRODUCT_SELL_NUMBER", 0}, {"ENDPRODUCT_SELL_MONEY", 1},
         {"ENDPRODUCT_KICKBACK_MONEY", 2}, {"ENDPRODUCT_REAL_MONEY", 3}, {"ENDPRODUCT_PAY_MONEY", 4},

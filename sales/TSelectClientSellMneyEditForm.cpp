@@ -18,7 +18,7 @@
 #include "platform/report/Report.h"
 #include "platform/ui/DialogPresenter.h"
 #include "sales/SaleRecord.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 #include "shell/forms/TQZChild.h"
 #include "shell/pickers/TSelectEditForm.h"
 #include "shell/pickers/TSelectEmployeeForm.h"
@@ -119,16 +119,16 @@ TSelectClientSellMneyEditForm::TSelectClientSellMneyEditForm(QWidget *owner)
     };
 
     connect(QZDBComboEdit1, &qz::TQZDBComboEdit::buttonClicked, this,
-            [this] { shell::guarded(this, [this] { QZDBComboEdit1ButtonClick(); }); });
+            [this] { qz::guarded(this, [this] { QZDBComboEdit1ButtonClick(); }); });
     QZDBComboEdit1->OnSelect = [this](bool &keep) { QZDBComboEdit1Select(keep); };
     connect(QZDBComboEdit2, &qz::TQZDBComboEdit::buttonClicked, this,
-            [this] { shell::guarded(this, [this] { QZDBComboEdit2ButtonClick(); }); });
+            [this] { qz::guarded(this, [this] { QZDBComboEdit2ButtonClick(); }); });
     QZDBComboEdit2->OnSelect = [this](bool &keep) { QZDBComboEdit2Select(keep); };
     connect(QZDBComboEdit3, &qz::TQZDBComboEdit::buttonClicked, this,
-            [this] { shell::guarded(this, [this] { QZDBComboEdit3ButtonClick(); }); });
+            [this] { qz::guarded(this, [this] { QZDBComboEdit3ButtonClick(); }); });
     QZDBComboEdit3->OnSelect = [this](bool &keep) { QZDBComboEdit3Select(keep); };
     connect(QZDBComboEdit4, &qz::TQZDBComboEdit::buttonClicked, this,
-            [this] { shell::guarded(this, [this] { QZDBComboEdit4ButtonClick(); }); });
+            [this] { qz::guarded(this, [this] { QZDBComboEdit4ButtonClick(); }); });
 }
 
 TSelectClientSellMneyEditForm::~TSelectClientSellMneyEditForm() = default;

@@ -20,7 +20,7 @@
 #include "products/TSelectTypeForm.h"
 #include "reports/TSelectPrintTableForm.h"
 #include "sales/SaleRecord.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 #include "shell/pickers/TSelectEditForm.h"
 
 #include <QEvent>
@@ -86,16 +86,16 @@ TSelectEndproductAdjunctForm::TSelectEndproductAdjunctForm(QWidget *owner)
 
     m_fields = sales::adjunctLineFields();
 
-    connect(QZDBEdit2, &QLineEdit::textChanged, this, [this] { shell::guarded(this, [this] { m_rules.quantityChanged(); }); });
-    connect(QZDBEdit5, &QLineEdit::textChanged, this, [this] { shell::guarded(this, [this] { m_rules.priceChanged(); }); });
-    connect(QZDBEdit4, &QLineEdit::textChanged, this, [this] { shell::guarded(this, [this] { m_rules.moneyChanged(); }); });
+    connect(QZDBEdit2, &QLineEdit::textChanged, this, [this] { qz::guarded(this, [this] { m_rules.quantityChanged(); }); });
+    connect(QZDBEdit5, &QLineEdit::textChanged, this, [this] { qz::guarded(this, [this] { m_rules.priceChanged(); }); });
+    connect(QZDBEdit4, &QLineEdit::textChanged, this, [this] { qz::guarded(this, [this] { m_rules.moneyChanged(); }); });
     connect(QZDBComboEdit29, &qz::TQZDBComboEdit::buttonClicked, this,
-            [this] { shell::guarded(this, [this] { QZDBComboEdit29ButtonClick(); }); });
+            [this] { qz::guarded(this, [this] { QZDBComboEdit29ButtonClick(); }); });
     QZDBComboEdit29->OnSelect = [this](bool &keep) { QZDBComboEdit29Select(keep); };
     connect(QZDBComboEdit9, &qz::TQZDBComboEdit::buttonClicked, this,
-            [this] { shell::guarded(this, [this] { QZDBComboEdit9ButtonClick(); }); });
+            [this] { qz::guarded(this, [this] { QZDBComboEdit9ButtonClick(); }); });
     connect(QZDBComboEdit1, &qz::TQZDBComboEdit::buttonClicked, this,
-            [this] { shell::guarded(this, [this] { QZDBComboEdit1ButtonClick(); }); });
+            [this] { qz::guarded(this, [this] { QZDBComboEdit1ButtonClick(); }); });
     QZDBComboEdit1->OnSelect = [this](bool &keep) { QZDBComboEdit1Select(keep); };
 
     // The opener sets the rights after construction; the base creation
@@ -303,7 +303,7 @@ void TSelectEndproductAdjunctForm::Button_PrintClick()
                 value = f->text();
         form.ExcelDetailFields.append({value, QString(), sales::saleCaption(name)});
     }
-    form.ExcelFooterFields = shell::TExcelFieldArray(4);
+    form.ExcelFooterFields = reports::TExcelFieldArray(4);
     form.ExcelFooterFields[0].FieldName = QStringLiteral("合计:");
     form.ExcelFooterFields[1].FieldName = qz::GetFooterValue(*DBGrid, QStringLiteral("ADJUNCT_NUMBER"));
     form.ExcelFooterFields[3].FieldName = qz::GetFooterValue(*DBGrid, QStringLiteral("ADJUNCT_SELL_MONEY"));

@@ -18,7 +18,7 @@
 #include "sales/SaleRecord.h"
 #include "sales/TSelectClientSellMneyEditForm.h"
 #include "sales/TSelectEndproductAdjunctForm.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 
 #include <QDate>
 #include <QPushButton>
@@ -79,7 +79,7 @@ TShowClientEndproductNameForm::TShowClientEndproductNameForm(QWidget *owner)
     }
 
     auto click = [this](QPushButton *b, void (TShowClientEndproductNameForm::*handler)()) {
-        connect(b, &QPushButton::clicked, this, [this, handler] { shell::guarded(this, [&] { (this->*handler)(); }); });
+        connect(b, &QPushButton::clicked, this, [this, handler] { qz::guarded(this, [&] { (this->*handler)(); }); });
     };
     click(m_ui->Button_Pay, &TShowClientEndproductNameForm::Button_PayClick);
     click(m_ui->Button_File, &TShowClientEndproductNameForm::Button_FileClick);

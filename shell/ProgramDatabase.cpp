@@ -6,9 +6,29 @@
 #include "schema/Schema.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 namespace shell {
+
+namespace {
+
+// Tried rather than read from the permission bits, which say nothing of a
+// read-only file system and everything is allowed to an administrator.
+bool folderIsWritable(const QString &folder)
+{
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".qzwrite-XXXXXX")));
+    return probe.open();
+}
+
+bool fileIsWritable(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly);
+}
+
+} // namespace
 
 QString documentFolder()
 {
@@ -30,6 +50,19 @@ bool openProgramDatabase(QString *error)
     if (!QDir().mkpath(folder)) {
         if (error)
             *error = QStringLiteral("无法建立数据文件夹: %1").arg(folder);
+        return false;
+    }
+    // A folder or file the program may not write would only fail later, in
+    // words about the file's content; say what it is, with its path.
+    if (!folderIsWritable(folder)) {
+        if (error)
+            *error = QStringLiteral("数据文件夹不能写入: %1").arg(folder);
+        return false;
+    }
+    const QString file = QDir(folder).filePath(kDatabaseFile);
+    if (QFileInfo(file).isFile() && !fileIsWritable(file)) {
+        if (error)
+            *error = QStringLiteral("数据库文件不能写入: %1").arg(file);
         return false;
     }
     if (!QDir().mkpath(documentFolder())) {

@@ -4,11 +4,13 @@
 // folder DataFile beside the database folder, creating all of them and the
 // tables on first start.
 
+#include "core/Common.h"
+
 #include <QString>
 
 namespace shell {
 
-inline const QString kDatabaseName = QStringLiteral("QZCardDatabase");
+inline const QString kDatabaseName = qz::QZCardDatabase;
 inline const QString kAliasName = QStringLiteral("QZACardLink");
 inline const QString kDatabaseFile = QStringLiteral("qzcard.sqlite");
 

@@ -2,9 +2,9 @@
 
 namespace staff {
 
-const members::AttachmentKind &employeeFileKind()
+const records::AttachmentKind &employeeFileKind()
 {
-    static const members::AttachmentKind k{
+    static const records::AttachmentKind k{
         QStringLiteral("QZ_EMPLOYEE_MASTER_FILE_TABLE"), QStringLiteral("EMPLOYEE_RECORD_ID"), false,
         QStringLiteral("F"), QStringLiteral("员工电子文档保存浏览窗口"), QStringLiteral("员工电子文档保存窗口"),
         QStringLiteral("SelectClientFileForm"), QStringLiteral("SYS_SELECT_EMPLOYEE_FILE_TABLE"),
@@ -12,9 +12,9 @@ const members::AttachmentKind &employeeFileKind()
     return k;
 }
 
-const members::AttachmentKind &employeePictureKind()
+const records::AttachmentKind &employeePictureKind()
 {
-    static const members::AttachmentKind k{
+    static const records::AttachmentKind k{
         QStringLiteral("QZ_EMPLOYEE_MASTER_PICTURE_TABLE"), QStringLiteral("EMPLOYEE_RECORD_ID"), true,
         QStringLiteral("G"), QStringLiteral("员工图片资料保存浏览窗口"), QStringLiteral("员工图片保存窗口"),
         QStringLiteral("SelectEmployeePictureForm"), QStringLiteral("SYS_SELECT_EMPLOYEE_PICTURE_TABLE"),

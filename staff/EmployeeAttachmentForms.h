@@ -4,15 +4,15 @@
 // windows on the employee tables. The heading is the department path of the
 // employee, a blank and the employee's name.
 
-#include "members/AttachmentFamily.h"
-#include "members/TQZAttachmentEditForm.h"
-#include "members/TQZAttachmentListForm.h"
+#include "records/AttachmentFamily.h"
+#include "records/TQZAttachmentEditForm.h"
+#include "records/TQZAttachmentListForm.h"
 
 namespace staff {
 // "F" documents and "G" pictures of QZ_EMPLOYEE_MASTER_FILE_TABLE and
 // QZ_EMPLOYEE_MASTER_PICTURE_TABLE.
-const members::AttachmentKind &employeeFileKind();
-const members::AttachmentKind &employeePictureKind();
+const records::AttachmentKind &employeeFileKind();
+const records::AttachmentKind &employeePictureKind();
 } // namespace staff
 
 class TEditEmployeeFileForm : public TQZAttachmentEditForm {

@@ -3,8 +3,8 @@
 #include "core/Common.h"
 #include "core/Globals.h"
 #include "core/TQZQuery.h"
-#include "members/AttachmentFamily.h"
-#include "members/ClientSql.h"
+#include "records/AttachmentFamily.h"
+#include "core/ExecOrThrow.h"
 #include "members/ClientTables.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Errors.h"
@@ -47,7 +47,7 @@ void removeStoredCopies(const QStringList &ids)
 {
     for (const QString &id : ids) {
         // storedFilePath is empty for an id that could leave the document folder.
-        const QString path = members::storedFilePath(id);
+        const QString path = records::storedFilePath(id);
         if (!path.isEmpty())
             QFile::remove(path); // a copy that cannot go is passed over
     }
@@ -75,7 +75,7 @@ void sweepOrphanCopies(const QString &table, const QString &idColumn, const QStr
 void deleteRowsOf(const QString &table, const QString &recordId, const QString &failure)
 {
     try {
-        members::ExecOrThrow(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE EMPLOYEE_RECORD_ID = ?"),
+        qz::ExecOrThrow(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE EMPLOYEE_RECORD_ID = ?"),
                              {recordId});
     } catch (const platform::DatabaseError &) {
         qz::ShowWarningMessage(failure);
@@ -157,19 +157,26 @@ qz::TInsertDataArrayPtr NewEmployeeInserts(bool autoNumbering)
                               qz::CurrentUserName));
     inserts->append(generated(QStringLiteral("CREATE_DATE"), QStringLiteral("建档日期"), QStringLiteral("A"), 0,
                               qz::ServerDate));
+    // Both serials follow the highest stored number, not the highest text.
     inserts->append(generated(QStringLiteral("EMPLOYEE_ORDER_ID"), QStringLiteral("排列序号"), QStringLiteral("C"), 0));
-    if (autoNumbering)
+    inserts->back().NumericMax = true;
+    if (autoNumbering) {
         inserts->append(generated(QStringLiteral("EMPLOYEE_ID"), QStringLiteral("员工编号"), QStringLiteral("C"), 5));
+        inserts->back().NumericMax = true;
+    }
     return inserts;
 }
 
 // ---- Layout rows ---------------------------------------------------------------
 
+// The number, the name and the note stand on the slots the designer gives
+// them (1, 2, 21), so that their captions can be changed there; the
+// department row shares position 2 with the name and follows it.
 const members::ClientFieldRows &DefaultEmployeeFieldRows()
 {
     static const members::ClientFieldRows rows = {
-        row("EMPLOYEE_ID", "员工编号", "String", "T", 13, 10, 0, true),
-        row("EMPLOYEE_NAME", "员工姓名", "String", "T", 20, 10, 1, true),
+        row("EMPLOYEE_ID", "员工编号", "String", "T", 13, 10, 1, true),
+        row("EMPLOYEE_NAME", "员工姓名", "String", "T", 20, 10, 2, true),
         row("COMPANY_DEPT_NAME", "任职部门", "String", "", 120, 20, 2, false),
         row("EMPLOYEE_TEXT_FIELD1", "性别", "String", "DT", 50, 4, 3, false),
         row("EMPLOYEE_DATE_FIELD1", "出生日期", "String", "D", 0, 10, 4, true),
@@ -181,7 +188,7 @@ const members::ClientFieldRows &DefaultEmployeeFieldRows()
         row("EMPLOYEE_TEXT_FIELD6", "联系电话", "String", "T", 50, 20, 10, false),
         row("EMPLOYEE_NUMBER_FIELD1", "养老保险", "Float", "T", 0, 10, 11, true),
         row("EMPLOYEE_NUMBER_FIELD2", "医疗保险", "Float", "T", 0, 10, 12, true),
-        row("EMPLOYEE_TEXT_NOTE", "备注", "String", "T", 160, 80, 22, false),
+        row("EMPLOYEE_TEXT_NOTE", "备注", "String", "T", 160, 80, 21, false),
     };
     return rows;
 }
@@ -195,7 +202,7 @@ bool EnsureEmployeeFieldRows()
         "INSERT INTO SYS_EMPLOYEE_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_WIDTH,"
         " FIELD_DISPLAY_WIDTH, FIELD_FIND_TYPE, FIELD_ORDER_TYPE, FIELD_ORDER) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
     for (const members::ClientFieldRow &r : DefaultEmployeeFieldRows())
-        members::ExecOrThrow(sql, {r.FieldName, r.DisplayName, r.FieldType, r.FieldWidth, r.DisplayWidth,
+        qz::ExecOrThrow(sql, {r.FieldName, r.DisplayName, r.FieldType, r.FieldWidth, r.DisplayWidth,
                                    textOrNull(r.FindType), textOrNull(r.OrderType), r.Order});
     transaction.commit();
     return true;

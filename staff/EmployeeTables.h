@@ -54,7 +54,8 @@ qz::TInsertDataArrayPtr NewEmployeeInserts(bool autoNumbering);
 
 // ---- Layout rows ---------------------------------------------------------------
 
-// The fourteen rows written into an empty layout table, in their order.
+// The fourteen rows written into an empty layout table, in their order
+// (number, name and note on slots 1, 2 and 21).
 const members::ClientFieldRows &DefaultEmployeeFieldRows();
 // Writes the default rows when the table has none, in one transaction.
 // True when rows were written.

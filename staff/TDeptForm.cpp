@@ -15,7 +15,7 @@
 #include "platform/data/UpdateSql.h"
 #include "platform/report/DataSetRowSource.h"
 #include "platform/report/Report.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 #include "shell/options/Options.h"
 #include "shell/print/PrevForm.h"
 
@@ -176,7 +176,7 @@ TDeptForm::TDeptForm(QWidget *owner) : TQZDForm(owner), m_ui(std::make_unique<Ui
                           kOrder, QStringLiteral("C"), QString(), 0);
     QZTreeView->SetupTree(1, QStringLiteral("SELECT Count(COMPANY_ID) FROM SYS_COMPANY_TABLE WHERE PRIOR_ID = "),
                           QString(), QStringLiteral("C"), QString(), 0);
-    QZTreeView->OnChange = [this](QTreeWidgetItem *node) { shell::guarded(this, [&] { QZTreeViewChange(node); }); };
+    QZTreeView->OnChange = [this](QTreeWidgetItem *node) { qz::guarded(this, [&] { QZTreeViewChange(node); }); };
     connect(QZTreeView, &QTreeWidget::itemClicked, this, [this] { QZTreeViewClick(); });
     DS->OnStateChange = [this](TQZDataSource &) { DSStateChange(); };
 }

@@ -7,7 +7,7 @@
 #include "core/TQZQuery.h"
 #include "platform/data/Errors.h"
 #include "platform/ui/DialogPresenter.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 #include "shell/options/TreeHelpers.h"
 #include "shell/pickers/TSelectEditForm.h"
 #include "shell/widgets/TQZ3DLabel.h"
@@ -31,10 +31,10 @@ QString textField(int n) { return QStringLiteral("EMPLOYEE_TEXT_FIELD%1").arg(n)
 
 namespace staff {
 
-const members::RecordLayoutKind &employeeLayoutKind()
+const records::RecordLayoutKind &employeeLayoutKind()
 {
-    static const members::RecordLayoutKind kind = [] {
-        members::RecordLayoutKind k;
+    static const records::RecordLayoutKind kind = [] {
+        records::RecordLayoutKind k;
         k.idField = QStringLiteral("EMPLOYEE_ID");
         k.nameField = QStringLiteral("EMPLOYEE_NAME");
         k.noteField = QStringLiteral("EMPLOYEE_TEXT_NOTE");
@@ -56,9 +56,9 @@ const members::RecordLayoutKind &employeeLayoutKind()
 
 namespace {
 // The note line sits at the address row's place of the member geometry.
-members::RecordLayoutGeometry employeeGeometry()
+records::RecordLayoutGeometry employeeGeometry()
 {
-    members::RecordLayoutGeometry g;
+    records::RecordLayoutGeometry g;
     g.noteTop = 110;
     return g;
 }
@@ -103,7 +103,7 @@ TEditEmployeeForm::TEditEmployeeForm(QWidget *owner)
     m_ui->Label25->setParent(Panel2);
     QZDBEdit1->setParent(Panel2);
     QZDBEdit1->setEditType(qz::etInteger);
-    members::BindDataControl(QZDBEdit1, QStringLiteral("EMPLOYEE_ORDER_ID"), DS);
+    records::BindDataControl(QZDBEdit1, QStringLiteral("EMPLOYEE_ORDER_ID"), DS);
     setFixedSize(807, 250);
 
     for (int i = 1; i <= 6; ++i)
@@ -117,21 +117,21 @@ TEditEmployeeForm::TEditEmployeeForm(QWidget *owner)
 
     m_layout.attachPool(m_ui->FieldPanel, QStringLiteral("QZDBEdit41"), QStringLiteral("QZDBEdit5"));
     // Slot 21 of this form is the note line; there is no address row.
-    m_layout.labels[members::RecordLayout::NotePlace] = m_ui->Label21;
-    m_layout.labels[members::RecordLayout::AddressPlace] = nullptr;
-    m_layout.bind = [this](QWidget *control, const QString &field) { members::BindDataControl(control, field, DS); };
+    m_layout.labels[records::RecordLayout::NotePlace] = m_ui->Label21;
+    m_layout.labels[records::RecordLayout::AddressPlace] = nullptr;
+    m_layout.bind = [this](QWidget *control, const QString &field) { records::BindDataControl(control, field, DS); };
 
     for (int n = 1; n <= 12; ++n) {
         qz::TQZDBComboEdit *c = combo(textField(n));
         connect(c, &qz::TQZCustomComboEdit::buttonClicked, this,
-                [this, n] { shell::guarded(this, [this, n] { ChooseTextField(n); }); });
-        c->OnSelect = [this, n](bool &stay) { shell::guarded(this, [this, n, &stay] { stay = ChooseTextField(n); }); };
+                [this, n] { qz::guarded(this, [this, n] { ChooseTextField(n); }); });
+        c->OnSelect = [this, n](bool &stay) { qz::guarded(this, [this, n, &stay] { stay = ChooseTextField(n); }); };
     }
     for (int n = 1; n <= 4; ++n) {
         qz::TQZDBComboEdit *c = combo(dateField(n));
         connect(c, &qz::TQZCustomComboEdit::buttonClicked, this,
-                [this, n] { shell::guarded(this, [this, n] { DateFieldButtonClick(n); }); });
-        c->OnSelect = [this, n](bool &stay) { shell::guarded(this, [this, n, &stay] { stay = DateFieldSelect(n); }); };
+                [this, n] { qz::guarded(this, [this, n] { DateFieldButtonClick(n); }); });
+        c->OnSelect = [this, n](bool &stay) { qz::guarded(this, [this, n, &stay] { stay = DateFieldSelect(n); }); };
     }
 }
 
@@ -169,9 +169,9 @@ void TEditEmployeeForm::FormShow()
     move(x(), 50);
     m_layout.Apply(FieldQuery.data());
     if (OpenedForAdd)
-        shell::guarded(this, [this] { Button_addClick(); });
+        qz::guarded(this, [this] { Button_addClick(); });
     if (OpenedForEdit)
-        shell::guarded(this, [this] { button_editClick(); });
+        qz::guarded(this, [this] { button_editClick(); });
     ShowDeptLine();
     if (editing())
         QZDBEdit41->setFocus();

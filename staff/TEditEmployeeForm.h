@@ -2,7 +2,7 @@
 // "员工资料录入编辑窗口": enters or changes one employee on the employee query
 // of the employee window, so that its generated values, checks and delete
 // rules apply and its grid follows. The fields are placed at run time from
-// the employee layout rows (members::RecordLayout with the employee kind).
+// the employee layout rows (records::RecordLayout with the employee kind).
 //
 //   TEditEmployeeForm dialog(this);
 //   dialog.EditDataSet = Query;
@@ -15,7 +15,7 @@
 //   platform::DialogPresenter::current().execDialog(&dialog);
 
 #include "core/Descriptors.h"
-#include "members/RecordLayout.h"
+#include "records/RecordLayout.h"
 #include "shell/forms/BaseForms.h"
 
 #include <QPointer>
@@ -37,7 +37,7 @@ namespace staff {
 // The employee record (QZ_EMPLOYEE_TABLE / SYS_EMPLOYEE_FIELD_TABLE): number
 // and name fixed in slots 1 and 2, the remark on the note line, four date
 // columns, twelve text columns typed or picked, six number columns.
-const members::RecordLayoutKind &employeeLayoutKind();
+const records::RecordLayoutKind &employeeLayoutKind();
 } // namespace staff
 
 class TEditEmployeeForm : public TQZBasePopEditShowForm {
@@ -77,7 +77,7 @@ public:
     bool DateFieldSelect(int n);
     // The department line of the heading for the current record.
     void ShowDeptLine();
-    const members::RecordLayout &fieldLayout() const { return m_layout; }
+    const records::RecordLayout &fieldLayout() const { return m_layout; }
 
 private:
     bool editing() const;
@@ -85,5 +85,5 @@ private:
     void releaseCheckControl();
 
     std::unique_ptr<Ui::TEditEmployeeForm> m_ui;
-    members::RecordLayout m_layout;
+    records::RecordLayout m_layout;
 };

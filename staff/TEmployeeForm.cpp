@@ -2,6 +2,7 @@
 
 #include "ui_TEmployeeForm.h"
 
+#include "core/Guarded.h"
 #include "core/ChoiceDialogs.h"
 #include "core/Common.h"
 #include "core/FindDialogs.h"
@@ -26,6 +27,7 @@
 #include "staff/EmployeeTables.h"
 #include "staff/TEditEmployeeForm.h"
 #include "staff/TSelectDeptForm.h"
+#include "staff/TSetEmployeeFieldForm.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -43,14 +45,6 @@ const QString kListHead = QStringLiteral("SELECT * FROM QZ_EMPLOYEE_TABLE ");
 const QString kFindHead = QStringLiteral("查找条件：");
 constexpr int kColumnCount = 38;
 constexpr int kHelpContext = 19;
-
-template <typename F> void runQuietly(F f)
-{
-    try {
-        f();
-    } catch (const platform::Abort &) {
-    }
-}
 
 } // namespace
 
@@ -113,7 +107,7 @@ TEmployeeForm::TEmployeeForm(QWidget *owner) : TQZDForm(owner), ui(std::make_uni
     FindFormDialog->setCaption(QStringLiteral("员工资料"));
 
     auto guarded = [this](void (TEmployeeForm::*handler)()) {
-        return [this, handler] { runQuietly([this, handler] { (this->*handler)(); }); };
+        return [this, handler] { qz::runQuietly([this, handler] { (this->*handler)(); }); };
     };
     connect(SpeedButton2, &QPushButton::clicked, this, guarded(&TEmployeeForm::SpeedButton2Click));
     connect(SpeedButton3, &QPushButton::clicked, this, guarded(&TEmployeeForm::SpeedButton3Click));
@@ -162,6 +156,7 @@ void TEmployeeForm::FormCreate()
 
     // An empty layout gets its default rows before anything reads it.
     staff::EnsureEmployeeFieldRows();
+    staff::RenumberEmployeeFixedRows();
     QyFieldName->OpenData();
 
     FindText = kFindHead;
@@ -193,9 +188,8 @@ void TEmployeeForm::FormShow()
     Query->SetInsertData(staff::NewEmployeeInserts(AutoNumbering));
     Query->SetEditData(members::NewEditStamps());
     button_check->setEnabled(Rights.Add);
-    // "设 置" opens the layout designer, which this program does not hold
-    // yet: the button stays hidden until it does.
-    Button_Other->setVisible(false);
+    // "设 置" (the layout designer) is the administrator's.
+    Button_Other->setVisible(qz::IsSystemAdmin);
 
     m_suppressTreeLoad = true;
     QZTreeView->BuildTree();
@@ -347,7 +341,7 @@ void TEmployeeForm::QZTreeViewChange(QTreeWidgetItem *node)
         SelectedID = staff::kCompanyRootId;
     SelectedName = QZTreeView->GetNodeName(node);
     if (!m_suppressTreeLoad)
-        runQuietly([this] { LoadEmployeeList(); });
+        qz::runQuietly([this] { LoadEmployeeList(); });
 }
 
 // ---- Find and print -------------------------------------------------------------------
@@ -522,7 +516,8 @@ struct EnableAgain {
     ~EnableAgain() { button->setEnabled(true); }
 };
 
-template <typename List> void showAttachmentList(QWidget *owner, TQZQuery *query, QPushButton *button)
+template <typename List>
+void showAttachmentList(QWidget *owner, TQZQuery *query, QPushButton *button, const TUserRights &rights)
 {
     button->setEnabled(false);
     EnableAgain enable{button};
@@ -532,6 +527,7 @@ template <typename List> void showAttachmentList(QWidget *owner, TQZQuery *query
     list.DeptPathName = path;
     list.EmployeeName = query->fieldValue(QStringLiteral("EMPLOYEE_NAME")).toString();
     list.EmployeeRecordID = query->fieldValue(QStringLiteral("EMPLOYEE_RECORD_ID")).toString();
+    list.Rights = rights; // add, edit and delete as the employee window allows
     list.raise();
     platform::DialogPresenter::current().execDialog(&list);
 }
@@ -544,7 +540,7 @@ void TEmployeeForm::SpeedButton2Click()
         qz::ShowWarningMessage(QStringLiteral("没有员工记录，不能有员工电子文档"));
         return;
     }
-    showAttachmentList<TSelectEmployeeFileForm>(this, Query, SpeedButton2);
+    showAttachmentList<TSelectEmployeeFileForm>(this, Query, SpeedButton2, Rights);
 }
 
 void TEmployeeForm::SpeedButton3Click()
@@ -553,7 +549,7 @@ void TEmployeeForm::SpeedButton3Click()
         qz::ShowWarningMessage(QStringLiteral("没有员工记录,不能有员工图片资料"));
         return;
     }
-    showAttachmentList<TSelectEmployeePictureForm>(this, Query, SpeedButton3);
+    showAttachmentList<TSelectEmployeePictureForm>(this, Query, SpeedButton3, Rights);
 }
 
 // ---- Layout designer -----------------------------------------------------------------
@@ -564,6 +560,12 @@ void TEmployeeForm::Button_OtherClick()
         qz::ShowWarningMessage(QStringLiteral("只有系统管理员才能设置"));
         return;
     }
+    TSetEmployeeFieldForm designer(this);
+    designer.FieldQuery = QyFieldName;
+    designer.raise();
+    platform::DialogPresenter::current().execDialog(&designer);
+    if (designer.SlotsTouched)
+        ApplyLayoutChange();
 }
 
 void TEmployeeForm::ApplyLayoutChange()

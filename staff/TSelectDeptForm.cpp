@@ -4,7 +4,7 @@
 
 #include "core/Common.h"
 #include "core/QZTreeView.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
@@ -17,10 +17,10 @@ TSelectDeptForm::TSelectDeptForm(QWidget *owner) : QDialog(owner), ui(std::make_
     Button_Close = ui->Button_Close;
     QZTreeView->setDataBaseName(qz::QZCardDatabase);
     setupTreeStatements();
-    QZTreeView->OnChange = [this](QTreeWidgetItem *node) { shell::guarded(this, [&] { QZTreeViewChange(node); }); };
+    QZTreeView->OnChange = [this](QTreeWidgetItem *node) { qz::guarded(this, [&] { QZTreeViewChange(node); }); };
     QZTreeView->HookTreeEvents();
     connect(QZTreeView, &QTreeWidget::itemDoubleClicked, this, [this] { QZTreeViewDblClick(); });
-    connect(Button_ok, &QPushButton::clicked, this, [this] { shell::guarded(this, [this] { Button_okClick(); }); });
+    connect(Button_ok, &QPushButton::clicked, this, [this] { qz::guarded(this, [this] { Button_okClick(); }); });
     connect(Button_Close, &QPushButton::clicked, this, [this] { Button_CloseClick(); });
 }
 
@@ -37,7 +37,7 @@ void TSelectDeptForm::setupTreeStatements()
 void TSelectDeptForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    shell::guarded(this, [this] { FormShow(); });
+    qz::guarded(this, [this] { FormShow(); });
 }
 
 void TSelectDeptForm::FormShow()

@@ -1,7 +1,9 @@
 #include "visits/RequestDocuments.h"
 
-#include "complaints/TruckRecord.h"
+#include "core/Common.h"
 #include "core/Globals.h"
+#include "core/TQZQuery.h"
+#include "platform/data/Transaction.h"
 #include "platform/data/Database.h"
 #include "platform/data/Errors.h"
 #include "shell/ProgramDatabase.h"
@@ -17,7 +19,6 @@ QString DemandIdCaption;
 namespace {
 
 QString demandTitle() { return qz::DemandProgramName; }
-QString truckTitle() { return qz::TruckProgramName; }
 
 } // namespace
 
@@ -31,20 +32,10 @@ const RequestDocumentKind &demandDocumentKind()
     return k;
 }
 
-const RequestDocumentKind &truckDocumentKind()
-{
-    static const RequestDocumentKind k{QStringLiteral("QZ_TRUCK_MASTER_FILE_TABLE"), QStringLiteral("TRUCK_RECORD_ID"),
-                                       QStringLiteral("QZ_CLIENT_TRUCK_TABLE"),      QStringLiteral("TRUCK_ID"),
-                                       QStringLiteral("D"),
-                                       QStringLiteral("SYS_SELECT_CLIENT_TRUCK_FILE_TABLE"), &truckTitle,
-                                       &complaints::TruckIdCaption};
-    return k;
-}
-
-members::AttachmentKind attachmentKindOf(const RequestDocumentKind &kind)
+records::AttachmentKind attachmentKindOf(const RequestDocumentKind &kind)
 {
     const QString title = kind.programName();
-    members::AttachmentKind a;
+    records::AttachmentKind a;
     a.table = kind.table;
     a.ownerColumn = kind.ownerColumn;
     a.picture = false;
@@ -83,7 +74,7 @@ bool DeleteRequestDocuments(const RequestDocumentKind &kind, const QString &reco
             while (orphans.next()) {
                 if (orphans.value(1).toString().isEmpty())
                     continue;
-                const QString path = members::storedFilePath(orphans.value(0).toString());
+                const QString path = records::storedFilePath(orphans.value(0).toString());
                 if (!path.isEmpty())
                     QFile::remove(path);
             }
@@ -95,6 +86,52 @@ bool DeleteRequestDocuments(const RequestDocumentKind &kind, const QString &reco
         return false;
     del.addBindValue(recordId);
     return del.exec();
+}
+
+void InstallRequestDeleteRules(const RequestDocumentKind &kind, TQZQuery *query)
+{
+    query->events().beforeDelete = [&kind](platform::DataSet &record) {
+        if (!DeleteRequestDocuments(kind, record.fieldValue(kind.ownerColumn).toString())) {
+            qz::ShowWarningMessage(QStringLiteral("该") + kind.programName() +
+                                   QStringLiteral("的电子文档记录删除过程发生错误"));
+            throw platform::Abort();
+        }
+    };
+}
+
+void DeleteRequestRecord(const RequestDocumentKind &kind, TQZQuery *query)
+{
+    if (!query->isActive() || query->isEmpty())
+        return;
+    const QString recordId = query->fieldValue(kind.ownerColumn).toString();
+    // The record's own documents; their files go only once the rows are gone
+    // for good, so a refused or failed delete leaves every document readable.
+    QStringList files;
+    {
+        auto q = qz::OpenQuery(qz::QZCardDatabase,
+                               QStringLiteral("SELECT FILE_RECORD_ID, FILE_TITLE_NAME FROM ") + kind.table +
+                                   QStringLiteral(" WHERE ") + kind.ownerColumn + QStringLiteral(" = ?"),
+                               {recordId});
+        while (q->next())
+            if (!q->value(1).toString().isEmpty())
+                files << q->value(0).toString();
+    }
+    bool committed = false;
+    {
+        platform::Transaction transaction(query->connectionName());
+        query->DeleteData();
+        if (query->SaveDone()) {
+            transaction.commit();
+            committed = true;
+        }
+    }
+    if (!committed)
+        return;
+    for (const QString &id : files) {
+        const QString path = records::storedFilePath(id);
+        if (!path.isEmpty())
+            QFile::remove(path); // a file that cannot go stays behind
+    }
 }
 
 } // namespace visits

@@ -1,12 +1,15 @@
 #pragma once
-// Documents attached to a service request or to a complaint. The two record
+// Documents attached to a service request or to a complaint (the
+// complaint's kind is complaints::truckDocumentKind()). The two record
 // kinds are twins: their document lists and dialogs are the attachment
 // family's windows over each kind's own document table, and the header line
 // names the record's number, the member number and the member name.
 
-#include "members/AttachmentFamily.h"
+#include "records/AttachmentFamily.h"
 
 #include <QString>
+
+class TQZQuery;
 
 namespace visits {
 
@@ -23,11 +26,10 @@ struct RequestDocumentKind {
 };
 
 const RequestDocumentKind &demandDocumentKind();
-const RequestDocumentKind &truckDocumentKind();
 
 // The attachment description of a kind, with captions and messages built
 // from the module's title as it is now.
-members::AttachmentKind attachmentKindOf(const RequestDocumentKind &kind);
+records::AttachmentKind attachmentKindOf(const RequestDocumentKind &kind);
 
 // "<number caption>:<number>  <member number caption>:<member number>  <member name caption>:<name>".
 QString requestDocumentHeader(const RequestDocumentKind &kind, const QString &number, const QString &clientId,
@@ -41,6 +43,15 @@ QString noRecordsForDocumentsMessage(const RequestDocumentKind &kind);
 // document rows of `recordId`; their files stay in the folder. False when the
 // rows could not be deleted (the caller then abandons the record's delete).
 bool DeleteRequestDocuments(const RequestDocumentKind &kind, const QString &recordId);
+
+// Deletes the current record of `query` (its confirmation and status guard
+// apply) together with its document rows, in one transaction; the stored
+// files of those documents are removed after the commit. The window installs
+// InstallRequestDeleteRules on its query first.
+void DeleteRequestRecord(const RequestDocumentKind &kind, TQZQuery *query);
+// The document step as the query's before-delete handler: a failure warns
+// "该<title>的电子文档记录删除过程发生错误" and abandons the delete.
+void InstallRequestDeleteRules(const RequestDocumentKind &kind, TQZQuery *query);
 
 // The caption slot of the request number, written by the lists of one
 // member's requests when they build their columns; empty until then (the

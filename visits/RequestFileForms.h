@@ -3,8 +3,8 @@
 // complaints: the attachment family's windows on a record kind's document
 // table, with the header built from the record number and the member.
 
-#include "members/TQZAttachmentEditForm.h"
-#include "members/TQZAttachmentListForm.h"
+#include "records/TQZAttachmentEditForm.h"
+#include "records/TQZAttachmentListForm.h"
 #include "visits/RequestDocuments.h"
 
 class TQZRequestFileEditForm : public TQZAttachmentEditForm {

@@ -1,12 +1,11 @@
 #include "visits/RequestKind.h"
 
-#include "complaints/TruckRecord.h"
 #include "core/Globals.h"
-#include "members/ClientLayout.h"
 #include "shell/pickers/FieldPickers.h"
 #include "visits/RequestDocuments.h"
 #include "visits/ServiceRecord.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace visits {
@@ -14,18 +13,8 @@ namespace visits {
 namespace {
 
 QString demandTitle() { return qz::DemandProgramName; }
-QString truckTitle() { return qz::TruckProgramName; }
 QString demandStats() { return qz::DemandStatsCaption; }
-QString truckStats() { return qz::TruckStatsCaption; }
-
-// The member columns keep their captions in the program-wide member slots.
-bool isMemberColumn(const QString &column)
-{
-    static const QStringList names = {QStringLiteral("CLIENT_ID"), QStringLiteral("CLIENT_NAME"),
-                                      QStringLiteral("CLIENT_RELATION_NAME"), QStringLiteral("CLIENT_PHONE"),
-                                      QStringLiteral("CLIENT_ADD")};
-    return names.contains(column);
-}
+QString demandManage() { return qz::DemandManageCaption; }
 
 // The request captions live with the request record; the number's caption
 // is kept here for the document windows.
@@ -41,23 +30,6 @@ QString demandCaption(const QString &column)
     if (column == QLatin1String("DEMAND_ID"))
         return DemandIdCaption;
     return ServiceFieldCaption(visits::demandKind(), column);
-}
-
-// The complaint captions live with the complaint record; so does the number's.
-void storeTruck(const QString &column, const QString &caption)
-{
-    if (column == QLatin1String("TRUCK_ID"))
-        complaints::TruckIdCaption = caption;
-    else
-        complaints::StoreTruckFieldCaption(column, caption);
-}
-QString truckCaption(const QString &column)
-{
-    if (column == QLatin1String("TRUCK_ID"))
-        return complaints::TruckIdCaption;
-    if (isMemberColumn(column))
-        return members::ClientColumnCaption(column);
-    return complaints::TruckFieldCaptions().value(column);
 }
 
 } // namespace
@@ -95,45 +67,26 @@ const RequestKind &demandWindowKind()
         QStringLiteral("SYS_SELECT_CLIENT_DEMAND_TABLE"),
         false,
         QStringLiteral("  "),
+        &demandKind,
+        &demandDocumentKind,
+        &demandManage,
+        QStringLiteral("SelectClientDemandForm"),
+        QStringLiteral("SelectClientDemandForm"),
+        QStringLiteral("ClientDemandForm"),
+        QStringLiteral("ClientDemandForm"),
+        QStringLiteral("SYS_CLIENT_DEMAND_TABLE"),
     };
     return k;
 }
 
-const RequestKind &truckWindowKind()
+QString SpellSortClause(const RequestKind &kind, QString clause)
 {
-    static const RequestKind k{
-        QStringLiteral("QZ_CLIENT_TRUCK_TABLE"),
-        QStringLiteral("SYS_CLIENT_TRUCK_FIELD_TABLE"),
-        QStringLiteral("TRUCK_RECORD_ID"),
-        QStringLiteral("TRUCK_ID"),
-        QStringLiteral("TRUCK_DATE_TIME"),
-        QStringLiteral("TRUCK_DATE"),
-        QStringLiteral("FINISH_DATE_TIME"),
-        QStringLiteral("FINISH_DATE"),
-        QStringLiteral("TRUCK_TEXT_FIELD"),
-        QStringLiteral("TRUCK_NUMBER"),
-        &truckTitle,
-        &truckStats,
-        QStringLiteral("ClientTruckQueryForm"),
-        QStringLiteral("SYS_CLIENT_TRUCK_QUERY_TABLE"),
-        QStringLiteral("相关会员资料"),
-        QString(),
-        true,
-        false,
-        false,
-        &shell::PickTruckTextField,
-        &complaints::SeedTruckLayout,
-        &storeTruck,
-        &truckCaption,
-        &complaints::truckKind().Flags->GridResetPending,
-        QStringLiteral("TRUCK_TIME"),
-        QStringLiteral("FINISH_TIME"),
-        QStringLiteral("SelectClientTruckForm"),
-        QStringLiteral("SYS_SELECT_CLIENT_TRUCK_TABLE"),
-        true,
-        QStringLiteral(" "),
-    };
-    return k;
+    clause.replace(kind.dateTimeColumn, kind.dateColumn);
+    clause.replace(kind.endDateTimeColumn, kind.endDateColumn);
+    static const QRegularExpression member(
+        QStringLiteral("\\bA\\.(CLIENT_ID|CLIENT_NAME|CLIENT_RELATION_NAME|CLIENT_PHONE|CLIENT_ADD)\\b"));
+    clause.replace(member, QStringLiteral("B.\\1"));
+    return clause;
 }
 
 QString FieldTypeToDataKind(const QString &fieldType)

@@ -3,11 +3,15 @@
 // their tables, columns and windows match name for name ("DEMAND_" and
 // "TRUCK_", "TRANSACT_" and "FINISH_"). RequestKind holds what tells them
 // apart, so each window is written once and each kind keeps its own tables,
-// captions, messages, rights and report slots.
+// captions, messages, rights and report slots. The complaint kind is
+// complaints::truckWindowKind() (complaints/TruckRecord.h).
 
 #include <QString>
 
 namespace visits {
+
+struct ServiceKind;
+struct RequestDocumentKind;
 
 struct RequestKind {
     QString recordTable;       // QZ_CLIENT_DEMAND_TABLE
@@ -52,10 +56,28 @@ struct RequestKind {
     QString memberShowGridTable;  // SYS_SELECT_CLIENT_DEMAND_TABLE
     bool memberShowKeepsOrder;    // the grid keeps the user's column order too
     QString memberShowSeparator;  // between date and time in the date-time texts
+
+    // The record rules and documents of the kind.
+    const ServiceKind &(*serviceKind)();
+    const RequestDocumentKind &(*documentKind)();
+    QString (*manageProgram)(); // DemandManageCaption: rights of the manager and the member lists
+
+    // Full list of one member's records.
+    QString memberListGridKey;    // SelectClientDemandForm (in memberShowGridTable)
+    QString memberListPrintIndex; // SelectClientDemandForm
+
+    // Manager window.
+    QString managerFormName;  // ClientDemandForm: the window key and its print index
+    QString managerGridKey;   // ClientDemandForm
+    QString managerGridTable; // SYS_CLIENT_DEMAND_TABLE
 };
 
 const RequestKind &demandWindowKind();
-const RequestKind &truckWindowKind();
+
+// A chosen sort clause in the spelling of the record view: the date-time
+// texts sort by their date columns, and the member columns carry the member
+// table's alias "B" (the record table, "A", has none of them).
+QString SpellSortClause(const RequestKind &kind, QString clause);
 
 // "String" "C", "Integer" and "Float" "N", "Date" "D", anything else "C".
 QString FieldTypeToDataKind(const QString &fieldType);

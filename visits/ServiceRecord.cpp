@@ -4,7 +4,7 @@
 #include "core/Globals.h"
 #include "core/TQZNDBGrid.h"
 #include "core/TQZQuery.h"
-#include "members/ClientSql.h"
+#include "core/ExecOrThrow.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Errors.h"
 #include "platform/data/Transaction.h"
@@ -109,7 +109,7 @@ const ServiceKind &demandKind()
             {21, k.NoteField, QStringLiteral("备注"), s, t, QStringLiteral("160"), QStringLiteral("80"), D::NoRowRead}};
         k.DesignerCaptionButtons = {{k.IdField, 1}, {k.DateTimeField, 2}, {QStringLiteral("CLIENT_NAME"), 3}};
 
-        members::RecordLayoutKind &l = k.EditLayout;
+        records::RecordLayoutKind &l = k.EditLayout;
         l.idField = k.IdField;
         l.nameField = k.DateTimeField;
         l.noteField = k.NoteField;
@@ -263,7 +263,7 @@ bool SeedServiceLayout(const ServiceKind &kind)
                         QStringLiteral(" (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_WIDTH, FIELD_DISPLAY_WIDTH,"
                                        " FIELD_FIND_TYPE, FIELD_ORDER_TYPE, FIELD_ORDER) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
     for (const LayoutRow &r : kind.SeedRows)
-        members::ExecOrThrow(sql, {r.FieldName, r.DisplayName, r.FieldType, r.FieldWidth, r.DisplayWidth, r.FindType,
+        qz::ExecOrThrow(sql, {r.FieldName, r.DisplayName, r.FieldType, r.FieldWidth, r.DisplayWidth, r.FindType,
                                    textValue(r.OrderType), r.Order});
     transaction.commit();
     return true;
@@ -293,75 +293,10 @@ void SetupServiceLayoutQuery(const ServiceKind &kind, TQZQuery *query, platform:
     query->setUpdateObject(updateObject);
 }
 
-const ServiceCatalogueEntry *LookupSlotColumn(const ServiceKind &kind, const QString &column)
-{
-    // One catalogue per kind, built on first use.
-    static QHash<QString, QList<ServiceCatalogueEntry>> catalogues;
-    QList<ServiceCatalogueEntry> &entries = catalogues[kind.Prefix];
-    if (entries.isEmpty()) {
-        const QString s = members::kTypeString, d = members::kTypeDate, f = members::kTypeFloat;
-        const QString t = QStringLiteral("T"), dk = QStringLiteral("D");
-        entries << ServiceCatalogueEntry{kind.IdField, s, 20, 13, t}
-                << ServiceCatalogueEntry{QStringLiteral("CLIENT_ID"), s, 20, 13, t}
-                << ServiceCatalogueEntry{QStringLiteral("CLIENT_NAME"), s, 50, 40, t}
-                << ServiceCatalogueEntry{kind.DateTimeField, s, 17, 17, dk}
-                << ServiceCatalogueEntry{kind.FinishDateTimeField, s, 17, 17, dk}
-                << ServiceCatalogueEntry{kind.NoteField, s, 160, 80, t};
-        for (int n = 1; n <= 4; ++n)
-            entries << ServiceCatalogueEntry{kind.SpareDateField(n), d, 0, 10, dk};
-        for (int n = 1; n <= 12; ++n)
-            entries << ServiceCatalogueEntry{kind.TextField(n), s, 50, 20, t};
-        entries << ServiceCatalogueEntry{kind.TextField(13), s, 160, 80, t};
-        for (int n = 1; n <= 6; ++n)
-            entries << ServiceCatalogueEntry{kind.NumberField(n), f, 0, 10, t};
-    }
-    for (const ServiceCatalogueEntry &e : entries)
-        if (e.FieldName == column)
-            return &e;
-    return nullptr;
-}
-
 const QStringList &ServiceChoiceItems()
 {
-    static const QStringList items = [] {
-        QStringList l;
-        for (int n = 1; n <= kTextFieldCount; ++n)
-            l << QStringLiteral("%1字符字段").arg(n);
-        for (int n = 1; n <= kDateFieldCount; ++n)
-            l << QStringLiteral("%1日期字段").arg(n);
-        for (int n = 1; n <= kNumberFieldCount; ++n)
-            l << QStringLiteral("%1数据字段").arg(n);
-        l << QStringLiteral("1时间字段") << QStringLiteral("2时间字段") << QStringLiteral("编号字段")
-          << QStringLiteral("备注字段");
-        return l;
-    }();
+    static const QStringList items = records::SlotChoiceItems(demandKind());
     return items;
-}
-
-namespace {
-QStringList choiceColumns(const ServiceKind &kind)
-{
-    QStringList c;
-    for (int n = 1; n <= kTextFieldCount; ++n)
-        c << kind.TextField(n);
-    for (int n = 1; n <= kDateFieldCount; ++n)
-        c << kind.SpareDateField(n);
-    for (int n = 1; n <= kNumberFieldCount; ++n)
-        c << kind.NumberField(n);
-    c << kind.DateTimeField << kind.FinishDateTimeField << kind.IdField << kind.NoteField;
-    return c;
-}
-} // namespace
-
-QString ColumnOfItem(const ServiceKind &kind, const QString &item)
-{
-    const int i = ServiceChoiceItems().indexOf(item);
-    return i < 0 ? QString() : choiceColumns(kind).at(i);
-}
-
-int ItemOfColumn(const ServiceKind &kind, const QString &column)
-{
-    return column.isEmpty() ? -1 : int(choiceColumns(kind).indexOf(column));
 }
 
 // ---- Captions -------------------------------------------------------------------------

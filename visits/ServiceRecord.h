@@ -23,7 +23,8 @@
 
 #include "core/Descriptors.h"
 #include "members/ClientLayout.h"
-#include "members/RecordLayout.h"
+#include "records/LayoutShape.h"
+#include "records/RecordLayout.h"
 
 #include <QHash>
 #include <QList>
@@ -42,26 +43,9 @@ namespace visits {
 using LayoutRow = members::ClientFieldRow;
 using LayoutRows = members::ClientFieldRows;
 
-// One entry of the column catalogue: what a slot's row carries for a column.
-struct ServiceCatalogueEntry {
-    QString FieldName;
-    QString FieldType; // "String", "Date", "Float"
-    int FieldWidth = 0;
-    int DisplayWidth = 0;
-    QString FindType; // the column's own input mode
-};
-
-// What the designer offers the slot editor for a slot that has no row.
-struct ServiceSlotDefault {
-    enum When {
-        NoRowRead,     // whenever the slot's row was not found
-        WithLayout,    // the layout had rows when the designer was shown
-        WithoutLayout, // it had none
-    };
-    int Slot = 0;
-    QString FieldName, Caption, FieldType, FindType, FieldWidth, DisplayWidth;
-    When Applies = NoRowRead;
-};
+// The catalogue and the designer's defaults are those of the record shape.
+using ServiceCatalogueEntry = records::SlotCatalogueEntry;
+using ServiceSlotDefault = records::SlotDefault;
 
 // Flags of the grid reset after a redesign (see ResetServiceGridLayouts).
 struct ServiceResetFlags {
@@ -69,51 +53,44 @@ struct ServiceResetFlags {
     bool ManagerGridResetPending = false;
 };
 
-struct ServiceKind {
-    QString Prefix;       // "DEMAND", "TRUCK"
-    QString RecordTable;  // QZ_CLIENT_DEMAND_TABLE
-    QString LayoutTable;  // SYS_CLIENT_DEMAND_FIELD_TABLE
-    QString RecordIdField, IdField;
-    QString DateField, TimeField, DateTimeField;
-    QString FinishDateField, FinishTimeField, FinishDateTimeField;
-    QString NoteField;
+using records::kDateFieldCount;
+using records::kIdSlot;
+using records::kNameSlot;
+using records::kNoteSlot;
+using records::kNumberFieldCount;
+using records::kTextFieldCount;
 
-    QString (*ProgramName)() = nullptr; // the module title as it stands now
+// A service record: the record shape of its layout (prefix "DEMAND" or
+// "TRUCK", layout table, number, start and finish date-times, note, the
+// module title, the designer's defaults) and what the record adds.
+struct ServiceKind : records::LayoutShape {
+    QString RecordTable;  // QZ_CLIENT_DEMAND_TABLE
+    QString RecordIdField;
+    QString DateField, TimeField;
+    QString FinishDateField, FinishTimeField;
+
     QString NumberSwitch;               // the option switch of generated numbers
     QString DuplicateIdMessage;         // the manager window's duplicate-number message
     QString GridMark;                   // DBGRID_NAME of the rebuild marks
     QStringList ResetTables;            // grid-layout tables dropped after a redesign
-    QString WidthHint;                  // the designer's help line
 
     LayoutRows SeedRows;
-    QList<ServiceSlotDefault> SlotDefaults;
-    // Columns whose row captions a fixed designer button, whatever its slot.
-    QHash<QString, int> DesignerCaptionButtons;
     // Which title the title dialog renames: the complaint's, else the visit's.
     bool RenamesTruckTitle = false;
-    members::RecordLayoutKind EditLayout; // the edit dialog's placement
+    records::RecordLayoutKind EditLayout; // the edit dialog's placement
 
     QHash<QString, QString> *Captions = nullptr; // per column, program-wide
     ServiceResetFlags *Flags = nullptr;
 
-    QString TextField(int n) const { return Prefix + QStringLiteral("_TEXT_FIELD%1").arg(n); }
-    QString SpareDateField(int n) const { return Prefix + QStringLiteral("_DATE_FIELD%1").arg(n); }
-    QString NumberField(int n) const { return Prefix + QStringLiteral("_NUMBER_FIELD%1").arg(n); }
     QString PickTable(int n) const { return QStringLiteral("QZ_") + Prefix + QStringLiteral("_TEXT_FIELD%1_TABLE").arg(n); }
-    QString LayoutSql() const { return QStringLiteral("SELECT * FROM ") + LayoutTable + QStringLiteral(" ORDER BY FIELD_ORDER"); }
 };
 
-inline constexpr int kTextFieldCount = 12;
-inline constexpr int kDateFieldCount = 2;
-inline constexpr int kNumberFieldCount = 4;
-inline constexpr int kIdSlot = 1;
-inline constexpr int kNoteSlot = 21;
 
 inline const QString kStatusNew = QStringLiteral("未审核");
 inline const QString kStatusVerified = QStringLiteral("已审核");
-inline const QString kUndefined = QStringLiteral("未定义");
-inline const QString kModeTyped = QStringLiteral("直接输入");
-inline const QString kModeChosen = QStringLiteral("选择输入");
+using records::kModeChosen;
+using records::kModeTyped;
+using records::kUndefined;
 
 // The return visit.
 const ServiceKind &demandKind();
@@ -156,14 +133,13 @@ bool SeedDemandLayout();
 // The layout query: the statement and update statements (by the old FIELD_NAME).
 void SetupServiceLayoutQuery(const ServiceKind &kind, TQZQuery *query, platform::UpdateSql *updateObject);
 
-// The column catalogue; null for a column it does not hold.
-const ServiceCatalogueEntry *LookupSlotColumn(const ServiceKind &kind, const QString &column);
-// The 22 choices of the slot editor, in list order.
+// The column catalogue, the choices of the slot editor and their columns
+// are those of the record shape (records/LayoutShape.h).
+using records::ColumnOfItem;
+using records::ItemOfColumn;
+using records::LookupSlotColumn;
+// The 22 choices of the return visit's slot editor, in list order.
 const QStringList &ServiceChoiceItems();
-// The column of a choice (empty for a text that is none), and the choice of
-// a column (-1 for none).
-QString ColumnOfItem(const ServiceKind &kind, const QString &item);
-int ItemOfColumn(const ServiceKind &kind, const QString &column);
 
 // ---- Captions -------------------------------------------------------------------------
 

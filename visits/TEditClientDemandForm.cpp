@@ -12,7 +12,7 @@
 #include "members/TShowClientForm.h"
 #include "platform/data/Field.h"
 #include "platform/ui/DialogPresenter.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 #include "shell/options/Options.h"
 #include "shell/options/TreeHelpers.h"
 #include "shell/pickers/TSelectEditForm.h"
@@ -30,9 +30,9 @@ namespace {
 constexpr int kTitleWidth = 777;
 constexpr int kCheckLeftAlone = 359;
 
-members::RecordLayoutGeometry editGeometry()
+records::RecordLayoutGeometry editGeometry()
 {
-    members::RecordLayoutGeometry g;
+    records::RecordLayoutGeometry g;
     g.addressTop = 110; // no address row: the note line keeps its place
     g.noteTop = 110;
     return g;
@@ -132,7 +132,7 @@ TEditClientDemandForm::TEditClientDemandForm(QWidget *owner, const visits::Servi
     // The pool of the placement; controls it does not place are no tab stops.
     for (int n = 1; n <= 20; ++n)
         m_layout.labels[n] = SlotLabel(n);
-    m_layout.labels[members::RecordLayout::NotePlace] = SlotLabel(visits::kNoteSlot);
+    m_layout.labels[records::RecordLayout::NotePlace] = SlotLabel(visits::kNoteSlot);
     m_layout.idEdit = QZDBEdit41;
     m_layout.nameEdit = StartDateEdit;
     m_layout.noteEdit = FieldControl(m_kind.NoteField);
@@ -152,28 +152,28 @@ TEditClientDemandForm::TEditClientDemandForm(QWidget *owner, const visits::Servi
     for (QWidget *w : m_layout.comboEdits)
         w->setFocusPolicy(Qt::NoFocus);
     m_layout.noteEdit->setFocusPolicy(Qt::NoFocus);
-    m_layout.bind = [this](QWidget *control, const QString &field) { members::BindDataControl(control, field, DS); };
+    m_layout.bind = [this](QWidget *control, const QString &field) { records::BindDataControl(control, field, DS); };
 
     // Bound whatever the layout says: the number and both date-time pairs.
-    members::BindDataControl(QZDBEdit41, m_kind.IdField, DS);
-    members::BindDataControl(StartDateEdit, m_kind.DateField, DS);
-    members::BindDataControl(StartTimeEdit, m_kind.TimeField, DS);
-    members::BindDataControl(FinishDateEdit, m_kind.FinishDateField, DS);
-    members::BindDataControl(FinishTimeEdit, m_kind.FinishTimeField, DS);
+    records::BindDataControl(QZDBEdit41, m_kind.IdField, DS);
+    records::BindDataControl(StartDateEdit, m_kind.DateField, DS);
+    records::BindDataControl(StartTimeEdit, m_kind.TimeField, DS);
+    records::BindDataControl(FinishDateEdit, m_kind.FinishDateField, DS);
+    records::BindDataControl(FinishTimeEdit, m_kind.FinishTimeField, DS);
 
-    connect(Button_Client, &QPushButton::clicked, this, [this] { shell::guarded(this, [this] { Button_ClientClick(); }); });
-    connect(Button_Check, &QPushButton::clicked, this, [this] { shell::guarded(this, [this] { Button_CheckClick(); }); });
+    connect(Button_Client, &QPushButton::clicked, this, [this] { qz::guarded(this, [this] { Button_ClientClick(); }); });
+    connect(Button_Check, &QPushButton::clicked, this, [this] { qz::guarded(this, [this] { Button_CheckClick(); }); });
     for (const QString &f : {m_kind.DateField, m_kind.FinishDateField, m_kind.SpareDateField(1), m_kind.SpareDateField(2)}) {
         qz::TQZDBComboEdit *c = dateControl(f);
         connect(c, &qz::TQZCustomComboEdit::buttonClicked, this,
-                [this, f] { shell::guarded(this, [this, f] { DateButtonClick(f); }); });
-        c->OnSelect = [this, f](bool &stay) { shell::guarded(this, [this, f, &stay] { stay = DateSelect(f); }); };
+                [this, f] { qz::guarded(this, [this, f] { DateButtonClick(f); }); });
+        c->OnSelect = [this, f](bool &stay) { qz::guarded(this, [this, f, &stay] { stay = DateSelect(f); }); };
     }
     for (int n = 1; n <= visits::kTextFieldCount; ++n) {
         auto *c = static_cast<qz::TQZDBComboEdit *>(FieldControl(m_kind.TextField(n), true));
         connect(c, &qz::TQZCustomComboEdit::buttonClicked, this,
-                [this, n] { shell::guarded(this, [this, n] { OpenTextFieldList(n); }); });
-        c->OnSelect = [this, n](bool &stay) { shell::guarded(this, [this, n, &stay] { stay = OpenTextFieldList(n); }); };
+                [this, n] { qz::guarded(this, [this, n] { OpenTextFieldList(n); }); });
+        c->OnSelect = [this, n](bool &stay) { qz::guarded(this, [this, n, &stay] { stay = OpenTextFieldList(n); }); };
     }
 }
 
@@ -276,9 +276,9 @@ void TEditClientDemandForm::FormShow()
         Button_Check->move(kCheckLeftAlone, Button_Check->y());
     // As if the button had been pressed: a refusal ends that step only.
     if (OpenedForAdd)
-        shell::guarded(this, [this] { Button_addClick(); });
+        qz::guarded(this, [this] { Button_addClick(); });
     else if (OpenedForEdit)
-        shell::guarded(this, [this] { button_editClick(); });
+        qz::guarded(this, [this] { button_editClick(); });
     ShowMemberLine(ClientQuery ? ClientQuery.data() : EditDataSet.data());
     ShowStatusPanel();
     DSStateChange();

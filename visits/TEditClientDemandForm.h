@@ -3,7 +3,7 @@
 // "资料录入编辑窗口"): adds, edits, saves, verifies, deletes and browses the
 // current row of the opener's joined query, so that the opener's generated
 // values, checks and update object apply. It owns no data set. Its fields
-// are placed when it is shown from the layout rows (members::RecordLayout
+// are placed when it is shown from the layout rows (records::RecordLayout
 // with the kind's EditLayout): the number in slot 1, the start date and
 // time in slot 2, the spare columns in slots 2 to 20, the note line below.
 //
@@ -16,7 +16,7 @@
 //   platform::DialogPresenter::current().execDialog(&dialog);
 
 #include "core/Descriptors.h"
-#include "members/RecordLayout.h"
+#include "records/RecordLayout.h"
 #include "shell/forms/BaseForms.h"
 #include "visits/ServiceRecord.h"
 
@@ -69,7 +69,7 @@ public:
     const visits::ServiceKind &kind() const { return m_kind; }
     QLabel *SlotLabel(int slot) const; // Label1 .. Label21
     QWidget *FieldControl(const QString &column, bool pickList = false) const;
-    const members::RecordLayout &fieldLayout() const { return m_layout; }
+    const records::RecordLayout &fieldLayout() const { return m_layout; }
     // The pick-list or plain text control the layout put in slot 2 .. 20.
     QWidget *TextSlotControl(int slot) const { return m_layout.SlotControl(slot); }
 
@@ -117,5 +117,5 @@ private:
     const visits::ServiceKind &m_kind;
     std::unique_ptr<Ui::TEditClientDemandForm> m_ui;
     QWidget *m_page = nullptr;
-    members::RecordLayout m_layout;
+    records::RecordLayout m_layout;
 };

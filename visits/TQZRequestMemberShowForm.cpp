@@ -13,11 +13,21 @@
 #include "platform/data/Field.h"
 #include "shell/options/TreeHelpers.h"
 #include "shell/widgets/TQZ3DLabel.h"
+#include "platform/data/Errors.h"
+#include "platform/ui/DialogPresenter.h"
+#include "reports/TSelectPrintTableForm.h"
+#include "shell/options/Options.h"
+#include "shell/pickers/TSetStatusForm.h"
+#include "visits/RequestDocuments.h"
 #include "visits/RequestFileForms.h"
+#include "visits/ServiceRecord.h"
+#include "visits/TEditClientDemandForm.h"
+#include "visits/TSetClientDemandFieldForm.h"
 
 #include <QDate>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include "core/QZEdits.h"
 
 namespace {
 
@@ -39,8 +49,8 @@ qz::TFieldsData entry(const QString &column, const QString &caption, const QStri
 
 } // namespace
 
-TQZRequestMemberShowForm::TQZRequestMemberShowForm(const visits::RequestKind &kind, QWidget *owner)
-    : TQZAppPopForm(owner), m_kind(kind), ui(std::make_unique<Ui::TQZRequestMemberShowForm>())
+TQZRequestMemberShowForm::TQZRequestMemberShowForm(const visits::RequestKind &kind, QWidget *owner, bool fullList)
+    : TQZAppPopForm(owner), m_kind(kind), m_fullList(fullList), ui(std::make_unique<Ui::TQZRequestMemberShowForm>())
 {
     setFixedSize(900, 520);
     auto *header = new QWidget(Panel3);
@@ -49,15 +59,47 @@ TQZRequestMemberShowForm::TQZRequestMemberShowForm(const visits::RequestKind &ki
     Label24 = ui->Label24;
     Label24->SetAlignment(Qt::AlignCenter);
 
-    // Browse only: the record buttons, the find and the settings are not offered.
-    for (QPushButton *b : {button_add, button_edit, button_delete, button_save, button_cancel, button_find, button_Ok})
-        b->hide();
+    if (m_fullList) {
+        // Records are saved in the edit dialog; these lists have no find.
+        for (QPushButton *b : {button_save, button_cancel, button_find})
+            b->hide();
+        button_Ok->setText(QStringLiteral("设置"));
+    } else {
+        // Browse only: the record buttons, the find and the settings are not offered.
+        for (QPushButton *b : {button_add, button_edit, button_delete, button_save, button_cancel, button_find, button_Ok})
+            b->hide();
+    }
+    auto *row = static_cast<QHBoxLayout *>(Panel2->layout());
+    if (m_fullList) {
+        Button_Check = new QPushButton(QStringLiteral("审核"), Panel2);
+        Button_Check->setObjectName(QStringLiteral("Button_Check"));
+        Button_Check->setAutoDefault(false);
+        row->insertWidget(row->indexOf(button_close), Button_Check);
+        DS->ButtonCheck = Button_Check;
+        connect(Button_Check, &QPushButton::clicked, this, [this] {
+            try {
+                Button_CheckClick();
+            } catch (const platform::Abort &) {
+            }
+        });
+    }
     button_File = new QPushButton(QStringLiteral("电子文档"), Panel2);
     button_File->setObjectName(QStringLiteral("button_File"));
     button_File->setAutoDefault(false);
-    auto *row = static_cast<QHBoxLayout *>(Panel2->layout());
     row->insertWidget(row->indexOf(button_close), button_File);
     connect(button_File, &QPushButton::clicked, this, [this] { button_FileClick(); });
+    if (m_fullList) {
+        visits::InstallRequestDeleteRules(m_kind.documentKind(), Query);
+        // After a redesign the list drops its grid layouts for all users once
+        // its own layout has been saved.
+        QZChild->OnFormDestroy = [this] {
+            visits::ServiceResetFlags *flags = m_kind.serviceKind().Flags;
+            if (flags && flags->GridResetPending) {
+                flags->GridResetPending = false;
+                DBGrid->ResetLayoutAllUsers();
+            }
+        };
+    }
 
     Query->setConnectionName(qz::QZCardDatabase);
     Query->setCachedUpdates(true);
@@ -80,7 +122,7 @@ TQZRequestMemberShowForm::TQZRequestMemberShowForm(const visits::RequestKind &ki
         if (cell.row < 0 || !Query->isActive())
             return;
         const platform::Field *status = Query->findField(QStringLiteral("STATUS"));
-        if (!status || Query->rowValue(cell.row, status).toString() != QLatin1String("未审核"))
+        if (!status || Query->rowValue(cell.row, status).toString() != QStringLiteral("未审核"))
             return;
         const QColor violet = qz::colorFromBgr(0xFFD2FF);
         if (cell.selected) {
@@ -116,11 +158,11 @@ void TQZRequestMemberShowForm::FormCreate()
 {
     TQZAppPopForm::FormCreate();
     DBGrid->SetKeepHundredRows(true);
-    DBGrid->LayoutFormName = m_kind.memberShowGridKey;
+    DBGrid->LayoutFormName = m_fullList ? m_kind.memberListGridKey : m_kind.memberShowGridKey;
     DBGrid->LayoutTableName = m_kind.memberShowGridTable;
     DBGrid->LayoutDatabaseName = qz::QZCardDatabase;
     DBGrid->LayoutUserId = qz::CurrentUserId;
-    DBGrid->LayoutKeepsOrder = m_kind.memberShowKeepsOrder;
+    DBGrid->LayoutKeepsOrder = m_fullList || m_kind.memberShowKeepsOrder;
     DBGrid->setFooterVisible(true);
     setWindowTitle(m_kind.programName() + QStringLiteral("录入编辑窗口"));
     Query->SetActiveStatus(true);
@@ -128,6 +170,8 @@ void TQZRequestMemberShowForm::FormCreate()
     if (m_kind.seedLayout)
         m_kind.seedLayout();
     QyFieldName->OpenData();
+    if (m_fullList)
+        AutoNumber = visits::ServiceNumberingOn(m_kind.serviceKind());
     BuildColumns();
 }
 
@@ -142,6 +186,17 @@ void TQZRequestMemberShowForm::BuildColumns()
     status.Required = true;
     status.FooterValue = QStringLiteral("合计");
     *FieldsData << status;
+    DetailPrintFields.clear();
+    ExcelColumns.clear();
+    const auto detail = [this](const QString &column, const QString &caption) {
+        DetailPrintFields.append({column, caption, QStringLiteral("D"), true, true});
+    };
+    const auto excel = [this](const QString &column, const QString &caption) {
+        ExcelColumns.append({column, caption, QStringLiteral("D"), false, true});
+    };
+    detail(QStringLiteral("STATUS"), QStringLiteral("状态"));
+    excel(QStringLiteral("STATUS"), QStringLiteral("状态"));
+    DuplicateIdMessage = m_kind.serviceKind().DuplicateIdMessage;
 
     const QStringList members{QStringLiteral("CLIENT_ID"), QStringLiteral("CLIENT_NAME"),
                               QStringLiteral("CLIENT_RELATION_NAME"), QStringLiteral("CLIENT_PHONE"),
@@ -164,10 +219,15 @@ void TQZRequestMemberShowForm::BuildColumns()
                                   !members.contains(column));
         if (type == QLatin1String("N"))
             d.FooterValue = QStringLiteral("@Sum");
-        if (column == m_kind.numberColumn)
+        if (column == m_kind.numberColumn) {
             d.FooterValue = QStringLiteral("@Count");
+            DuplicateIdMessage = caption + QStringLiteral("重复");
+        }
         *FieldsData << d;
-        if (QyFieldName->fieldValue(QStringLiteral("FIELD_ORDER_TYPE")).toString() == QLatin1String("是")) {
+        if (!members.mid(0, 2).contains(column))
+            detail(column, caption);
+        excel(column, caption);
+        if (QyFieldName->fieldValue(QStringLiteral("FIELD_ORDER_TYPE")).toString() == QStringLiteral("是")) {
             SortCaptions << caption;
             SortColumns << column;
         }
@@ -178,14 +238,19 @@ void TQZRequestMemberShowForm::BuildColumns()
         else if (column == m_kind.numberColumn) {
             *FieldsData << entry(QStringLiteral("CLIENT_REGION_NAME"), QStringLiteral("会员区域"), QStringLiteral("C"),
                                  QString(), 20, false);
-            for (const QString &m : members)
+            excel(QStringLiteral("CLIENT_REGION_NAME"), QStringLiteral("会员区域"));
+            for (const QString &m : members) {
                 *FieldsData << entry(m, m_kind.fieldCaption(m), QStringLiteral("C"), QStringLiteral("T"), 20, false);
+                excel(m, m_kind.fieldCaption(m));
+            }
         }
     }
-    auto audit = [this](const char *column, const char *caption, bool date) {
+    auto audit = [&](const char *column, const char *caption, bool date) {
         *FieldsData << entry(QString::fromLatin1(column), QString::fromUtf8(caption),
                              date ? QStringLiteral("D") : QStringLiteral("C"),
                              date ? QStringLiteral("D") : QStringLiteral("T"), 0, true);
+        detail(QString::fromLatin1(column), QString::fromUtf8(caption));
+        excel(QString::fromLatin1(column), QString::fromUtf8(caption));
     };
     audit("VERIFY_NAME", "审核人员", false);
     audit("VERIFY_DATE", "审核日期", true);
@@ -195,6 +260,12 @@ void TQZRequestMemberShowForm::BuildColumns()
     audit("EDIT_DATE", "修改日期", true);
     while (FieldsData->size() < kColumnCount)
         *FieldsData << qz::TFieldsData{};
+    while (DetailPrintFields.size() < kColumnCount)
+        DetailPrintFields.append(qz::TPrintFields{});
+    while (ExcelColumns.size() < kColumnCount)
+        ExcelColumns.append(qz::TPrintFields{});
+    if (CheckData && !CheckData->isEmpty())
+        (*CheckData)[0].Message = DuplicateIdMessage;
     Query->SetFieldsData(FieldsData);
     DBGrid->SetGridFieldsData(FieldsData);
 }
@@ -204,6 +275,19 @@ QString TQZRequestMemberShowForm::HeaderText() const { return Label24->Caption()
 void TQZRequestMemberShowForm::FormShow()
 {
     TQZAppPopForm::FormShow();
+    if (m_fullList) {
+        // The generated values and stamps take the user and date as they are now.
+        const visits::ServiceKind &service = m_kind.serviceKind();
+        visits::SetupServiceRecordQuery(service, Query, UpdateSQL1, QString(), AutoNumber, DuplicateIdMessage);
+        CheckData = Query->CheckData();
+        Query->events().afterInsert = [this, &service](platform::DataSet &record) {
+            shell::RefreshServerDateTime();
+            visits::StampServiceStart(service, record);
+            copyMember(record);
+        };
+        if (!qz::IsSystemAdmin)
+            button_Ok->hide();
+    }
     QString path;
     shell::GetRegionPathName(ClientRegionID, path);
     Label24->SetCaption(qz::ClientIdCaption + QLatin1Char(':') + ClientID + QStringLiteral("  ") +
@@ -220,7 +304,15 @@ void TQZRequestMemberShowForm::FormShow()
 
 void TQZRequestMemberShowForm::LoadList()
 {
-    if (SortClause.isEmpty()) {
+    if (SortClause.isEmpty() && m_fullList) {
+        if (SortColumns.size() >= 2)
+            SortClause = qz::SelectSortOrder(SortCaptions, SortColumns, QStringLiteral("A"), QStringLiteral("排序方式选择"));
+        // The date-time texts are not columns (their dates stand in for
+        // them), and the member columns are the member table's.
+        SortClause = visits::SpellSortClause(m_kind, SortClause);
+        if (SortClause.isEmpty())
+            SortClause = QStringLiteral(" ORDER BY A.") + m_kind.numberColumn + QStringLiteral(",A.") + m_kind.dateColumn;
+    } else if (SortClause.isEmpty()) {
         if (SortColumns.size() >= 2)
             SortClause = qz::SelectSortOrder(SortCaptions, SortColumns, QString(), QStringLiteral("排序方式选择"));
         // The date-time texts are not columns: their dates stand in for them.
@@ -244,7 +336,154 @@ void TQZRequestMemberShowForm::DBGridDblClick()
 {
     if (!Query->isActive() || Query->isEmpty())
         return;
-    ShowRecord();
+    if (m_fullList)
+        openEditDialog(false, false);
+    else
+        ShowRecord();
+}
+
+// ---- The full list's commands ---------------------------------------------------------
+
+std::unique_ptr<TEditClientDemandForm> TQZRequestMemberShowForm::NewEditDialog()
+{
+    return std::make_unique<TEditClientDemandForm>(this, m_kind.serviceKind());
+}
+
+std::unique_ptr<TSetClientDemandFieldForm> TQZRequestMemberShowForm::NewDesigner()
+{
+    return std::make_unique<TSetClientDemandFieldForm>(this, m_kind.serviceKind());
+}
+
+void TQZRequestMemberShowForm::copyMember(platform::DataSet &record)
+{
+    if (!ClientQuery || !ClientQuery->isActive() || ClientQuery->isEmpty())
+        return;
+    for (const char *column : {"CLIENT_RECORD_ID", "CLIENT_NAME", "CLIENT_ID", "CLIENT_ADD", "CLIENT_PHONE",
+                               "CLIENT_RELATION_NAME"}) {
+        const QString name = QString::fromLatin1(column);
+        if (record.findField(name) && ClientQuery->findField(name))
+            record.setFieldValue(name, ClientQuery->fieldValue(name).toString());
+    }
+}
+
+void TQZRequestMemberShowForm::openEditDialog(bool forAdd, bool forEdit)
+{
+    std::unique_ptr<TEditClientDemandForm> dialog = NewEditDialog();
+    dialog->DemandDataSet = Query;
+    dialog->Rights = Rights;
+    dialog->DemandFieldQuery = QyFieldName;
+    dialog->Button_Client->hide();
+    dialog->ClientQuery = ClientQuery;
+    dialog->CheckData = CheckData;
+    dialog->OpenedForAdd = forAdd;
+    dialog->OpenedForEdit = forEdit;
+    qz::ForceFocusWindow(dialog.get());
+    platform::DialogPresenter::current().execDialog(dialog.get());
+    // A change left pending when the dialog went away is not kept.
+    if (Query->isActive() && Query->isEditing())
+        Query->CancelData();
+}
+
+void TQZRequestMemberShowForm::button_addClick()
+{
+    if (!m_fullList)
+        return;
+    openEditDialog(true, false);
+}
+
+void TQZRequestMemberShowForm::button_editClick()
+{
+    if (!m_fullList || !Query->isActive() || Query->isEmpty())
+        return;
+    openEditDialog(false, true);
+}
+
+void TQZRequestMemberShowForm::button_deleteClick()
+{
+    if (!m_fullList)
+        return;
+    visits::DeleteRequestRecord(m_kind.documentKind(), Query);
+}
+
+void TQZRequestMemberShowForm::Button_CheckClick()
+{
+    if (Query->isActive() && Query->isEditing())
+        Query->CancelData();
+    if (!Query->isActive() || Query->isEmpty())
+        return;
+    TSetStatusForm form(this);
+    form.QZComboBox1->addItems({visits::kStatusNew, visits::kStatusVerified});
+    if (platform::DialogPresenter::current().execDialog(&form) != QDialog::Accepted)
+        return;
+    const QString status = form.QZComboBox1->currentText();
+    if (!status.isEmpty() && status != Query->fieldValue(QStringLiteral("STATUS")).toString())
+        Query->VerifyRecord(status);
+}
+
+void TQZRequestMemberShowForm::Button_PrintClick()
+{
+    if (!m_fullList)
+        return;
+    const QString title = m_kind.programName();
+    qz::TPrintFieldsArray own;
+    qz::TPrintFieldsArray &fields = ClientPrintFields ? *ClientPrintFields : own;
+    // The member's fields stand before entry 28, this list's from 28 on.
+    while (fields.size() < 28 + kColumnCount)
+        fields.append(qz::TPrintFields{});
+    for (int i = 0; i < kColumnCount; ++i)
+        fields[28 + i] = DetailPrintFields.value(i);
+    TSelectPrintTableForm form(nullptr);
+    form.TemplateCaption = QStringLiteral("设置") + title + QStringLiteral("报表(主从报表模版)");
+    form.MasterDataSetLink = QStringLiteral("M,ClientForm.Query");
+    form.MasterDetailPrintFields = fields;
+    form.TemplateTable.clear();
+    form.TemplateFolder = qz::DatabasePath;
+    form.PrintIndex = m_kind.memberListPrintIndex;
+    form.TemplateKind = 2;
+    form.ExcelNumberColumn = true;
+    if (form.Button_Excel)
+        form.Button_Excel->setEnabled(true);
+    form.ExportDataSet(Query, title + QStringLiteral("报表"));
+    form.SetExcelFields(ExcelColumns, kColumnCount);
+    form.ShowFor(Query);
+}
+
+void TQZRequestMemberShowForm::button_OkClick()
+{
+    if (!m_fullList)
+        return;
+    if (!qz::IsSystemAdmin) {
+        qz::ShowWarningMessage(QStringLiteral("只有系统管理员才能设置"));
+        return;
+    }
+    bool changed = false;
+    {
+        std::unique_ptr<TSetClientDemandFieldForm> designer = NewDesigner();
+        designer->LayoutQuery = QyFieldName;
+        qz::ForceFocusWindow(designer.get());
+        platform::DialogPresenter::current().execDialog(designer.get());
+        changed = designer->LayoutChanged;
+    }
+    // The designer's title dialog may have renamed the module.
+    if (CallerButton)
+        CallerButton->setText(m_kind.programName() + QStringLiteral("资料"));
+    if (changed)
+        ApplyLayoutChange();
+}
+
+void TQZRequestMemberShowForm::ApplyLayoutChange()
+{
+    DBGrid->setVisible(false);
+    struct Restore {
+        TQZRequestMemberShowForm *form;
+        ~Restore() { form->DBGrid->setVisible(true); }
+    } restore{this};
+    QyFieldName->CloseData();
+    QyFieldName->OpenData();
+    Query->CloseData();
+    visits::ResetServiceGridLayouts(m_kind.serviceKind(), DBGrid, true);
+    BuildColumns();
+    LoadList();
 }
 
 void TQZRequestMemberShowForm::button_FileClick()

@@ -1,9 +1,18 @@
 #pragma once
-// The read-only list of one member's records of a kind (service requests or
-// complaints), opened from the kind's statistics window for the member of
-// the current row. Its columns follow the kind's layout; the user looks at
-// the list, opens a record in the edit dialog without rights and looks at a
-// record's documents. Nothing here adds, edits, deletes, verifies or prints.
+// The list of one member's records of a kind (service requests or
+// complaints). Its columns follow the kind's layout. Two forms of one class:
+// - the read-only list, opened from the kind's statistics window for the
+//   member of the current row: the user looks at the list, opens a record in
+//   the edit dialog without rights and looks at a record's documents;
+// - the full list (`fullList`), opened from the member windows: add (the
+//   member's columns filled in), edit, delete with the documents, verify,
+//   print with the member's fields, documents and, for an administrator,
+//   the layout designer with the reset of every user's grid layouts.
+//
+//   TSelectClientDemandForm list(this);           // the full list
+//   list.ClientRecordID = ...; list.ClientQuery = Query; list.Rights = rights;
+//   list.ClientPrintFields = &ClientPrintFields; list.CallerButton = button;
+//   platform::DialogPresenter::current().execDialog(&list);
 
 #include "core/Descriptors.h"
 #include "shell/forms/BaseForms.h"
@@ -13,8 +22,11 @@
 #include <QStringList>
 #include <memory>
 
+class QAbstractButton;
 class TQZ3DLabel;
 class TQZRequestFileListForm;
+class TEditClientDemandForm;
+class TSetClientDemandFieldForm;
 namespace Ui {
 class TQZRequestMemberShowForm;
 }
@@ -25,7 +37,7 @@ class DataSet;
 class TQZRequestMemberShowForm : public TQZAppPopForm {
     Q_OBJECT
 public:
-    TQZRequestMemberShowForm(const visits::RequestKind &kind, QWidget *owner = nullptr);
+    TQZRequestMemberShowForm(const visits::RequestKind &kind, QWidget *owner = nullptr, bool fullList = false);
     ~TQZRequestMemberShowForm() override;
 
     const visits::RequestKind &Kind() const { return m_kind; }
@@ -36,19 +48,41 @@ public:
     QString ClientID;
     QString ClientName;
     QPointer<platform::DataSet> RegionLookupQuery;
+    // Set by the member windows (full list only).
+    QPointer<platform::DataSet> ClientQuery;            // positioned on the member
+    qz::TPrintFieldsArray *ClientPrintFields = nullptr; // the caller's, entries 28 to 65 written by a print
+    QPointer<QAbstractButton> CallerButton;             // captioned title + "资料" after a redesign
+
+    bool FullList() const { return m_fullList; }
 
     TQZQuery *QyFieldName;
     TQZ3DLabel *Label24;
     QPushButton *button_File;
+    QPushButton *Button_Check = nullptr; // "审核", full list only
 
     qz::TFieldsDataArrayPtr FieldsData; // 38 entries
     QStringList SortCaptions, SortColumns;
     QString SortClause;
+    // Full list: the save checks (shared with the edit dialog), the detail
+    // print fields and the Excel columns (38 each), the numbering switch.
+    qz::TCheckDataArrayPtr CheckData;
+    qz::TPrintFieldsArray DetailPrintFields, ExcelColumns;
+    QString DuplicateIdMessage;
+    bool AutoNumber = false;
 
     void FormCreate() override;
     void FormShow() override;
     void DBGridDblClick() override;
     void button_FileClick();
+    void button_addClick() override;
+    void button_editClick() override;
+    void button_deleteClick() override;
+    void Button_PrintClick() override;
+    void button_OkClick() override; // "设置": the layout designer
+    void Button_CheckClick();
+    // What follows a redesign: every user's grid layouts reset, the columns
+    // rebuilt and the list reloaded.
+    void ApplyLayoutChange();
 
     void BuildColumns();
     void LoadList();
@@ -58,10 +92,16 @@ protected:
     // The kind's document list and the edit dialog shown without rights.
     virtual TQZRequestFileListForm *NewDocumentList() = 0;
     virtual void ShowRecord() {}
+    // The kind's edit dialog and layout designer (full list).
+    virtual std::unique_ptr<TEditClientDemandForm> NewEditDialog();
+    virtual std::unique_ptr<TSetClientDemandFieldForm> NewDesigner();
 
 private:
     QString dateTimeText(const QVariant &date, const QVariant &time) const;
+    void openEditDialog(bool forAdd, bool forEdit);
+    void copyMember(platform::DataSet &record);
 
     const visits::RequestKind &m_kind;
+    const bool m_fullList;
     std::unique_ptr<Ui::TQZRequestMemberShowForm> ui;
 };

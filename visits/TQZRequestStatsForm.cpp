@@ -2,6 +2,7 @@
 
 #include "ui_TQZRequestStatsForm.h"
 
+#include "core/Guarded.h"
 #include "core/ChoiceDialogs.h"
 #include "core/Common.h"
 #include "core/FindDialogs.h"
@@ -24,6 +25,7 @@
 #include "shell/options/TreeHelpers.h"
 #include "shell/pickers/TSelectClientPhoneForm.h"
 #include "shell/widgets/TQZ3DLabel.h"
+#include "visits/MemberReminders.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -43,14 +45,6 @@ const QString kFindHead = QStringLiteral("查找条件：");
 const QString kStatsGroup = QStringLiteral("数据统计报表");
 constexpr int kColumnCount = 38;
 constexpr int kHelpContext = 19;
-
-template <typename F> void runQuietly(F f)
-{
-    try {
-        f();
-    } catch (const platform::Abort &) {
-    }
-}
 
 } // namespace
 
@@ -109,10 +103,9 @@ TQZRequestStatsForm::TQZRequestStatsForm(const visits::RequestKind &kind, QWidge
     FindFormDialog = new qz::TFindFormDialog(this);
     FindFormDialog->setObjectName(QStringLiteral("FindFormDialog"));
 
-    connect(SpeedButton1, &QPushButton::clicked, this, [this] { runQuietly([this] { SpeedButton1Click(); }); });
-    connect(SpeedButton4, &QPushButton::clicked, this, [this] { runQuietly([this] { SpeedButton4Click(); }); });
-    // The reminder windows are not part of the program yet.
-    SpeedButton6->setEnabled(false);
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] { qz::runQuietly([this] { SpeedButton1Click(); }); });
+    connect(SpeedButton4, &QPushButton::clicked, this, [this] { qz::runQuietly([this] { SpeedButton4Click(); }); });
+    connect(SpeedButton6, &QPushButton::clicked, this, [this] { qz::runQuietly([this] { SpeedButton6Click(); }); });
 }
 
 TQZRequestStatsForm::~TQZRequestStatsForm() = default;
@@ -204,7 +197,7 @@ void TQZRequestStatsForm::FormShow()
         FindCondition = m_kind.recordIdColumn + QStringLiteral(" ='") + m_kind.recordIdColumn + QLatin1Char('\'');
         SortOrder = QStringLiteral(" ORDER BY CLIENT_ID,") + m_kind.countColumn;
     }
-    runQuietly([this] { RunStatistics(); });
+    qz::runQuietly([this] { RunStatistics(); });
 }
 
 void TQZRequestStatsForm::FormClose(bool &freeOnClose)
@@ -440,7 +433,7 @@ void TQZRequestStatsForm::QZTreeViewChange(QTreeWidgetItem *node)
         SelectedRegionID = kRoot;
     SelectedRegionName = QZTreeView->GetNodeName(node);
     if (!SettingUp)
-        runQuietly([this] { RunStatistics(); });
+        qz::runQuietly([this] { RunStatistics(); });
 }
 
 void TQZRequestStatsForm::FindFormDialogPopupWindow(QString &value, QString &id, QString &fieldName)
@@ -505,6 +498,11 @@ void TQZRequestStatsForm::SpeedButton1Click()
     card.ClientRecordID = Query->fieldValue(QStringLiteral("CLIENT_RECORD_ID")).toString();
     card.ClientFieldQuery = QyClientFieldName;
     platform::DialogPresenter::current().execDialog(&card);
+}
+
+void TQZRequestStatsForm::SpeedButton6Click()
+{
+    visits::ShowMemberReminders(this, QZChild, Query, EmployeePicker, SpeedButton6);
 }
 
 void TQZRequestStatsForm::SpeedButton4Click()

@@ -12,6 +12,7 @@
 #include "shell/forms/BaseForms.h"
 #include "visits/RequestKind.h"
 
+#include <QPointer>
 #include <QStringList>
 #include <memory>
 
@@ -20,6 +21,7 @@ class QPushButton;
 class QTreeWidgetItem;
 class TQZ3DLabel;
 class TQZNDBGrid;
+class TSelectEmployeeForm;
 namespace Ui {
 class TQZRequestStatsForm;
 }
@@ -60,6 +62,7 @@ public:
     bool SettingUp = false;
     qz::TFieldsDataArrayPtr ColumnSettings; // 38 entries
     qz::TPrintFieldsArray PrintFields;
+    QPointer<TSelectEmployeeForm> EmployeePicker; // made on first use
 
     // ---- Handlers -------------------------------------------------------------------------
     void FormCreate() override;
@@ -72,6 +75,7 @@ public:
     void FindFormDialogPopupWindow(QString &value, QString &id, QString &fieldName);
     void SpeedButton1Click();
     void SpeedButton4Click();
+    void SpeedButton6Click(); // the member's reminders
 
     // ---- Steps --------------------------------------------------------------------------
     void PrepareColumns();

@@ -5,8 +5,9 @@
 #include "core/Common.h"
 #include "core/Globals.h"
 #include "core/QZEdits.h"
+#include "platform/data/Transaction.h"
 #include "platform/ui/FieldLink.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 #include "shell/mainwindow/MainCommands.h"
 #include "shell/mainwindow/TMainForm.h"
 #include "shell/options/Options.h"
@@ -30,7 +31,7 @@ TSetTitleNameForm::TSetTitleNameForm(QWidget *owner)
     QZEdit1->setValidator(new platform::GbkLengthValidator(MaxTitleBytes, QZEdit1));
     QZEdit1->setColorOnFocus(qz::DefaultEditColor);
     QZEdit1->setColor(qz::DefaultEditColor);
-    connect(Button_ok, &QPushButton::clicked, this, [this] { shell::guarded(this, [this] { Button_okClick(); }); });
+    connect(Button_ok, &QPushButton::clicked, this, [this] { qz::guarded(this, [this] { Button_okClick(); }); });
     connect(Button_Close, &QPushButton::clicked, this, [this] { Button_CloseClick(); });
 }
 
@@ -65,8 +66,18 @@ void TSetTitleNameForm::keyPressEvent(QKeyEvent *event)
 
 bool TSetTitleNameForm::renameModule(const QString &title, int managerProgram, int statsProgram)
 {
-    return shell::RenameProgram(title, 1, managerProgram, kManageSuffix) &&
-           shell::RenameProgram(title, 2, statsProgram, kStatsSuffix);
+    // Both program names or neither: a half-renamed module would grant its
+    // rights under two titles.
+    try {
+        platform::Transaction transaction(qz::QZCardDatabase);
+        if (!shell::RenameProgram(title, 1, managerProgram, kManageSuffix) ||
+            !shell::RenameProgram(title, 2, statsProgram, kStatsSuffix))
+            return false;
+        transaction.commit();
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
 }
 
 void TSetTitleNameForm::Button_okClick()
@@ -77,15 +88,26 @@ void TSetTitleNameForm::Button_okClick()
         QZEdit1->setFocus();
         return;
     }
-    bool renamed = false;
-    if (!DemandTitle.isEmpty() && renameModule(title, 5, 4)) {
-        qz::DemandProgramName = title;
-        renamed = true;
+    // The program's names change only once the stored names are committed.
+    bool renamed = false, failed = false;
+    if (!DemandTitle.isEmpty()) {
+        if (renameModule(title, 5, 4)) {
+            qz::DemandProgramName = title;
+            renamed = true;
+        } else {
+            failed = true;
+        }
     }
-    if (!TruckTitle.isEmpty() && renameModule(title, 4, 3)) {
-        qz::TruckProgramName = title;
-        renamed = true;
+    if (!TruckTitle.isEmpty()) {
+        if (renameModule(title, 4, 3)) {
+            qz::TruckProgramName = title;
+            renamed = true;
+        } else {
+            failed = true;
+        }
     }
+    if (failed)
+        qz::ShowWarningMessage(QStringLiteral("标题保存错误"));
     if (renamed) {
         shell::rebuildRenamableCaptions();
         // The main window relabels the menu items and hints of the renamable

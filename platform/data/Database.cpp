@@ -47,6 +47,10 @@ QString Database::aliasFolder(const QString &alias)
 
 void Database::setAliasFolder(const QString &alias, const QString &folder)
 {
+    if (folder.isEmpty()) {
+        aliases().remove(alias);
+        return;
+    }
     aliases().insert(alias, QDir::cleanPath(folder));
 }
 

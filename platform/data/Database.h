@@ -18,6 +18,7 @@ public:
     // The folder an alias stands for. "QZACardLink" is <data root>/Data unless
     // it was set otherwise.
     static QString aliasFolder(const QString &alias);
+    // An empty folder gives the alias its default again.
     static void setAliasFolder(const QString &alias, const QString &folder);
 
     // Opens the SQLite file `fileName` in `folder` as the connection `name`,

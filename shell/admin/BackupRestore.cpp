@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <filesystem>
 
@@ -62,10 +63,20 @@ bool backupDatabase(bool automatic)
 
     const QString stamp = maintenanceTimeStamp();
     const QString archive = databaseBackupFile(folder, qz::CurrentCompanyName, stamp);
-    if (QFileInfo::exists(archive))
-        QFile::remove(archive);
-
+    // The archive is written under a temporary name beside its target and
+    // renamed over it only when complete: an archive of the same minute stays
+    // until the new one is whole.
+    QTemporaryFile partial(folder + QStringLiteral(".qzbackup-XXXXXX"));
     bool written = false;
+    if (!partial.open()) {
+        wait.StopWait();
+        TQZBackupFile().ReportError(TQZBackupFile::ErrWriteArchive);
+        qz::ShowWarningMessage(QStringLiteral("数据备份失败"));
+        if (automatic)
+            qz::ClearBackupFolderSetting(kBackupFolderSetting);
+        return false;
+    }
+    partial.close();
     QString dbFolder = databaseFolder();
     {
         DatabaseDetach detach;
@@ -73,7 +84,7 @@ bool backupDatabase(bool automatic)
         if (detach.detach(&why)) {
             dbFolder = detach.folder();
             TQZBackupFile backup;
-            written = backup.Backup(dbFolder + QLatin1Char('/'), archive, true);
+            written = backup.Backup(dbFolder + QLatin1Char('/'), partial.fileName(), true);
             if (!detach.reattach(&why)) {
                 wait.StopWait();
                 qz::ShowErrorMessage(QStringLiteral("数据库打开过程发生错误") + QLatin1Char('\n') + why);
@@ -84,11 +95,17 @@ bool backupDatabase(bool automatic)
         }
     }
 
+    if (written) {
+        std::error_code ec;
+        fs::rename(fsPath(partial.fileName()), fsPath(archive), ec);
+        written = !ec;
+        if (written)
+            partial.setAutoRemove(false);
+    }
     if (!written) {
-        // What the failed run left of the archive is of no use; a later
-        // restore must not be offered a cut archive.
-        if (QFileInfo(archive).isFile())
-            QFile::remove(archive);
+        // What the failed run left is removed with the temporary file; a
+        // later restore must not be offered a cut archive.
+        partial.remove();
         wait.StopWait();
         if (automatic)
             qz::ClearBackupFolderSetting(kBackupFolderSetting);

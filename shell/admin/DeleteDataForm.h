@@ -49,7 +49,8 @@ public:
     // deletes only the reminders of its year).
     static QStringList tablesOfChoice(int choice);
     // Runs the deletions of a choice in one transaction on the program's
-    // database. False, with nothing deleted, when any statement fails.
+    // database, then removes the stored files of the document and picture
+    // rows it deleted. False, with nothing deleted, when any statement fails.
     static bool deleteChoice(int choice, int year);
 
 protected:

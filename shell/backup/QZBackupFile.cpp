@@ -816,6 +816,12 @@ bool TQZBackupFile::readBlocks(Reader &in, Pending *file)
             } else {
                 std::memcpy(dst, in.data(), static_cast<size_t>(n));
             }
+            // The header declares the total of all files: more output than
+            // that can only come from a damaged or forged archive.
+            if (m_done + produced > m_total) {
+                fail(ErrInvalidArchive);
+                return false;
+            }
             file->out.commit(produced);
             in.consume(n);
             m_done += produced;
@@ -867,7 +873,8 @@ bool TQZBackupFile::Restore(const QString &archive, const QString &destinationFo
     m_busy = true;
     const auto notBusy = qScopeGuard([this] { m_busy = false; });
 
-    QString folder = destinationFolder;
+    // A relative folder is taken from the working folder, as when it was named.
+    QString folder = destinationFolder.isEmpty() ? QString() : QFileInfo(destinationFolder).absoluteFilePath();
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
 
@@ -912,6 +919,7 @@ bool TQZBackupFile::Restore(const QString &archive, const QString &destinationFo
 
     Pending current;
     bool ended = false;
+    int volumeNumber = 1; // the volume being read
     while (m_continue) {
         qint32 n = 0;
         if (!in.readInt(n)) {
@@ -940,7 +948,10 @@ bool TQZBackupFile::Restore(const QString &archive, const QString &destinationFo
             for (const char c : digits)
                 numeric = numeric && c >= '0' && c <= '9';
             const int volume = digits.toInt();
-            if (!numeric || volume < 2) {
+            // Volumes follow one another by one: a marker naming this or an
+            // earlier volume (a copied volume) would read the same data
+            // again and again.
+            if (!numeric || volume != volumeNumber + 1) {
                 fail(ErrInvalidArchive);
                 break;
             }
@@ -965,6 +976,7 @@ bool TQZBackupFile::Restore(const QString &archive, const QString &destinationFo
                 break;
             }
             in.setDevice(&archiveFile);
+            volumeNumber = volume;
             readBlocks(in, current.active ? &current : nullptr);
             continue;
         }

@@ -6,7 +6,7 @@
 #include "core/TQZNDBGrid.h"
 #include "core/TQZQuery.h"
 #include "platform/data/UpdateSql.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 #include "shell/options/Options.h"
 
 #include <QCloseEvent>
@@ -54,13 +54,13 @@ bool pressFor(QWidget *form, QWidget *button, bool needVisible, const std::funct
 {
     if (!button || !button->isEnabled() || (needVisible && !button->isVisibleTo(form)))
         return false;
-    shell::guarded(form, handler);
+    qz::guarded(form, handler);
     return true;
 }
 
 template <typename F> void onClick(QAbstractButton *b, QWidget *form, F handler)
 {
-    QObject::connect(b, &QAbstractButton::clicked, form, [form, handler] { shell::guarded(form, handler); });
+    QObject::connect(b, &QAbstractButton::clicked, form, [form, handler] { qz::guarded(form, handler); });
 }
 
 bool emptySet(const platform::DataSet *ds) { return !ds || !ds->isActive() || ds->isEmpty(); }
@@ -117,7 +117,7 @@ TQZBaseForm::TQZBaseForm(QWidget *owner) : QDialog(owner)
                    Qt::WindowSystemMenuHint);
     QZChild = new TQZChild(this);
     QZSetForm = new TQZSetForm(this);
-    QZChild->OnFormShow = [this] { shell::guarded(this, [this] { FormShow(); }); };
+    QZChild->OnFormShow = [this] { qz::guarded(this, [this] { FormShow(); }); };
     QZChild->OnCloseQuery = [this](bool &canClose) { FormCloseQuery(canClose); };
 }
 
@@ -134,7 +134,7 @@ void TQZBaseForm::Create()
     if (m_created)
         return;
     m_created = true;
-    shell::guarded(this, [this] { FormCreate(); });
+    qz::guarded(this, [this] { FormCreate(); });
 }
 
 void TQZBaseForm::setVisible(bool visible)
@@ -556,7 +556,7 @@ void TQZBasePopEditShowForm::FormActivate()
 bool TQZBasePopEditShowForm::event(QEvent *e)
 {
     if (e->type() == QEvent::WindowActivate)
-        shell::guarded(this, [this] { FormActivate(); });
+        qz::guarded(this, [this] { FormActivate(); });
     return TQZBaseForm::event(e);
 }
 
@@ -747,7 +747,7 @@ TQZAppPopForm::TQZAppPopForm(QWidget *owner) : QDialog(owner)
     setMinimumSize(553, 360);
     setMaximumWidth(598);
     QZChild = new TQZChild(this);
-    QZChild->OnFormShow = [this] { shell::guarded(this, [this] { FormShow(); }); };
+    QZChild->OnFormShow = [this] { qz::guarded(this, [this] { FormShow(); }); };
     QZChild->OnCloseQuery = [this](bool &canClose) { FormCloseQuery(canClose); };
 
     auto *outer = new QVBoxLayout(this);
@@ -822,7 +822,7 @@ TQZAppPopForm::TQZAppPopForm(QWidget *owner) : QDialog(owner)
     onClick(button_Ok, this, [this] { button_OkClick(); });
     onClick(button_close, this, [this] { button_closeClick(); });
     connect(DBGrid, &QAbstractItemView::doubleClicked, this,
-            [this] { shell::guarded(this, [this] { DBGridDblClick(); }); });
+            [this] { qz::guarded(this, [this] { DBGridDblClick(); }); });
 }
 
 TQZAppPopForm::~TQZAppPopForm() { QZChild->FormDestroy(); }
@@ -832,7 +832,7 @@ void TQZAppPopForm::Create()
     if (m_created)
         return;
     m_created = true;
-    shell::guarded(this, [this] { FormCreate(); });
+    qz::guarded(this, [this] { FormCreate(); });
 }
 
 void TQZAppPopForm::setVisible(bool visible)
@@ -984,7 +984,7 @@ void TQZPageControl::HookChanging()
         m_reverting = true;
         setCurrentIndex(from); // judge the change from the page being left
         bool allowed = false;
-        shell::guarded(this, [&] { allowed = CanChangePage(); });
+        qz::guarded(this, [&] { allowed = CanChangePage(); });
         if (allowed)
             setCurrentIndex(to);
         m_reverting = false;

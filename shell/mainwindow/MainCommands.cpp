@@ -1,233 +1,10 @@
 #include "shell/mainwindow/MainCommands.h"
-#include "care/TGiftNameForm.h"
-#include "staff/TDeptForm.h"
-#include "staff/TEmployeeForm.h"
-#include "products/TIntoEndproductForm.h"
-#include "products/TIntoEndproductSumForm.h"
-#include "care/TClientAwakeForm.h"
-#include "members/TClientForm.h"
-#include "members/TClientRegionForm.h"
-#include "complaints/TClientTruckQueryForm.h"
-#include "visits/TClientDemandQueryForm.h"
-#include "shell/users/TPasswordChangeForm.h"
-#include "shell/users/TUserForm.h"
 
 #include "core/Globals.h"
-#include "shell/admin/DeleteDataForm.h"
-#include "products/TItemCatalogueForm.h"
-#include "products/TTypeTreeForm.h"
 
 namespace shell {
 
 namespace {
-
-const QString kServices = QStringLiteral("会员服务管理");
-const QString kStatistics = QStringLiteral("数据统计报表");
-const QString kStock = QStringLiteral("产品库存管理");
-const QString kBasic = QStringLiteral("基本数据录入编辑");
-const QString kSystem = QStringLiteral("系统管理");
-
-MainCommand standard(const char *name, int menu, const QString &caption, const char *key, const QString &group,
-                     int tag = 0, bool bar = false, RenamableCaption renamable = RenamableCaption::None)
-{
-    MainCommand c;
-    c.name = QString::fromLatin1(name);
-    c.menu = menu;
-    c.caption = caption;
-    c.windowKey = QString::fromLatin1(key);
-    c.group = group;
-    c.program = caption;
-    c.rule = CommandRule::Standard;
-    c.tag = tag;
-    c.bar = bar;
-    c.renamable = renamable;
-    return c;
-}
-
-MainCommand special(const char *name, int menu, const QString &caption, CommandRule rule)
-{
-    MainCommand c;
-    c.name = QString::fromLatin1(name);
-    c.menu = menu;
-    c.caption = caption;
-    c.rule = rule;
-    return c;
-}
-
-QList<MainCommand> buildCommands()
-{
-    QList<MainCommand> list;
-
-    // Member services.
-    {
-        MainCommand c = standard("ClientFormItem", 0, QStringLiteral("会员资料录入编辑"), "ClientForm", kServices, 100, true);
-        c.factory = [](QWidget *owner) -> QWidget * { return new TClientForm(owner); };
-        list << c;
-    }
-    list << standard("ClientEndproductFormItem", 0, QStringLiteral("产品销售资料管理"), "ClientEndproductForm",
-                     kServices, 100, true);
-    list << standard("ClientSellPayMoneyFormItem", 0, QStringLiteral("会员付款资料管理"), "ClientSellPayMoneyForm",
-                     kServices, 100, true);
-    list << standard("ClientTruckFormItem", 0, QStringLiteral("会员投诉资料管理"), "ClientTruckForm", kServices, 0,
-                     false, RenamableCaption::TruckManage);
-    list << standard("ClientDemandFormItem", 0, QStringLiteral("会员回访资料管理"), "ClientDemandForm", kServices, 0,
-                     false, RenamableCaption::DemandManage);
-    list << standard("ClientGiftFormItem", 0, QStringLiteral("会员礼品赠送管理"), "ClientGiftForm", kServices, 0,
-                     true);
-    {
-        MainCommand c = standard("ClientAwakeFormItem", 0, QStringLiteral("事务提醒资料管理"), "ClientAwakeForm", kServices);
-        c.factory = [](QWidget *owner) -> QWidget * { return new TClientAwakeForm(owner); };
-        list << c;
-    }
-    {
-        // The birthday window works under the member program's right.
-        MainCommand c = standard("ClientBirthdayQueryFormItem", 0, QStringLiteral("会员生日查询管理"),
-                                 "ClientBirthdayQueryForm", kServices, 0, true);
-        c.program = QStringLiteral("会员资料录入编辑");
-        c.visible = false; // until the birthday prompt has run
-        list << c;
-    }
-
-    // Statistics.
-    list << standard("ClientSellQueryFormItem", 1, QStringLiteral("产品销售数据统计报表"), "ClientSellQueryForm",
-                     kStatistics);
-    list << standard("ClientPayMomeyQueryFormItem", 1, QStringLiteral("产品销售收款统计报表"),
-                     "ClientPayMomeyQueryForm", kStatistics);
-    {
-        MainCommand c = standard("ClientTruckQueryFormItem", 1, QStringLiteral("会员投诉资料统计报表"),
-                                 "ClientTruckQueryForm", kStatistics, 0, false, RenamableCaption::TruckStats);
-        c.factory = [](QWidget *owner) -> QWidget * { return new TClientTruckQueryForm(owner); };
-        list << c;
-    }
-    {
-        MainCommand c = standard("ClientDemandQueryFormItem", 1, QStringLiteral("会员回访资料统计报表"),
-                                 "ClientDemandQueryForm", kStatistics, 0, false, RenamableCaption::DemandStats);
-        c.factory = [](QWidget *owner) -> QWidget * { return new TClientDemandQueryForm(owner); };
-        list << c;
-    }
-    list << standard("CardGiftQueryFormItem", 1, QStringLiteral("会员礼品赠送统计报表"), "CardGiftQueryForm",
-                     kStatistics);
-    list << standard("AdjunctSellQueryFormItem", 1, QStringLiteral("产品配件销售资料查询"), "AdjunctSellQueryForm",
-                     kStatistics);
-    list << standard("AdjunctSellSumFormItem", 1, QStringLiteral("产品配件销售资料统计报表"), "AdjunctSellSumForm",
-                     kStatistics);
-
-    // Products and stock.
-    list << standard("EndProductFormItem", 2, QStringLiteral("产品资料录入编辑"), "EndProductForm", kStock);
-    list.back().factory = [](QWidget *owner) -> QWidget * { return new TEndProductForm(owner); };
-    {
-        MainCommand c = standard("IntoEndproductFormItem", 2, QStringLiteral("产品入库资料管理"), "IntoEndproductForm",
-                                 kStock);
-        c.factory = [](QWidget *owner) -> QWidget * { return new TIntoEndproductForm(owner); };
-        list << c;
-    }
-    {
-        MainCommand c = standard("IntoEndproductSumFormItem", 2, QStringLiteral("产品入库统计报表"),
-                                 "IntoEndproductSumForm", kStock);
-        c.factory = [](QWidget *owner) -> QWidget * { return new TIntoEndproductSumForm(owner); };
-        list << c;
-    }
-    list << standard("AdjunctFormItem", 2, QStringLiteral("配件资料录入编辑"), "AdjunctForm", kStock);
-    list.back().factory = [](QWidget *owner) -> QWidget * { return new TAdjunctForm(owner); };
-    {
-        MainCommand c = standard("IntoAdjunctFormItem", 2, QStringLiteral("配件入库资料管理"), "IntoAdjunctForm", kStock);
-        c.factory = [](QWidget *owner) -> QWidget * { return new TIntoAdjunctForm(owner); };
-        list << c;
-    }
-    {
-        MainCommand c = standard("IntoAdjunctSumFormItem", 2, QStringLiteral("配件入库统计报表"), "IntoAdjunctSumForm",
-                                 kStock);
-        c.factory = [](QWidget *owner) -> QWidget * { return new TIntoAdjunctSumForm(owner); };
-        list << c;
-    }
-
-    // Basic data.
-    list << standard("EndproductTypeFormItem", 3, QStringLiteral("产品类别录入编辑"), "EndproductTypeForm", kBasic);
-    list.back().factory = [](QWidget *owner) -> QWidget * { return new TEndproductTypeForm(owner); };
-    list << standard("AdjunctTypeFormItem", 3, QStringLiteral("配件类别录入编辑"), "AdjunctTypeForm", kBasic);
-    list.back().factory = [](QWidget *owner) -> QWidget * { return new TAdjunctTypeForm(owner); };
-    list << standard("GiftNameFormItem", 3, QStringLiteral("礼品资料录入编辑"), "GiftNameForm", kBasic);
-    list.back().factory = [](QWidget *owner) -> QWidget * { return new TGiftNameForm(owner); };
-    list << standard("ClientRegionFormItem", 3, QStringLiteral("会员区域资料录入编辑"), "ClientRegionForm", kBasic);
-    list.back().factory = [](QWidget *owner) -> QWidget * { return new TClientRegionForm(owner); };
-    list << standard("DeptFormItem", 3, QStringLiteral("公司部门资料录入编辑"), "DeptForm", kBasic);
-    list.back().factory = [](QWidget *owner) -> QWidget * { return new TDeptForm(owner); };
-    list << standard("EmployeeFormItem", 3, QStringLiteral("公司员工资料录入编辑"), "EmployeeForm", kBasic);
-    list.back().factory = [](QWidget *owner) -> QWidget * { return new TEmployeeForm(owner); };
-
-    // Administration.
-    {
-        MainCommand c = special("USERMENU", 4, QStringLiteral("用户管理"), CommandRule::Administrator);
-        c.windowKey = QStringLiteral("UserForm");
-        c.adminOnly = true;
-        c.factory = [](QWidget *owner) -> QWidget * { return new TUserForm(owner); };
-        list << c;
-    }
-    {
-        MainCommand c = special("PasswordChangeFormItem", 4, QStringLiteral("用户口令修改"), CommandRule::NoRightCheck);
-        c.windowKey = QStringLiteral("PasswordChangeForm");
-        c.factory = [](QWidget *owner) -> QWidget * {
-            auto *form = new TPasswordChangeForm(owner);
-            form->setAttribute(Qt::WA_DeleteOnClose);
-            return form;
-        };
-        list << c;
-    }
-    {
-        MainCommand c = special("BackupItem", 4, QStringLiteral("数据备份管理"), CommandRule::Backup);
-        c.group = kSystem;
-        c.program = QStringLiteral("数据备份管理");
-        list << c;
-    }
-    {
-        MainCommand c = special("RestoreItem", 4, QStringLiteral("数据恢复管理"), CommandRule::Restore);
-        c.adminOnly = true;
-        list << c;
-    }
-    {
-        MainCommand c = special("DeleteDataFormItem", 4, QStringLiteral("过时数据删除"), CommandRule::Deletion);
-        c.windowKey = QStringLiteral("DeleteDataForm");
-        c.group = kSystem;
-        c.program = QStringLiteral("过时数据删除");
-        c.factory = [](QWidget *owner) -> QWidget * { return new TDeleteDataForm(owner); };
-        list << c;
-    }
-    {
-        MainCommand c = special("RepairItem", 4, QStringLiteral("数据修复管理"), CommandRule::Repair);
-        c.adminOnly = true;
-        list << c;
-    }
-    list << special("InputMethodItem", 4, QStringLiteral("设置输入法"), CommandRule::InputMethod);
-    {
-        MainCommand c = special("PictureItem", 4, QStringLiteral("改变主窗口图像"), CommandRule::Picture);
-        c.visible = false;
-        list << c;
-    }
-    {
-        MainCommand c = special("ColourItem", 4, QStringLiteral("改变主窗口颜色"), CommandRule::Colour);
-        c.visible = false;
-        list << c;
-    }
-    {
-        MainCommand c = special("SetAutoIDItem", 4, QStringLiteral("编号方式设置修改"), CommandRule::Switches);
-        c.adminOnly = true;
-        list << c;
-    }
-    {
-        MainCommand c = special("ExitItem", 4, QStringLiteral("退出[T]"), CommandRule::Exit);
-        c.shortcut = QKeySequence(Qt::CTRL | Qt::Key_T);
-        list << c;
-    }
-
-    // Help.
-    {
-        MainCommand c = special("HelpItem", 5, QStringLiteral("帮助"), CommandRule::Help);
-        c.shortcut = QKeySequence(Qt::Key_F1);
-        list << c;
-    }
-    list << special("AboutItem", 5, QStringLiteral("关于"), CommandRule::About);
-    return list;
-}
 
 QString renamedCaption(RenamableCaption which)
 {
@@ -381,11 +158,17 @@ const QStringList &mainMenuCaptions()
     return captions;
 }
 
-const QList<MainCommand> &mainCommands()
+namespace {
+QList<MainCommand> &installedCommands()
 {
-    static const QList<MainCommand> list = buildCommands();
+    static QList<MainCommand> list;
     return list;
 }
+} // namespace
+
+void installMainCommands(QList<MainCommand> commands) { installedCommands() = std::move(commands); }
+
+const QList<MainCommand> &mainCommands() { return installedCommands(); }
 
 const MainCommand *findMainCommand(const QString &name)
 {

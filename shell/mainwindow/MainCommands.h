@@ -4,7 +4,8 @@
 // the program group and program whose browse right it needs, the rule it
 // opens by, and the function that creates its window. A command whose
 // window is not part of the program yet has no factory: its menu item is
-// there, disabled, and still names its group and program.
+// there, disabled, and still names its group and program. The rows live in
+// the application layer (app/CommandTable.cpp), which knows every window.
 //
 // Also the tool bar and the shortcuts on the four section panels, each of
 // which runs a command of this table.
@@ -70,7 +71,10 @@ struct MainCommand {
 const QStringList &mainMenuCaptions();
 inline constexpr int kWindowMenuIndex = 6;
 
-// Every command, in menu order.
+// Every command, in menu order: the table the application hands in at
+// start-up (app::commandTable()), before the main window is made; empty
+// until then.
+void installMainCommands(QList<MainCommand> commands);
 const QList<MainCommand> &mainCommands();
 // The command of that name, nullptr when there is none.
 const MainCommand *findMainCommand(const QString &name);

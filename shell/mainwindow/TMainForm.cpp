@@ -1,7 +1,5 @@
 #include "shell/mainwindow/TMainForm.h"
 
-#include "care/TClientAwakeForm.h"
-
 #include "core/ChoiceDialogs.h"
 #include "core/Color.h"
 #include "core/Common.h"
@@ -66,7 +64,18 @@ QString captionOr(const QString &sql, const QString &fallback)
     return value.isEmpty() ? fallback : value;
 }
 
+TMainForm::ReminderWindowFactory &defaultReminderFactory()
+{
+    static TMainForm::ReminderWindowFactory factory;
+    return factory;
+}
+
 } // namespace
+
+void TMainForm::setDefaultReminderWindowFactory(ReminderWindowFactory factory)
+{
+    defaultReminderFactory() = std::move(factory);
+}
 
 TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::TMainForm>())
 {
@@ -74,7 +83,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), ui(std::make_unique
     setObjectName(QStringLiteral("MainForm"));
 
     // The reminder manager as the start-up reminder prompt opens it.
-    m_reminderFactory = care::CreateReminderManagerAtStartup;
+    m_reminderFactory = defaultReminderFactory();
 
     m_main = new qz::TQZMain(this);
     m_main->setDataBaseName(shell::kDatabaseName);

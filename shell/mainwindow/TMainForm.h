@@ -117,6 +117,9 @@ public:
     using ReminderWindowFactory = std::function<QWidget *(QWidget *owner, const QString &startCondition, int startNode)>;
     void setBirthdayWindowFactory(BirthdayWindowFactory factory) { m_birthdayFactory = std::move(factory); }
     void setReminderWindowFactory(ReminderWindowFactory factory) { m_reminderFactory = std::move(factory); }
+    // The reminder window every new main window starts with; the
+    // application hands it in at start-up (app::installOpeners).
+    static void setDefaultReminderWindowFactory(ReminderWindowFactory factory);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -8,8 +8,8 @@ QString PhoneFilterCondition(const QString &number, const QString &alias)
 {
     const QString column = QStringLiteral("CLIENT_PHONE_NEW");
     const QString first = (alias.isEmpty() ? column : alias + QLatin1Char('.') + column) + QStringLiteral(" LIKE ")
-        + qz::quoted(QStringLiteral("% ") + number + QStringLiteral(" %"));
-    const QString second = column + QStringLiteral(" LIKE ") + qz::quoted(QStringLiteral("% ") + number);
+        + qz::likeLiteral(QStringLiteral("% "), number, QStringLiteral(" %"));
+    const QString second = column + QStringLiteral(" LIKE ") + qz::likeLiteral(QStringLiteral("% "), number, QString());
     return first + QStringLiteral(" OR ") + second;
 }
 

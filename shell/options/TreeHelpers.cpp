@@ -3,7 +3,10 @@
 #include "core/Common.h"
 #include "core/SqlDialect.h"
 
+#include <QHash>
+#include <QPair>
 #include <QSet>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 
@@ -28,32 +31,48 @@ bool readNode(const TreeTable &tree, const QString &id, QString &priorId, QStrin
     return true;
 }
 
-void appendDescendants(const TreeTable &tree, const QString &id, const QString &alias, QString &filter,
-                       QSet<QString> &visited)
+// Subtrees up to this many descendants get one equality test each, the
+// form saved conditions and users know; larger ones one IN list, which
+// SQLite takes at any length (a chain of ORs fails at its expression depth
+// limit, about 1,000 terms).
+constexpr qsizetype kMaxEqualityTests = 100;
+
+// The descendants of a node, depth first, children in id order. The whole
+// tree is read in one statement and walked in memory.
+QStringList descendantsOf(const TreeTable &tree, const QString &id)
 {
-    QStringList children;
+    QHash<QString, QStringList> children;
     {
         std::unique_ptr<QSqlQuery> q = qz::OpenQuery(
             qz::QZCardDatabase,
-            QStringLiteral("SELECT %1 FROM %2 WHERE PRIOR_ID = ? ORDER BY %1").arg(tree.idColumn, tree.table),
-            {id});
+            QStringLiteral("SELECT %1, PRIOR_ID FROM %2 ORDER BY %1").arg(tree.idColumn, tree.table));
         while (q->next())
-            children << q->value(0).toString();
+            children[q->value(1).toString()] << q->value(0).toString();
     }
-    for (const QString &child : children) {
+    QStringList out;
+    QSet<QString> visited{id};
+    // A stack of (children list, next index), so deep chains need no recursion.
+    QList<QPair<const QStringList *, qsizetype>> stack;
+    static const QStringList none;
+    auto childrenOf = [&](const QString &node) {
+        const auto it = children.constFind(node);
+        return it == children.constEnd() ? &none : &it.value();
+    };
+    stack.append({childrenOf(id), 0});
+    while (!stack.isEmpty()) {
+        auto &top = stack.last();
+        if (top.second >= top.first->size()) {
+            stack.removeLast();
+            continue;
+        }
+        const QString child = top.first->at(top.second++);
         if (visited.contains(child))
             continue;
         visited.insert(child);
-        if (!alias.isEmpty()) {
-            if (!filter.isEmpty())
-                filter += QStringLiteral(" OR ");
-            filter += alias + QLatin1Char('.') + tree.idColumn + QStringLiteral(" = ") + qz::quoted(child);
-        } else {
-            filter += (filter.isEmpty() ? QStringLiteral(" ") : QStringLiteral(" OR ")) + tree.idColumn
-                + QStringLiteral(" = ") + qz::quoted(child);
-        }
-        appendDescendants(tree, child, alias, filter, visited);
+        out << child;
+        stack.append({childrenOf(child), 0});
     }
+    return out;
 }
 
 } // namespace
@@ -121,9 +140,25 @@ bool GetAdjunctTypePathName(const QString &id, QString &path)
 QString BuildSubtreeFilter(const TreeTable &tree, const QString &id, const QString &filterSoFar,
                            const QString &alias)
 {
+    const QStringList ids = descendantsOf(tree, id);
+    const QString column = alias.isEmpty() ? tree.idColumn : alias + QLatin1Char('.') + tree.idColumn;
     QString filter = filterSoFar;
-    QSet<QString> visited{id};
-    appendDescendants(tree, id, alias, filter, visited);
+    auto add = [&](const QString &test) {
+        if (!alias.isEmpty())
+            filter += (filter.isEmpty() ? QString() : QStringLiteral(" OR ")) + test;
+        else
+            filter += (filter.isEmpty() ? QStringLiteral(" ") : QStringLiteral(" OR ")) + test;
+    };
+    if (ids.size() <= kMaxEqualityTests) {
+        for (const QString &child : ids)
+            add(column + QStringLiteral(" = ") + qz::quoted(child));
+        return filter;
+    }
+    QStringList quoted;
+    quoted.reserve(ids.size());
+    for (const QString &child : ids)
+        quoted << qz::quoted(child);
+    add(column + QStringLiteral(" IN (") + quoted.join(QLatin1Char(',')) + QLatin1Char(')'));
     return filter;
 }
 

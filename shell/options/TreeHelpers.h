@@ -38,8 +38,11 @@ bool GetAdjunctTypePathName(const QString &id, QString &path);
 // descendants, then the next child, children in id order. With an alias
 // each test is "<alias>.<ID> = '<id>'", joined by " OR "; without, it is
 // " OR <ID> = '<id>'", or " <ID> = '<id>'" when the filter is still empty.
-// Ids go in as quoted literals. Callers put the node's own test in front,
-// joined by " OR ", and enclose the whole in parentheses.
+// Ids go in as quoted literals. A subtree of more than 100 descendants
+// gets one "<ID> IN ('<id>',...)" instead of the equality tests, so a
+// subtree of any size makes a statement SQLite takes. Callers put the
+// node's own test in front, joined by " OR ", and enclose the whole in
+// parentheses.
 QString BuildSubtreeFilter(const TreeTable &tree, const QString &id, const QString &filterSoFar,
                            const QString &alias);
 void BuildRegionSubtreeFilter(const QString &id, const QString &filterSoFar, const QString &alias,

@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/Globals.h"
+#include "core/SqlDialect.h"
 #include "core/TQZNDBGrid.h"
 #include "core/TQZQuery.h"
 #include "platform/data/Field.h"
@@ -67,8 +68,9 @@ void PickFromList(const PickListBinding &binding, const QString &chosenId, QStri
     form.Query_Select->setConnectionName(qz::QZCardDatabase);
     form.Query_Select->setSql(QStringLiteral("SELECT ") + binding.column + QStringLiteral(" FROM ") + binding.table +
                               QStringLiteral(" WHERE ") + binding.column +
-                              QStringLiteral(" LIKE :QZVALUE ORDER BY ") + binding.column);
-    form.Query_Select->setParam(QStringLiteral("QZVALUE"), QStringLiteral("%") + value + QStringLiteral("%"));
+                              QStringLiteral(" LIKE :QZVALUE") + qz::kLikeEscape + QStringLiteral(" ORDER BY ") +
+                              binding.column);
+    form.Query_Select->setParam(QStringLiteral("QZVALUE"), QStringLiteral("%") + qz::likeEscaped(value) + QStringLiteral("%"));
     form.Query_Select->open();
     if (form.Query_Select->fieldCount() > 0)
         form.Query_Select->field(0)->setDisplayLabel(binding.caption);

@@ -2,7 +2,7 @@
 
 #include "core/Common.h"
 #include "core/QZTreeView.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 #include "ui_TSelectClientRegionForm.h"
 
 #include <QPushButton>
@@ -67,7 +67,7 @@ void TSelectClientRegionForm::selectNode(QTreeWidgetItem *node)
 
 void TSelectClientRegionForm::LoadRegionTree()
 {
-    shell::guarded(this, [this] {
+    qz::guarded(this, [this] {
         if (QZTreeView->topLevelItemCount() == 0) {
             QZTreeView->SetupTree(1, kCount, QString(), QStringLiteral("C"), QString(), 0);
             QZTreeView->BuildTree();

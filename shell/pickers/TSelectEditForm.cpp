@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/Globals.h"
+#include "core/SqlDialect.h"
 #include "core/QZDBEdits.h"
 #include "core/QZEdits.h"
 #include "core/TQZDataSource.h"
@@ -11,7 +12,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/UpdateSql.h"
 #include "schema/Schema.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 #include "ui_TSelectEditForm.h"
 
 #include <QCloseEvent>
@@ -104,18 +105,18 @@ TSelectEditForm::TSelectEditForm(QWidget *parent) : QDialog(parent), ui(std::mak
     DS->Button_Find = button_All;
     DS->OnStateChange = [this](TQZDataSource &) { DSStateChange(); };
 
-    connect(button_add, &QPushButton::clicked, this, [this] { shell::guarded(this, [this] { button_addClick(); }); });
-    connect(button_edit, &QPushButton::clicked, this, [this] { shell::guarded(this, [this] { button_editClick(); }); });
+    connect(button_add, &QPushButton::clicked, this, [this] { qz::guarded(this, [this] { button_addClick(); }); });
+    connect(button_edit, &QPushButton::clicked, this, [this] { qz::guarded(this, [this] { button_editClick(); }); });
     connect(button_delete, &QPushButton::clicked, this,
-            [this] { shell::guarded(this, [this] { button_deleteClick(); }); });
-    connect(button_save, &QPushButton::clicked, this, [this] { shell::guarded(this, [this] { button_saveClick(); }); });
+            [this] { qz::guarded(this, [this] { button_deleteClick(); }); });
+    connect(button_save, &QPushButton::clicked, this, [this] { qz::guarded(this, [this] { button_saveClick(); }); });
     connect(button_cancel, &QPushButton::clicked, this,
-            [this] { shell::guarded(this, [this] { button_cancelClick(); }); });
-    connect(button_Ok, &QPushButton::clicked, this, [this] { shell::guarded(this, [this] { button_OkClick(); }); });
+            [this] { qz::guarded(this, [this] { button_cancelClick(); }); });
+    connect(button_Ok, &QPushButton::clicked, this, [this] { qz::guarded(this, [this] { button_OkClick(); }); });
     connect(button_close, &QPushButton::clicked, this, [this] { button_closeClick(); });
-    connect(button_All, &QPushButton::clicked, this, [this] { shell::guarded(this, [this] { ShowAll(); }); });
+    connect(button_All, &QPushButton::clicked, this, [this] { qz::guarded(this, [this] { ShowAll(); }); });
     connect(QZEdit1, &QLineEdit::returnPressed, this,
-            [this] { shell::guarded(this, [this] { Search(QZEdit1->text()); }); });
+            [this] { qz::guarded(this, [this] { Search(QZEdit1->text()); }); });
     connect(DBGrid, &QAbstractItemView::doubleClicked, this, [this] {
         if (Query->isActive() && !Query->isEmpty())
             button_Ok->click();
@@ -187,7 +188,7 @@ void TSelectEditForm::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
-    shell::guarded(this, [this] {
+    qz::guarded(this, [this] {
         m_inserts->clear();
         qz::TInsertData name;
         name.FieldName = QStringLiteral("CREATE_NAME");
@@ -256,8 +257,8 @@ void TSelectEditForm::Search(const QString &text)
         return;
     Query->CloseData();
     Query->setSql(QStringLiteral("SELECT * FROM ") + m_table + QStringLiteral(" WHERE ") + m_field +
-                  QStringLiteral(" LIKE :QZSEARCH ORDER BY ") + m_field);
-    Query->setParam(QStringLiteral("QZSEARCH"), QStringLiteral("%") + text.trimmed() + QStringLiteral("%"));
+                  QStringLiteral(" LIKE :QZSEARCH") + qz::kLikeEscape + QStringLiteral(" ORDER BY ") + m_field);
+    Query->setParam(QStringLiteral("QZSEARCH"), QStringLiteral("%") + qz::likeEscaped(text.trimmed()) + QStringLiteral("%"));
     Query->OpenData();
     QZEdit1->setFocus();
 }

@@ -7,7 +7,7 @@
 #include "core/TQZDataSource.h"
 #include "core/TQZNDBGrid.h"
 #include "core/TQZQuery.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 #include "shell/options/TreeHelpers.h"
 #include "ui_TSelectEmployeeForm.h"
 
@@ -73,9 +73,9 @@ TSelectEmployeeForm::TSelectEmployeeForm(QWidget *parent) : QDialog(parent), ui(
                           QStringLiteral(" ORDER BY ORDER_ID"), QStringLiteral("C"), QString(), 0);
     QZTreeView->SetupTree(1, QStringLiteral("SELECT Count(COMPANY_ID) FROM SYS_COMPANY_TABLE WHERE PRIOR_ID = "),
                           QString(), QStringLiteral("C"), QString(), 0);
-    QZTreeView->OnChange = [this](QTreeWidgetItem *node) { shell::guarded(this, [&] { SelectNode(node); }); };
+    QZTreeView->OnChange = [this](QTreeWidgetItem *node) { qz::guarded(this, [&] { SelectNode(node); }); };
     QZTreeView->HookTreeEvents();
-    shell::guarded(this, [this] {
+    qz::guarded(this, [this] {
         if (QZTreeView->topLevelItemCount() <= 1 && (!QZTreeView->rootNode() || QZTreeView->rootNode()->childCount() == 0)) {
             QZTreeView->BuildTree();
             if (QZTreeView->topLevelItemCount() > 0)
@@ -87,7 +87,7 @@ TSelectEmployeeForm::TSelectEmployeeForm(QWidget *parent) : QDialog(parent), ui(
     connect(Button_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(CheckBox1, &QCheckBox::toggled, this, [this] {
         m_loadedId.clear();
-        shell::guarded(this, [this] { LoadEmployees(); });
+        qz::guarded(this, [this] { LoadEmployees(); });
     });
     connect(DBGrid, &QAbstractItemView::doubleClicked, this, [this] { Button_OK->click(); });
 }
@@ -143,7 +143,7 @@ void TSelectEmployeeForm::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     raise();
     activateWindow();
-    shell::guarded(this, [this] { LoadEmployees(); });
+    qz::guarded(this, [this] { LoadEmployees(); });
     DBGrid->setFocus();
 }
 

@@ -9,7 +9,7 @@
 // up the export when wanted, binds the report and shows the window; the
 // window deletes itself when closed.
 
-#include "shell/print/QZExcel.h"
+#include "reports/QZExcel.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -41,9 +41,9 @@ public:
     int VerticalMarginTotal = 0;
     int HorizontalMarginTotal = 0;
     // The export's columns, heading texts and footer texts.
-    shell::TExcelFieldArray ExcelFields;
-    shell::TExcelFieldArray ExcelDetailFields;
-    shell::TExcelFieldArray ExcelFooterFields;
+    reports::TExcelFieldArray ExcelFields;
+    reports::TExcelFieldArray ExcelDetailFields;
+    reports::TExcelFieldArray ExcelFooterFields;
     bool ExcelNumberColumn = false;
     // Paper mode: the settings button chooses one of PaperOptions (";"
     // separated) and keeps its number under the settings value PaperKey.

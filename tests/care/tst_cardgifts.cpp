@@ -2,6 +2,7 @@
 // unique gift number, giving and taking back with the member's points, the
 // status guard on given gifts, and the member list's gift button.
 
+#include "app/CommandTable.h"
 #include "care/CardGifts.h"
 #include "care/TSelectGiftNameForm.h"
 #include "care/TShowCardGiftForm.h"
@@ -139,6 +140,7 @@ private:
 void TestCardGifts::init()
 {
     m_root = std::make_unique<TempDataRoot>();
+    app::installOpeners(); // the command table and the openers, as at start-up
     m_presenter = std::make_unique<platform::RecordingDialogPresenter>();
     qz::resetGlobalState();
     QString error;

@@ -2,6 +2,7 @@
 // unique name, the required and number checks, the picker's name filter and
 // its OK, the catalogue pick of the gift windows, and the report's totals.
 
+#include "app/CommandTable.h"
 #include "care/GiftNameQuery.h"
 #include "care/TGiftNameForm.h"
 #include "care/TSelectGiftNameForm.h"
@@ -108,6 +109,7 @@ private:
 void TestGiftCatalogue::init()
 {
     m_root = std::make_unique<TempDataRoot>();
+    app::installOpeners(); // the command table and the openers, as at start-up
     m_presenter = std::make_unique<platform::RecordingDialogPresenter>();
     qz::resetGlobalState();
     QString error;

@@ -3,6 +3,7 @@
 // a member, the member card, the owner rule in the dialog, the dialog's
 // print slot, the start-up switch and the main-menu command.
 
+#include "app/CommandTable.h"
 #include "care/ReminderRules.h"
 #include "care/TClientAwakeForm.h"
 #include "care/TEditRoomAwakeForm.h"
@@ -124,6 +125,7 @@ private:
 void TestReminderManager::init()
 {
     m_root = std::make_unique<TempDataRoot>();
+    app::installOpeners(); // the command table and the openers, as at start-up
     m_presenter = std::make_unique<platform::RecordingDialogPresenter>();
     qz::resetGlobalState();
     QString error;

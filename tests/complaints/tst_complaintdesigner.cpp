@@ -102,7 +102,8 @@ void TestComplaintDesigner::defaults()
     QCOMPARE(offeredField, field);
     QCOMPARE(offeredCaption, caption);
     QCOMPARE(slotNo, QString::number(slot));
-    QVERIFY(designer->SlotsTouched);
+    // A cancelled editor changed nothing: nobody's grid layouts are reset.
+    QVERIFY(!designer->SlotsTouched);
 }
 
 void TestComplaintDesigner::editorWritesComplaintTable()

@@ -165,7 +165,7 @@ void TestComplaintDocs::deletingAComplaintClearsItsDocuments()
         QFile f(dataFile() + "/" + id);
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
-    QVERIFY(visits::DeleteRequestDocuments(visits::truckDocumentKind(), QStringLiteral("T1")));
+    QVERIFY(visits::DeleteRequestDocuments(complaints::truckDocumentKind(), QStringLiteral("T1")));
     QCOMPARE(documentIds(), (QStringList{"OLD/D3/1", "T2/D2/1"}));
     QCOMPARE(QDir(dataFile()).entryList(QDir::Files, QDir::Name), (QStringList{"C1", "D1", "D2"}));
     QSqlQuery q(platform::Database::connection(shell::kDatabaseName));

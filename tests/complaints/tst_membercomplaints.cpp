@@ -4,6 +4,7 @@
 
 #include "complaints/TClientTruckQueryForm.h"
 #include "complaints/TSelectShowClientTruckForm.h"
+#include "complaints/TruckRecord.h"
 #include "core/Globals.h"
 #include "core/TQZNDBGrid.h"
 #include "core/TQZQuery.h"
@@ -84,7 +85,7 @@ void TestMemberComplaints::listsTheMembersComplaints()
     QCOMPARE(list.DBGrid->LayoutFormName, QStringLiteral("SelectClientTruckForm"));
     QCOMPARE(list.DBGrid->LayoutTableName, QStringLiteral("SYS_SELECT_CLIENT_TRUCK_TABLE"));
     QVERIFY(!list.Button_Print->isEnabled());
-    QCOMPARE(visits::truckWindowKind().fieldCaption(QStringLiteral("TRUCK_ID")), QStringLiteral("投诉编号"));
+    QCOMPARE(complaints::truckWindowKind().fieldCaption(QStringLiteral("TRUCK_ID")), QStringLiteral("投诉编号"));
 }
 
 void TestMemberComplaints::openedFromTheStatistics()

@@ -116,7 +116,10 @@ void TestFind::initTestCase()
     for (const char *s : {
              "CREATE TABLE T (ID TEXT, NAME TEXT, D TEXT, N REAL, YM TEXT)",
              "INSERT INTO T VALUES ('1', 'O''Brien', '2000-08-08', 5, '2000年08月'),"
-             " ('2', '王五', '2000-12-31 10:20:30', 12.5, '2000年12月'), ('3', '赵六', '2001-01-01', -1, NULL)",
+             " ('2', '王五', '2000-12-31 10:20:30', 12.5, '2000年12月'), ('3', '赵六', '2001-01-01', -1, NULL),"
+             // Names with the characters LIKE takes as wildcards or escape.
+             " ('4', '500', NULL, NULL, NULL), ('5', '50%', NULL, NULL, NULL), ('6', '5_0x', NULL, NULL, NULL),"
+             " ('7', 'a\\b', NULL, NULL, NULL)",
          })
         QVERIFY2(q.exec(QString::fromUtf8(s)), qPrintable(q.lastError().text()));
 }
@@ -325,6 +328,12 @@ void TestFind::conditionsRunOnSqlite_data()
     QTest::newRow("T quote") << "T" << "C" << "NAME" << "=" << "O'Brien" << "" << "" << "1";
     QTest::newRow("T like chinese") << "T" << "C" << "NAME" << "Like" << "五" << "" << "" << "2";
     QTest::newRow("T negative") << "T" << "N" << "N" << "<" << "0" << "" << "" << "3";
+    // Typed wildcards match themselves.
+    QTest::newRow("T like percent") << "T" << "C" << "NAME" << "Like" << "50%" << "" << "" << "5";
+    QTest::newRow("T like underscore") << "T" << "C" << "NAME" << "Like" << "5_0" << "" << "" << "6";
+    QTest::newRow("T like backslash") << "T" << "C" << "NAME" << "Like" << "a\\b" << "" << "" << "7";
+    QTest::newRow("T like plain") << "T" << "C" << "NAME" << "Like" << "50" << "" << "" << "4,5";
+    QTest::newRow("BT percent") << "BT" << "C" << "NAME" << "Like" << "0%" << "" << "" << "5";
 }
 
 void TestFind::conditionsRunOnSqlite()

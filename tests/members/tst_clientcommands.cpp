@@ -3,6 +3,7 @@
 // birthday column set-up, the rebuild after a layout change, and the
 // documents button.
 
+#include "app/CommandTable.h"
 #include "core/Globals.h"
 #include "core/QZDBEdits.h"
 #include "core/QZEdits.h"
@@ -28,6 +29,8 @@
 #include <QToolButton>
 #include <QSqlError>
 #include <QSqlQuery>
+#include "visits/TQZRequestMemberShowForm.h"
+
 #include <QtTest>
 
 class TestClientCommands : public QObject {
@@ -52,6 +55,8 @@ private slots:
     void setupOnlyForAdministrators();
     void documentsNeedAMember();
     void remindersOfTheCurrentMember();
+    void complaintsAndVisitsOfTheMember_data();
+    void complaintsAndVisitsOfTheMember();
 
 private:
     void exec(const QString &sql, const QVariantList &params = {})
@@ -135,6 +140,7 @@ void TestClientCommands::init()
     qz::CurrentCompanyName = QStringLiteral("本公司");
     qz::IsSystemAdmin = true;
     m_root = std::make_unique<TempDataRoot>();
+    app::installOpeners(); // the command table and the openers, as at start-up
     QString error;
     QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
     platform::DialogPresenter::install(&m_presenter);
@@ -465,9 +471,9 @@ void TestClientCommands::documentsNeedAMember()
     press([&] { form->SpeedButton3Click(); });
     QVERIFY2(m_shown.contains(QStringLiteral("TSelectClientPictureForm")), qPrintable(m_shown.join(',')));
     QVERIFY(form->SpeedButton3->isEnabled());
-    // The windows of other subsystems are not there yet: their buttons stay off.
-    QVERIFY(!form->SpeedButton5->isEnabled());
-    // The gift window is there.
+    // The complaint, return-visit and gift windows are there.
+    QVERIFY(form->SpeedButton5->isEnabled());
+    QVERIFY(form->SpeedButton7->isEnabled());
     QVERIFY(form->SpeedButton8->isEnabled());
 }
 
@@ -492,6 +498,60 @@ void TestClientCommands::remindersOfTheCurrentMember()
     QVERIFY(form->SpeedButton6->isEnabled());
     press([&] { form->SpeedButton6->click(); });
     QCOMPARE(opened, QStringList{QStringLiteral("M1|0001")});
+}
+
+void TestClientCommands::complaintsAndVisitsOfTheMember_data()
+{
+    QTest::addColumn<bool>("complaints");
+    QTest::newRow("complaints") << true;
+    QTest::newRow("return visits") << false;
+}
+
+// The complaint and return-visit buttons: a refusal on an empty list and
+// without the browse right; otherwise the member's full list with the
+// member, the rights read, the print fields and the button.
+void TestClientCommands::complaintsAndVisitsOfTheMember()
+{
+    QFETCH(bool, complaints);
+    qz::TruckProgramName = QStringLiteral("会员投诉");
+    qz::DemandProgramName = QStringLiteral("会员回访");
+    qz::TruckManageCaption = QStringLiteral("会员投诉资料管理");
+    qz::DemandManageCaption = QStringLiteral("会员回访资料管理");
+    const QString title = complaints ? qz::TruckProgramName : qz::DemandProgramName;
+    const QString program = complaints ? qz::TruckManageCaption : qz::DemandManageCaption;
+    region("R1", "G001", "华东", 1);
+    TClientForm *form = openForm();
+    QPushButton *button = complaints ? form->SpeedButton5 : form->SpeedButton7;
+    const auto click = [&] { press([&] { complaints ? form->SpeedButton5Click() : form->SpeedButton7Click(); }); };
+    QStringList opened;
+    m_presenter.dialogHandler = [&](QDialog *d) {
+        if (auto *list = qobject_cast<TQZRequestMemberShowForm *>(d))
+            opened << QString::fromLatin1(d->metaObject()->className()) + '|' + list->ClientRecordID + '|' +
+                          list->ClientID + '|' + (list->Rights.Add ? "add" : "-") + '|' +
+                          (list->CallerButton == button && !button->isEnabled() && list->FullList() &&
+                                   list->ClientPrintFields == &form->ClientPrintFields
+                               ? "linked"
+                               : "-");
+        return int(QDialog::Rejected);
+    };
+    m_presenter.clear();
+    click();
+    QCOMPARE(m_presenter.texts(), QStringList{QStringLiteral("没有会员记录,不能有") + title + QStringLiteral("资料")});
+
+    member("M1", "R1", "0001");
+    form->QueriedRegionID.clear();
+    form->OpenMemberQuery();
+    m_presenter.clear();
+    click();
+    QCOMPARE(m_presenter.texts(), QStringList{QStringLiteral("您没有在程序\"") + program + QStringLiteral("\"中的权限")});
+    QVERIFY(opened.isEmpty());
+
+    exec("INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, BROWSE_RIGHT) VALUES ('U1', 1, ?, '是', '是')",
+         {complaints ? 4 : 5});
+    click();
+    QCOMPARE(opened, QStringList{(complaints ? QStringLiteral("TSelectClientTruckForm") : QStringLiteral("TSelectClientDemandForm")) +
+                                 QStringLiteral("|M1|0001|add|linked")});
+    QVERIFY(button->isEnabled());
 }
 
 QTEST_MAIN(TestClientCommands)

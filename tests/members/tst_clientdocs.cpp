@@ -135,7 +135,7 @@ void TestClientDocs::init()
     platform::DialogPresenter::install(&m_presenter);
     m_presenter.clear();
     m_opened.clear();
-    members::setDocumentOpener([this](const QString &path) {
+    records::setDocumentOpener([this](const QString &path) {
         m_opened << path;
         return true;
     });
@@ -147,7 +147,7 @@ void TestClientDocs::init()
 void TestClientDocs::cleanup()
 {
     TQZQuery::SetClock(nullptr);
-    members::setDocumentOpener(nullptr);
+    records::setDocumentOpener(nullptr);
     platform::DialogPresenter::install(nullptr);
     platform::Database::close(shell::kDatabaseName);
     m_root.reset();

@@ -3,6 +3,7 @@
 // region and a find, the sort question, the footer and the colour of
 // members who owe money.
 
+#include "app/CommandTable.h"
 #include "core/FooterValue.h"
 #include "core/Globals.h"
 #include "core/QZTreeView.h"
@@ -118,6 +119,7 @@ void TestClientForm::init()
     members::ResetClientColumnCaptions();
     qz::CurrentUserName = QStringLiteral("张三");
     m_root = std::make_unique<TempDataRoot>();
+    app::installOpeners(); // the command table and the openers, as at start-up
     QString error;
     QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
     platform::DialogPresenter::install(&m_presenter);
@@ -272,7 +274,7 @@ void TestClientForm::printHandsTheFields()
     QString index, link, caption, table, report;
     int kind = 0;
     bool numberColumn = false;
-    shell::TExcelFieldArray excel;
+    reports::TExcelFieldArray excel;
     int masterFields = 0;
     m_presenter.dialogHandler = [&](QDialog *d) {
         auto *print = qobject_cast<TSelectPrintTableForm *>(d);

@@ -93,7 +93,7 @@ void TestRuntimeLayout::defaultRows()
     QCOMPARE(label(9)->text(), QStringLiteral("会员地址"));
     QVERIFY(!label(9)->isHidden());
     QVERIFY(label(21)->isHidden());
-    QCOMPARE(label(21)->text(), members::UndefinedCaption);
+    QCOMPARE(label(21)->text(), records::UndefinedCaption);
     QCOMPARE(w("QZDBEdit_TEXT_NOTE")->y(), 70);
     QCOMPARE(label(22)->y(), 74);
     QCOMPARE(label(22)->text(), QStringLiteral("会员备注"));

@@ -3,8 +3,10 @@
 // item to another type, finding within the subtree, the link buttons by the
 // stock-in switch and the rights, and the Excel columns by the manage right.
 
+#include "app/CommandTable.h"
 #include "core/Globals.h"
 #include "core/QZTreeView.h"
+#include "core/TQZNDBGrid.h"
 #include "core/TQZQuery.h"
 #include "platform/data/Database.h"
 #include "platform/data/Errors.h"
@@ -142,6 +144,7 @@ void TestCatalogueWindow::init()
 {
     qz::resetGlobalState();
     m_root = std::make_unique<TempDataRoot>();
+    app::installOpeners(); // the command table and the openers, as at start-up
     QString error;
     QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
     platform::DialogPresenter::install(&m_presenter);

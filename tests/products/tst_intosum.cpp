@@ -5,6 +5,7 @@
 #include "core/FindDialogs.h"
 #include "core/Globals.h"
 #include "core/QZTreeView.h"
+#include "core/TQZNDBGrid.h"
 #include "core/TQZQuery.h"
 #include "platform/data/Database.h"
 #include "platform/ui/DialogPresenter.h"

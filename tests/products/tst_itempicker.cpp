@@ -12,12 +12,15 @@
 #include "platform/data/Database.h"
 #include "platform/data/Errors.h"
 #include "platform/ui/DialogPresenter.h"
+#include "products/CatalogueRules.h"
 #include "products/ItemKind.h"
 #include "products/TSelectItemEditForm.h"
 #include "shell/ProgramDatabase.h"
 #include "support/TempDataRoot.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -37,6 +40,8 @@ private slots:
     void manageRightAndStockLock();
     void okNeedsAnItem();
     void deleteRemovesAttachmentRows();
+    void failedDeleteKeepsAttachments_data();
+    void failedDeleteKeepsAttachments();
 
 private:
     void exec(const QString &sql, const QVariantList &params = {})
@@ -325,6 +330,52 @@ void TestItemPicker::deleteRemovesAttachmentRows()
     QCOMPARE(value("SELECT COUNT(*) FROM BOM_ENDPRODUCT_TABLE WHERE ENDPRODUCT_RECORD_ID = 'C1'"), "0");
     QCOMPARE(value("SELECT COUNT(*) FROM QZ_ENDPRODUCT_MASTER_FILE_TABLE"), "0");
     QCOMPARE(value("SELECT COUNT(*) FROM QZ_ENDPRODUCT_MASTER_PICTURE_TABLE"), "0");
+    delete f;
+}
+
+void TestItemPicker::failedDeleteKeepsAttachments_data()
+{
+    QTest::addColumn<bool>("product");
+    QTest::addColumn<bool>("itemDeleteFails");
+    QTest::newRow("product, delete fails") << true << true;
+    QTest::newRow("accessory, delete fails") << false << true;
+    QTest::newRow("product, deleted") << true << false;
+}
+
+// The item, its document and picture rows go in one transaction, their
+// files after it: when the item's own delete fails, rows and files stay.
+void TestItemPicker::failedDeleteKeepsAttachments()
+{
+    QFETCH(bool, product);
+    QFETCH(bool, itemDeleteFails);
+    const products::ItemKind &k = kindOf(product);
+    fixture(k);
+    grant(k, true, false);
+    exec(QStringLiteral("INSERT INTO %1 (FILE_RECORD_ID, %2, FILE_TITLE_NAME) VALUES ('I1', 'C1', '说明')")
+             .arg(k.fileTable, k.recordIdColumn));
+    exec(QStringLiteral("INSERT INTO %1 (PICTURE_RECORD_ID, %2, PICTURE_TITLE_NAME) VALUES ('H1', 'C1', '图')")
+             .arg(k.pictureTable, k.recordIdColumn));
+    QVERIFY(QDir().mkpath(products::AttachmentFolder()));
+    for (const char *name : {"I1", "H1"}) {
+        QFile f(products::AttachmentFolder() + QLatin1String(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    if (itemDeleteFails)
+        exec(QStringLiteral("CREATE TRIGGER NO_DEL BEFORE DELETE ON %1 BEGIN SELECT RAISE(ABORT, 'no'); END")
+                 .arg(k.masterTable));
+    auto *f = open(product);
+    QVERIFY(f->Query->locate(k.recordIdColumn, QStringLiteral("C1")));
+    try {
+        f->button_deleteClick();
+    } catch (...) {
+    }
+    const QString keep = itemDeleteFails ? "1" : "0";
+    QCOMPARE(value("SELECT COUNT(*) FROM " + k.masterTable + " WHERE " + k.recordIdColumn + " = 'C1'"), keep);
+    QCOMPARE(value("SELECT COUNT(*) FROM " + k.fileTable), keep);
+    QCOMPARE(value("SELECT COUNT(*) FROM " + k.pictureTable), keep);
+    QCOMPARE(QFile::exists(products::AttachmentFolder() + "I1"), itemDeleteFails);
+    QCOMPARE(QFile::exists(products::AttachmentFolder() + "H1"), itemDeleteFails);
     delete f;
 }
 

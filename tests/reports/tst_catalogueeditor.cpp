@@ -16,7 +16,9 @@
 #include "shell/ProgramDatabase.h"
 #include "support/TempDataRoot.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QtTest>
 
@@ -61,6 +63,8 @@ private slots:
     void refusedSaveKeepsEditing();
     void deleteRemovesTemplate_data();
     void deleteRemovesTemplate();
+    void idThatIsNoFileName_data();
+    void idThatIsNoFileName();
     void titleEntry_data();
     void titleEntry();
 
@@ -193,6 +197,9 @@ void TestCatalogueEditor::deleteRemovesTemplate_data()
     QTest::newRow("table template") << "table" << true << true << true;
     QTest::newRow("answered no") << "folder" << false << false << false;
     QTest::newRow("data row not deletable") << "badtable" << true << false << false;
+    // The catalogue row's own delete fails: its template stays with it.
+    QTest::newRow("folder, row not deletable") << "folder-locked" << true << false << false;
+    QTest::newRow("table, row not deletable") << "table-locked" << true << false << false;
 }
 
 void TestCatalogueEditor::deleteRemovesTemplate()
@@ -205,6 +212,11 @@ void TestCatalogueEditor::deleteRemovesTemplate()
     QVERIFY(reports::writeTemplateFile(file, QByteArray("x")));
     QVERIFY(reports::writeTemplateToTable(QStringLiteral("SYS_PRINT_DATA_TABLE"), QStringLiteral("BX2"),
                                           QByteArray("x")));
+    const bool locked = storage.endsWith(QLatin1String("-locked"));
+    storage.remove(QLatin1String("-locked"));
+    if (locked)
+        exec(QStringLiteral("CREATE TRIGGER NO_DEL BEFORE DELETE ON SYS_PRINT_NAME_TABLE "
+                            "BEGIN SELECT RAISE(ABORT, 'no'); END"));
     std::unique_ptr<TSavePrintTableEditForm> form;
     if (storage == QLatin1String("folder"))
         form = makeEditor(m_root->dataFolder());
@@ -214,13 +226,15 @@ void TestCatalogueEditor::deleteRemovesTemplate()
     QVERIFY(form->Query->locate(QStringLiteral("PRINT_ID"), QStringLiteral("BX2")));
     m_presenter.answers = {answerYes ? QMessageBox::Yes : QMessageBox::No};
     pressKey(form.get(), Qt::Key_F7);
+    QApplication::processEvents();
 
     QCOMPARE(m_presenter.messages.first().text.startsWith(QStringLiteral("请确认是否删除")), true);
     if (storage == QLatin1String("badtable"))
         QCOMPARE(m_presenter.texts().last(), QStringLiteral("报表模板删除过程发生错误"));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SYS_PRINT_NAME_TABLE WHERE PRINT_ID = 'BX2'")),
              rowGoes ? 0 : 1);
-    QCOMPARE(form->Query->recordCount(), rowGoes ? 1 : 2);
+    if (!locked)
+        QCOMPARE(form->Query->recordCount(), rowGoes ? 1 : 2);
     // The other rows stay.
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SYS_PRINT_NAME_TABLE")), rowGoes ? 3 : 4);
     if (storage == QLatin1String("table"))
@@ -228,6 +242,53 @@ void TestCatalogueEditor::deleteRemovesTemplate()
                  templateGoes ? 0 : 1);
     else
         QCOMPARE(QFile::exists(file), !templateGoes);
+}
+
+void TestCatalogueEditor::idThatIsNoFileName_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("target"); // the file the id would name, in the template folder
+    QTest::newRow("parent folder") << "../x" << "../x";
+    QTest::newRow("the database") << shell::kDatabaseFile << shell::kDatabaseFile;
+    QTest::newRow("absolute") << "/tmp" << QString();
+    QTest::newRow("dot") << "." << QString();
+    QTest::newRow("backslash") << "..\\x" << QString();
+}
+
+// A catalogue row whose id is not of the program's shape (it can come from a
+// restored backup) is refused as a file name: its delete says so and touches
+// no file, neither outside the folder nor the live database.
+void TestCatalogueEditor::idThatIsNoFileName()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, target);
+    // Templates kept in the database's folder, as the program keeps them.
+    const QString folder = QFileInfo(platform::Database::filePath(shell::kDatabaseName)).absolutePath();
+    QVERIFY(reports::templateFilePath(folder, id).isEmpty());
+    QVERIFY(!reports::templateFilePath(folder, QStringLiteral("BX261221083012")).isEmpty());
+    addEntry(QStringLiteral("S"), id, QStringLiteral("危险"), QStringLiteral("M"));
+    const QString path = folder + QLatin1Char('/') + target;
+    if (!target.isEmpty() && !QFile::exists(path))
+        QVERIFY(reports::writeTemplateFile(path, QByteArray("outside")));
+    auto bytes = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    const QByteArray before = target.isEmpty() ? QByteArray() : bytes();
+
+    auto form = makeEditor(folder);
+    QVERIFY(form->Query->locate(QStringLiteral("PRINT_ID"), id));
+    m_presenter.answers = {QMessageBox::Yes};
+    pressKey(form.get(), Qt::Key_F7);
+    QApplication::processEvents();
+
+    QCOMPARE(m_presenter.texts().last(), reports::templateIdRefusal(id));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SYS_PRINT_NAME_TABLE WHERE PRINT_ID = ?"), {id}), 1);
+    if (!target.isEmpty())
+        QVERIFY2(QFile::exists(path), qPrintable(path));
+    if (!target.isEmpty() && target != shell::kDatabaseFile)
+        QCOMPARE(bytes(), before);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SYS_PRINT_NAME_TABLE")), 5);
 }
 
 void TestCatalogueEditor::titleEntry_data()

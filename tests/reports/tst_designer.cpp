@@ -546,6 +546,9 @@ void TestDesigner::printsAndPreviewsTheDesign()
     auto form = makeDesigner(m_root->dataFolder());
     form->TemplateTitle = QStringLiteral("会员名单");
     form->show();
+    // The window settles first: printing lets events through between pages.
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QCoreApplication::processEvents();
     form->action("TableNew")->trigger();
     TReportControl *editor = form->ReportControl1;
     editor->SelectCell(editor->Rows[0]->Cells[0]);

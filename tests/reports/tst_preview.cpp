@@ -21,8 +21,11 @@
 #include "shell/ProgramDatabase.h"
 #include "support/TempDataRoot.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QPrinter>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QToolButton>
@@ -74,6 +77,8 @@ private slots:
     void init();
     void cleanup();
     void navigationAndCounter();
+    void noPagesShowsZeroOfZero();
+    void abortStopsBetweenPages();
     void zoomFitsAndSteps();
     void pageSetupFromThePreview();
     void marginDialogRewritesTheFile_data();
@@ -166,6 +171,59 @@ void TestTemplatePreview::navigationAndCounter()
                                 QStringLiteral("第1／3页 0011 会员1"), QStringLiteral("10")}));
     QVERIFY(m_presenter.messages.isEmpty());
     QVERIFY(run.PageStreams().isEmpty());
+}
+
+void TestTemplatePreview::noPagesShowsZeroOfZero()
+{
+    TReportRunTime run;
+    TPreviewForm preview(&run);
+    preview.SetPageStreams({});
+    preview.ShowPage();
+    QCOMPARE(preview.StatusText(), QStringLiteral("第0／0页"));
+    QCOMPARE(preview.CurrentPage(), 0);
+    preview.FirstPage();
+    preview.NextPage();
+    QCOMPARE(preview.StatusText(), QStringLiteral("第0／0页"));
+    for (const char *name : {"Button_First", "Button_Prior", "Button_Next", "Button_Last"})
+        QVERIFY(!preview.button(name)->isEnabled());
+}
+
+// A print shows a progress window; its cancel button stops the print
+// before the next page. Without a print running there is nothing to abort.
+void TestTemplatePreview::abortStopsBetweenPages()
+{
+    TReportRunTime run;
+    run.PrintFields.append({QStringLiteral("CLIENT_NAME"), QStringLiteral("姓名"), QStringLiteral("M"), true, true});
+    QVERIFY(run.SetReportFile(m_file));
+    run.DefaultDataSet = m_members.get();
+    QVERIFY(!run.AbortPrinting());
+
+    bool sawProgress = false;
+    QTimer poll;
+    poll.setInterval(0);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *progress = qobject_cast<QProgressDialog *>(w);
+            if (!progress || !progress->isVisible())
+                continue;
+            sawProgress = true;
+            if (run.PrintedPages() >= 1)
+                if (auto *cancel = progress->findChild<QPushButton *>())
+                    cancel->click();
+        }
+    });
+    poll.start();
+    run.PrintReport(true);
+    poll.stop();
+    QVERIFY(sawProgress);
+    QCOMPARE(run.PrintedPages(), 1); // of 3
+    QVERIFY(!run.IsPrinting());
+    QVERIFY(!run.AbortPrinting());
+    QVERIFY(m_presenter.messages.isEmpty());
+
+    // Not cancelled: every page.
+    run.PrintReport(true);
+    QCOMPARE(run.PrintedPages(), 3);
 }
 
 void TestTemplatePreview::zoomFitsAndSteps()

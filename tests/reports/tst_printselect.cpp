@@ -10,6 +10,7 @@
 #include "platform/data/Query.h"
 #include "platform/ui/DialogPresenter.h"
 #include "reports/ReportRunTime.h"
+#include "reports/TMarginForm.h"
 #include "reports/TPreviewForm.h"
 #include "reports/TReportControl.h"
 #include "reports/TSelectPrintTableForm.h"
@@ -21,6 +22,7 @@
 #include <QBuffer>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QtTest>
 
@@ -82,6 +84,7 @@ private slots:
     void missingTemplatesStopTheLoad();
     void printsFromFileAndKeepsTheRecord();
     void previewsFromTemplateTable();
+    void pageSetupWritesTheTableTemplate();
     void titleMatchesWithoutCaseAndKeys();
     void deleteAsksAndKeepsTheFile_data();
     void deleteAsksAndKeepsTheFile();
@@ -267,6 +270,49 @@ void TestPrintSelect::previewsFromTemplateTable()
                                 QStringLiteral("会员5")}));
     QCOMPARE(m_members->recNo(), 2);
     QVERIFY(form->ReportRunTime1->PageStreams().isEmpty());
+}
+
+// "打印设置" in the preview of a template kept in a template data table:
+// the paper and margins chosen go into that template's row, and the pages
+// are built anew from it.
+void TestPrintSelect::pageSetupWritesTheTableTemplate()
+{
+    addEntry(QStringLiteral("ClientDemandQueryForm"), QStringLiteral("200900000008"), QStringLiteral("统计表"),
+             QStringLiteral("M"));
+    QVERIFY(reports::writeTemplateToTable(QStringLiteral("SYS_PRINT_CLIENT_DEMAND_TABLE"),
+                                          QStringLiteral("200900000008"), memberTemplate()));
+    auto form = makeForm(QStringLiteral("ClientDemandQueryForm"), QString(),
+                         QStringLiteral("SYS_PRINT_CLIENT_DEMAND_TABLE"));
+    QStringList seen;
+    m_presenter.dialogHandler = [&seen](QDialog *dialog) {
+        if (auto *margins = qobject_cast<TMarginForm *>(dialog)) {
+            margins->leftMargin()->setValue(9);
+            margins->topMargin()->setValue(11);
+            margins->okButton()->click();
+            return margins->result();
+        }
+        auto *preview = qobject_cast<TPreviewForm *>(dialog);
+        if (!preview)
+            return int(QDialog::Rejected);
+        preview->button("Button_Setup")->click();
+        seen << preview->StatusText();
+        return int(QDialog::Accepted);
+    };
+    form->previewButton()->click();
+    QVERIFY2(m_presenter.messages.isEmpty(), qPrintable(m_presenter.texts().join('|')));
+    QCOMPARE(seen, QStringList{QStringLiteral("第1／1页")});
+    QByteArray stored;
+    QVERIFY(reports::readTemplateFromTable(QStringLiteral("SYS_PRINT_CLIENT_DEMAND_TABLE"),
+                                           QStringLiteral("200900000008"), &stored));
+    QBuffer buffer(&stored);
+    buffer.open(QIODevice::ReadOnly);
+    TReportPageSettings s;
+    QList<TReportLine *> rows;
+    QVERIFY(qz::readTemplate(buffer, s, rows) == qz::TemplateReadResult::Ok);
+    qDeleteAll(rows);
+    QCOMPARE(s.LeftMarginMm, 9);
+    QCOMPARE(s.TopMarginMm, 11);
+    QCOMPARE(form->ReportRunTime1->Settings.LeftMarginMm, 9);
 }
 
 void TestPrintSelect::titleMatchesWithoutCaseAndKeys()

@@ -14,7 +14,7 @@
 #include "shell/ProgramDatabase.h"
 #include "shell/pickers/TSetStatusForm.h"
 #include "shell/widgets/TErrorMsgForm.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -22,16 +22,12 @@
 
 #include <memory>
 
-class SalesFixture {
+class SalesFixture : public support::ProgramFixture {
 public:
     void setUp()
     {
-        qz::resetGlobalState();
-        m_root = std::make_unique<TempDataRoot>();
-        QString error;
-        QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
-        platform::DialogPresenter::install(&presenter);
-        presenter.clear();
+        resetState();
+        openDatabase();
         messageLines.clear();
         qz::CurrentUserName = QStringLiteral("录入员");
         qz::ServerDate = QStringLiteral("2026-12-21");
@@ -47,9 +43,7 @@ public:
         TQZQuery::SetClock(nullptr);
         m_full.reset();
         m_status.reset();
-        platform::DialogPresenter::install(nullptr);
-        platform::Database::close(shell::kDatabaseName);
-        m_root.reset();
+        closeDatabase();
     }
 
     void exec(const QString &sql, const QVariantList &params = {})
@@ -118,11 +112,7 @@ public:
         };
     }
 
-    platform::RecordingDialogPresenter presenter;
     std::unique_ptr<platform::UpdateSql> m_full, m_status;
     QString offered;
     QStringList messageLines;
-
-private:
-    std::unique_ptr<TempDataRoot> m_root;
 };

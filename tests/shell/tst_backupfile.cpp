@@ -164,6 +164,8 @@ private slots:
     void badBlockMarkerIsInvalid();
     void missingArchiveIsSilent();
     void destinationThatCannotBeMadeFails();
+    void relativeDestination();
+    void outputBeyondDeclaredTotal();
     void restoreModes_data();
     void restoreModes();
     void storedNamesAreReduced_data();
@@ -419,6 +421,39 @@ void TestBackupFile::destinationThatCannotBeMadeFails()
     QVERIFY(!bf.Restore(archive, m_root->path() + "/plain/dest"));
     QCOMPARE(bf.errorCode(), int(TQZBackupFile::ErrReadFile));
     QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("不能读文件")});
+}
+
+void TestBackupFile::relativeDestination()
+{
+    writeFile(m_src + "/a.txt", "a");
+    TQZBackupFile bf;
+    const QString archive = m_out + "/a.qzb";
+    QVERIFY(bf.Backup(m_src, archive, true));
+    const QString old = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_root->path()));
+    const bool ok = bf.Restore(archive, "rel/dest");
+    QDir::setCurrent(old);
+    QVERIFY(ok);
+    QCOMPARE(bf.errorCode(), 0);
+    QCOMPARE(readFile(m_root->path() + "/rel/dest/a.txt"), QByteArray("a"));
+}
+
+// The header declares the total of all files; an archive whose blocks give
+// more is damaged or forged, and nothing of it is left in the destination.
+void TestBackupFile::outputBeyondDeclaredTotal()
+{
+    writeFile(m_src + "/a.bin", randomBytes(40000, 7));
+    TQZBackupFile bf;
+    const QString archive = m_out + "/a.qzb";
+    QVERIFY(bf.Backup(m_src, archive, true));
+    QByteArray bytes = readFile(archive);
+    const qsizetype totalAt = 4 + intAt(bytes, 0);
+    QCOMPARE(intAt(bytes, totalAt), 40000);
+    bytes.replace(totalAt, 4, le(20000));
+    writeFile(archive, bytes);
+    QVERIFY(!bf.Restore(archive, m_dest));
+    QCOMPARE(bf.errorCode(), int(TQZBackupFile::ErrInvalidArchive));
+    QCOMPARE(filesIn(m_dest), QStringList{});
 }
 
 void TestBackupFile::restoreModes_data()

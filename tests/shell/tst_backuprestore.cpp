@@ -18,6 +18,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -124,6 +126,8 @@ private slots:
     void badDatabaseInArchive_data();
     void badDatabaseInArchive();
     void damagedArchives();
+    void repeatedVolumeIsRefused();
+    void failedBackupKeepsArchiveOfSameMinute();
 
 private:
     QSqlDatabase db() { return platform::Database::connection(kDb); }
@@ -432,9 +436,14 @@ void TestBackupRestore::damagedArchives()
 
         QByteArray damaged = good;
         if (round % 10 == 5) {
-            // The header's total only drives the progress: harmless.
-            const int at = 4 + int(gen.bounded(4));
-            damaged[at] = char(damaged[at] ^ char(1 + gen.bounded(255)));
+            // A raised total in the header only drives the progress: harmless.
+            // (A lowered one bounds the output below the content: refused.)
+            const int at = 4 + int(gen.bounded(3));
+            for (int bit = 0; bit < 8; ++bit)
+                if (!(damaged[at] & (1 << bit))) {
+                    damaged[at] = char(damaged[at] | (1 << bit));
+                    break;
+                }
         } else if (round % 2 == 0) {
             damaged.truncate(gen.bounded(int(good.size())));
         } else {
@@ -469,6 +478,78 @@ void TestBackupRestore::damagedArchives()
     }
     QVERIFY(failed > 50);
     QVERIFY(succeeded >= 10);
+}
+
+// A volume set whose third volume is a copy of the second names volume 3
+// again at its end. The restore refuses it as damaged at once, instead of
+// reading the copy again and again, and leaves nothing in the data root.
+void TestBackupRestore::repeatedVolumeIsRefused()
+{
+    populate(200);
+    const QString folder = m_root->path() + "/made";
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(writeFile(folder + "/" + shell::kDatabaseFile, liveBytes()));
+    const QString archive = m_root->path() + "/set.qzb";
+    {
+        TQZBackupFile component;
+        component.setMaxSize(20000); // one block per volume
+        connect(&component, &TQZBackupFile::OnNeedDisk, this, [](int, bool &goOn) { goOn = true; });
+        QVERIFY(component.Backup(folder, archive, true));
+    }
+    QDir(folder).removeRecursively();
+    const QString third = TQZBackupFile::volumeName(archive, 3);
+    QVERIFY(QFileInfo::exists(TQZBackupFile::volumeName(archive, 4)));
+    QVERIFY(QFile::remove(third));
+    QVERIFY(QFile::copy(TQZBackupFile::volumeName(archive, 2), third));
+
+    changeData();
+    const QByteArray before = liveBytes();
+    const QStringList rootEntries = QDir(m_root->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    // Should the reader loop, the copied volume goes away after a while and
+    // the request for it is refused, so the test ends either way.
+    bool looped = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, this, [&] {
+        looped = true;
+        QFile::remove(third);
+        m_dialogs->answers << QMessageBox::Cancel;
+    });
+    watchdog.start(1000);
+    QString reason;
+    const bool restored = shell::restoreDatabaseArchive(archive, &reason);
+    watchdog.stop();
+
+    QVERIFY(!looped);
+    QVERIFY(!restored);
+    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("无效的备份文件")});
+    QCOMPARE(liveBytes(), before);
+    QCOMPARE(QDir(m_root->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), rootEntries);
+}
+
+// A second backup in the same minute that fails (a file of 2 GiB cannot be
+// archived) leaves the first archive of that name as it was, and no
+// temporary file.
+void TestBackupRestore::failedBackupKeepsArchiveOfSameMinute()
+{
+    populate(50);
+    const QString archive = makeBackup();
+    QVERIFY(!archive.isEmpty());
+    const QByteArray first = readFile(archive);
+    const QStringList backups = QDir(backupFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    QFile big(QFileInfo(liveFile()).absolutePath() + "/big.bin");
+    QVERIFY(big.open(QIODevice::WriteOnly));
+    QVERIFY(big.resize(qint64(1) << 31)); // sparse: takes no room
+    big.close();
+    m_dialogs->clear();
+    QVERIFY(!shell::RunBackup(nullptr));
+    big.remove();
+    QCOMPARE(m_dialogs->texts().last(), QStringLiteral("数据备份失败"));
+    QCOMPARE(readFile(archive), first);
+    QCOMPARE(QDir(backupFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), backups);
+    QVERIFY(platform::Database::isOpen(kDb));
 }
 
 QTEST_MAIN(TestBackupRestore)

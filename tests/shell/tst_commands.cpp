@@ -3,6 +3,7 @@
 // and section shortcuts run commands that exist, the switch rules that hide
 // commands, and the reminder ranges of the start-up prompt.
 
+#include "app/CommandTable.h"
 #include "core/Common.h"
 #include "core/Globals.h"
 #include "platform/data/Database.h"
@@ -19,6 +20,8 @@ using namespace shell;
 class TestCommands : public QObject {
     Q_OBJECT
 private slots:
+    // The data functions read the table too, so it is there before them.
+    void initTestCase() { app::installOpeners(); }
     void init();
     void cleanup();
 
@@ -43,6 +46,7 @@ private:
 void TestCommands::init()
 {
     m_root = std::make_unique<TempDataRoot>();
+    app::installOpeners(); // the command table and the openers, as at start-up
     m_presenter = std::make_unique<platform::RecordingDialogPresenter>();
     QString error;
     QVERIFY2(openProgramDatabase(&error), qPrintable(error));

@@ -69,6 +69,8 @@ private slots:
     void cleanup();
     void choiceEmptiesItsTables_data();
     void choiceEmptiesItsTables();
+    void choiceRemovesDocumentFiles_data();
+    void choiceRemovesDocumentFiles();
     void yearChoiceDeletesOnlyThatYear();
     void badYearIsRefused();
     void failureInTheMiddleDeletesNothing();
@@ -240,6 +242,62 @@ void TestDeleteOld::choiceEmptiesItsTables()
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         QCOMPARE(after.value(it.key()), emptied.contains(it.key()) ? 0 : it.value());
     QCOMPARE(QFileInfo::exists(shell::documentFolder()), choice != 3);
+}
+
+void TestDeleteOld::choiceRemovesDocumentFiles_data()
+{
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<QString>("gone"); // the prefix of the files that go
+    QTest::newRow("complaints") << 0 << "T";
+    QTest::newRow("return visits") << 1 << "D";
+}
+
+// The files of the document and picture rows a choice deletes go with them
+// (after the commit); a row without a title has no file of its own, and
+// the files of other rows stay.
+void TestDeleteOld::choiceRemovesDocumentFiles()
+{
+    QFETCH(int, choice);
+    QFETCH(QString, gone);
+    const QList<QPair<QString, QString>> tables = {
+        {"QZ_TRUCK_MASTER_FILE_TABLE", "TF"},  {"QZ_TRUCK_MASTER_PICTURE_TABLE", "TP"},
+        {"QZ_DEMAND_MASTER_FILE_TABLE", "DF"}, {"QZ_DEMAND_MASTER_PICTURE_TABLE", "DP"},
+        {"QZ_CLIENT_MASTER_FILE_TABLE", "CF"},
+    };
+    const QString folder = shell::documentFolder();
+    QStringList files;
+    for (const auto &[table, prefix] : tables) {
+        const QString kind = table.contains("PICTURE") ? "PICTURE" : "FILE";
+        exec(QStringLiteral("UPDATE %1 SET %2_RECORD_ID = '%3' || rowid").arg(table, kind, prefix));
+        exec(QStringLiteral("UPDATE %1 SET %2_TITLE_NAME = NULL WHERE rowid = (SELECT MIN(rowid) FROM %1)")
+                 .arg(table, kind));
+        QSqlQuery q(db());
+        QVERIFY(q.exec(QStringLiteral("SELECT %1_RECORD_ID FROM %2").arg(kind, table)));
+        while (q.next()) {
+            QFile f(folder + "/" + q.value(0).toString());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("x");
+            files << q.value(0).toString();
+        }
+    }
+    QCOMPARE(files.size(), 20);
+    QStringList untitled;
+    for (const auto &[table, prefix] : tables) {
+        QSqlQuery q(db());
+        const QString kind = table.contains("PICTURE") ? "PICTURE" : "FILE";
+        QVERIFY(q.exec(QStringLiteral("SELECT %1_RECORD_ID FROM %2 WHERE %1_TITLE_NAME IS NULL").arg(kind, table)));
+        while (q.next())
+            untitled << q.value(0).toString();
+    }
+
+    TDeleteDataForm *form = openForm(choice);
+    QTest::mouseClick(form->okButton(), Qt::LeftButton);
+    QCOMPARE(m_dialogs->texts().last(), QStringLiteral("数据成功删除"));
+    for (const QString &name : files) {
+        const bool goes = name.startsWith(gone) && !untitled.contains(name);
+        QVERIFY2(QFile::exists(folder + "/" + name) != goes, qPrintable(name));
+    }
+    QVERIFY(QFile::exists(folder + "/member/a.txt"));
 }
 
 void TestDeleteOld::yearChoiceDeletesOnlyThatYear()

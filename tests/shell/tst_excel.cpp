@@ -4,7 +4,7 @@
 
 #include "platform/report/ReportRowSource.h"
 #include "platform/ui/DialogPresenter.h"
-#include "shell/print/QZExcel.h"
+#include "reports/QZExcel.h"
 #include "support/TempDataRoot.h"
 
 #include <QProcess>
@@ -13,8 +13,8 @@
 #include <QtTest>
 
 using platform::MemoryRowSource;
-using shell::TExcelFieldArray;
-using shell::TExcelFieldName;
+using reports::TExcelFieldArray;
+using reports::TExcelFieldName;
 
 namespace {
 
@@ -318,7 +318,7 @@ void TestExcel::sheetNames()
 {
     QFETCH(QString, title);
     QFETCH(QString, sheet);
-    QCOMPARE(shell::excelSheetName(title), sheet);
+    QCOMPARE(reports::excelSheetName(title), sheet);
 
     // The workbook takes the name instead of refusing the export.
     MemoryRowSource rows({QStringLiteral("A")}, {{1}});

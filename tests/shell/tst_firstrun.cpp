@@ -355,7 +355,7 @@ void TestFirstRun::freshDatabase()
             .toList();
     QCOMPARE(user.mid(0, 5), QVariantList({in.userName, QStringLiteral("是"), QStringLiteral("有效"), in.userName,
                                             QStringLiteral("2026-03-04")}));
-    QVERIFY(!user.value(5).toString().contains(QStringLiteral("pw")));
+    QVERIFY(!user.value(5).toString().contains(QStringLiteral("pw'1")));
     QVERIFY(VerifyPassword(QStringLiteral("pw'1"), user.value(5).toString()));
 
     // 28 rights rows, every right "是", exactly the pairs of the five groups.

@@ -4,6 +4,7 @@
 // administrator's commands, the close guard, the shortcut rule, the
 // switches that hide and move items, and the decisions of the first show.
 
+#include "app/CommandTable.h"
 #include "core/Common.h"
 #include "core/ChoiceDialogs.h"
 #include "core/Globals.h"
@@ -153,6 +154,7 @@ private:
 void TestMainWindow::init()
 {
     m_root = std::make_unique<TempDataRoot>();
+    app::installOpeners(); // the command table and the openers, as at start-up
     m_config = std::make_unique<QTemporaryDir>();
     m_hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
     m_oldConfig = qgetenv("XDG_CONFIG_HOME");

@@ -6,6 +6,7 @@
 #include "core/Globals.h"
 #include "platform/data/Database.h"
 #include "platform/data/Errors.h"
+#include "platform/data/Transaction.h"
 #include "platform/ui/DialogPresenter.h"
 #include "shell/ProgramDatabase.h"
 #include "shell/options/Birthday.h"
@@ -61,6 +62,8 @@ private slots:
     void pathEdgeCases();
     void subtreeFilterDepthFirst();
     void walksStopOnCycles();
+    void largeSubtree_data();
+    void largeSubtree();
 
     void phoneFilterFindsWholeNumbers();
     void phoneFilterCancelledKeepsValues();
@@ -276,6 +279,41 @@ void TestOptions::walksStopOnCycles()
     QCOMPARE(filter, QStringLiteral(" CLIENT_REGION_ID = 'Y' OR CLIENT_REGION_ID = 'Z'"));
     BuildRegionSubtreeFilter(QStringLiteral("S"), QString(), QString(), filter);
     QCOMPARE(filter, QString());
+}
+
+void TestOptions::largeSubtree_data() { pathOverEveryTree_data(); }
+
+// A node with 5,000 descendants (a tree three wide and a chain of 1,500)
+// gives a condition SQLite runs, with and without an alias, and it selects
+// exactly the subtree.
+void TestOptions::largeSubtree()
+{
+    QFETCH(int, tree);
+    const TreeTable &t = treeNumber(tree);
+    {
+        platform::Transaction tx(kDatabaseName);
+        addNode(t, QStringLiteral("A"), QStringLiteral("G001"), QStringLiteral("a"));
+        addNode(t, QStringLiteral("OUT"), QStringLiteral("G001"), QStringLiteral("o"));
+        addNode(t, QStringLiteral("OUT1"), QStringLiteral("OUT"), QStringLiteral("o1"));
+        for (int i = 0; i < 5000; ++i) {
+            const QString parent = i == 0 ? QStringLiteral("A")
+                                   : i < 3500 ? QStringLiteral("N%1").arg((i - 1) / 3, 4, 10, QLatin1Char('0'))
+                                              : QStringLiteral("N%1").arg(i - 1, 4, 10, QLatin1Char('0'));
+            addNode(t, QStringLiteral("N%1").arg(i, 4, 10, QLatin1Char('0')), parent, QStringLiteral("n"));
+        }
+        tx.commit();
+    }
+    const QString plain = BuildSubtreeFilter(t, QStringLiteral("A"), QString(), QString());
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE (%2 = 'A' OR%3)").arg(t.table, t.idColumn, plain)),
+             5001);
+    const QString aliased = BuildSubtreeFilter(t, QStringLiteral("A"), QStringLiteral("T.%1 = 'A'").arg(t.idColumn),
+                                               QStringLiteral("T"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1 T WHERE %2").arg(t.table, aliased)), 5001);
+    // A node deep in the chain: the rest of the chain below it.
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 'N4000' OR%3")
+                       .arg(t.table, t.idColumn,
+                            BuildSubtreeFilter(t, QStringLiteral("N4000"), QString(), QString()))),
+             1000);
 }
 
 // ---- Phone filter -----------------------------------------------------------

@@ -452,7 +452,7 @@ void TestPreview::printAndExport()
     QVERIFY(form->Button_Excel->isHidden());
     form->Button_Excel->show();
     form->ExcelNumberColumn = true;
-    shell::TExcelFieldName name;
+    reports::TExcelFieldName name;
     name.FieldName = QStringLiteral("NAME");
     name.Caption = QStringLiteral("名称");
     form->ExcelFields = {name};

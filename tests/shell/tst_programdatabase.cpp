@@ -8,6 +8,8 @@
 #include "support/TempDataRoot.h"
 
 #include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryFile>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -16,6 +18,8 @@ class TestProgramDatabase : public QObject {
 private slots:
     void firstStartCreatesFolders();
     void unwritableRootFails();
+    void unwritableFolderIsNamed_data();
+    void unwritableFolderIsNamed();
     void foreignFileIsNotOverwritten();
     void namesSortInGbkOrder();
 };
@@ -43,6 +47,43 @@ void TestProgramDatabase::unwritableRootFails()
     QVERIFY(!shell::openProgramDatabase(&error));
     QVERIFY(!error.isEmpty());
     QVERIFY(!platform::Database::isOpen(shell::kDatabaseName));
+}
+
+void TestProgramDatabase::unwritableFolderIsNamed_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("folder without write permission") << "chmod";
+    QTest::newRow("folder on a read-only file system") << "sysfs";
+}
+
+// A data folder the program may not write is reported as such, with its
+// path, not as a file that is no database; nothing is created.
+void TestProgramDatabase::unwritableFolderIsNamed()
+{
+    QFETCH(QString, kind);
+    TempDataRoot root;
+    QString folder = root.dataFolder();
+    if (kind == "chmod") {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    } else {
+        folder = "/sys/kernel";
+        platform::Database::setAliasFolder(shell::kAliasName, folder);
+    }
+    const auto restore = qScopeGuard([&] {
+        QFile::setPermissions(root.dataFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        platform::Database::setAliasFolder(shell::kAliasName, QString());
+    });
+    {
+        QTemporaryFile probe(folder + "/.probe-XXXXXX");
+        if (!QFileInfo(folder).isDir() || probe.open())
+            QSKIP("this folder can be written here (administrator, or no such file system)");
+    }
+    QString error;
+    QVERIFY(!shell::openProgramDatabase(&error));
+    QCOMPARE(error, QStringLiteral("数据文件夹不能写入: ") + folder);
+    QVERIFY(!platform::Database::isOpen(shell::kDatabaseName));
+    QVERIFY(!QFileInfo::exists(root.path() + "/DataFile"));
 }
 
 void TestProgramDatabase::foreignFileIsNotOverwritten()

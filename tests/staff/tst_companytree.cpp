@@ -4,6 +4,7 @@
 // printed department list with and without numbering, and the department
 // picker's tree between shows.
 
+#include "app/CommandTable.h"
 #include "core/Common.h"
 #include "core/Globals.h"
 #include "core/QZDBEdits.h"
@@ -146,6 +147,7 @@ private:
 void TestCompanyTree::init()
 {
     m_root = std::make_unique<TempDataRoot>();
+    app::installOpeners(); // the command table and the openers, as at start-up
     m_presenter = std::make_unique<platform::RecordingDialogPresenter>();
     qz::resetGlobalState();
     QString error;

@@ -9,20 +9,23 @@
 #include "core/QZTreeView.h"
 #include "core/TQZNDBGrid.h"
 #include "core/TQZQuery.h"
-#include "members/AttachmentFamily.h"
+#include "records/AttachmentFamily.h"
 #include "platform/data/Database.h"
 #include "platform/data/Errors.h"
 #include "platform/ui/DialogPresenter.h"
 #include "shell/ProgramDatabase.h"
 #include "staff/EmployeeTables.h"
 #include "staff/TEmployeeForm.h"
+#include "staff/EmployeeAttachmentForms.h"
 #include "staff/TSelectDeptForm.h"
+#include "staff/TSetEmployeeFieldForm.h"
 #include "support/TempDataRoot.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
@@ -43,6 +46,9 @@ private slots:
     void deleteTakesAttachments();
     void deleteAbandonedWhenDeclined();
     void layoutChangeDropsEveryUsersGrid();
+    void designerFromSettings();
+    void attachmentsFollowRights_data();
+    void attachmentsFollowRights();
 
 private:
     void exec(const QString &sql, const QVariantList &params = {})
@@ -138,8 +144,13 @@ void TestEmployeeForm::emptyLayoutGetsSeedRows()
 {
     openForm();
     QCOMPARE(value("SELECT COUNT(*) FROM SYS_EMPLOYEE_FIELD_TABLE"), QStringLiteral("14"));
+    // The number, the name and the note stand on the designer's slots 1, 2 and 21.
+    QCOMPARE(value("SELECT FIELD_ORDER FROM SYS_EMPLOYEE_FIELD_TABLE WHERE FIELD_NAME = 'EMPLOYEE_ID'"),
+             QStringLiteral("1"));
+    QCOMPARE(value("SELECT FIELD_ORDER FROM SYS_EMPLOYEE_FIELD_TABLE WHERE FIELD_NAME = 'EMPLOYEE_NAME'"),
+             QStringLiteral("2"));
     QCOMPARE(value("SELECT FIELD_ORDER FROM SYS_EMPLOYEE_FIELD_TABLE WHERE FIELD_NAME = 'EMPLOYEE_TEXT_NOTE'"),
-             QStringLiteral("22"));
+             QStringLiteral("21"));
     QCOMPARE(value("SELECT FIELD_TYPE FROM SYS_EMPLOYEE_FIELD_TABLE WHERE FIELD_NAME = 'EMPLOYEE_DATE_FIELD1'"),
              QStringLiteral("String"));
     // The department row has no input mode, so it is never offered for finding.
@@ -316,9 +327,9 @@ void TestEmployeeForm::deleteTakesAttachments()
          " ('F1', 'E3', 'a.doc'), ('F2', 'E1', 'b.doc'), ('F9', 'GONE', 'c.doc')");
     exec("INSERT INTO QZ_EMPLOYEE_MASTER_PICTURE_TABLE (PICTURE_RECORD_ID, EMPLOYEE_RECORD_ID, PICTURE_TITLE_NAME)"
          " VALUES ('G1', 'E3', 'a.jpg')");
-    QDir().mkpath(members::attachmentFolder());
+    QDir().mkpath(records::attachmentFolder());
     for (const char *id : {"F1", "F2", "F9", "G1"}) {
-        QFile f(members::storedFilePath(QLatin1String(id)));
+        QFile f(records::storedFilePath(QLatin1String(id)));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("x");
     }
@@ -329,12 +340,12 @@ void TestEmployeeForm::deleteTakesAttachments()
     QCOMPARE(value("SELECT COUNT(*) FROM QZ_EMPLOYEE_TABLE WHERE EMPLOYEE_RECORD_ID = 'E3'"), QStringLiteral("0"));
     QCOMPARE(value("SELECT COUNT(*) FROM QZ_EMPLOYEE_MASTER_FILE_TABLE WHERE EMPLOYEE_RECORD_ID = 'E3'"), QStringLiteral("0"));
     QCOMPARE(value("SELECT COUNT(*) FROM QZ_EMPLOYEE_MASTER_PICTURE_TABLE"), QStringLiteral("0"));
-    QVERIFY(!QFile::exists(members::storedFilePath("F1")));
-    QVERIFY(!QFile::exists(members::storedFilePath("G1")));
+    QVERIFY(!QFile::exists(records::storedFilePath("F1")));
+    QVERIFY(!QFile::exists(records::storedFilePath("G1")));
     // The orphan's copy is swept, its row stays; other employees keep theirs.
-    QVERIFY(!QFile::exists(members::storedFilePath("F9")));
+    QVERIFY(!QFile::exists(records::storedFilePath("F9")));
     QCOMPARE(value("SELECT COUNT(*) FROM QZ_EMPLOYEE_MASTER_FILE_TABLE WHERE FILE_RECORD_ID = 'F9'"), QStringLiteral("1"));
-    QVERIFY(QFile::exists(members::storedFilePath("F2")));
+    QVERIFY(QFile::exists(records::storedFilePath("F2")));
 }
 
 void TestEmployeeForm::deleteAbandonedWhenDeclined()
@@ -342,8 +353,8 @@ void TestEmployeeForm::deleteAbandonedWhenDeclined()
     departments();
     exec("INSERT INTO QZ_EMPLOYEE_MASTER_FILE_TABLE (FILE_RECORD_ID, EMPLOYEE_RECORD_ID, FILE_TITLE_NAME) VALUES"
          " ('F1', 'E3', 'a.doc')");
-    QDir().mkpath(members::attachmentFolder());
-    QFile f(members::storedFilePath("F1"));
+    QDir().mkpath(records::attachmentFolder());
+    QFile f(records::storedFilePath("F1"));
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.close();
     TEmployeeForm *form = openForm();
@@ -355,7 +366,7 @@ void TestEmployeeForm::deleteAbandonedWhenDeclined()
     }
     QCOMPARE(value("SELECT COUNT(*) FROM QZ_EMPLOYEE_TABLE WHERE EMPLOYEE_RECORD_ID = 'E3'"), QStringLiteral("1"));
     QCOMPARE(value("SELECT COUNT(*) FROM QZ_EMPLOYEE_MASTER_FILE_TABLE WHERE EMPLOYEE_RECORD_ID = 'E3'"), QStringLiteral("1"));
-    QVERIFY(QFile::exists(members::storedFilePath("F1")));
+    QVERIFY(QFile::exists(records::storedFilePath("F1")));
 }
 
 void TestEmployeeForm::layoutChangeDropsEveryUsersGrid()
@@ -377,6 +388,62 @@ void TestEmployeeForm::layoutChangeDropsEveryUsersGrid()
     QCOMPARE(numbers(form).size(), 4);
     QVERIFY(form->DBGrid1->isVisibleTo(form));
     QVERIFY(!form->ProcessingPanel->isVisibleTo(form));
+}
+
+// "设 置" is the administrator's: it opens the designer on the window's layout
+// rows; a designer closed without a saved slot resets nobody's grid.
+void TestEmployeeForm::designerFromSettings()
+{
+    departments();
+    exec("INSERT INTO SYS_EMPLOYEE_DBGRID_TABLE (USE_ID, FORM_NAME, DBGRID_NAME, FIELD_NAME, FIELD_WIDTH, FIELD_ORDER)"
+         " VALUES ('U2', 'EmployeeForm', 'DBGrid1', 'EMPLOYEE_NAME', 50, 1)");
+    qz::IsSystemAdmin = true;
+    TEmployeeForm *form = openForm();
+    QVERIFY(form->Button_Other->isVisibleTo(form));
+    bool opened = false;
+    QString nameCaption;
+    m_presenter.dialogHandler = [&](QDialog *d) {
+        if (auto *designer = qobject_cast<TSetEmployeeFieldForm *>(d)) {
+            designer->show();
+            opened = designer->FieldQuery == form->QyFieldName;
+            nameCaption = designer->SpeedButton(2)->text();
+        }
+        return int(QDialog::Rejected);
+    };
+    form->Button_OtherClick();
+    qz::IsSystemAdmin = false;
+    QVERIFY(opened);
+    QCOMPARE(nameCaption, QStringLiteral("员工姓名"));
+    QCOMPARE(value("SELECT COUNT(*) FROM SYS_EMPLOYEE_DBGRID_TABLE WHERE FORM_NAME = 'EmployeeForm'"), QStringLiteral("1"));
+}
+
+void TestEmployeeForm::attachmentsFollowRights_data()
+{
+    QTest::addColumn<bool>("add");
+    QTest::newRow("with the add right") << true;
+    QTest::newRow("without") << false;
+}
+
+// The documents and pictures of an employee are changed only with the
+// employee window's add right.
+void TestEmployeeForm::attachmentsFollowRights()
+{
+    QFETCH(bool, add);
+    departments();
+    TEmployeeForm *form = openForm();
+    form->QZTreeView->setCurrentItem(node(form, "D1"));
+    QVERIFY(form->Query->isActive() && !form->Query->isEmpty());
+    form->Rights = TUserRights{};
+    form->Rights.Add = add;
+    QList<bool> offered;
+    m_presenter.dialogHandler = [&](QDialog *d) {
+        if (auto *list = qobject_cast<TQZAttachmentListForm *>(d))
+            offered << list->Rights.Add;
+        return int(QDialog::Rejected);
+    };
+    form->SpeedButton2Click();
+    form->SpeedButton3Click();
+    QCOMPARE(offered, (QList<bool>{add, add}));
 }
 
 QTEST_MAIN(TestEmployeeForm)

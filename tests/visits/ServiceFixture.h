@@ -13,7 +13,7 @@
 #include "platform/data/UpdateSql.h"
 #include "platform/ui/DialogPresenter.h"
 #include "shell/ProgramDatabase.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 #include "visits/ServiceRecord.h"
 
 #include <QSqlError>
@@ -30,11 +30,11 @@ struct Row {
     QString type = QStringLiteral("String");
 };
 
-class Fixture {
+class Fixture : public support::ProgramFixture {
 public:
     void open()
     {
-        qz::resetGlobalState();
+        resetState();
         members::ResetClientColumnCaptions();
         qz::CurrentUserName = QStringLiteral("测试员");
         qz::ServerDate = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
@@ -43,45 +43,10 @@ public:
         qz::ClientNameCaption = QStringLiteral("会员名称");
         qz::DemandProgramName = QStringLiteral("会员回访");
         qz::TruckProgramName = QStringLiteral("会员投诉");
-        root = std::make_unique<TempDataRoot>();
-        QString error;
-        QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
-        platform::DialogPresenter::install(&presenter);
-        presenter.clear();
+        openDatabase();
         presenter.dialogHandler = nullptr;
     }
-    void close()
-    {
-        platform::DialogPresenter::install(nullptr);
-        platform::Database::close(shell::kDatabaseName);
-        root.reset();
-    }
-
-    static QSqlDatabase db() { return platform::Database::connection(shell::kDatabaseName); }
-    static bool exec(const QString &sql, const QVariantList &params = {})
-    {
-        QSqlQuery q(db());
-        if (!q.prepare(sql)) {
-            qWarning() << q.lastError().text();
-            return false;
-        }
-        for (const QVariant &p : params)
-            q.addBindValue(p);
-        if (!q.exec()) {
-            qWarning() << q.lastError().text();
-            return false;
-        }
-        return true;
-    }
-    static QVariant value(const QString &sql, const QVariantList &params = {})
-    {
-        QSqlQuery q(db());
-        q.prepare(sql);
-        for (const QVariant &p : params)
-            q.addBindValue(p);
-        q.exec();
-        return q.next() ? q.value(0) : QVariant();
-    }
+    void close() { closeDatabase(); }
 
     static void setLayout(const visits::ServiceKind &kind, const QList<Row> &rows)
     {
@@ -155,9 +120,6 @@ public:
         q->setFieldValue(QStringLiteral("CLIENT_NAME"), clientName);
         q->PostData();
     }
-
-    std::unique_ptr<TempDataRoot> root;
-    platform::RecordingDialogPresenter presenter;
 };
 
 } // namespace servicefixture

@@ -3,6 +3,7 @@
 // and hint of that module only; the title is trimmed and limited to 18 GBK
 // bytes; an empty title is refused; a failed rename changes nothing in memory.
 
+#include "app/CommandTable.h"
 #include "core/Common.h"
 #include "core/Globals.h"
 #include "core/QZEdits.h"
@@ -19,6 +20,8 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QToolBar>
+#include "shell/forms/TQZChild.h"
+
 #include <QtTest>
 
 namespace {
@@ -45,6 +48,7 @@ private slots:
     void emptyTitleRefused();
     void titleLimitedTo18Bytes();
     void failedRenameKeepsCaptions();
+    void apostropheTitleKeepsRights();
     void closeChangesNothing();
 
 private:
@@ -63,6 +67,7 @@ private:
 void TestModuleTitles::init()
 {
     m_root = std::make_unique<TempDataRoot>();
+    app::installOpeners(); // the command table and the openers, as at start-up
     m_presenter = std::make_unique<platform::RecordingDialogPresenter>();
     qz::resetGlobalState();
     QString error;
@@ -157,8 +162,8 @@ void TestModuleTitles::titleLimitedTo18Bytes()
 
 void TestModuleTitles::failedRenameKeepsCaptions()
 {
-    // The statistics program of complaints is missing: the manager name is
-    // stored, the captions in memory stay.
+    // The statistics program of complaints is missing: neither name is
+    // stored, the captions in memory stay and the user is told.
     QVERIFY(qz::ExecSQL(qz::QZCardDatabase, QStringLiteral("DELETE FROM SYS_PROGRAM_TABLE WHERE COMPOSE_ID = 2 AND PROGRAM_ID = 3")));
     TSetTitleNameForm form;
     form.TruckTitle = qz::TruckProgramName;
@@ -166,10 +171,35 @@ void TestModuleTitles::failedRenameKeepsCaptions()
     form.QZEdit1->setText(QStringLiteral("客户意见"));
     form.Button_ok->click();
     QCOMPARE(form.result(), int(QDialog::Accepted));
-    QVERIFY(m_presenter->texts().isEmpty());
+    QCOMPARE(m_presenter->texts(), QStringList{QStringLiteral("标题保存错误")});
     QCOMPARE(qz::TruckProgramName, QStringLiteral("会员投诉"));
     QCOMPARE(qz::TruckManageCaption, QStringLiteral("会员投诉资料管理"));
-    QCOMPARE(programName(1, 4), QStringLiteral("客户意见资料管理"));
+    QCOMPARE(programName(1, 4), QStringLiteral("会员投诉资料管理"));
+}
+
+// A title with an apostrophe is stored as typed, and the rights of the
+// renamed programs are still found under their new names.
+void TestModuleTitles::apostropheTitleKeepsRights()
+{
+    QVERIFY(qz::ExecSQL(qz::QZCardDatabase,
+                        QStringLiteral("INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, BROWSE_RIGHT)"
+                                       " VALUES ('U1', 1, 5, '是', '是'), ('U1', 2, 4, '否', '是')")));
+    TSetTitleNameForm form;
+    form.DemandTitle = qz::DemandProgramName;
+    form.show();
+    form.QZEdit1->setText(QStringLiteral("O'Neil回访"));
+    form.Button_ok->click();
+    QVERIFY(m_presenter->texts().isEmpty());
+    QCOMPARE(qz::DemandManageCaption, QStringLiteral("O'Neil回访资料管理"));
+    QCOMPARE(programName(1, 5), QStringLiteral("O'Neil回访资料管理"));
+    QWidget owner;
+    TQZChild child(&owner);
+    TUserRights manage, stats;
+    child.LoadUserRights(QStringLiteral("会员服务管理"), qz::DemandManageCaption, manage, QStringLiteral("U1"));
+    child.LoadUserRights(QStringLiteral("数据统计报表"), qz::DemandStatsCaption, stats, QStringLiteral("U1"));
+    QVERIFY(m_presenter->texts().isEmpty());
+    QVERIFY(manage.Found && manage.Add && manage.Browse);
+    QVERIFY(stats.Found && !stats.Add && stats.Browse);
 }
 
 void TestModuleTitles::closeChangesNothing()

@@ -29,7 +29,7 @@ private slots:
     void captionsAndPreviewOfSeedLayout();
     void offeredValues_data();
     void offeredValues();
-    void cancelledEditorStillCountsAsChange();
+    void cancelledEditorIsNoChange();
     void saveAndClearSlot10();
     void dateTimeRowCaptionsButton2();
     void titleButton();
@@ -121,12 +121,13 @@ void TestVisitDesigner::offeredValues()
         QVERIFY(shownItem.isEmpty());
 }
 
-void TestVisitDesigner::cancelledEditorStillCountsAsChange()
+void TestVisitDesigner::cancelledEditorIsNoChange()
 {
+    // A cancelled editor is no change: the caller resets nobody's layouts.
     visits::SeedDemandLayout();
     open();
     press(9, [](TSelectClientDemandFieldForm *) { return int(QDialog::Rejected); });
-    QVERIFY(designer->LayoutChanged);
+    QVERIFY(!designer->LayoutChanged);
     QCOMPARE(button(9), QStringLiteral("未定义"));
     QCOMPARE(fx.layoutCount(kind), 6);
 }

@@ -11,7 +11,7 @@
 #include <QObject>
 #include <QString>
 
-namespace shell {
+namespace reports {
 
 // One column (or one text) of an export. For columns FieldName is a field
 // of the data set and Caption its heading; for heading and footer texts
@@ -34,7 +34,7 @@ bool excelNumber(const QString &trimmed, double *value);
 // []:*?/\, no apostrophe at either end, never empty.
 QString excelSheetName(const QString &name);
 
-} // namespace shell
+} // namespace reports
 
 class TQZExcel : public QObject {
     Q_OBJECT
@@ -50,8 +50,8 @@ public:
     // Writes DataSet (from its first row; left at its end) with the columns,
     // heading texts and footer texts, then opens the workbook. Refusals and
     // failures are told in warnings.
-    void ExportToExcel(const shell::TExcelFieldArray &fields, const shell::TExcelFieldArray &headings,
-                       const shell::TExcelFieldArray &footers);
+    void ExportToExcel(const reports::TExcelFieldArray &fields, const reports::TExcelFieldArray &headings,
+                       const reports::TExcelFieldArray &footers);
 
     // The workbook the last export wrote; empty when it wrote none.
     QString lastWorkbook() const { return m_lastWorkbook; }

@@ -1,15 +1,15 @@
-#include "visits/TSelectClientDemandFieldForm.h"
+#include "records/TQZSlotEditorForm.h"
 
 #include "core/Common.h"
 #include "core/Globals.h"
 #include "core/Money.h"
 #include "core/QZEdits.h"
-#include "members/ClientSql.h"
+#include "core/ExecOrThrow.h"
 #include "platform/data/Database.h"
 #include "platform/data/Transaction.h"
 #include "platform/ui/FieldLink.h"
-#include "shell/forms/Guarded.h"
-#include "ui_TSelectClientDemandFieldForm.h"
+#include "core/Guarded.h"
+#include "ui_TQZSlotEditorForm.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -27,8 +27,8 @@ void setMode(qz::TQZComboBox *mode, const QString &text, bool locked)
 }
 } // namespace
 
-TSelectClientDemandFieldForm::TSelectClientDemandFieldForm(QWidget *parent, const visits::ServiceKind &kind)
-    : QDialog(parent), m_kind(kind), ui(std::make_unique<Ui::TSelectClientDemandFieldForm>())
+TQZSlotEditorForm::TQZSlotEditorForm(QWidget *parent, const records::LayoutShape &kind)
+    : QDialog(parent), m_kind(kind), ui(std::make_unique<Ui::TQZSlotEditorForm>())
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -42,7 +42,7 @@ TSelectClientDemandFieldForm::TSelectClientDemandFieldForm(QWidget *parent, cons
 
     // Six Chinese characters at most.
     QZEdit1->setValidator(new platform::GbkLengthValidator(12, QZEdit1));
-    QZComboBox1->addItems(visits::ServiceChoiceItems());
+    QZComboBox1->addItems(records::SlotChoiceItems(m_kind));
     QZComboBox1->setCurrentIndex(-1);
     QZEdit1->setColorOnFocus(qz::DefaultFocusColor);
     QZEdit1->setColor(qz::DefaultEditColor);
@@ -56,16 +56,16 @@ TSelectClientDemandFieldForm::TSelectClientDemandFieldForm(QWidget *parent, cons
     connect(QZComboBox1, &QComboBox::editTextChanged, this, [this] { QZComboBox1Change(); });
 }
 
-TSelectClientDemandFieldForm::~TSelectClientDemandFieldForm() = default;
+TQZSlotEditorForm::~TQZSlotEditorForm() = default;
 
-void TSelectClientDemandFieldForm::showEvent(QShowEvent *event)
+void TQZSlotEditorForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     QZEdit1->setText(FieldCaption);
     const bool chosen = FindType == QLatin1String("DT") || FindType == QLatin1String("D");
-    setMode(QZComboBox2, chosen ? visits::kModeChosen : visits::kModeTyped, false);
+    setMode(QZComboBox2, chosen ? records::kModeChosen : records::kModeTyped, false);
 
-    const int item = visits::ItemOfColumn(m_kind, FieldName);
+    const int item = records::ItemOfColumn(m_kind, FieldName);
     QZComboBox1->setEnabled(true);
     if (item < 0) {
         // An undefined slot, or a column that is no choice: nothing selected.
@@ -74,11 +74,12 @@ void TSelectClientDemandFieldForm::showEvent(QShowEvent *event)
     } else {
         const QSignalBlocker quiet(QZComboBox1);
         QZComboBox1->setCurrentIndex(item);
-        if (FieldName == m_kind.IdField || FieldName == m_kind.NoteField) {
+        if (FieldName == m_kind.IdField || FieldName == m_kind.NoteField ||
+            (!m_kind.NameField.isEmpty() && FieldName == m_kind.NameField)) {
             QZComboBox1->setEnabled(false);
-            setMode(QZComboBox2, visits::kModeTyped, true);
+            setMode(QZComboBox2, records::kModeTyped, true);
         } else if (FieldName == m_kind.DateTimeField || FieldName == m_kind.FinishDateTimeField) {
-            setMode(QZComboBox2, visits::kModeChosen, true);
+            setMode(QZComboBox2, records::kModeChosen, true);
         } else if (FieldName.startsWith(m_kind.Prefix + QStringLiteral("_DATE_FIELD"))) {
             QZComboBox2->setEnabled(false);
         }
@@ -86,7 +87,7 @@ void TSelectClientDemandFieldForm::showEvent(QShowEvent *event)
     QZEdit1->setFocus();
 }
 
-void TSelectClientDemandFieldForm::keyPressEvent(QKeyEvent *event)
+void TQZSlotEditorForm::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
         Button_okClick();
@@ -95,37 +96,42 @@ void TSelectClientDemandFieldForm::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-void TSelectClientDemandFieldForm::QZComboBox1Change()
+void TQZSlotEditorForm::QZComboBox1Change()
 {
     const QString choice = QZComboBox1->currentText();
     if (choice.contains(QStringLiteral("日期字段")) || choice == QStringLiteral("1时间字段") ||
         choice == QStringLiteral("2时间字段"))
-        setMode(QZComboBox2, visits::kModeChosen, true);
+        setMode(QZComboBox2, records::kModeChosen, true);
     else if (choice.contains(QStringLiteral("数据字段")) || choice == QStringLiteral("编号字段") ||
-             choice == QStringLiteral("备注字段"))
-        setMode(QZComboBox2, visits::kModeTyped, true);
+             choice == QStringLiteral("名称字段") || choice == QStringLiteral("备注字段"))
+        setMode(QZComboBox2, records::kModeTyped, true);
     else
         QZComboBox2->setEnabled(true);
 }
 
-void TSelectClientDemandFieldForm::focusChoice()
+void TQZSlotEditorForm::focusChoice()
 {
     if (QZComboBox1->isEnabled())
         QZComboBox1->setFocus();
 }
 
-void TSelectClientDemandFieldForm::Button_okClick()
+void TQZSlotEditorForm::Button_okClick()
 {
-    shell::guarded(this, [this] { okSteps(); });
+    qz::guarded(this, [this] { okSteps(); });
 }
 
-void TSelectClientDemandFieldForm::okSteps()
+void TQZSlotEditorForm::okSteps()
 {
     const QString caption = QZEdit1->text().trimmed();
     const QString choice = QZComboBox1->currentText().trimmed();
     const QString mode = QZComboBox2->currentText().trimmed();
     const QString table = m_kind.LayoutTable;
-    const QString deleteRow = QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE FIELD_NAME = ?");
+    // The slot's own row: its column standing in this slot. A default column
+    // offered for an empty slot may stand in another slot; that row is not
+    // this slot's and stays.
+    const QString deleteRow =
+        QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE FIELD_NAME = ? AND FIELD_ORDER = ?");
+    const int slot = int(qz::MoneyToFloat(SlotNumber));
 
     // An empty caption clears the slot, except in the slots of the number and the note.
     if (caption.isEmpty()) {
@@ -135,12 +141,12 @@ void TSelectClientDemandFieldForm::okSteps()
             return;
         }
         try {
-            members::ExecOrThrow(deleteRow, {FieldName});
+            qz::ExecOrThrow(deleteRow, {FieldName, slot});
         } catch (const std::exception &) {
             qz::ShowWarningMessage(kSaveError);
             return;
         }
-        FieldCaption = visits::kUndefined;
+        FieldCaption = records::kUndefined;
         FieldName.clear();
         FieldType.clear();
         FindType.clear();
@@ -165,23 +171,29 @@ void TSelectClientDemandFieldForm::okSteps()
         focusChoice();
         return;
     }
+    if (choice == QStringLiteral("名称字段") && SlotNumber != QLatin1String("2")) {
+        qz::ShowWarningMessage(QStringLiteral("第二个字段才能是\"名称字段\""));
+        focusChoice();
+        return;
+    }
     if (choice == QStringLiteral("备注字段") && SlotNumber != QLatin1String("21")) {
         qz::ShowWarningMessage(QStringLiteral("最后一个字段才能是\"备注字段\""));
         focusChoice();
         return;
     }
-    const QString column = visits::ColumnOfItem(m_kind, choice);
+    const QString column = records::ColumnOfItem(m_kind, choice);
 
     // Another column's row with this caption; the chosen column's own row and
-    // the slot's old row do not count.
+    // the slot's old row (its column in this slot) do not count.
     QSqlQuery q(platform::Database::connection(qz::QZCardDatabase));
     q.prepare(QStringLiteral("SELECT COUNT(FIELD_NAME) FROM ") + table +
-              QStringLiteral(" WHERE FIELD_DISPLAY_NAME = ? AND FIELD_NAME <> ? AND FIELD_NAME <> ?"));
+              QStringLiteral(" WHERE FIELD_DISPLAY_NAME = ? AND FIELD_NAME <> ? AND NOT (FIELD_NAME = ? AND FIELD_ORDER = ?)"));
     // Empty, not null: a null would make the comparisons unknown.
     const auto text = [](const QString &s) { return QVariant(s.isNull() ? QStringLiteral("") : s); };
     q.addBindValue(caption);
     q.addBindValue(text(column));
     q.addBindValue(text(FieldName));
+    q.addBindValue(slot);
     if (!q.exec() || !q.next()) {
         qz::ShowWarningMessage(kOpenError);
         return;
@@ -208,7 +220,7 @@ void TSelectClientDemandFieldForm::okSteps()
         foundCaption = q.value(1).toString();
     }
     q.finish();
-    const visits::ServiceCatalogueEntry *entry = visits::LookupSlotColumn(m_kind, column);
+    const records::SlotCatalogueEntry *entry = records::LookupSlotColumn(m_kind, column);
     if (!entry) {
         qz::ShowWarningMessage(QStringLiteral("字段类别错误"));
         return;
@@ -219,18 +231,17 @@ void TSelectClientDemandFieldForm::okSteps()
         return;
     }
 
-    const bool picked = mode == visits::kModeChosen && entry->FieldType == members::kTypeString &&
+    const bool picked = mode == records::kModeChosen && entry->FieldType == QStringLiteral("String") &&
                         entry->FindType != QLatin1String("D");
     const QString findType = picked ? QStringLiteral("DT") : entry->FindType;
     const QString orderType = CheckBox1->isChecked() ? QStringLiteral("是") : QStringLiteral("否");
-    const int slot = int(qz::MoneyToFloat(SlotNumber));
 
     // The slot's old row goes with the writing of its replacement: a refused
     // or failed write leaves the slot as it was.
     platform::Transaction tx(qz::QZCardDatabase);
     if (column != FieldName) {
         try {
-            members::ExecOrThrow(deleteRow, {FieldName});
+            qz::ExecOrThrow(deleteRow, {FieldName, slot});
         } catch (const std::exception &) {
             qz::ShowWarningMessage(kSaveError);
             return;
@@ -239,13 +250,13 @@ void TSelectClientDemandFieldForm::okSteps()
     const QVariantList values{caption, entry->FieldType, entry->FieldWidth, entry->DisplayWidth,
                               findType, orderType,       slot,              column};
     if (found)
-        members::ExecOrThrow(QStringLiteral("UPDATE ") + table +
+        qz::ExecOrThrow(QStringLiteral("UPDATE ") + table +
                                  QStringLiteral(" SET FIELD_DISPLAY_NAME = ?, FIELD_TYPE = ?, FIELD_WIDTH = ?,"
                                                 " FIELD_DISPLAY_WIDTH = ?, FIELD_FIND_TYPE = ?, FIELD_ORDER_TYPE = ?,"
                                                 " FIELD_ORDER = ? WHERE FIELD_NAME = ?"),
                              values);
     else
-        members::ExecOrThrow(QStringLiteral("INSERT INTO ") + table +
+        qz::ExecOrThrow(QStringLiteral("INSERT INTO ") + table +
                                  QStringLiteral(" (FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_WIDTH, FIELD_DISPLAY_WIDTH,"
                                                 " FIELD_FIND_TYPE, FIELD_ORDER_TYPE, FIELD_ORDER, FIELD_NAME)"
                                                 " VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),

@@ -1,4 +1,4 @@
-#include "members/AttachmentFamily.h"
+#include "records/AttachmentFamily.h"
 
 #include "core/ChoiceDialogs.h"
 #include "core/Common.h"
@@ -17,7 +17,7 @@
 #include <QSaveFile>
 #include <QUrl>
 
-namespace members {
+namespace records {
 
 namespace {
 
@@ -47,27 +47,6 @@ QString temporaryCopyPath(const QString &recordId, const QString &title)
 QString AttachmentKind::sortText() const
 {
     return QStringLiteral(" ORDER BY ") + orderColumn() + QLatin1Char(',') + titleColumn();
-}
-
-const AttachmentKind &clientFileKind()
-{
-    static const AttachmentKind k{
-        QStringLiteral("QZ_CLIENT_MASTER_FILE_TABLE"), QStringLiteral("CLIENT_RECORD_ID"), false,
-        QStringLiteral("A"), QStringLiteral("会员电子文档保存浏览窗口"), QStringLiteral("会员电子文档保存窗口"),
-        QStringLiteral("SelectClientFileForm"), QStringLiteral("SYS_SELECT_CLIENT_FILE_TABLE"),
-        QStringLiteral("没有会员电子文档资料")};
-    return k;
-}
-
-const AttachmentKind &clientPictureKind()
-{
-    // The picture list keeps its layout under the document list's key, in its own table.
-    static const AttachmentKind k{
-        QStringLiteral("QZ_CLIENT_MASTER_PICTURE_TABLE"), QStringLiteral("CLIENT_RECORD_ID"), true,
-        QStringLiteral("B"), QStringLiteral("会员图片保存浏览窗口"), QStringLiteral("会员图片保存窗口"),
-        QStringLiteral("SelectClientFileForm"), QStringLiteral("SYS_SELECT_CLIENT_PICTURE_TABLE"),
-        QStringLiteral("没有图片资料")};
-    return k;
 }
 
 QString attachmentFolder()
@@ -224,4 +203,4 @@ void DeleteAttachmentRow(const AttachmentKind &kind, TQZQuery *query)
         QFile::remove(stored);
 }
 
-} // namespace members
+} // namespace records

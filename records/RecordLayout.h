@@ -16,7 +16,7 @@
 // RecordLayoutKind; the controls, labels and the way a control is bound
 // are the form's, handed in through RecordLayout's public members:
 //
-//   members::RecordLayout layout(members::memberLayoutKind());
+//   records::RecordLayout layout(members::memberLayoutKind());
 //   layout.labels[1] = ui->Label1; ...            // places 1 to 22
 //   layout.plainEdits["TEXT_FIELD1"] = ui->QZDBEdit_TEXT_FIELD1; ...
 //   layout.bind = [this](QWidget *c, const QString &f) { ... };
@@ -36,7 +36,7 @@ class DataSet;
 class DataSource;
 }
 
-namespace members {
+namespace records {
 
 // The caption of a place that holds nothing.
 inline const QString UndefinedCaption = QStringLiteral("未定义");
@@ -80,9 +80,6 @@ struct RecordLayoutKind {
 // Binds a pool control (a plain qz::TQZDBEdit or a qz::TQZDBComboEdit) to a
 // column of `source`; other widgets are left alone.
 void BindDataControl(QWidget *control, const QString &field, platform::DataSource *source);
-
-// The member record (QZ_CLIENT_TABLE / SYS_CLIENT_FIELD_TABLE).
-const RecordLayoutKind &memberLayoutKind();
 
 // Positions on the field panel, in pixels.
 struct RecordLayoutGeometry {
@@ -169,4 +166,4 @@ private:
     QHash<const QWidget *, int> m_tabOrder;
 };
 
-} // namespace members
+} // namespace records

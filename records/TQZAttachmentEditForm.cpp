@@ -1,4 +1,4 @@
-#include "members/TQZAttachmentEditForm.h"
+#include "records/TQZAttachmentEditForm.h"
 
 #include "ui_TQZAttachmentEditForm.h"
 
@@ -8,7 +8,7 @@
 #include "core/TQZQuery.h"
 #include "platform/data/Errors.h"
 #include "platform/ui/DialogPresenter.h"
-#include "shell/forms/Guarded.h"
+#include "core/Guarded.h"
 #include "shell/widgets/TQZ3DLabel.h"
 
 #include <QDir>
@@ -19,7 +19,7 @@
 
 #include <filesystem>
 
-TQZAttachmentEditForm::TQZAttachmentEditForm(const members::AttachmentKind &kind, QWidget *owner)
+TQZAttachmentEditForm::TQZAttachmentEditForm(const records::AttachmentKind &kind, QWidget *owner)
     : TQZBasePopEditShowForm(owner), m_kind(kind), ui(std::make_unique<Ui::TQZAttachmentEditForm>())
 {
     setWindowTitle(m_kind.dialogCaption);
@@ -44,7 +44,7 @@ TQZAttachmentEditForm::TQZAttachmentEditForm(const members::AttachmentKind &kind
     QZDBEdit2->setDataField(QStringLiteral("NOTE"));
     QZDBComboEdit1->installEventFilter(this);
     connect(QZDBComboEdit1, &qz::TQZCustomComboEdit::buttonClicked, this,
-            [this] { shell::guarded(this, [this] { QZDBComboEdit1ButtonClick(); }); });
+            [this] { qz::guarded(this, [this] { QZDBComboEdit1ButtonClick(); }); });
 
     Button_Print->hide();
     button_Ok->hide();
@@ -106,7 +106,7 @@ void TQZAttachmentEditForm::button_deleteClick()
 {
     if (!EditDataSet || !EditDataSet->GetActive())
         throw platform::Abort();
-    members::DeleteAttachmentRow(m_kind, EditDataSet.data());
+    records::DeleteAttachmentRow(m_kind, EditDataSet.data());
 }
 
 void TQZAttachmentEditForm::button_saveClick()
@@ -153,20 +153,20 @@ void TQZAttachmentEditForm::QZDBComboEdit1ButtonClick()
     platform::FileRequest request;
     request.owner = this;
     if (m_kind.picture)
-        request.filter = members::kPictureFilter;
+        request.filter = records::kPictureFilter;
     const QString chosen = platform::DialogPresenter::current().openFileName(request);
     if (chosen.isEmpty())
         return;
-    const QString bare = members::bareFileName(chosen);
+    const QString bare = records::bareFileName(chosen);
     if (bare.isEmpty()) {
         qz::ShowWarningMessage(QStringLiteral("必须选择要保存的") + thing);
         return;
     }
-    if (m_kind.picture && !members::isPictureFileName(chosen)) {
+    if (m_kind.picture && !records::isPictureFileName(chosen)) {
         qz::ShowWarningMessage(QStringLiteral("图片格式必须是: BMP 、JPG 或 JPEG 格式"));
         return;
     }
-    const QString folder = members::attachmentFolder();
+    const QString folder = records::attachmentFolder();
     if (!qz::IsDirectory(folder) && !QDir().mkdir(folder)) {
         qz::ShowWarningMessage(QStringLiteral("文件夹 ") + folder + QStringLiteral(" 建立过程发生错误"));
         return;
@@ -184,14 +184,14 @@ void TQZAttachmentEditForm::QZDBComboEdit1ButtonClick()
         }
     }
     const QString saveError = thing + QStringLiteral("保存过程发生错误");
-    const QString target = members::storedFilePath(recordId);
+    const QString target = records::storedFilePath(recordId);
     if (target.isEmpty()) {
         qz::ShowErrorMessage(saveError);
         return;
     }
     discardPending();
     const QString staged = newRow ? target : target + QStringLiteral(".new");
-    if (!members::copyReplacing(chosen, staged)) {
+    if (!records::copyReplacing(chosen, staged)) {
         QFile::remove(staged);
         if (newRow)
             query->CancelData(); // nothing was written, nothing is kept
@@ -210,7 +210,7 @@ void TQZAttachmentEditForm::commitPending()
     m_pending = {};
     // The row is saved now; its file takes the id the row was saved with.
     const QString savedId = EditDataSet ? EditDataSet->fieldByName(m_kind.idColumn())->text() : done.recordId;
-    const QString target = members::storedFilePath(savedId);
+    const QString target = records::storedFilePath(savedId);
     if (target == done.staged)
         return;
     std::error_code error;
@@ -233,7 +233,7 @@ void TQZAttachmentEditForm::discardPending()
 
 void TQZAttachmentEditForm::OpenOrExport()
 {
-    members::OpenOrExportAttachment(m_kind, EditDataSet.data(), members::ExportPlace::Dialog);
+    records::OpenOrExportAttachment(m_kind, EditDataSet.data(), records::ExportPlace::Dialog);
 }
 
 bool TQZAttachmentEditForm::eventFilter(QObject *watched, QEvent *event)
@@ -243,7 +243,7 @@ bool TQZAttachmentEditForm::eventFilter(QObject *watched, QEvent *event)
         const bool editing = EditDataSet && EditDataSet->isActive() && EditDataSet->isEditing();
         if (!editing && !QZDBComboEdit1->clickKey().isEmpty() &&
             QKeyCombination(key->modifiers(), Qt::Key(key->key())) == QZDBComboEdit1->clickKey()[0]) {
-            shell::guarded(this, [this] { OpenOrExport(); });
+            qz::guarded(this, [this] { OpenOrExport(); });
             return true;
         }
     }

@@ -15,7 +15,7 @@
 // its old title and file. Outside editing the box's click key opens or
 // exports the file.
 
-#include "members/AttachmentFamily.h"
+#include "records/AttachmentFamily.h"
 #include "shell/forms/BaseForms.h"
 
 #include <memory>
@@ -32,10 +32,10 @@ class TQZ3DLabel;
 class TQZAttachmentEditForm : public TQZBasePopEditShowForm {
     Q_OBJECT
 public:
-    TQZAttachmentEditForm(const members::AttachmentKind &kind, QWidget *owner = nullptr);
+    TQZAttachmentEditForm(const records::AttachmentKind &kind, QWidget *owner = nullptr);
     ~TQZAttachmentEditForm() override;
 
-    const members::AttachmentKind &Kind() const { return m_kind; }
+    const records::AttachmentKind &Kind() const { return m_kind; }
 
     // Set by the list before showing.
     QString OwnerRecordID;
@@ -78,7 +78,7 @@ private:
     void commitPending();
     void discardPending();
 
-    members::AttachmentKind m_kind;
+    records::AttachmentKind m_kind;
     std::unique_ptr<Ui::TQZAttachmentEditForm> ui;
     Pending m_pending;
 };

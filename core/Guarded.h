@@ -1,14 +1,16 @@
 #pragma once
 // Runs a button or key handler of a window so that no exception leaves it
 // into Qt's event code: a silent abort ends the handler, any other error goes
-// to the application-wide error handler.
+// to the application-wide error handler. runQuietly is the lighter guard: a
+// silent abort ends the handler (false), any other error goes on to the
+// application's event handler.
 
 #include "core/ErrorHandler.h"
 #include "platform/data/Errors.h"
 
 #include <exception>
 
-namespace shell {
+namespace qz {
 
 template <typename F> void guarded(QObject *sender, F &&handler)
 {
@@ -20,4 +22,14 @@ template <typename F> void guarded(QObject *sender, F &&handler)
     }
 }
 
-} // namespace shell
+template <typename F> bool runQuietly(F &&handler)
+{
+    try {
+        handler();
+        return true;
+    } catch (const platform::Abort &) {
+        return false;
+    }
+}
+
+} // namespace qz

@@ -16,7 +16,7 @@
 class TQZQuery;
 class QWidget;
 
-namespace members {
+namespace records {
 
 struct AttachmentKind {
     QString table;            // QZ_CLIENT_MASTER_FILE_TABLE
@@ -39,10 +39,6 @@ struct AttachmentKind {
     // The sort text of the list's statement.
     QString sortText() const;
 };
-
-// The member families.
-const AttachmentKind &clientFileKind();
-const AttachmentKind &clientPictureKind();
 
 // The picture file filter of the open dialogs ("BMP JPG JPEG", both letter cases).
 inline const QString kPictureFilter =
@@ -84,4 +80,4 @@ void OpenOrExportAttachment(const AttachmentKind &kind, TQZQuery *query, ExportP
 // the folder; the row is gone either way.
 void DeleteAttachmentRow(const AttachmentKind &kind, TQZQuery *query);
 
-} // namespace members
+} // namespace records

@@ -1,4 +1,4 @@
-#include "members/RecordLayout.h"
+#include "records/RecordLayout.h"
 
 #include "core/Money.h"
 #include "core/QZDBEdits.h"
@@ -11,31 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace members {
-
-const RecordLayoutKind &memberLayoutKind()
-{
-    static const RecordLayoutKind kind = [] {
-        RecordLayoutKind k;
-        k.idField = QStringLiteral("CLIENT_ID");
-        k.nameField = QStringLiteral("CLIENT_NAME");
-        k.addressField = QStringLiteral("CLIENT_ADD");
-        k.noteField = QStringLiteral("TEXT_NOTE");
-        for (int i = 1; i <= 3; ++i) {
-            k.dateFields << QStringLiteral("DATE_FIELD%1").arg(i);
-            k.numberFields << QStringLiteral("NUMBER_FIELD%1").arg(i);
-        }
-        for (int i = 1; i <= 9; ++i)
-            k.pickTextFields << QStringLiteral("TEXT_FIELD%1").arg(i);
-        k.pickOnlyFields << QStringLiteral("CLIENT_EMPLOYEE_NAME");
-        k.typedFields << QStringLiteral("CLIENT_RELATION_NAME") << QStringLiteral("CLIENT_PHONE");
-        k.defaultIdCaption = QStringLiteral("会员编号");
-        k.defaultNameCaption = QStringLiteral("会员名称");
-        k.defaultNoteCaption = QStringLiteral("备注");
-        return k;
-    }();
-    return kind;
-}
+namespace records {
 
 namespace {
 // Tab order of a control that is bound but has no place: after every placed one.
@@ -400,4 +376,4 @@ void RecordLayout::orderTabChain()
         QWidget::setTabOrder(controls[i - 1], controls[i]);
 }
 
-} // namespace members
+} // namespace records

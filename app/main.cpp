@@ -1,6 +1,7 @@
 // The program qzcard: runs the start-up (single-instance check, splash,
 // database, log-on or first-run set-up) and then the main window.
 
+#include "app/CommandTable.h"
 #include "core/ErrorHandler.h"
 #include "platform/ui/Application.h"
 #include "shell/mainwindow/TMainForm.h"
@@ -11,6 +12,8 @@ int main(int argc, char *argv[])
     platform::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qzcard"));
     platform::setErrorHandler(qz::applicationErrorHandler());
+
+    app::installOpeners();
 
     int rc = 0;
     {

@@ -1,4 +1,4 @@
-#include "members/ClientSql.h"
+#include "core/ExecOrThrow.h"
 
 #include "core/Common.h"
 #include "platform/data/Database.h"
@@ -7,7 +7,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-namespace members {
+namespace qz {
 
 int ExecOrThrow(const QString &sql, const QVariantList &params)
 {
@@ -22,4 +22,4 @@ int ExecOrThrow(const QString &sql, const QVariantList &params)
     return query.numRowsAffected();
 }
 
-} // namespace members
+} // namespace qz

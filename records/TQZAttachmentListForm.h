@@ -7,7 +7,7 @@
 // are hidden. A family derives from it, names its public fields and gives
 // the header text and the dialog class.
 
-#include "members/AttachmentFamily.h"
+#include "records/AttachmentFamily.h"
 #include "shell/forms/BaseForms.h"
 
 #include <memory>
@@ -21,10 +21,10 @@ class TQZAttachmentEditForm;
 class TQZAttachmentListForm : public TQZAppPopForm {
     Q_OBJECT
 public:
-    TQZAttachmentListForm(const members::AttachmentKind &kind, QWidget *owner = nullptr);
+    TQZAttachmentListForm(const records::AttachmentKind &kind, QWidget *owner = nullptr);
     ~TQZAttachmentListForm() override;
 
-    const members::AttachmentKind &Kind() const { return m_kind; }
+    const records::AttachmentKind &Kind() const { return m_kind; }
 
     // The owner's record id; set by the opener before showing.
     QString OwnerRecordID;
@@ -49,7 +49,7 @@ protected:
 private:
     void openDialog(bool add);
 
-    members::AttachmentKind m_kind;
+    records::AttachmentKind m_kind;
     std::unique_ptr<Ui::TQZAttachmentListForm> ui;
     qz::TFieldsDataArrayPtr m_fields;
     qz::TCheckDataArrayPtr m_checks;

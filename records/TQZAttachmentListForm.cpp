@@ -1,5 +1,5 @@
-#include "members/TQZAttachmentListForm.h"
-#include "members/TQZAttachmentEditForm.h"
+#include "records/TQZAttachmentListForm.h"
+#include "records/TQZAttachmentEditForm.h"
 
 #include "ui_TQZAttachmentListForm.h"
 
@@ -42,7 +42,7 @@ qz::TInsertData generated(const QString &field, const char *kind, const QString 
 
 } // namespace
 
-TQZAttachmentListForm::TQZAttachmentListForm(const members::AttachmentKind &kind, QWidget *owner)
+TQZAttachmentListForm::TQZAttachmentListForm(const records::AttachmentKind &kind, QWidget *owner)
     : TQZAppPopForm(owner), m_kind(kind), ui(std::make_unique<Ui::TQZAttachmentListForm>())
 {
     setWindowTitle(m_kind.listCaption);
@@ -175,9 +175,9 @@ void TQZAttachmentListForm::openDialog(bool add)
 
 void TQZAttachmentListForm::button_addClick() { openDialog(true); }
 void TQZAttachmentListForm::button_editClick() { openDialog(false); }
-void TQZAttachmentListForm::button_deleteClick() { members::DeleteAttachmentRow(m_kind, Query); }
+void TQZAttachmentListForm::button_deleteClick() { records::DeleteAttachmentRow(m_kind, Query); }
 
 void TQZAttachmentListForm::button_findClick()
 {
-    members::OpenOrExportAttachment(m_kind, Query, members::ExportPlace::List);
+    records::OpenOrExportAttachment(m_kind, Query, records::ExportPlace::List);
 }

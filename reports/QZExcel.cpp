@@ -1,4 +1,4 @@
-#include "shell/print/QZExcel.h"
+#include "reports/QZExcel.h"
 
 #include "core/Common.h"
 #include "core/Gbk.h"
@@ -13,7 +13,7 @@
 
 #include <xlsxwriter.h>
 
-namespace shell {
+namespace reports {
 
 namespace {
 
@@ -109,7 +109,7 @@ QString excelSheetName(const QString &name)
     return cut;
 }
 
-} // namespace shell
+} // namespace reports
 
 namespace {
 
@@ -144,9 +144,9 @@ public:
         if (t.isEmpty() || !m_ok)
             return;
         double d = 0;
-        if (shell::excelKeepsAsText(t))
+        if (reports::excelKeepsAsText(t))
             string(row, col, t, m_text);
-        else if (shell::excelNumber(t, &d))
+        else if (reports::excelNumber(t, &d))
             check(worksheet_write_number(m_sheet, row, col, d, nullptr));
         else
             string(row, col, t, nullptr);
@@ -222,8 +222,8 @@ QString TQZExcel::newWorkbookPath() const
     return path;
 }
 
-void TQZExcel::ExportToExcel(const shell::TExcelFieldArray &fields, const shell::TExcelFieldArray &headings,
-                             const shell::TExcelFieldArray &footers)
+void TQZExcel::ExportToExcel(const reports::TExcelFieldArray &fields, const reports::TExcelFieldArray &headings,
+                             const reports::TExcelFieldArray &footers)
 {
     m_lastWorkbook.clear();
     if (!DataSet || !DataSet->isOpen()) {
@@ -249,7 +249,7 @@ void TQZExcel::ExportToExcel(const shell::TExcelFieldArray &fields, const shell:
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;
     lxw_workbook *book = workbook_new_opt(pathBytes.constData(), &options);
-    const QByteArray sheetName = shell::excelSheetName(ReportName).toUtf8();
+    const QByteArray sheetName = reports::excelSheetName(ReportName).toUtf8();
     lxw_worksheet *sheet = book ? workbook_add_worksheet(book, sheetName.constData()) : nullptr;
     if (!sheet) {
         if (book)
@@ -266,7 +266,7 @@ void TQZExcel::ExportToExcel(const shell::TExcelFieldArray &fields, const shell:
     PendingRows top;
     int captionRow = 0;
     for (qsizetype i = 0; i < headings.size(); ++i) {
-        const shell::TExcelFieldName &h = headings.at(i);
+        const reports::TExcelFieldName &h = headings.at(i);
         if (h.FieldName.isEmpty())
             continue;
         if (!h.Caption.isEmpty()) {
@@ -307,7 +307,7 @@ void TQZExcel::ExportToExcel(const shell::TExcelFieldArray &fields, const shell:
     // Footer texts stand under the columns of the same entry.
     PendingRows bottom;
     for (qsizetype i = 0; i < footers.size(); ++i) {
-        const shell::TExcelFieldName &f = footers.at(i);
+        const reports::TExcelFieldName &f = footers.at(i);
         if (f.FieldName.isEmpty())
             continue;
         const int col = offset + int(i);

@@ -1,0 +1,16 @@
+#pragma once
+// After the write of a change was rolled back, the windows put the query's
+// current record back to the values it had (stock-in, sale, payment and gift
+// verification, member totals).
+
+#include <QStringList>
+
+class TQZQuery;
+
+namespace qz {
+
+// Puts the query's current record back to the values given, in memory only:
+// nothing of it is written or left in the query's cache.
+void restoreFieldsInMemory(TQZQuery *query, const QStringList &fields, const QStringList &values);
+
+} // namespace qz

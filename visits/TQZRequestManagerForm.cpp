@@ -1,0 +1,479 @@
+#include "visits/TQZRequestManagerForm.h"
+
+#include "core/ChoiceDialogs.h"
+#include "core/Color.h"
+#include "core/Common.h"
+#include "core/FindDialogs.h"
+#include "core/Globals.h"
+#include "core/QZEdits.h"
+#include "core/TQZDataSource.h"
+#include "core/TQZNDBGrid.h"
+#include "core/TQZQuery.h"
+#include "members/TShowClientForm.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
+#include "platform/data/UpdateSql.h"
+#include "platform/ui/DialogPresenter.h"
+#include "core/Guarded.h"
+#include "shell/options/FindFilters.h"
+#include "shell/options/Options.h"
+#include "shell/pickers/TSelectClientPhoneForm.h"
+#include "shell/pickers/TSelectClientRegionForm.h"
+#include "shell/pickers/TSetStatusForm.h"
+#include "visits/MemberReminders.h"
+#include "visits/RequestDocuments.h"
+#include "visits/RequestFileForms.h"
+#include "visits/ServiceRecord.h"
+#include "visits/TEditClientDemandForm.h"
+#include "visits/TSetClientDemandFieldForm.h"
+
+#include <QBoxLayout>
+#include <QDate>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+constexpr int kColumnCount = 38;
+const QString kServices = QStringLiteral("会员服务管理");
+
+QString dateTimeText(const QVariant &date, const QVariant &time)
+{
+    const QDate d = date.toDate();
+    return (d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString()) + QLatin1Char(' ') + time.toString();
+}
+
+} // namespace
+
+TQZRequestManagerForm::TQZRequestManagerForm(const visits::RequestKind &kind, QWidget *owner)
+    : TQZManagerForm(owner), m_kind(kind)
+{
+    setObjectName(m_kind.managerFormName);
+    const visits::ServiceKind &service = m_kind.serviceKind();
+    const QString title = m_kind.programName();
+
+    // Shown in the grid's place while a redesign rebuilds the columns.
+    PanelShow = new QLabel(QStringLiteral("正在处理数据......"), DBGrid1->parentWidget());
+    PanelShow->setObjectName(QStringLiteral("PanelShow"));
+    PanelShow->setAlignment(Qt::AlignCenter);
+    QFont big = PanelShow->font();
+    big.setBold(true);
+    big.setPointSize(big.pointSize() * 2);
+    PanelShow->setFont(big);
+    if (auto *box = qobject_cast<QBoxLayout *>(DBGrid1->parentWidget()->layout()))
+        box->insertWidget(box->indexOf(DBGrid1) + 1, PanelShow, 1);
+    PanelShow->hide();
+    Button_Other->setText(QStringLiteral("设 置"));
+    Button_Other->setVisible(true);
+    Query->SetTableName(m_kind.recordTable);
+    BaseSql = QStringLiteral("SELECT B.CLIENT_REGION_ID,B.CLIENT_ID,B.CLIENT_NAME,B.CLIENT_RELATION_NAME,B.CLIENT_PHONE,"
+                             "B.CLIENT_ADD,A.* FROM ") +
+              m_kind.recordTable + QStringLiteral(" A,QZ_CLIENT_TABLE B WHERE A.CLIENT_RECORD_ID = B.CLIENT_RECORD_ID");
+    CancelCondition = m_kind.recordIdColumn + QStringLiteral(" ='") + m_kind.recordIdColumn + QLatin1Char('\'');
+    CancelSortClause = QStringLiteral(" ORDER BY ") + m_kind.numberColumn;
+    UseRegionTree(QStringLiteral("B"));
+    // The list always covers the selected region and the regions below it.
+    KeepTreeConditionOnReload = true;
+    AskSortClause = [this] { return ChooseSortClause(); };
+
+    QyFieldName = new TQZQuery(this);
+    QyFieldName->setObjectName(QStringLiteral("QyFieldName"));
+    UPFieldName = new platform::UpdateSql(this);
+    UPFieldName->setObjectName(QStringLiteral("UPFieldName"));
+    visits::SetupServiceLayoutQuery(service, QyFieldName, UPFieldName);
+    QyClientFieldName = new TQZQuery(this);
+    QyClientFieldName->setObjectName(QStringLiteral("QyClientFieldName"));
+    QyClientFieldName->setConnectionName(qz::QZCardDatabase);
+    QyClientFieldName->setSql(QStringLiteral("SELECT  *  FROM  SYS_CLIENT_FIELD_TABLE ORDER BY FIELD_ORDER"));
+    QyClientRegion = new TQZQuery(this);
+    QyClientRegion->setObjectName(QStringLiteral("QyClientRegion"));
+    QyClientRegion->setConnectionName(qz::QZCardDatabase);
+    QyClientRegion->setSql(QStringLiteral("SELECT  *  FROM  QZ_CLIENT_REGION_TABLE"));
+
+    Query->addField(m_kind.dateTimeColumn, platform::FieldType::String, 17, platform::FieldKind::Calculated);
+    Query->addField(m_kind.endDateTimeColumn, platform::FieldType::String, 17, platform::FieldKind::Calculated);
+    platform::Field *region = Query->addField(QStringLiteral("CLIENT_REGION_NAME"), platform::FieldType::String, 20,
+                                              platform::FieldKind::Lookup);
+    region->setLookup(QyClientRegion, QStringLiteral("CLIENT_REGION_ID"), QStringLiteral("CLIENT_REGION_ID"),
+                      QStringLiteral("CLIENT_REGION_NAME"));
+    Query->events().calcFields = [this](platform::DataSet &d) {
+        d.fieldByName(m_kind.dateTimeColumn)
+            ->setValue(dateTimeText(d.fieldValue(m_kind.dateColumn), d.fieldValue(m_kind.timeColumn)));
+        d.fieldByName(m_kind.endDateTimeColumn)
+            ->setValue(dateTimeText(d.fieldValue(m_kind.endDateColumn), d.fieldValue(m_kind.endTimeColumn)));
+    };
+    // The start stamp of a new record takes the server's date and time as they are now.
+    Query->events().beforeInsert = [](platform::DataSet &) { shell::RefreshServerDateTime(); };
+    Query->events().beforeEdit = [](platform::DataSet &) { shell::RefreshServerDateTime(); };
+    // The status first, then the columns in the order of the column list.
+    ColumnSettings = qz::newFieldsDataArray();
+    Query->events().fieldsCreated = [this](platform::DataSet &) {
+        int position = 0;
+        for (const qz::TFieldsData &d : *ColumnSettings) {
+            if (d.FieldName.isEmpty())
+                continue;
+            if (platform::Field *f = Query->findField(d.FieldName))
+                f->setIndex(position++);
+        }
+    };
+    visits::InstallRequestDeleteRules(m_kind.documentKind(), Query);
+
+    // Unverified records on a pale violet.
+    DBGrid1->OnApplyCellAttr = [this](QObject *, platform::Field *, platform::DataGrid::Cell &cell) {
+        if (cell.row < 0 || !Query->isActive())
+            return;
+        const platform::Field *status = Query->findField(QStringLiteral("STATUS"));
+        if (!status || Query->rowValue(cell.row, status).toString() != visits::kStatusNew)
+            return;
+        const QColor violet = qz::colorFromBgr(0xFFD2FF);
+        if (cell.selected) {
+            cell.foreground = violet;
+        } else {
+            cell.background = violet;
+            cell.foreground = palette().color(QPalette::WindowText);
+        }
+    };
+
+    SpeedButton1 = AddLinkButton({QStringLiteral("相关会员资料"), QStringLiteral("没有") + title + QStringLiteral("记录"),
+                                  QString(), [this](const TUserRights &) {
+                                      if (!QyClientFieldName->isActive())
+                                          QyClientFieldName->OpenData();
+                                      TShowClientForm card(this);
+                                      card.ClientRecordID =
+                                          Query->fieldValue(QStringLiteral("CLIENT_RECORD_ID")).toString();
+                                      card.ClientFieldQuery = QyClientFieldName;
+                                      platform::DialogPresenter::current().execDialog(&card);
+                                  }});
+    SpeedButton4 = AddLinkButton({QStringLiteral("相关电子文档资料"),
+                                  visits::noRecordsForDocumentsMessage(m_kind.documentKind()), QString(),
+                                  [this](const TUserRights &) {
+                                      visits::OpenRequestDocuments(NewDocumentList(), Query, nullptr, Rights, false);
+                                  }});
+    SpeedButton6 = AddLinkButton({QStringLiteral("事务提醒资料"), QString(), QString(), [this](const TUserRights &) {
+                                      visits::ShowMemberReminders(this, QZChild, Query, EmployeePicker, nullptr);
+                                  }});
+    FindFormDialog->PopupWindow = [this](QString &value, QString &id, QString &fieldName) {
+        FindFormDialogPopupWindow(value, id, fieldName);
+    };
+    // A double click on an empty list does nothing (the edit button warns).
+    disconnect(DBGrid1, &QAbstractItemView::doubleClicked, this, nullptr);
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] {
+        if (Query->isActive() && !Query->isEmpty())
+            qz::guarded(this, [this] { openEditDialog(false); });
+    });
+}
+
+TQZRequestManagerForm::~TQZRequestManagerForm() = default;
+
+// ---- Creation and showing ---------------------------------------------------------------
+
+void TQZRequestManagerForm::FormCreate()
+{
+    GroupName = kServices;
+    ProgramName = m_kind.manageProgram();
+    TQZManagerForm::FormCreate();
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->LayoutFormName = m_kind.managerGridKey;
+    DBGrid1->LayoutTableName = m_kind.managerGridTable;
+    const QString title = m_kind.programName();
+    setWindowTitle(title + QStringLiteral("资料管理窗口"));
+    FindFormDialog->setCaption(title + QStringLiteral("资料"));
+    if (m_kind.seedLayout)
+        m_kind.seedLayout();
+    QyFieldName->OpenData();
+    AutoNumber = visits::ServiceNumberingOn(m_kind.serviceKind());
+    BuildColumns();
+    QyClientRegion->OpenData();
+}
+
+void TQZRequestManagerForm::FormShow()
+{
+    // The generated values and stamps take the user and date as they are now.
+    const visits::ServiceKind &service = m_kind.serviceKind();
+    visits::SetupServiceRecordQuery(service, Query, UpdateSQL1, QStringLiteral("S"), AutoNumber);
+    CheckData = Query->CheckData();
+    SetupWindowQuery(QyClientRegion);
+    TQZManagerForm::FormShow();
+}
+
+void TQZRequestManagerForm::FormClose(bool &freeOnClose)
+{
+    TQZManagerForm::FormClose(freeOnClose);
+    // A redesign from a list of one member: this grid's layouts go for all
+    // users once its own has been saved.
+    visits::ServiceResetFlags *flags = m_kind.serviceKind().Flags;
+    if (flags && flags->ManagerGridResetPending) {
+        flags->ManagerGridResetPending = false;
+        DBGrid1->ResetLayoutAllUsers();
+    }
+}
+
+// ---- Columns --------------------------------------------------------------------------------
+
+void TQZRequestManagerForm::BuildColumns()
+{
+    *ColumnSettings = qz::TFieldsDataArray();
+    PrintFields.clear();
+    SortCaptions.clear();
+    SortColumns.clear();
+    const auto print = [this](const QString &field, const QString &caption) {
+        PrintFields.append({field, caption, QStringLiteral("D"), true, true});
+    };
+    qz::TFieldsData status;
+    status.FieldName = QStringLiteral("STATUS");
+    status.DisplayName = QStringLiteral("状态");
+    status.DisplayWidth = 8;
+    status.FieldType = QStringLiteral("C");
+    status.FindKind = QStringLiteral("B");
+    status.FindText = QStringLiteral("未审核;已审核");
+    status.FindAlias = QStringLiteral("A");
+    status.FooterValue = QStringLiteral("合计");
+    status.Required = true;
+    *ColumnSettings << status;
+    print(status.FieldName, status.DisplayName);
+
+    for (QyFieldName->first(); QyFieldName->isActive() && !QyFieldName->eof(); QyFieldName->next()) {
+        const QString column = QyFieldName->fieldValue(QStringLiteral("FIELD_NAME")).toString();
+        const QString caption = QyFieldName->fieldValue(QStringLiteral("FIELD_DISPLAY_NAME")).toString();
+        qz::TFieldsData f;
+        f.FieldName = column;
+        f.DisplayName = caption;
+        f.DisplayWidth = qRound(QyFieldName->fieldValue(QStringLiteral("FIELD_DISPLAY_WIDTH")).toDouble());
+        f.FieldType = visits::FieldTypeToDataKind(QyFieldName->fieldValue(QStringLiteral("FIELD_TYPE")).toString());
+        f.FindKind = QyFieldName->fieldValue(QStringLiteral("FIELD_FIND_TYPE")).toString();
+        f.FindAlias = QStringLiteral("A");
+        if (f.FieldType == QLatin1String("N"))
+            f.FooterValue = QStringLiteral("@Sum");
+        else if (column == m_kind.numberColumn)
+            f.FooterValue = QStringLiteral("合计");
+        if (column != m_kind.numberColumn)
+            m_kind.storeFieldCaption(column, caption);
+        // The date-time texts are searched by their date columns.
+        const bool dateTime = column == m_kind.dateTimeColumn || column == m_kind.endDateTimeColumn;
+        if (dateTime)
+            f.FindKind.clear();
+        *ColumnSettings << f;
+        if (dateTime) {
+            qz::TFieldsData date;
+            date.FieldName = column == m_kind.dateTimeColumn ? m_kind.dateColumn : m_kind.endDateColumn;
+            date.DisplayName = caption;
+            date.DisplayWidth = -2;
+            date.FieldType = QStringLiteral("D");
+            date.FindKind = QStringLiteral("D");
+            date.FindAlias = QStringLiteral("A");
+            date.Visible = false;
+            *ColumnSettings << date;
+        }
+        if (QyFieldName->fieldValue(QStringLiteral("FIELD_ORDER_TYPE")).toString() == QStringLiteral("是")) {
+            SortCaptions << caption;
+            SortColumns << column;
+        }
+        print(column, caption);
+        if (column != m_kind.numberColumn)
+            continue;
+        struct Member {
+            const char *field;
+            int width;
+            const char *find;
+            bool visible;
+            const char *footer;
+        };
+        static constexpr Member memberColumns[] = {{"CLIENT_ID", 20, "T", true, "@Count"},
+                                                   {"CLIENT_NAME", 30, "T", true, ""},
+                                                   {"CLIENT_REGION_NAME", 20, "", false, ""},
+                                                   {"CLIENT_RELATION_NAME", 20, "T", false, ""},
+                                                   {"CLIENT_PHONE", 20, "BS", false, ""},
+                                                   {"CLIENT_ADD", 20, "T", false, ""}};
+        for (const Member &m : memberColumns) {
+            qz::TFieldsData c;
+            c.FieldName = QString::fromLatin1(m.field);
+            const bool regionName = c.FieldName == QLatin1String("CLIENT_REGION_NAME");
+            c.DisplayName = regionName ? QStringLiteral("会员区域") : TQZManagerForm::ClientFieldCaption(c.FieldName);
+            c.DisplayWidth = m.width;
+            c.FieldType = QStringLiteral("C");
+            c.FindKind = QString::fromLatin1(m.find);
+            if (c.DisplayName.isEmpty())
+                c.FindKind.clear();
+            c.FindAlias = QStringLiteral("B");
+            c.Visible = m.visible;
+            c.FooterValue = QString::fromLatin1(m.footer);
+            if (!regionName)
+                m_kind.storeFieldCaption(c.FieldName, c.DisplayName);
+            *ColumnSettings << c;
+            print(c.FieldName, c.DisplayName);
+        }
+    }
+    static constexpr const char *audit[][2] = {{"VERIFY_NAME", "审核人员"}, {"VERIFY_DATE", "审核日期"},
+                                               {"CREATE_NAME", "建档人员"}, {"CREATE_DATE", "建档日期"},
+                                               {"EDIT_NAME", "修改人员"},   {"EDIT_DATE", "修改日期"}};
+    for (const auto &a : audit) {
+        qz::TFieldsData c;
+        c.FieldName = QString::fromLatin1(a[0]);
+        c.DisplayName = QString::fromUtf8(a[1]);
+        const bool date = c.FieldName.endsWith(QLatin1String("_DATE"));
+        c.FieldType = date ? QStringLiteral("D") : QStringLiteral("C");
+        c.FindKind = date ? QStringLiteral("D") : QStringLiteral("T");
+        c.FindAlias = QStringLiteral("A");
+        *ColumnSettings << c;
+        print(c.FieldName, c.DisplayName);
+    }
+    while (ColumnSettings->size() < kColumnCount)
+        *ColumnSettings << qz::TFieldsData{};
+    while (PrintFields.size() < kColumnCount)
+        PrintFields.append(qz::TPrintFields{});
+    Query->SetFieldsData(ColumnSettings);
+    DBGrid1->SetGridFieldsData(ColumnSettings);
+    FindFormDialog->SetFindFields(ColumnSettings);
+}
+
+QString TQZRequestManagerForm::ChooseSortClause()
+{
+    QString clause;
+    if (SortColumns.size() >= 2)
+        clause = qz::SelectSortOrder(SortCaptions, SortColumns, QStringLiteral("A"), QStringLiteral("排序方式选择"));
+    clause = visits::SpellSortClause(m_kind, clause);
+    if (clause.isEmpty())
+        clause = QStringLiteral(" ORDER BY A.") + m_kind.numberColumn + QStringLiteral(",A.") + m_kind.dateColumn;
+    return clause;
+}
+
+void TQZRequestManagerForm::FindFormDialogPopupWindow(QString &value, QString &id, QString &fieldName)
+{
+    if (fieldName == QLatin1String("CLIENT_PHONE")) {
+        QString phone, filter;
+        if (shell::BuildPhoneFilter(phone, filter, QStringLiteral("B"), [this](QString &number) {
+                TSelectClientPhoneForm form(this);
+                if (platform::DialogPresenter::current().execDialog(&form) != QDialog::Accepted)
+                    return false;
+                number = form.PhoneEdit->text();
+                return true;
+            })) {
+            value = phone;
+            id = filter;
+        }
+        return;
+    }
+    for (int n = 1; n <= 12; ++n) {
+        if (fieldName == m_kind.textFieldPrefix + QString::number(n)) {
+            m_kind.pickTextField(n, value, id, m_kind.fieldCaption(fieldName));
+            return;
+        }
+    }
+}
+
+// ---- Records ------------------------------------------------------------------------------------
+
+std::unique_ptr<TEditClientDemandForm> TQZRequestManagerForm::NewEditDialog()
+{
+    return std::make_unique<TEditClientDemandForm>(this, m_kind.serviceKind());
+}
+
+std::unique_ptr<TSetClientDemandFieldForm> TQZRequestManagerForm::NewDesigner()
+{
+    return std::make_unique<TSetClientDemandFieldForm>(this, m_kind.serviceKind());
+}
+
+void TQZRequestManagerForm::openEditDialog(bool forAdd)
+{
+    if (!RegionPicker)
+        RegionPicker = new TSelectClientRegionForm(this);
+    std::unique_ptr<TEditClientDemandForm> dialog = NewEditDialog();
+    dialog->DemandDataSet = Query;
+    dialog->Rights = Rights;
+    dialog->DemandFieldQuery = QyFieldName;
+    dialog->CheckData = CheckData;
+    dialog->RegionPicker = RegionPicker;
+    dialog->ClientFieldQuery = QyClientFieldName;
+    dialog->RegionLookupQuery = QyClientRegion;
+    dialog->OpenedForAdd = forAdd;
+    qz::ForceFocusWindow(dialog.get());
+    platform::DialogPresenter::current().execDialog(dialog.get());
+    // A change left pending when the dialog went away is not kept.
+    if (Query->isActive() && Query->isEditing())
+        Query->CancelData();
+}
+
+void TQZRequestManagerForm::button_addClick() { openEditDialog(true); }
+
+void TQZRequestManagerForm::button_editClick()
+{
+    if (!Query->isActive() || Query->isEmpty()) {
+        qz::ShowWarningMessage(QStringLiteral("没有") + m_kind.programName() + QStringLiteral("资料"));
+        return;
+    }
+    openEditDialog(false);
+}
+
+void TQZRequestManagerForm::button_deleteClick()
+{
+    visits::DeleteRequestRecord(m_kind.documentKind(), Query);
+}
+
+void TQZRequestManagerForm::button_checkClick()
+{
+    if (!Query->isActive() || Query->isEmpty())
+        return;
+    TQZManagerForm::button_checkClick();
+    const QString current = Query->fieldValue(QStringLiteral("STATUS")).toString();
+    TSetStatusForm form(this);
+    form.QZComboBox1->addItems({visits::kStatusNew, visits::kStatusVerified});
+    form.CurrentStatus = current;
+    if (platform::DialogPresenter::current().execDialog(&form) != QDialog::Accepted)
+        return;
+    const QString status = form.QZComboBox1->currentText();
+    if (!status.isEmpty() && status != current)
+        Query->VerifyRecord(status);
+}
+
+void TQZRequestManagerForm::button_printClick()
+{
+    const QString title = m_kind.programName();
+    TemplatePrint print;
+    print.Caption = QStringLiteral("设置") + title + QStringLiteral("报表(报表模版)");
+    print.Index = m_kind.managerFormName;
+    print.ReportName = title + QStringLiteral("报表");
+    print.PrintFields = PrintFields;
+    for (const qz::TPrintFields &f : PrintFields)
+        print.ExcelFields.append({f.FieldName, f.Caption});
+    PrintTemplate(print);
+}
+
+void TQZRequestManagerForm::Button_OtherClick()
+{
+    if (!qz::IsSystemAdmin) {
+        qz::ShowWarningMessage(QStringLiteral("只有系统管理员才能设置"));
+        return;
+    }
+    bool changed = false;
+    {
+        std::unique_ptr<TSetClientDemandFieldForm> designer = NewDesigner();
+        designer->LayoutQuery = QyFieldName;
+        qz::ForceFocusWindow(designer.get());
+        platform::DialogPresenter::current().execDialog(designer.get());
+        changed = designer->LayoutChanged;
+    }
+    if (changed)
+        ApplyLayoutChange();
+}
+
+void TQZRequestManagerForm::ApplyLayoutChange()
+{
+    DBGrid1->setVisible(false);
+    PanelShow->setVisible(true);
+    struct Restore {
+        TQZRequestManagerForm *form;
+        ~Restore()
+        {
+            form->PanelShow->setVisible(false);
+            form->DBGrid1->setVisible(true);
+        }
+    } restore{this};
+    QyFieldName->CloseData();
+    QyFieldName->OpenData();
+    Query->CloseData();
+    visits::ResetServiceGridLayouts(m_kind.serviceKind(), DBGrid1, false);
+    BuildColumns();
+    Loaded = false;
+    ReloadList();
+}
