@@ -23,7 +23,7 @@
 #include "platform/data/Query.h"
 #include "platform/report/DataSetRowSource.h"
 #include "platform/ui/DialogPresenter.h"
-#include "shell/print/QZExcel.h"
+#include "reports/QZExcel.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -371,7 +371,7 @@ double oursExport(const QString &folder, int *rows)
     excel.ReportName = QStringLiteral("会员资料");
     excel.ID = true;
     excel.OutputFolder = folder;
-    shell::TExcelFieldArray fields;
+    reports::TExcelFieldArray fields;
     for (const platform::Field *f : q.fields())
         fields.append({f->name(), QString(), f->name()});
     excel.ExportToExcel(fields, {}, {});
