@@ -1,5 +1,6 @@
 #include "app/CommandTable.h"
 
+#include "care/TCardGiftQueryForm.h"
 #include "care/TClientAwakeForm.h"
 #include "care/TGiftNameForm.h"
 #include "care/TSelectClientAwakeForm.h"
@@ -7,15 +8,22 @@
 #include "complaints/TClientTruckForm.h"
 #include "complaints/TClientTruckQueryForm.h"
 #include "complaints/TSelectClientTruckForm.h"
+#include "core/Globals.h"
 #include "core/TQZQuery.h"
 #include "members/MemberOpeners.h"
 #include "members/TClientForm.h"
 #include "members/TClientRegionForm.h"
+#include "members/TShowClientForm.h"
+#include "records/StatsSupport.h"
 #include "platform/ui/DialogPresenter.h"
 #include "products/TIntoEndproductForm.h"
 #include "products/TIntoEndproductSumForm.h"
 #include "products/TItemCatalogueForm.h"
 #include "products/TTypeTreeForm.h"
+#include "sales/TAdjunctSellQueryForm.h"
+#include "sales/TAdjunctSellSumForm.h"
+#include "sales/TClientPayMomeyQueryForm.h"
+#include "sales/TClientSellQueryForm.h"
 #include "sales/TSelectClientMneyShowForm.h"
 #include "sales/TSelectClientSellEndProductForm.h"
 #include "shell/admin/DeleteDataForm.h"
@@ -117,8 +125,10 @@ QList<MainCommand> buildCommands()
     // Statistics.
     list << standard("ClientSellQueryFormItem", 1, QStringLiteral("产品销售数据统计报表"), "ClientSellQueryForm",
                      kStatistics);
+    list.back().factory = [](QWidget *owner) -> QWidget * { return new TClientSellQueryForm(owner); };
     list << standard("ClientPayMomeyQueryFormItem", 1, QStringLiteral("产品销售收款统计报表"),
                      "ClientPayMomeyQueryForm", kStatistics);
+    list.back().factory = [](QWidget *owner) -> QWidget * { return new TClientPayMomeyQueryForm(owner); };
     {
         MainCommand c = standard("ClientTruckQueryFormItem", 1, QStringLiteral("会员投诉资料统计报表"),
                                  "ClientTruckQueryForm", kStatistics, 0, false, RenamableCaption::TruckStats);
@@ -133,10 +143,13 @@ QList<MainCommand> buildCommands()
     }
     list << standard("CardGiftQueryFormItem", 1, QStringLiteral("会员礼品赠送统计报表"), "CardGiftQueryForm",
                      kStatistics);
+    list.back().factory = [](QWidget *owner) -> QWidget * { return new TCardGiftQueryForm(owner); };
     list << standard("AdjunctSellQueryFormItem", 1, QStringLiteral("产品配件销售资料查询"), "AdjunctSellQueryForm",
                      kStatistics);
+    list.back().factory = [](QWidget *owner) -> QWidget * { return new TAdjunctSellQueryForm(owner); };
     list << standard("AdjunctSellSumFormItem", 1, QStringLiteral("产品配件销售资料统计报表"), "AdjunctSellSumForm",
                      kStatistics);
+    list.back().factory = [](QWidget *owner) -> QWidget * { return new TAdjunctSellSumForm(owner); };
 
     // Products and stock.
     list << standard("EndProductFormItem", 2, QStringLiteral("产品资料录入编辑"), "EndProductForm", kStock);
@@ -328,6 +341,30 @@ void installOpeners()
     // The reminder manager as the start-up reminder prompt opens it.
     TMainForm::setDefaultReminderWindowFactory(care::CreateReminderManagerAtStartup);
     members::setMemberOpeners(memberOpeners());
+    // The drill-down lists of the statistics open the member card and the
+    // member's reminders.
+    records::MemberCardOpener() = [](QWidget *owner, const QString &recordId, platform::DataSet *layout) {
+        TShowClientForm card(owner);
+        card.ClientRecordID = recordId;
+        card.ClientFieldQuery = layout;
+        platform::DialogPresenter::current().execDialog(&card);
+    };
+    records::MemberReminderOpener() = [](QWidget *owner, const QString &recordId, const QString &clientId,
+                                         const QString &clientName, TSelectEmployeeForm *picker) {
+        std::unique_ptr<TSelectEmployeeForm> ownPicker;
+        if (!picker) {
+            ownPicker = std::make_unique<TSelectEmployeeForm>(owner);
+            picker = ownPicker.get();
+        }
+        TSelectClientAwakeForm form(owner);
+        form.EmployeePicker = picker;
+        form.ClientRecordID = recordId;
+        form.ClientID = clientId;
+        form.ClientName = clientName;
+        form.QZChild->LoadUserRights(QStringLiteral("会员服务管理"), QStringLiteral("事务提醒资料管理"), form.Rights,
+                                     qz::CurrentUserId);
+        platform::DialogPresenter::current().execDialog(&form);
+    };
 }
 
 } // namespace app

@@ -11,6 +11,7 @@ int main(int argc, char *argv[])
 {
     platform::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qzcard"));
+    shell::installChineseTexts();
     platform::setErrorHandler(qz::applicationErrorHandler());
 
     app::installOpeners();

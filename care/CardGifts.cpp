@@ -5,6 +5,7 @@
 #include "core/Money.h"
 #include "core/RestoreFields.h"
 #include "core/TQZQuery.h"
+#include "core/TableStatements.h"
 #include "platform/data/Transaction.h"
 #include "platform/data/Field.h"
 #include "platform/data/UpdateSql.h"
@@ -19,27 +20,18 @@ namespace care {
 
 namespace {
 
-const QStringList kColumns{
-    QStringLiteral("GIFT_ID"),     QStringLiteral("CLIENT_RECORD_ID"), QStringLiteral("GIFT_DATE"),
-    QStringLiteral("GIFT_NAME"),   QStringLiteral("GIFT_PRICE"),       QStringLiteral("GIFT_NUMBER"),
-    QStringLiteral("GIFT_MONEY"),  QStringLiteral("GIFT_INTEGRAL"),    QStringLiteral("NOTE"),
-    QStringLiteral("STATUS"),      QStringLiteral("VERIFY_NAME"),      QStringLiteral("VERIFY_DATE"),
-    QStringLiteral("EDIT_NAME"),   QStringLiteral("EDIT_DATE"),        QStringLiteral("CREATE_NAME"),
-    QStringLiteral("CREATE_DATE")};
-
-const QString kKey = QStringLiteral(" WHERE GIFT_ID = :OLD_GIFT_ID AND CLIENT_RECORD_ID = :OLD_CLIENT_RECORD_ID");
+const QStringList kKey{QStringLiteral("GIFT_ID"), QStringLiteral("CLIENT_RECORD_ID")};
 
 void setupFor(platform::UpdateSql *update, const QStringList &columns)
 {
-    update->setInsertSql(QStringLiteral("INSERT INTO QZ_CLIENT_GIFT_TABLE (") + columns.join(QStringLiteral(", "))
-                         + QStringLiteral(") VALUES (") + platform::parameterList(columns) + QLatin1Char(')'));
-    update->setModifySql(QStringLiteral("UPDATE QZ_CLIENT_GIFT_TABLE SET ") + platform::assignmentList(columns) + kKey);
-    update->setDeleteSql(QStringLiteral("DELETE FROM QZ_CLIENT_GIFT_TABLE") + kKey);
+    update->setInsertSql(qz::InsertStatement(kGiftTable, columns));
+    update->setModifySql(qz::ModifyStatement(kGiftTable, kKey, columns));
+    update->setDeleteSql(qz::DeleteStatement(kGiftTable, kKey));
 }
 
 } // namespace
 
-void setupCardGiftUpdateSql(platform::UpdateSql *update) { setupFor(update, kColumns); }
+void setupCardGiftUpdateSql(platform::UpdateSql *update) { setupFor(update, qz::TableColumns(kGiftTable)); }
 
 void setupCardGiftStatusSql(platform::UpdateSql *update)
 {

@@ -2,24 +2,17 @@
 
 #include "core/Globals.h"
 #include "core/Money.h"
+#include "core/TableStatements.h"
 #include "platform/data/UpdateSql.h"
 
 namespace care {
 
-void setupGiftUpdateSql(platform::UpdateSql *update)
+void SetupGiftUpdateSql(platform::UpdateSql *update)
 {
-    update->setInsertSql(QStringLiteral(
-        "INSERT INTO QZ_GIFT_NAME_TABLE (GIFT_NAME, GIFT_PRICE, GIFT_STORE_NUMBER, NOTE, EDIT_NAME, EDIT_DATE, "
-        "CREATE_NAME, CREATE_DATE) VALUES (:GIFT_NAME, :GIFT_PRICE, :GIFT_STORE_NUMBER, :NOTE, :EDIT_NAME, "
-        ":EDIT_DATE, :CREATE_NAME, :CREATE_DATE)"));
-    update->setModifySql(QStringLiteral(
-        "UPDATE QZ_GIFT_NAME_TABLE SET GIFT_NAME = :GIFT_NAME, GIFT_PRICE = :GIFT_PRICE, "
-        "GIFT_STORE_NUMBER = :GIFT_STORE_NUMBER, NOTE = :NOTE, EDIT_NAME = :EDIT_NAME, EDIT_DATE = :EDIT_DATE, "
-        "CREATE_NAME = :CREATE_NAME, CREATE_DATE = :CREATE_DATE WHERE GIFT_NAME = :OLD_GIFT_NAME"));
-    update->setDeleteSql(QStringLiteral("DELETE FROM QZ_GIFT_NAME_TABLE WHERE GIFT_NAME = :OLD_GIFT_NAME"));
+    qz::SetupTableStatements(update, kGiftNameTable, {QStringLiteral("GIFT_NAME")});
 }
 
-qz::TFieldsDataArrayPtr giftFields(bool withValue)
+qz::TFieldsDataArrayPtr GiftFields(bool withValue)
 {
     auto fields = qz::newFieldsDataArray();
     auto add = [&](const char *name, const char *caption, const char *type, const char *find, bool required = false) {
@@ -53,7 +46,7 @@ qz::TFieldsDataArrayPtr giftFields(bool withValue)
     return fields;
 }
 
-qz::TCheckDataArrayPtr giftChecks()
+qz::TCheckDataArrayPtr GiftChecks()
 {
     qz::TCheckData c;
     c.SqlHead = QStringLiteral("SELECT GIFT_NAME FROM QZ_GIFT_NAME_TABLE WHERE ");
@@ -66,7 +59,7 @@ qz::TCheckDataArrayPtr giftChecks()
     return std::make_shared<qz::TCheckDataArray>(qz::TCheckDataArray{c});
 }
 
-void fillGiftInserts(qz::TInsertDataArray &inserts)
+void FillGiftInserts(qz::TInsertDataArray &inserts)
 {
     inserts.clear();
     qz::TInsertData name;
@@ -80,13 +73,13 @@ void fillGiftInserts(qz::TInsertDataArray &inserts)
     inserts << name << date;
 }
 
-void fillGiftEdits(qz::TEditDataArray &edits)
+void FillGiftEdits(qz::TEditDataArray &edits)
 {
     edits = {qz::TEditData{QStringLiteral("EDIT_NAME"), QString(), qz::CurrentUserName},
              qz::TEditData{QStringLiteral("EDIT_DATE"), QString(), qz::ServerDate}};
 }
 
-QVariant giftStockValue(const QString &priceText, const QString &stockText)
+QVariant GiftStockValue(const QString &priceText, const QString &stockText)
 {
     if (priceText.trimmed().isEmpty() || stockText.trimmed().isEmpty())
         return QVariant();

@@ -26,14 +26,14 @@ inline const QString kGiftLayoutTable = QStringLiteral("SYS_SHOW_GIFT_NAME_TABLE
 // The calculated stock value column of the editor.
 inline const QString kGiftValueField = QStringLiteral("GIFT_MONEY_STOREROOM");
 
-void setupGiftUpdateSql(platform::UpdateSql *update);
+void SetupGiftUpdateSql(platform::UpdateSql *update);
 // The nine columns of the editor, or the eight of the picker (no value).
-qz::TFieldsDataArrayPtr giftFields(bool withValue);
-qz::TCheckDataArrayPtr giftChecks();
+qz::TFieldsDataArrayPtr GiftFields(bool withValue);
+qz::TCheckDataArrayPtr GiftChecks();
 // CREATE_NAME and CREATE_DATE from the current user and date.
-void fillGiftInserts(qz::TInsertDataArray &inserts);
-void fillGiftEdits(qz::TEditDataArray &edits);
+void FillGiftInserts(qz::TInsertDataArray &inserts);
+void FillGiftEdits(qz::TEditDataArray &edits);
 // Price × stock rounded to 2 decimals; null when either text is empty.
-QVariant giftStockValue(const QString &priceText, const QString &stockText);
+QVariant GiftStockValue(const QString &priceText, const QString &stockText);
 
 } // namespace care

@@ -9,6 +9,7 @@
 #include "core/QZDBEdits.h"
 #include "core/QZEdits.h"
 #include "core/SqlDialect.h"
+#include "core/TableStatements.h"
 #include "core/TQZNDBGrid.h"
 #include "core/TQZQuery.h"
 #include "platform/data/DataSet.h"
@@ -53,25 +54,12 @@ public:
 
 } // namespace
 
-void setupAwakeUpdateSql(platform::UpdateSql *update)
+void SetupAwakeUpdateSql(platform::UpdateSql *update)
 {
-    update->setInsertSql(QStringLiteral(
-        "INSERT INTO QZ_CLIENT_AWAKE_TABLE (AWAKE_ID, CLIENT_RECORD_ID, AWAKE_DATE, AWAKE_NAME, AWAKE_RESULT, "
-        "AWAKE_EMPLOYEE_NAME, NOTE, STATUS, VERIFY_NAME, VERIFY_DATE, EDIT_NAME, EDIT_DATE, CREATE_NAME, "
-        "CREATE_DATE) VALUES (:AWAKE_ID, :CLIENT_RECORD_ID, :AWAKE_DATE, :AWAKE_NAME, :AWAKE_RESULT, "
-        ":AWAKE_EMPLOYEE_NAME, :NOTE, :STATUS, :VERIFY_NAME, :VERIFY_DATE, :EDIT_NAME, :EDIT_DATE, :CREATE_NAME, "
-        ":CREATE_DATE)"));
-    update->setModifySql(QStringLiteral(
-        "UPDATE QZ_CLIENT_AWAKE_TABLE SET AWAKE_ID = :AWAKE_ID, CLIENT_RECORD_ID = :CLIENT_RECORD_ID, "
-        "AWAKE_DATE = :AWAKE_DATE, AWAKE_NAME = :AWAKE_NAME, AWAKE_RESULT = :AWAKE_RESULT, "
-        "AWAKE_EMPLOYEE_NAME = :AWAKE_EMPLOYEE_NAME, NOTE = :NOTE, STATUS = :STATUS, VERIFY_NAME = :VERIFY_NAME, "
-        "VERIFY_DATE = :VERIFY_DATE, EDIT_NAME = :EDIT_NAME, EDIT_DATE = :EDIT_DATE, CREATE_NAME = :CREATE_NAME, "
-        "CREATE_DATE = :CREATE_DATE WHERE AWAKE_ID = :OLD_AWAKE_ID AND CLIENT_RECORD_ID = :OLD_CLIENT_RECORD_ID"));
-    update->setDeleteSql(QStringLiteral("DELETE FROM QZ_CLIENT_AWAKE_TABLE WHERE AWAKE_ID = :OLD_AWAKE_ID AND "
-                                        "CLIENT_RECORD_ID = :OLD_CLIENT_RECORD_ID"));
+    qz::SetupTableStatements(update, kAwakeTable, {QStringLiteral("AWAKE_ID"), QStringLiteral("CLIENT_RECORD_ID")});
 }
 
-qz::TFieldsDataArrayPtr awakeFields()
+qz::TFieldsDataArrayPtr AwakeFields()
 {
     auto fields = qz::newFieldsDataArray();
     auto add = [&](const char *name, const char *caption, const char *type, const char *find, bool required = false) {
@@ -103,7 +91,7 @@ qz::TFieldsDataArrayPtr awakeFields()
     return fields;
 }
 
-qz::TCheckDataArrayPtr awakeChecks()
+qz::TCheckDataArrayPtr AwakeChecks()
 {
     qz::TCheckData c;
     c.SqlHead = QStringLiteral("SELECT AWAKE_ID FROM QZ_CLIENT_AWAKE_TABLE WHERE ");
@@ -116,7 +104,7 @@ qz::TCheckDataArrayPtr awakeChecks()
     return std::make_shared<qz::TCheckDataArray>(qz::TCheckDataArray{c});
 }
 
-void fillAwakeInserts(qz::TInsertDataArray &inserts, const QString &clientRecordId)
+void FillAwakeInserts(qz::TInsertDataArray &inserts, const QString &clientRecordId)
 {
     inserts.clear();
     auto fixed = [&](const char *field, const QString &value) {
@@ -138,13 +126,13 @@ void fillAwakeInserts(qz::TInsertDataArray &inserts, const QString &clientRecord
     fixed("STATUS", kAwakeValid);
 }
 
-void fillAwakeEdits(qz::TEditDataArray &edits)
+void FillAwakeEdits(qz::TEditDataArray &edits)
 {
     edits = {qz::TEditData{QStringLiteral("EDIT_NAME"), QString(), qz::CurrentUserName},
              qz::TEditData{QStringLiteral("EDIT_DATE"), QString(), qz::ServerDate}};
 }
 
-bool mayChangeReminder(const platform::DataSet *reminders, const TUserRights &rights)
+bool MayChangeReminder(const platform::DataSet *reminders, const TUserRights &rights)
 {
     if (!reminders || !reminders->isActive() || reminders->isEmpty())
         return true;
@@ -153,20 +141,20 @@ bool mayChangeReminder(const platform::DataSet *reminders, const TUserRights &ri
     return fieldText(reminders, "CREATE_NAME") == qz::CurrentUserName;
 }
 
-bool checkReminderOwner(const platform::DataSet *reminders, const TUserRights &rights, bool deleting)
+bool CheckReminderOwner(const platform::DataSet *reminders, const TUserRights &rights, bool deleting)
 {
-    if (mayChangeReminder(reminders, rights))
+    if (MayChangeReminder(reminders, rights))
         return true;
     qz::ShowWarningMessage(deleting ? QStringLiteral("您没有管理权限，不能删除其他用户录入的事务提醒资料")
                                     : QStringLiteral("您没有管理权限，不能修改其他用户录入的事务提醒资料"));
     return false;
 }
 
-bool changeReminderStatus(TQZQuery *reminders, const TUserRights &rights, bool preselectOther, QWidget *owner)
+bool ChangeReminderStatus(TQZQuery *reminders, const TUserRights &rights, bool preselectOther, QWidget *owner)
 {
     if (!reminders || !reminders->isActive() || reminders->isEmpty())
         return false;
-    if (!checkReminderOwner(reminders, rights, false))
+    if (!CheckReminderOwner(reminders, rights, false))
         return false;
     const QString current = fieldText(reminders, "STATUS");
     TSetStatusForm picker(owner);
@@ -185,7 +173,7 @@ bool changeReminderStatus(TQZQuery *reminders, const TUserRights &rights, bool p
     return true;
 }
 
-QColor reminderRowColor(const QString &status, const QString &dueDate, const QDate &today)
+QColor ReminderRowColor(const QString &status, const QString &dueDate, const QDate &today)
 {
     if (status != kAwakeValid)
         return {};
@@ -195,7 +183,7 @@ QColor reminderRowColor(const QString &status, const QString &dueDate, const QDa
     return qz::colorFromBgr(0xD2D2FF);
 }
 
-void hookReminderColors(TQZNDBGrid *grid, platform::DataSet *reminders)
+void HookReminderColors(TQZNDBGrid *grid, platform::DataSet *reminders)
 {
     QPointer<platform::DataSet> set(reminders);
     grid->OnApplyCellAttr = [set](QObject *, platform::Field *, platform::DataGrid::Cell &cell) {
@@ -205,7 +193,7 @@ void hookReminderColors(TQZNDBGrid *grid, platform::DataSet *reminders)
         const platform::Field *date = set->findField(QStringLiteral("AWAKE_DATE"));
         if (!status || !date)
             return;
-        const QColor colour = reminderRowColor(status->text(), date->text(), QDate::currentDate());
+        const QColor colour = ReminderRowColor(status->text(), date->text(), QDate::currentDate());
         if (!colour.isValid())
             return;
         if (cell.selected)
@@ -215,7 +203,7 @@ void hookReminderColors(TQZNDBGrid *grid, platform::DataSet *reminders)
     };
 }
 
-QString reminderNodeCaption(int node)
+QString ReminderNodeCaption(int node)
 {
     static const char *const captions[kAwakeNodeCount] = {"到期事务", "今日事务", "明日事务", "前日事务",
                                                           "本周事务", "下周事务", "上周事务", "本月事务",
@@ -250,7 +238,7 @@ ReminderWindow reminderWindow(int node, const QDate &today)
     }
 }
 
-QString reminderWindowSql(int node, const QDate &today, const QString &findCondition)
+QString ReminderWindowSql(int node, const QDate &today, const QString &findCondition)
 {
     const QString head = QStringLiteral("SELECT * FROM QZ_CLIENT_AWAKE_TABLE ");
     const QString order = QStringLiteral(" ORDER BY AWAKE_DATE,AWAKE_ID");
@@ -276,7 +264,7 @@ QString reminderWindowSql(int node, const QDate &today, const QString &findCondi
 
 // ---- Input helpers ------------------------------------------------------------------
 
-void pickReminderDate(const ReminderInputs &in)
+void PickReminderDate(const ReminderInputs &in)
 {
     if (!editing(in.reminders))
         return;
@@ -289,7 +277,7 @@ void pickReminderDate(const ReminderInputs &in)
         in.content->setFocus();
 }
 
-void enterReminderDate(const ReminderInputs &in, bool &stay)
+void EnterReminderDate(const ReminderInputs &in, bool &stay)
 {
     if (!editing(in.reminders))
         return;
@@ -304,7 +292,7 @@ void enterReminderDate(const ReminderInputs &in, bool &stay)
     in.reminders->fieldByName(QStringLiteral("AWAKE_DATE"))->setText(picked);
 }
 
-bool pickReminderList(const ReminderInputs &in, bool content)
+bool PickReminderList(const ReminderInputs &in, bool content)
 {
     if (!editing(in.reminders))
         return false;
@@ -325,7 +313,7 @@ bool pickReminderList(const ReminderInputs &in, bool content)
     return true;
 }
 
-void enterReminderList(const ReminderInputs &in, bool content, bool &stay)
+void EnterReminderList(const ReminderInputs &in, bool content, bool &stay)
 {
     if (!editing(in.reminders))
         return;
@@ -333,11 +321,11 @@ void enterReminderList(const ReminderInputs &in, bool content, bool &stay)
     if (!in.reminders->fieldByName(field)->text().trimmed().isEmpty())
         return;
     // A pick moves the focus itself; otherwise it stays in the control.
-    pickReminderList(in, content);
+    PickReminderList(in, content);
     stay = true;
 }
 
-void pickReminderEmployee(const ReminderInputs &in)
+void PickReminderEmployee(const ReminderInputs &in)
 {
     if (!editing(in.reminders) || !in.employeePicker)
         return;
@@ -352,13 +340,13 @@ void pickReminderEmployee(const ReminderInputs &in)
         in.result->setFocus();
 }
 
-void connectReminderInputs(const ReminderInputs &in)
+void ConnectReminderInputs(const ReminderInputs &in)
 {
     QWidget *owner = in.owner;
     if (in.date) {
         QObject::connect(in.date, &qz::TQZCustomComboEdit::buttonClicked, owner,
-                         [owner, in] { qz::guarded(owner, [&] { pickReminderDate(in); }); });
-        in.date->OnSelect = [in](bool &stay) { enterReminderDate(in, stay); };
+                         [owner, in] { qz::guarded(owner, [&] { PickReminderDate(in); }); });
+        in.date->OnSelect = [in](bool &stay) { EnterReminderDate(in, stay); };
     }
     for (qz::TQZDBComboEdit *edit : {in.content, in.result}) {
         if (!edit)
@@ -366,17 +354,17 @@ void connectReminderInputs(const ReminderInputs &in)
         const bool content = edit == in.content;
         edit->setDirectInput(false); // the text comes only from the pick list
         QObject::connect(edit, &qz::TQZCustomComboEdit::buttonClicked, owner,
-                         [owner, in, content] { qz::guarded(owner, [&] { pickReminderList(in, content); }); });
-        edit->OnSelect = [in, content](bool &stay) { enterReminderList(in, content, stay); };
+                         [owner, in, content] { qz::guarded(owner, [&] { PickReminderList(in, content); }); });
+        edit->OnSelect = [in, content](bool &stay) { EnterReminderList(in, content, stay); };
     }
     if (in.employee)
         QObject::connect(in.employee, &qz::TQZCustomComboEdit::buttonClicked, owner,
-                         [owner, in] { qz::guarded(owner, [&] { pickReminderEmployee(in); }); });
+                         [owner, in] { qz::guarded(owner, [&] { PickReminderEmployee(in); }); });
 }
 
 // ---- Report --------------------------------------------------------------------------
 
-QString reminderCellText(const QString &text, int width, bool *twoLines)
+QString ReminderCellText(const QString &text, int width, bool *twoLines)
 {
     const bool wrap = qz::gbkLength(text) > width;
     if (twoLines)
@@ -384,7 +372,7 @@ QString reminderCellText(const QString &text, int width, bool *twoLines)
     return wrap ? qz::WrapText(text, width) : text;
 }
 
-std::unique_ptr<platform::Report> buildReminderReport(platform::DataSet *reminders, const QString &title,
+std::unique_ptr<platform::Report> BuildReminderReport(platform::DataSet *reminders, const QString &title,
                                                       const QString &memberLine)
 {
     auto report = std::make_unique<ReminderReport>(reminders);
@@ -441,7 +429,7 @@ std::unique_ptr<platform::Report> buildReminderReport(platform::DataSet *reminde
             text->wordWrap = true;
             text->onPrint = [width](platform::ReportItem &item, QString &t) {
                 bool two = false;
-                t = reminderCellText(t, width, &two);
+                t = ReminderCellText(t, width, &two);
                 item.font = shell::songFont(two ? 8 : 9);
                 item.geometry.setHeight(two ? kTwoLines : kOneLine);
             };
@@ -474,10 +462,10 @@ std::unique_ptr<platform::Report> buildReminderReport(platform::DataSet *reminde
     return report;
 }
 
-int previewReminderReport(QWidget *owner, platform::DataSet *reminders, const QString &title,
+int PreviewReminderReport(QWidget *owner, platform::DataSet *reminders, const QString &title,
                           const QString &memberLine)
 {
-    std::unique_ptr<platform::Report> report = buildReminderReport(reminders, title, memberLine);
+    std::unique_ptr<platform::Report> report = BuildReminderReport(reminders, title, memberLine);
     const int pages = report->prepare();
     if (auto *count = static_cast<platform::ReportLabel *>(
             report->band(platform::BandKind::PageFooter)->item(QStringLiteral("PageAwake"))))

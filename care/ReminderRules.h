@@ -43,40 +43,40 @@ inline const QString kAwakeNameTable = QStringLiteral("QZ_CLIENT_AWAKE_NAME_TABL
 inline const QString kAwakeResultTable = QStringLiteral("QZ_CLIENT_AWAKE_RESULT_TABLE");
 inline const QString kRoomAwakeResultTable = QStringLiteral("QZ_ROOM_AWAKE_RESULT_TABLE");
 
-void setupAwakeUpdateSql(platform::UpdateSql *update);
+void SetupAwakeUpdateSql(platform::UpdateSql *update);
 // The fourteen columns of a reminder list, with the find kinds of the
 // manager's find dialog.
-qz::TFieldsDataArrayPtr awakeFields();
+qz::TFieldsDataArrayPtr AwakeFields();
 // "提醒编号重复" when another row has the number.
-qz::TCheckDataArrayPtr awakeChecks();
+qz::TCheckDataArrayPtr AwakeChecks();
 // CLIENT_RECORD_ID := clientRecordId, AWAKE_ID by the yearly serial (10),
 // CREATE_NAME, CREATE_DATE, STATUS := "有效提醒".
-void fillAwakeInserts(qz::TInsertDataArray &inserts, const QString &clientRecordId);
-void fillAwakeEdits(qz::TEditDataArray &edits);
+void FillAwakeInserts(qz::TInsertDataArray &inserts, const QString &clientRecordId);
+void FillAwakeEdits(qz::TEditDataArray &edits);
 
 // The owner rule: true when the set holds no row, the user has the
 // management right, or the current reminder was created by the user.
-bool mayChangeReminder(const platform::DataSet *reminders, const TUserRights &rights);
+bool MayChangeReminder(const platform::DataSet *reminders, const TUserRights &rights);
 // The rule with its warning (the delete or the edit text); false when refused.
-bool checkReminderOwner(const platform::DataSet *reminders, const TUserRights &rights, bool deleting);
+bool CheckReminderOwner(const platform::DataSet *reminders, const TUserRights &rights, bool deleting);
 
 // The status change of the current reminder: nothing on an empty set; the
 // owner rule; the status picker ("有效提醒", "作废提醒"), with the other
 // status preselected when `preselectOther`; VerifyRecord when the choice
 // differs. True when the status was changed.
-bool changeReminderStatus(TQZQuery *reminders, const TUserRights &rights, bool preselectOther,
+bool ChangeReminderStatus(TQZQuery *reminders, const TUserRights &rights, bool preselectOther,
                           QWidget *owner = nullptr);
 
 // The background of a reminder row: light red for a valid one, light blue
 // for a valid one due before today, invalid (the grid's own) otherwise.
-QColor reminderRowColor(const QString &status, const QString &dueDate, const QDate &today);
+QColor ReminderRowColor(const QString &status, const QString &dueDate, const QDate &today);
 // Hooks the row colours into a reminder grid (the colour goes to the text
 // of a selected cell).
-void hookReminderColors(TQZNDBGrid *grid, platform::DataSet *reminders);
+void HookReminderColors(TQZNDBGrid *grid, platform::DataSet *reminders);
 
 // The manager's date windows, nodes 0 to 10.
 inline constexpr int kAwakeNodeCount = 11;
-QString reminderNodeCaption(int node);
+QString ReminderNodeCaption(int node);
 // The first and last due date of a node; `from` is invalid for node 0
 // (up to today) and both are invalid for node 10 (any date).
 struct ReminderWindow {
@@ -86,7 +86,7 @@ struct ReminderWindow {
 ReminderWindow reminderWindow(int node, const QDate &today);
 // The statement that lists a node's reminders, with the extra condition
 // ANDed in when it is not empty.
-QString reminderWindowSql(int node, const QDate &today, const QString &findCondition);
+QString ReminderWindowSql(int node, const QDate &today, const QString &findCondition);
 
 // The input helpers of an edit panel (they act only while the row is added
 // or edited): the date button and Enter in the date, the pick lists of the
@@ -103,26 +103,26 @@ struct ReminderInputs {
     QString resultTable;
     std::function<TSelectEmployeeForm *()> employeePicker;
 };
-void connectReminderInputs(const ReminderInputs &inputs);
+void ConnectReminderInputs(const ReminderInputs &inputs);
 // The single steps, for the handlers and the tests.
-void pickReminderDate(const ReminderInputs &inputs);
-void enterReminderDate(const ReminderInputs &inputs, bool &stay);
+void PickReminderDate(const ReminderInputs &inputs);
+void EnterReminderDate(const ReminderInputs &inputs, bool &stay);
 // True when a value was picked and written.
-bool pickReminderList(const ReminderInputs &inputs, bool content);
-void enterReminderList(const ReminderInputs &inputs, bool content, bool &stay);
-void pickReminderEmployee(const ReminderInputs &inputs);
+bool PickReminderList(const ReminderInputs &inputs, bool content);
+void EnterReminderList(const ReminderInputs &inputs, bool content, bool &stay);
+void PickReminderEmployee(const ReminderInputs &inputs);
 
 // The report of a reminder list: title, company, the member line when not
 // empty, 23 rows a page, the content wrapped every 60 bytes and the result
 // every 59 into a two-line cell.
-std::unique_ptr<platform::Report> buildReminderReport(platform::DataSet *reminders, const QString &title,
+std::unique_ptr<platform::Report> BuildReminderReport(platform::DataSet *reminders, const QString &title,
                                                       const QString &memberLine);
 // The text of a content or result cell: wrapped when longer than `width`
 // GBK bytes; `twoLines` tells which cell it needs.
-QString reminderCellText(const QString &text, int width, bool *twoLines = nullptr);
+QString ReminderCellText(const QString &text, int width, bool *twoLines = nullptr);
 // Prepares the report once for its page count, then previews it with the
 // Excel export of the reminder columns. Returns the page count.
-int previewReminderReport(QWidget *owner, platform::DataSet *reminders, const QString &title,
+int PreviewReminderReport(QWidget *owner, platform::DataSet *reminders, const QString &title,
                           const QString &memberLine);
 
 } // namespace care

@@ -54,7 +54,7 @@ TClientAwakeForm::TClientAwakeForm(QWidget *owner) : TQZDForm(owner), m_ui(std::
     DBGrid1 = m_ui->DBGrid1;
     Button1 = m_ui->Button1;
     for (int node = 0; node < care::kAwakeNodeCount; ++node)
-        new QTreeWidgetItem(TreeView1, QStringList{care::reminderNodeCaption(node)});
+        new QTreeWidgetItem(TreeView1, QStringList{care::ReminderNodeCaption(node)});
 
     // "审核" is the data source's "new" button; "设置" is the other button.
     button_check->setText(QStringLiteral("审核"));
@@ -65,9 +65,9 @@ TClientAwakeForm::TClientAwakeForm(QWidget *owner) : TQZDForm(owner), m_ui(std::
     Button_Other->setVisible(true);
 
     Query->SetTableName(care::kAwakeTable);
-    care::setupAwakeUpdateSql(UpdateSQL1);
-    m_fields = care::awakeFields();
-    m_checks = care::awakeChecks();
+    care::SetupAwakeUpdateSql(UpdateSQL1);
+    m_fields = care::AwakeFields();
+    m_checks = care::AwakeChecks();
     m_inserts = qz::newInsertDataArray();
     m_edits = qz::newEditDataArray();
     Query->SetFieldsData(m_fields);
@@ -79,7 +79,7 @@ TClientAwakeForm::TClientAwakeForm(QWidget *owner) : TQZDForm(owner), m_ui(std::
     DBGrid1->LayoutKeepsOrder = true;
     Query->SetDBNGride(DBGrid1);
     DBGrid1->setDataSource(DS);
-    care::hookReminderColors(DBGrid1, Query);
+    care::HookReminderColors(DBGrid1, Query);
 
     QyClientFieldName = new platform::Query(this);
     QyClientFieldName->setObjectName(QStringLiteral("QyClientFieldName"));
@@ -115,8 +115,6 @@ void TClientAwakeForm::FormCreate()
     GroupName = care::kAwakeGroup;
     ProgramName = care::kAwakeProgram;
     DBGrid1->LayoutUserId = qz::CurrentUserId;
-    QyClientFieldName->setConnectionName(qz::QZCardDatabase);
-    QyClientRegion->setConnectionName(qz::QZCardDatabase);
     FindDialog->SetFindFields(m_fields);
 }
 
@@ -125,8 +123,8 @@ void TClientAwakeForm::FormShow()
     TQZDForm::FormShow();
     FindDialog->setColorOnFocus(qz::DefaultFocusColor);
     FindDialog->setColor(qz::DefaultEditColor);
-    care::fillAwakeInserts(*m_inserts, care::kNoMember);
-    care::fillAwakeEdits(*m_edits);
+    care::FillAwakeInserts(*m_inserts, care::kNoMember);
+    care::FillAwakeEdits(*m_edits);
     Query->SetInsertData(m_inserts);
     Query->SetEditData(m_edits);
     // The first selection is node 0; a window opened by the prompt then
@@ -173,7 +171,7 @@ void TClientAwakeForm::LoadNode()
             return;
     }
     Query->CloseData();
-    Query->setSql(care::reminderWindowSql(node, Today(), FindCondition));
+    Query->setSql(care::ReminderWindowSql(node, Today(), FindCondition));
     Query->OpenData();
 }
 
@@ -238,7 +236,7 @@ void TClientAwakeForm::button_editClick()
 {
     if (!Query->GetActive())
         return;
-    if (!care::checkReminderOwner(Query, Rights, false))
+    if (!care::CheckReminderOwner(Query, Rights, false))
         return;
     openDialog(false);
 }
@@ -252,7 +250,7 @@ void TClientAwakeForm::DBGrid1DblClick()
 
 void TClientAwakeForm::button_deleteClick()
 {
-    if (!care::checkReminderOwner(Query, Rights, true))
+    if (!care::CheckReminderOwner(Query, Rights, true))
         return;
     TQZDForm::button_deleteClick();
 }
@@ -261,7 +259,7 @@ void TClientAwakeForm::button_checkClick()
 {
     if (!Query->GetActive() || Query->isEmpty())
         return;
-    care::changeReminderStatus(Query, Rights, true, this);
+    care::ChangeReminderStatus(Query, Rights, true, this);
 }
 
 void TClientAwakeForm::Button1Click()
@@ -298,7 +296,7 @@ void TClientAwakeForm::button_printClick()
 {
     if (!Query->GetActive() || Query->isEmpty())
         return;
-    care::previewReminderReport(this, Query, QStringLiteral("事务提醒资料"), QString());
+    care::PreviewReminderReport(this, Query, QStringLiteral("事务提醒资料"), QString());
 }
 
 namespace care {

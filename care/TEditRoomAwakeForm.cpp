@@ -44,7 +44,7 @@ TEditRoomAwakeForm::TEditRoomAwakeForm(QWidget *owner)
     // The status button takes the place of OK and is enabled like "增加[F5]".
     button_Ok->setText(QStringLiteral("审核[F3]"));
     DS->Button_New = button_Ok;
-    m_fields = care::awakeFields();
+    m_fields = care::AwakeFields();
 
     for (qz::TQZDBComboEdit *combo : {QZDBComboEditDate, QZDBComboEditName, QZDBComboEditEmployee, QZDBComboEditResult}) {
         combo->setDataSource(DS);
@@ -84,7 +84,7 @@ void TEditRoomAwakeForm::FormShow()
 {
     EditDataSet = AwakeQuery;
     m_inputs.reminders = AwakeQuery.data();
-    care::connectReminderInputs(m_inputs);
+    care::ConnectReminderInputs(m_inputs);
     TQZBasePopEditShowForm::FormShow();
     QZChild->RestoreTop = 160;
     move(x(), 50);
@@ -137,7 +137,7 @@ void TEditRoomAwakeForm::Button_addClick()
 
 void TEditRoomAwakeForm::button_editClick()
 {
-    if (!care::checkReminderOwner(AwakeQuery.data(), Rights, false))
+    if (!care::CheckReminderOwner(AwakeQuery.data(), Rights, false))
         return;
     TQZBasePopEditShowForm::button_editClick();
     QZDBComboEditDate->setFocus();
@@ -145,7 +145,7 @@ void TEditRoomAwakeForm::button_editClick()
 
 void TEditRoomAwakeForm::button_deleteClick()
 {
-    if (!care::checkReminderOwner(AwakeQuery.data(), Rights, true))
+    if (!care::CheckReminderOwner(AwakeQuery.data(), Rights, true))
         return;
     TQZBasePopEditShowForm::button_deleteClick();
     RefreshHeader();
@@ -159,7 +159,7 @@ void TEditRoomAwakeForm::button_cancelClick()
 
 void TEditRoomAwakeForm::button_OkClick()
 {
-    if (care::changeReminderStatus(AwakeQuery.data(), Rights, true, this))
+    if (care::ChangeReminderStatus(AwakeQuery.data(), Rights, true, this))
         RefreshStatus();
 }
 

@@ -60,16 +60,16 @@ TGiftNameForm::TGiftNameForm(QWidget *owner) : TQZDForm(owner), m_ui(std::make_u
 
     Query->SetTableName(care::kGiftNameTable);
     Query->setSql(kSelectAll);
-    care::setupGiftUpdateSql(UpdateSQL1);
+    care::SetupGiftUpdateSql(UpdateSQL1);
     Query->addField(care::kGiftValueField, platform::FieldType::Float, 0, platform::FieldKind::Calculated);
     Query->events().calcFields = [](platform::DataSet &d) {
         d.fieldByName(care::kGiftValueField)
-            ->setValue(care::giftStockValue(d.fieldByName(QStringLiteral("GIFT_PRICE"))->text(),
+            ->setValue(care::GiftStockValue(d.fieldByName(QStringLiteral("GIFT_PRICE"))->text(),
                                             d.fieldByName(QStringLiteral("GIFT_STORE_NUMBER"))->text()));
     };
 
-    m_fields = care::giftFields(true);
-    m_checks = care::giftChecks();
+    m_fields = care::GiftFields(true);
+    m_checks = care::GiftChecks();
     m_inserts = qz::newInsertDataArray();
     m_edits = qz::newEditDataArray();
     Query->SetFieldsData(m_fields);
@@ -117,8 +117,8 @@ void TGiftNameForm::FormShow()
     button_find->setEnabled(true);
     FindDialog->setColorOnFocus(qz::DefaultFocusColor);
     FindDialog->setColor(qz::DefaultEditColor);
-    care::fillGiftInserts(*m_inserts);
-    care::fillGiftEdits(*m_edits);
+    care::FillGiftInserts(*m_inserts);
+    care::FillGiftEdits(*m_edits);
     Query->SetInsertData(m_inserts);
     Query->SetEditData(m_edits);
 }

@@ -52,11 +52,10 @@ TSelectClientAwakeForm::TSelectClientAwakeForm(QWidget *owner)
     button_find->setEnabled(false);
     DS->Button_Find = nullptr;
 
-    Query->setConnectionName(qz::QZCardDatabase);
     Query->SetTableName(care::kAwakeTable);
-    care::setupAwakeUpdateSql(UpdateSQL1);
-    m_fields = care::awakeFields();
-    m_checks = care::awakeChecks();
+    care::SetupAwakeUpdateSql(UpdateSQL1);
+    m_fields = care::AwakeFields();
+    m_checks = care::AwakeChecks();
     m_inserts = qz::newInsertDataArray();
     m_edits = qz::newEditDataArray();
     Query->SetFieldsData(m_fields);
@@ -69,7 +68,7 @@ TSelectClientAwakeForm::TSelectClientAwakeForm(QWidget *owner)
     DBGrid->LayoutTableName = QStringLiteral("SYS_SELECT_CLIENT_AWAKE_TABLE");
     DBGrid->LayoutDatabaseName = qz::QZCardDatabase;
     DBGrid->LayoutKeepsOrder = true;
-    care::hookReminderColors(DBGrid, Query);
+    care::HookReminderColors(DBGrid, Query);
 
     const std::pair<QLineEdit *, const char *> binds[] = {{QZDBComboEditDate, "AWAKE_DATE"},
                                                          {QZDBComboEditName, "AWAKE_NAME"},
@@ -97,7 +96,7 @@ TSelectClientAwakeForm::TSelectClientAwakeForm(QWidget *owner)
     m_inputs.note = QZDBEditNote;
     m_inputs.resultTable = care::kAwakeResultTable;
     m_inputs.employeePicker = [this]() -> TSelectEmployeeForm * { return EmployeePicker.data(); };
-    care::connectReminderInputs(m_inputs);
+    care::ConnectReminderInputs(m_inputs);
 
     // Browsing moves the focus with Enter and the arrow keys, editing only with Enter.
     DS->OnStateChange = [this](TQZDataSource &) {
@@ -122,8 +121,8 @@ void TSelectClientAwakeForm::FormCreate()
 void TSelectClientAwakeForm::FormShow()
 {
     TQZAppPopForm::FormShow();
-    care::fillAwakeInserts(*m_inserts, ClientRecordID);
-    care::fillAwakeEdits(*m_edits);
+    care::FillAwakeInserts(*m_inserts, ClientRecordID);
+    care::FillAwakeEdits(*m_edits);
     m_ui->LabelIdCaption->setText(qz::ClientIdCaption);
     m_ui->LabelNameCaption->setText(qz::ClientNameCaption);
     LabelClientID->setText(ClientID);
@@ -143,7 +142,7 @@ void TSelectClientAwakeForm::openReminders()
 
 void TSelectClientAwakeForm::button_editClick()
 {
-    if (!care::checkReminderOwner(Query, Rights, false))
+    if (!care::CheckReminderOwner(Query, Rights, false))
         return;
     if (Query->isActive() && Query->isEmpty())
         return;
@@ -152,7 +151,7 @@ void TSelectClientAwakeForm::button_editClick()
 
 void TSelectClientAwakeForm::button_deleteClick()
 {
-    if (!care::checkReminderOwner(Query, Rights, true))
+    if (!care::CheckReminderOwner(Query, Rights, true))
         return;
     if (Query->isActive() && Query->isEmpty())
         return;
@@ -161,7 +160,7 @@ void TSelectClientAwakeForm::button_deleteClick()
 
 void TSelectClientAwakeForm::button_OkClick()
 {
-    care::changeReminderStatus(Query, Rights, false, this);
+    care::ChangeReminderStatus(Query, Rights, false, this);
 }
 
 QString TSelectClientAwakeForm::MemberLine() const
@@ -173,5 +172,5 @@ void TSelectClientAwakeForm::Button_PrintClick()
 {
     if (!Query->isActive() || Query->isEmpty())
         return;
-    care::previewReminderReport(this, Query, QStringLiteral("会员事务提醒资料"), MemberLine());
+    care::PreviewReminderReport(this, Query, QStringLiteral("会员事务提醒资料"), MemberLine());
 }

@@ -39,11 +39,10 @@ TSelectGiftNameForm::TSelectGiftNameForm(QWidget *owner)
     button_find->setEnabled(false);
     DS->Button_Find = nullptr;
 
-    Query->setConnectionName(qz::QZCardDatabase);
     Query->SetTableName(care::kGiftNameTable);
-    care::setupGiftUpdateSql(UpdateSQL1);
-    m_fields = care::giftFields(false);
-    m_checks = care::giftChecks();
+    care::SetupGiftUpdateSql(UpdateSQL1);
+    m_fields = care::GiftFields(false);
+    m_checks = care::GiftChecks();
     m_inserts = qz::newInsertDataArray();
     m_edits = qz::newEditDataArray();
     Query->SetFieldsData(m_fields);
@@ -89,8 +88,8 @@ void TSelectGiftNameForm::FormShow()
 {
     TQZAppPopForm::FormShow();
     button_find->setEnabled(false);
-    care::fillGiftInserts(*m_inserts);
-    care::fillGiftEdits(*m_edits);
+    care::FillGiftInserts(*m_inserts);
+    care::FillGiftEdits(*m_edits);
 }
 
 void TSelectGiftNameForm::OpenByName()

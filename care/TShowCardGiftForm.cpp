@@ -61,7 +61,6 @@ TShowCardGiftForm::TShowCardGiftForm(QWidget *owner)
     care::setupCardGiftStatusSql(UpStatus);
     care::setupCardGiftUpdateSql(UpdateSQL1);
 
-    Query->setConnectionName(qz::QZCardDatabase);
     Query->SetTableName(care::kGiftTable);
     Query->SetActiveStatus(true);
     Query->SetStatusEditValue(care::kGiftNotGiven);

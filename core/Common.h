@@ -6,6 +6,8 @@
 // picking. Money and date texts are in core/Money.h, the global state in
 // core/Globals.h.
 
+#include "platform/ConnectionName.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -25,7 +27,7 @@ class EngineError;
 namespace qz {
 
 // The database name every caller uses.
-inline const QString QZCardDatabase = QStringLiteral("QZCardDatabase");
+inline const QString QZCardDatabase = QString::fromLatin1(platform::kProgramConnectionName);
 
 // ---- Message boxes -------------------------------------------------------
 // All are topmost and wait for the user. The first three are owned by the

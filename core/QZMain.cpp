@@ -155,13 +155,16 @@ bool TQZMain::startSingleInstance()
 
 void TQZMain::raiseOwner()
 {
-    if (m_owner) {
+    if (m_owner && m_owner->isVisible()) {
         if (m_owner->isMinimized())
             m_owner->showNormal();
-        else
-            m_owner->show();
         m_owner->raise();
         m_owner->activateWindow();
+    } else if (QWidget *modal = QApplication::activeModalWidget()) {
+        // The main window is not up yet (the log-on or the set-up runs):
+        // that window comes to the front, the main window stays hidden.
+        modal->raise();
+        modal->activateWindow();
     }
     emit raiseRequested();
 }

@@ -135,7 +135,8 @@ QTreeWidgetItem *TQZTreeView::InsertNode(QTreeWidgetItem *parent, const QString 
     if (count.head.isEmpty() || m_databaseName.isEmpty())
         return node;
     bool ok = true;
-    const QString sql = withKey(count, id, &ok);
+    // Without a key kind the count statement is its head alone.
+    const QString sql = count.kind.isEmpty() ? count.head : withKey(count, id, &ok);
     if (!ok)
         return node;
     if (StrToMoney(GetSQLValue(m_databaseName, sql)) > 0)

@@ -5,6 +5,7 @@
 #include "core/Common.h"
 #include "core/Globals.h"
 #include "core/TQZQuery.h"
+#include "core/TableStatements.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Transaction.h"
 #include "platform/data/UpdateSql.h"
@@ -141,20 +142,7 @@ bool EnsureClientFieldRows()
 
 void SetupClientFieldQuery(TQZQuery *query, platform::UpdateSql *updateObject)
 {
-    const QString columns = QStringLiteral(
-        "FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_WIDTH, FIELD_DISPLAY_WIDTH, FIELD_FIND_TYPE,"
-        " FIELD_ORDER_TYPE, FIELD_ORDER");
-    updateObject->setModifySql(QStringLiteral(
-        "UPDATE SYS_CLIENT_FIELD_TABLE SET FIELD_NAME = :FIELD_NAME, FIELD_DISPLAY_NAME = :FIELD_DISPLAY_NAME,"
-        " FIELD_TYPE = :FIELD_TYPE, FIELD_WIDTH = :FIELD_WIDTH, FIELD_DISPLAY_WIDTH = :FIELD_DISPLAY_WIDTH,"
-        " FIELD_FIND_TYPE = :FIELD_FIND_TYPE, FIELD_ORDER_TYPE = :FIELD_ORDER_TYPE, FIELD_ORDER = :FIELD_ORDER"
-        " WHERE FIELD_NAME = :OLD_FIELD_NAME"));
-    updateObject->setInsertSql(QStringLiteral("INSERT INTO SYS_CLIENT_FIELD_TABLE (") + columns +
-                               QStringLiteral(") VALUES (:FIELD_NAME, :FIELD_DISPLAY_NAME, :FIELD_TYPE, :FIELD_WIDTH,"
-                                              " :FIELD_DISPLAY_WIDTH, :FIELD_FIND_TYPE, :FIELD_ORDER_TYPE,"
-                                              " :FIELD_ORDER)"));
-    updateObject->setDeleteSql(QStringLiteral("DELETE FROM SYS_CLIENT_FIELD_TABLE WHERE FIELD_NAME = :OLD_FIELD_NAME"));
-    query->setConnectionName(qz::QZCardDatabase);
+    qz::SetupTableStatements(updateObject, kClientFieldTable, {QStringLiteral("FIELD_NAME")});
     query->SetTableName(kClientFieldTable);
     query->setSql(kClientFieldSql);
     query->setCachedUpdates(true);

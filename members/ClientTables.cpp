@@ -3,6 +3,7 @@
 #include "core/Common.h"
 #include "core/Globals.h"
 #include "core/TQZQuery.h"
+#include "core/TableStatements.h"
 #include "core/ExecOrThrow.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Errors.h"
@@ -17,21 +18,6 @@
 namespace members {
 
 namespace {
-
-QString updateStatement(const QString &table, const QStringList &columns, const QString &where)
-{
-    return QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + platform::assignmentList(columns) +
-           QStringLiteral(" WHERE ") + where;
-}
-
-QString insertStatement(const QString &table, const QStringList &columns)
-{
-    QStringList params;
-    for (const QString &c : columns)
-        params.append(QStringLiteral(":") + c);
-    return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
-           QStringLiteral(") VALUES (") + params.join(QStringLiteral(", ")) + QStringLiteral(")");
-}
 
 qz::TCheckData duplicateCheck(const QString &column, const QString &head, const QString &message)
 {
@@ -108,51 +94,25 @@ double countOf(const QString &table, const QString &recordId)
 
 const QStringList &ClientColumns()
 {
-    static const QStringList columns = [] {
-        QStringList c = {QStringLiteral("CLIENT_REGION_ID"),     QStringLiteral("CLIENT_RECORD_ID"),
-                         QStringLiteral("CLIENT_ID"),            QStringLiteral("CLIENT_NAME"),
-                         QStringLiteral("CLIENT_RELATION_NAME"), QStringLiteral("CLIENT_PHONE"),
-                         QStringLiteral("CLIENT_PHONE_NEW"),     QStringLiteral("CLIENT_ADD"),
-                         QStringLiteral("CLIENT_EMPLOYEE_NAME"), QStringLiteral("CLIENT_KICKBACK_MONEY"),
-                         QStringLiteral("CLIENT_REAL_MONEY"),    QStringLiteral("CLIENT_PAY_MONEY"),
-                         QStringLiteral("CLIENT_OWE_MONEY"),     QStringLiteral("CLIENT_INTEGRAL")};
-        for (int i = 1; i <= 3; ++i)
-            c.append(QStringLiteral("DATE_FIELD%1").arg(i));
-        for (int i = 1; i <= 9; ++i)
-            c.append(QStringLiteral("TEXT_FIELD%1").arg(i));
-        c.append(QStringLiteral("TEXT_NOTE"));
-        for (int i = 1; i <= 3; ++i)
-            c.append(QStringLiteral("NUMBER_FIELD%1").arg(i));
-        c << QStringLiteral("EDIT_NAME") << QStringLiteral("EDIT_DATE") << QStringLiteral("CREATE_NAME")
-          << QStringLiteral("CREATE_DATE");
-        return c;
-    }();
+    static const QStringList columns = qz::TableColumns(kClientTable);
     return columns;
 }
 
 const QStringList &RegionColumns()
 {
-    static const QStringList columns = {
-        QStringLiteral("CLIENT_REGION_ID"), QStringLiteral("PRIOR_ID"),  QStringLiteral("CLIENT_REGION_NAME"),
-        QStringLiteral("ORDER_ID"),         QStringLiteral("NOTE"),      QStringLiteral("EDIT_NAME"),
-        QStringLiteral("EDIT_DATE"),        QStringLiteral("CREATE_NAME"), QStringLiteral("CREATE_DATE")};
+    static const QStringList columns = qz::TableColumns(kRegionTable);
     return columns;
 }
 
 void SetupClientUpdateSql(platform::UpdateSql *updateObject)
 {
-    const QString key = QStringLiteral("CLIENT_REGION_ID = :OLD_CLIENT_REGION_ID AND CLIENT_RECORD_ID = :OLD_CLIENT_RECORD_ID");
-    updateObject->setModifySql(updateStatement(kClientTable, ClientColumns(), key));
-    updateObject->setInsertSql(insertStatement(kClientTable, ClientColumns()));
-    updateObject->setDeleteSql(QStringLiteral("DELETE FROM QZ_CLIENT_TABLE WHERE ") + key);
+    qz::SetupTableStatements(updateObject, kClientTable,
+                             {QStringLiteral("CLIENT_REGION_ID"), QStringLiteral("CLIENT_RECORD_ID")});
 }
 
 void SetupRegionUpdateSql(platform::UpdateSql *updateObject)
 {
-    const QString key = QStringLiteral("CLIENT_REGION_ID = :OLD_CLIENT_REGION_ID");
-    updateObject->setModifySql(updateStatement(kRegionTable, RegionColumns(), key));
-    updateObject->setInsertSql(insertStatement(kRegionTable, RegionColumns()));
-    updateObject->setDeleteSql(QStringLiteral("DELETE FROM QZ_CLIENT_REGION_TABLE WHERE ") + key);
+    qz::SetupTableStatements(updateObject, kRegionTable, {QStringLiteral("CLIENT_REGION_ID")});
 }
 
 // ---- Members -----------------------------------------------------------------

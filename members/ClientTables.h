@@ -31,9 +31,10 @@ inline const QString kRegionTable = QStringLiteral("QZ_CLIENT_REGION_TABLE");
 inline const QString kRootRegionId = QStringLiteral("G001");
 inline const QString kRootRegionName = QStringLiteral("会员区域");
 
-// The 34 stored columns of QZ_CLIENT_TABLE in their stored order.
+// The 34 stored columns of QZ_CLIENT_TABLE in their stored order (from the
+// schema catalogue).
 const QStringList &ClientColumns();
-// The stored columns of QZ_CLIENT_REGION_TABLE.
+// The stored columns of QZ_CLIENT_REGION_TABLE (from the schema catalogue).
 const QStringList &RegionColumns();
 
 // Modify, insert and delete statements over every column; modify and

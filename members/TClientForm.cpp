@@ -105,12 +105,10 @@ TClientForm::TClientForm(QWidget *owner) : TQZDForm(owner), ui(std::make_unique<
     DS->ButtonOther = button_save;
 
     // The member query: every column of the table plus the region name looked up.
-    Query->setConnectionName(qz::QZCardDatabase);
     Query->SetTableName(members::kClientTable);
     members::SetupClientUpdateSql(UpdateSQL1);
     QyClientRegion = new TQZQuery(this);
     QyClientRegion->setObjectName(QStringLiteral("QyClientRegion"));
-    QyClientRegion->setConnectionName(qz::QZCardDatabase);
     QyClientRegion->SetTableName(members::kRegionTable);
     QyClientRegion->setCachedUpdates(true);
     UpClientRegion = new platform::UpdateSql(this);
@@ -512,17 +510,14 @@ void TClientForm::FindFormDialogPopupWindow(QString &value, QString &id, QString
 void TClientForm::button_printClick()
 {
     TSelectPrintTableForm form(nullptr);
-    form.TemplateCaption = QStringLiteral("设置会员资料报表(单表报表模版)");
-    form.MasterPrintFields = PrintFields;
-    form.MasterDataSetLink = QStringLiteral("M,ClientForm.Query");
-    form.TemplateTable.clear();
-    form.TemplateFolder = qz::DatabasePath;
-    form.PrintIndex = QStringLiteral("ClientFormMaster");
-    form.TemplateKind = 1;
-    form.ExcelNumberColumn = true;
-    if (form.Button_Excel)
-        form.Button_Excel->setEnabled(true);
-    form.ExportDataSet(Query, QStringLiteral("会员资料"));
+    reports::TemplatePrint print;
+    print.printIndex = QStringLiteral("ClientFormMaster");
+    print.caption = QStringLiteral("设置会员资料报表(单表报表模版)");
+    print.fields = PrintFields;
+    print.masterLink = QStringLiteral("M,ClientForm.Query");
+    print.templateFolder = qz::DatabasePath;
+    print.excelName = QStringLiteral("会员资料");
+    reports::SetupTemplatePrint(form, Query, print);
     form.SetExcelFields(PrintFields, kColumnCount);
     form.ShowFor(Query);
 }

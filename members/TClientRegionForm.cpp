@@ -95,7 +95,6 @@ TClientRegionForm::TClientRegionForm(QWidget *owner) : TQZDForm(owner), ui(std::
     EditNote->setMaxLength(120);
     EditOrderId->setEditType(qz::etInteger);
 
-    Query->setConnectionName(qz::QZCardDatabase);
     Query->SetTableName(members::kRegionTable);
     members::SetupRegionUpdateSql(UpdateSQL1);
     Query->events().afterInsert = [this](platform::DataSet &) { QueryAfterInsert(); };

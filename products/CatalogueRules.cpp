@@ -6,6 +6,7 @@
 #include "core/QZTreeView.h"
 #include "core/SqlDialect.h"
 #include "core/TQZQuery.h"
+#include "core/TableStatements.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Errors.h"
 #include "platform/data/Query.h"
@@ -68,55 +69,6 @@ qz::TInsertData generated(const QString &name, const char *kind, const QString &
     d.Prefix = prefix;
     d.Digits = digits;
     return d;
-}
-
-// "A, B, C" and ":A, :B, :C" of a column list.
-QString joined(const QStringList &columns, const QString &mark = {})
-{
-    QStringList out;
-    for (const QString &c : columns)
-        out << mark + c;
-    return out.join(QStringLiteral(", "));
-}
-
-QStringList assignments(const QStringList &columns)
-{
-    QStringList out;
-    for (const QString &c : columns)
-        out << c + QStringLiteral(" = :") + c;
-    return out;
-}
-
-void setupUpdate(platform::UpdateSql *update, const QString &table, const QStringList &columns,
-                 const QStringList &keyColumns)
-{
-    QStringList where;
-    for (const QString &k : keyColumns)
-        where << k + QStringLiteral(" = :OLD_") + k;
-    const QString cond = where.join(QStringLiteral(" AND "));
-    update->setInsertSql(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + joined(columns) +
-                         QStringLiteral(") VALUES (") + joined(columns, QStringLiteral(":")) + QStringLiteral(")"));
-    update->setModifySql(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
-                         assignments(columns).join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + cond);
-    update->setDeleteSql(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + cond);
-}
-
-QStringList itemColumns(const ItemKind &kind)
-{
-    QStringList c{kind.recordIdColumn, kind.typeIdColumn, kind.nameColumn, QStringLiteral("COST_PRICE"),
-                  QStringLiteral("SELL_PRICE"), kind.storeColumn};
-    if (kind.hasRepairDate)
-        c << kind.repairDateColumn;
-    c << QStringLiteral("NOTE") << QStringLiteral("EDIT_NAME") << QStringLiteral("EDIT_DATE")
-      << QStringLiteral("CREATE_NAME") << QStringLiteral("CREATE_DATE");
-    return c;
-}
-
-QStringList typeColumns(const ItemKind &kind)
-{
-    return {kind.typeIdColumn,          QStringLiteral("PRIOR_ID"),  kind.typeNameColumn,
-            QStringLiteral("ORDER_ID"), QStringLiteral("NOTE"),      QStringLiteral("EDIT_NAME"),
-            QStringLiteral("EDIT_DATE"), QStringLiteral("CREATE_NAME"), QStringLiteral("CREATE_DATE")};
 }
 
 QString typeChildrenSql(const ItemKind &kind)
@@ -277,12 +229,12 @@ void SetupItemUpdateSql(const ItemKind &kind, platform::UpdateSql *update, bool 
     QStringList key{kind.recordIdColumn};
     if (pickerKey && kind.isProduct())
         key << kind.typeIdColumn << kind.nameColumn;
-    setupUpdate(update, kind.masterTable, itemColumns(kind), key);
+    qz::SetupTableStatements(update, kind.masterTable, key);
 }
 
 void SetupTypeUpdateSql(const ItemKind &kind, platform::UpdateSql *update)
 {
-    setupUpdate(update, kind.typeTable, typeColumns(kind), {kind.typeIdColumn});
+    qz::SetupTableStatements(update, kind.typeTable, {kind.typeIdColumn});
 }
 
 QString TypeLookupSql(const ItemKind &kind)

@@ -7,6 +7,7 @@
 #include "core/RestoreFields.h"
 #include "core/SqlDialect.h"
 #include "core/TQZQuery.h"
+#include "core/TableStatements.h"
 #include "platform/data/Errors.h"
 #include "platform/data/Transaction.h"
 #include "platform/data/UpdateSql.h"
@@ -104,63 +105,28 @@ qz::TFieldsData fieldEntry(const QString &name, const QString &caption, const ch
 
 QStringList stockInColumns(const StockInKind &k)
 {
-    return {QStringLiteral("INTO_RECORD_ID"),
-            k.typeIdColumn,
-            QStringLiteral("INTO_DATE"),
-            k.nameColumn,
-            k.numberColumn,
-            k.priceColumn,
-            k.moneyColumn,
-            QStringLiteral("INTO_ID"),
-            QStringLiteral("INTO_EMPLOYEE_NAME"),
-            QStringLiteral("NOTE"),
-            QStringLiteral("STATUS"),
-            QStringLiteral("VERIFY_NAME"),
-            QStringLiteral("VERIFY_DATE"),
-            QStringLiteral("EDIT_NAME"),
-            QStringLiteral("EDIT_DATE"),
-            QStringLiteral("CREATE_NAME"),
-            QStringLiteral("CREATE_DATE")};
+    return qz::TableColumns(k.intoTable);
 }
 
 namespace {
 
-QString keyWhere(const StockInKind &k)
+QStringList stockInKey(const StockInKind &k)
 {
-    return QStringLiteral(" WHERE INTO_RECORD_ID = :OLD_INTO_RECORD_ID AND ") + k.typeIdColumn +
-           QStringLiteral(" = :OLD_") + k.typeIdColumn;
+    return {QStringLiteral("INTO_RECORD_ID"), k.typeIdColumn};
 }
 
 } // namespace
 
 void setupFullRowSql(const StockInKind &k, platform::UpdateSql *sql)
 {
-    const QStringList cols = stockInColumns(k);
-    QStringList params;
-    for (const QString &c : cols)
-        params << QStringLiteral(":") + c;
-    sql->setInsertSql(QStringLiteral("INSERT INTO ") + k.intoTable + QStringLiteral(" (") +
-                      cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                      params.join(QStringLiteral(", ")) + QStringLiteral(")"));
-    sql->setModifySql(QStringLiteral("UPDATE ") + k.intoTable + QStringLiteral(" SET ") + platform::assignmentList(cols) +
-                      keyWhere(k));
-    sql->setDeleteSql(QStringLiteral("DELETE FROM ") + k.intoTable + keyWhere(k));
+    qz::SetupTableStatements(sql, k.intoTable, stockInKey(k));
 }
 
 void setupStatusSql(const StockInKind &k, platform::UpdateSql *sql)
 {
-    const QStringList cols{QStringLiteral("INTO_RECORD_ID"), k.typeIdColumn, QStringLiteral("STATUS"),
-                           QStringLiteral("VERIFY_NAME"), QStringLiteral("VERIFY_DATE")};
-    const QStringList all = stockInColumns(k);
-    QStringList params;
-    for (const QString &c : all)
-        params << QStringLiteral(":") + c;
-    sql->setInsertSql(QStringLiteral("INSERT INTO ") + k.intoTable + QStringLiteral(" (") +
-                      all.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                      params.join(QStringLiteral(", ")) + QStringLiteral(")"));
-    sql->setModifySql(QStringLiteral("UPDATE ") + k.intoTable + QStringLiteral(" SET ") + platform::assignmentList(cols) +
-                      keyWhere(k));
-    sql->setDeleteSql(QStringLiteral("DELETE FROM ") + k.intoTable + keyWhere(k));
+    qz::SetupTableStatements(sql, k.intoTable, stockInKey(k),
+                             {QStringLiteral("INTO_RECORD_ID"), k.typeIdColumn, QStringLiteral("STATUS"),
+                              QStringLiteral("VERIFY_NAME"), QStringLiteral("VERIFY_DATE")});
 }
 
 qz::TInsertDataArrayPtr stockInInserts()
@@ -336,18 +302,14 @@ void fillStockInPrint(TSelectPrintTableForm &form, const StockInKind &k, platfor
            << pf(QStringLiteral("VERIFY_NAME"), "审核人员") << pf(QStringLiteral("CREATE_DATE"), "建档日期")
            << pf(QStringLiteral("CREATE_NAME"), "建档人员") << pf(QStringLiteral("EDIT_DATE"), "修改日期")
            << pf(QStringLiteral("EDIT_NAME"), "修改人员");
-    form.MasterPrintFields = fields;
-    form.PrintIndex = printIndex;
-    form.TemplateKind = 1;
-    form.TemplateCaption = QStringLiteral("设置") + k.word + QStringLiteral("入库资料报表(单表报表模版)");
-    form.TemplateTable = QStringLiteral("SYS_PRINT_ROOM_MONEY_TABLE");
-    form.TemplateFolder.clear();
-    form.MasterDataSetLink.clear();
-    form.ExcelNumberColumn = true;
-    form.KeptDataSet = dataSet;
-    if (form.Button_Excel)
-        form.Button_Excel->setEnabled(true);
-    setExcelDataSet(form, dataSet, k.word + QStringLiteral("入库资料报表"));
+    reports::TemplatePrint print;
+    print.printIndex = printIndex;
+    print.caption = QStringLiteral("设置") + k.word + QStringLiteral("入库资料报表(单表报表模版)");
+    print.fields = fields;
+    print.templateTable = QStringLiteral("SYS_PRINT_ROOM_MONEY_TABLE");
+    print.excelName = k.word + QStringLiteral("入库资料报表");
+    print.keepDataSet = true;
+    reports::SetupTemplatePrint(form, dataSet, print);
     form.ExcelFields.clear();
     for (const qz::TPrintFields &f : fields) {
         if (f.FieldName == k.typeNameColumn)

@@ -58,7 +58,6 @@ TIntoItemForm::TIntoItemForm(const products::StockInKind &kind, QWidget *owner)
 
     QyType = new platform::Query(this);
     QyType->setObjectName(kind.product ? QStringLiteral("QyEndProductType") : QStringLiteral("QyAdjunctType"));
-    QyType->setConnectionName(qz::QZCardDatabase);
     QyType->setSql(products::TypeLookupSql(*kind.item));
     products::AddTypeNameLookup(*kind.item, Query, QyType);
     Query->SetTableName(kind.intoTable);

@@ -68,7 +68,6 @@ TIntoItemSumForm::TIntoItemSumForm(const products::StockInKind &kind, QWidget *o
 
     QyType = new platform::Query(this);
     QyType->setObjectName(QStringLiteral("QyType"));
-    QyType->setConnectionName(qz::QZCardDatabase);
     QyType->setSql(QStringLiteral("SELECT ") + kind.typeIdColumn + QStringLiteral(",") + kind.typeNameColumn +
                    QStringLiteral(" FROM  ") + kind.typeTable);
 
@@ -136,7 +135,6 @@ void TIntoItemSumForm::FormCreate()
 {
     TQZAnalyzeForm::FormCreate();
     for (TQZQuery *q : {Query, QyTypeSum}) {
-        q->setConnectionName(qz::QZCardDatabase);
         q->SetSqlType(qz::CurrentSqlType);
     }
     Query->SetFieldsData(m_fields);
@@ -420,28 +418,22 @@ void TIntoItemSumForm::SpeedButton1Click()
 void TIntoItemSumForm::fillPrint(TSelectPrintTableForm &form, bool byType)
 {
     const QString m = QStringLiteral("M");
-    form.MasterPrintFields = {
+    reports::TemplatePrint print;
+    print.fields = {
         byType ? qz::TPrintFields{m_kind.typeNameColumn, m_kind.rootCaption, m, true, true}
                : qz::TPrintFields{m_kind.nameColumn, m_kind.nameCaption, m, true, true},
         qz::TPrintFields{m_kind.numberColumn, QStringLiteral("入库数量"), m, true, true},
         qz::TPrintFields{m_kind.moneyColumn, QStringLiteral("入库金额"), m, true, true}};
-    form.TemplateCaption = QStringLiteral("设置") + m_kind.word +
-                           (byType ? QStringLiteral("入库分类统计报表(单表报表模版)")
-                                   : QStringLiteral("入库数据统计报表(单表报表模版)"));
-    form.PrintIndex = (byType ? QStringLiteral("1") : QStringLiteral("2")) +
-                      (m_kind.product ? QStringLiteral("IntoEndproductSumForm") : QStringLiteral("IntoAdjunctSumForm"));
-    form.TemplateKind = 1;
-    form.TemplateTable.clear();
-    form.TemplateFolder = qz::DatabasePath;
-    form.MasterDataSetLink.clear();
-    form.ExcelNumberColumn = true;
-    TQZQuery *data = byType ? QyTypeSum : Query;
-    form.KeptDataSet = data;
-    if (form.Button_Excel)
-        form.Button_Excel->setEnabled(true);
-    products::setExcelDataSet(form, data,
-                              byType ? m_kind.word + m_kind.word + QStringLiteral("入库统计")
-                                     : m_kind.word + QStringLiteral("入库数据统计报表"));
+    print.caption = QStringLiteral("设置") + m_kind.word +
+                    (byType ? QStringLiteral("入库分类统计报表(单表报表模版)")
+                            : QStringLiteral("入库数据统计报表(单表报表模版)"));
+    print.printIndex = (byType ? QStringLiteral("1") : QStringLiteral("2")) +
+                       (m_kind.product ? QStringLiteral("IntoEndproductSumForm") : QStringLiteral("IntoAdjunctSumForm"));
+    print.templateFolder = qz::DatabasePath;
+    print.excelName = byType ? m_kind.word + m_kind.word + QStringLiteral("入库统计")
+                             : m_kind.word + QStringLiteral("入库数据统计报表");
+    print.keepDataSet = true;
+    reports::SetupTemplatePrint(form, byType ? QyTypeSum : Query, print);
     const int entries = byType ? 4 : 48;
     form.ExcelFields = reports::TExcelFieldArray(entries);
     form.ExcelFooterFields = reports::TExcelFieldArray(entries);

@@ -144,7 +144,6 @@ void TItemCatalogueForm::FormCreate()
         resize(900, 560);
     }
     TQZDForm::FormCreate();
-    QyType->setConnectionName(qz::QZCardDatabase);
     Query->SetFieldsData(m_fields);
     DBGrid1->SetGridFieldsData(m_fields);
     Query->SetCheckData(m_checks);

@@ -103,7 +103,6 @@ TSelectIntoItemForm::~TSelectIntoItemForm() = default;
 void TSelectIntoItemForm::FormCreate()
 {
     TQZAppPopForm::FormCreate();
-    Query->setConnectionName(qz::QZCardDatabase);
     Query->SetActiveStatus(true);
     Query->SetStatusEditValue(products::kUnverified);
     Query->SetFieldsData(m_fields);

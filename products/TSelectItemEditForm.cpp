@@ -53,12 +53,10 @@ TSelectItemEditForm::TSelectItemEditForm(const products::ItemKind &kind, QWidget
     TypeName = kind.rootCaption;
 
     m_ui->Label1->setText(kind.word + QStringLiteral("名称"));
-    QZDBEdit2->setMinimumWidth(464);
-    QZDBEdit11->setMinimumWidth(464);
+    // The edits share the room right of the tree (the form's layout); fixed
+    // minimum widths would push them past the window's edge.
     QZDBComboEdit11->setButtonWidth(19);
     if (kind.isProduct()) {
-        QZDBComboEdit11->setMinimumWidth(200);
-        QZDBEdit3->setMinimumWidth(200);
         m_ui->Label5->setVisible(false);
         QZDBComboEdit12->setVisible(false);
     } else {
@@ -134,8 +132,6 @@ TSelectItemEditForm::~TSelectItemEditForm() { disconnect(DS, nullptr, this, null
 void TSelectItemEditForm::FormCreate()
 {
     TQZAppPopForm::FormCreate();
-    Query->setConnectionName(qz::QZCardDatabase);
-    QyType->setConnectionName(qz::QZCardDatabase);
     Query->SetFieldsData(m_fields);
     DBGrid->SetGridFieldsData(m_fields);
     Query->SetCheckData(m_checks);

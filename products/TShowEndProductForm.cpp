@@ -54,7 +54,6 @@ void TShowItemCardForm::FormCreate()
 {
     TQZBasePopEditShowForm::FormCreate();
     QZChild->RestoreTop = 160;
-    QyMaster->setConnectionName(qz::QZCardDatabase);
     QyMaster->SetSqlType(qz::urStandard);
 }
 

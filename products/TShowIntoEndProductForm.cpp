@@ -142,7 +142,6 @@ TShowIntoItemForm::~TShowIntoItemForm() = default;
 void TShowIntoItemForm::FormCreate()
 {
     TQZAppPopForm::FormCreate();
-    Query->setConnectionName(qz::QZCardDatabase);
     Query->SetSqlType(qz::CurrentSqlType);
     Query->SetActiveStatus(true);
     Query->SetStatusEditValue(products::kUnverified);

@@ -85,7 +85,6 @@ void TShowIntoOutItemFindForm::SetItem(const QString &itemName)
 void TShowIntoOutItemFindForm::FormCreate()
 {
     TQZAppPopForm::FormCreate();
-    Query->setConnectionName(qz::QZCardDatabase);
     Query->SetFieldsData(m_fields);
     DBGrid->SetGridFieldsData(m_fields);
     DBGrid->LayoutFormName = m_kind.product ? QStringLiteral("ShowIntoOutEndproductForm")
@@ -249,24 +248,21 @@ void TShowIntoOutItemFindForm::Button_PrintClick()
 {
     TSelectPrintTableForm form;
     const QString d = QStringLiteral("D");
-    form.MasterPrintFields = {{QStringLiteral("BILL_DATE"), QStringLiteral("单据日期"), d, false, true},
-                              {QStringLiteral("BILL_TYPE"), QStringLiteral("单据类别"), d, false, true}};
+    reports::TemplatePrint print;
+    print.fields = {{QStringLiteral("BILL_DATE"), QStringLiteral("单据日期"), d, false, true},
+                    {QStringLiteral("BILL_TYPE"), QStringLiteral("单据类别"), d, false, true}};
     const std::pair<const char *, const char *> values[] = {{"INTO_NUMBER", "入库数量"}, {"INTO_PRICE", "入库单价"},
                                                             {"INTO_MONEY", "入库金额"},  {"OUT_NUMBER", "出库数量"},
                                                             {"OUT_PRICE", "出库价格"},   {"OUT_MONEY", "出库金额"}};
     for (const auto &[column, caption] : values)
-        form.MasterPrintFields.append(
-            {m_prefix + QLatin1String(column), QString::fromUtf8(caption), d, false, true});
-    form.TemplateCaption = QStringLiteral("设置") + m_kind.word + QStringLiteral("入出库明细(报表模版)");
-    form.TemplateTable.clear();
-    form.TemplateFolder = qz::DatabasePath;
-    form.PrintIndex = m_kind.product ? QStringLiteral("ShowIntoOutEndproductForm")
-                                     : QStringLiteral("ShowIntoOutAdjunctForm");
-    form.TemplateKind = 1;
-    form.ExcelNumberColumn = true;
-    if (form.Button_Excel)
-        form.Button_Excel->setEnabled(true);
-    products::setExcelDataSet(form, Query, m_kind.word + QStringLiteral("入出库明细"));
+        print.fields.append({m_prefix + QLatin1String(column), QString::fromUtf8(caption), d, false, true});
+    print.caption = QStringLiteral("设置") + m_kind.word + QStringLiteral("入出库明细(报表模版)");
+    print.templateFolder = qz::DatabasePath;
+    print.printIndex = m_kind.product ? QStringLiteral("ShowIntoOutEndproductForm")
+                                      : QStringLiteral("ShowIntoOutAdjunctForm");
+    print.excelName = m_kind.word + QStringLiteral("入出库明细");
+    print.keepDataSet = true;
+    reports::SetupTemplatePrint(form, Query, print);
     form.ExcelFields = reports::TExcelFieldArray(10);
     form.ExcelFooterFields = reports::TExcelFieldArray(10);
     for (int j = 0; j < form.MasterPrintFields.size(); ++j) {
@@ -276,8 +272,6 @@ void TShowIntoOutItemFindForm::Button_PrintClick()
         if (f.FieldName.contains(QLatin1String("_MONEY")) || f.FieldName.contains(QLatin1String("_NUMBER")))
             form.ExcelFooterFields[j].FieldName = qz::GetFooterValue(*DBGrid, f.FieldName);
     }
-    form.KeptDataSet = Query;
-    form.MasterDataSetLink.clear();
     products::runPrintWindow(form, Query);
 }
 

@@ -124,7 +124,6 @@ void TTypeTreeForm::FormCreate()
     Query->SetCheckData(m_checks);
     GroupName = products::BasicGroup;
     ProgramName = Kind.typeProgram;
-    QyPrint->setConnectionName(qz::QZCardDatabase);
     QyPrint->setParam(QStringLiteral("ORDER_ID"), 0);
     QyPrint->open();
     SelectedId = products::RootTypeId;

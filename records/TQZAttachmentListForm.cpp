@@ -8,6 +8,7 @@
 #include "core/SqlDialect.h"
 #include "core/TQZNDBGrid.h"
 #include "core/TQZQuery.h"
+#include "core/TableStatements.h"
 #include "platform/data/Errors.h"
 #include "platform/data/UpdateSql.h"
 #include "platform/ui/DialogPresenter.h"
@@ -61,22 +62,7 @@ TQZAttachmentListForm::TQZAttachmentListForm(const records::AttachmentKind &kind
     const QString title = m_kind.titleColumn();
     const QString order = m_kind.orderColumn();
     Query->SetTableName(m_kind.table);
-    const QString columns = owner_ + QStringLiteral(", ") + id + QStringLiteral(", ") + title + QStringLiteral(", ") +
-                            order + QStringLiteral(", NOTE, EDIT_NAME, EDIT_DATE, CREATE_NAME, CREATE_DATE");
-    UpdateSQL1->setInsertSql(QStringLiteral("INSERT INTO ") + m_kind.table + QStringLiteral(" (") + columns +
-                             QStringLiteral(") VALUES (:") + owner_ + QStringLiteral(", :") + id +
-                             QStringLiteral(", :") + title + QStringLiteral(", :") + order +
-                             QStringLiteral(", :NOTE, :EDIT_NAME, :EDIT_DATE, :CREATE_NAME, :CREATE_DATE)"));
-    const QString where = QStringLiteral(" WHERE ") + owner_ + QStringLiteral(" = :OLD_") + owner_ +
-                          QStringLiteral(" AND ") + id + QStringLiteral(" = :OLD_") + id;
-    UpdateSQL1->setModifySql(QStringLiteral("UPDATE ") + m_kind.table + QStringLiteral(" SET ") + owner_ +
-                             QStringLiteral(" = :") + owner_ + QStringLiteral(", ") + id + QStringLiteral(" = :") + id +
-                             QStringLiteral(", ") + title + QStringLiteral(" = :") + title + QStringLiteral(", ") +
-                             order + QStringLiteral(" = :") + order +
-                             QStringLiteral(", NOTE = :NOTE, EDIT_NAME = :EDIT_NAME, EDIT_DATE = :EDIT_DATE, "
-                                            "CREATE_NAME = :CREATE_NAME, CREATE_DATE = :CREATE_DATE") +
-                             where);
-    UpdateSQL1->setDeleteSql(QStringLiteral("DELETE FROM ") + m_kind.table + where);
+    qz::SetupTableStatements(UpdateSQL1, m_kind.table, {owner_, id});
 
     m_fields = qz::newFieldsDataArray();
     *m_fields << column(order, QStringLiteral("序号"), "N", true, true)

@@ -56,7 +56,6 @@ TQZManagerForm::TQZManagerForm(QWidget *owner) : TQZDForm(owner), m_ui(std::make
     DBGrid1->SetKeepHundredRows(true);
     DBGrid1->setDataSource(DS);
     Query->SetDBNGride(DBGrid1);
-    Query->setConnectionName(qz::QZCardDatabase);
 
     FindFormDialog = new qz::TFindFormDialog(this);
     FindFormDialog->setObjectName(QStringLiteral("FindFormDialog"));
@@ -327,22 +326,19 @@ void TQZManagerForm::QZTreeViewChange(QTreeWidgetItem *node)
 void TQZManagerForm::PrintTemplate(const TemplatePrint &print)
 {
     TSelectPrintTableForm form(nullptr);
-    form.TemplateCaption = print.Caption;
-    form.MasterPrintFields = print.PrintFields;
-    form.MasterDataSetLink = print.DataSetLink;
-    form.DetailDataSetLink = print.DetailLink;
-    form.TemplateTable.clear();
-    form.TemplateFolder = qz::DatabasePath;
-    form.PrintIndex = print.Index;
-    form.TemplateKind = 1;
-    form.ExcelNumberColumn = true;
-    if (form.Button_Excel)
-        form.Button_Excel->setEnabled(true);
-    form.ExportDataSet(Query, print.ReportName);
+    reports::TemplatePrint block;
+    block.printIndex = print.Index;
+    block.caption = print.Caption;
+    block.fields = print.PrintFields;
+    block.masterLink = print.DataSetLink;
+    block.detailLink = print.DetailLink;
+    block.templateFolder = qz::DatabasePath;
+    block.excelName = print.ReportName;
+    block.keepDataSet = true;
+    reports::SetupTemplatePrint(form, Query, block);
     form.ExcelFields.clear();
     for (const auto &[field, caption] : print.ExcelFields)
         form.ExcelFields.push_back({field, {}, caption});
-    form.KeptDataSet = Query;
     if (OnPrintPrepared)
         OnPrintPrepared(form);
     form.ShowFor(Query);

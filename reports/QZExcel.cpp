@@ -8,6 +8,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMap>
 #include <QUrl>
 
@@ -120,8 +121,7 @@ void warn(const QString &text)
 
 bool openingSuppressed()
 {
-    return qEnvironmentVariableIsSet("QZCARD_TEST")
-           || qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen");
+    return qEnvironmentVariableIsSet("QZCARD_TEST") || QGuiApplication::platformName() == QLatin1String("offscreen");
 }
 
 // Writes the cells of one sheet in row order (the workbook is written in
@@ -330,8 +330,15 @@ void TQZExcel::ExportToExcel(const reports::TExcelFieldArray &fields, const repo
     m_lastWorkbook = path;
     if (!written)
         warn(QStringLiteral("Excel打开过程发生错误"));
-    if (openingSuppressed())
+    bool opened = false;
+    if (OpenWorkbook)
+        opened = OpenWorkbook(path);
+    else if (openingSuppressed())
         return;
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        warn(QStringLiteral("必须安装Microsoft Excel才能将数据导出到Excel中 "));
+    else
+        opened = QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    // Without a spreadsheet program the workbook is still there: say where.
+    if (!opened)
+        warn(QStringLiteral("必须安装Microsoft Excel才能将数据导出到Excel中 ") + QLatin1Char('\n')
+             + QStringLiteral("数据已经导出到文件：") + QDir::toNativeSeparators(path));
 }

@@ -11,6 +11,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 namespace reports {
 
 // One column (or one text) of an export. For columns FieldName is a field
@@ -46,6 +48,9 @@ public:
     bool ID = false;     // a sequence column "序号" leads the sheet
     // Where workbooks are written; <data root>/Export when empty.
     QString OutputFolder;
+    // Opens a written workbook, true when a program took it; the desktop's
+    // default program when not set.
+    std::function<bool(const QString &path)> OpenWorkbook;
 
     // Writes DataSet (from its first row; left at its end) with the columns,
     // heading texts and footer texts, then opens the workbook. Refusals and

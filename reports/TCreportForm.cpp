@@ -3,6 +3,7 @@
 #include "core/ChoiceDialogs.h"
 #include "core/Common.h"
 #include "core/TQZQuery.h"
+#include "core/TableStatements.h"
 #include "platform/data/Errors.h"
 #include "platform/data/Field.h"
 #include "platform/data/UpdateSql.h"
@@ -89,15 +90,9 @@ TCreportForm::TCreportForm(QWidget *owner) : QDialog(owner), ui(std::make_unique
     Query = new TQZQuery(this);
     Query->setObjectName(QStringLiteral("Query"));
     Query->setCachedUpdates(true);
-    m_update = new platform::UpdateSql(
-        QStringLiteral("UPDATE SYS_PRINT_NAME_TABLE SET PRINT_INDEX = :PRINT_INDEX, PRINT_ID = :PRINT_ID, "
-                       "PRINT_NAME = :PRINT_NAME, PRINT_TYPE = :PRINT_TYPE\n"
-                       "WHERE PRINT_INDEX = :OLD_PRINT_INDEX AND PRINT_ID = :OLD_PRINT_ID"),
-        QStringLiteral("INSERT INTO SYS_PRINT_NAME_TABLE (PRINT_INDEX, PRINT_ID, PRINT_NAME, PRINT_TYPE) "
-                       "VALUES (:PRINT_INDEX, :PRINT_ID, :PRINT_NAME, :PRINT_TYPE)"),
-        QStringLiteral("DELETE FROM SYS_PRINT_NAME_TABLE\n"
-                       "WHERE PRINT_INDEX = :OLD_PRINT_INDEX AND PRINT_ID = :OLD_PRINT_ID"),
-        this);
+    m_update = new platform::UpdateSql(this);
+    qz::SetupTableStatements(m_update, QStringLiteral("SYS_PRINT_NAME_TABLE"),
+                             {QStringLiteral("PRINT_INDEX"), QStringLiteral("PRINT_ID")});
     Query->setUpdateObject(m_update);
     Query->SetTableName(QStringLiteral("SYS_PRINT_NAME_TABLE"));
     Query->setSql(QStringLiteral("SELECT  *  FROM  SYS_PRINT_NAME_TABLE WHERE PRINT_ID = :PRINT_ID"));

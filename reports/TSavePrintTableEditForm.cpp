@@ -6,6 +6,7 @@
 #include "core/TQZDataSource.h"
 #include "core/TQZNDBGrid.h"
 #include "core/TQZQuery.h"
+#include "core/TableStatements.h"
 #include "platform/data/Errors.h"
 #include "platform/data/Field.h"
 #include "platform/data/Transaction.h"
@@ -54,15 +55,9 @@ TSavePrintTableEditForm::TSavePrintTableEditForm(QWidget *parent)
     Query = new TQZQuery(this);
     Query->setObjectName(QStringLiteral("Query"));
     Query->setCachedUpdates(true);
-    UpdateSQL1 = new platform::UpdateSql(
-        QStringLiteral("UPDATE SYS_PRINT_NAME_TABLE SET PRINT_INDEX = :PRINT_INDEX, PRINT_NAME = :PRINT_NAME, "
-                       "PRINT_TYPE = :PRINT_TYPE, PRINT_ID = :PRINT_ID\n"
-                       "WHERE PRINT_INDEX = :OLD_PRINT_INDEX AND PRINT_ID = :OLD_PRINT_ID"),
-        QStringLiteral("INSERT INTO SYS_PRINT_NAME_TABLE (PRINT_INDEX, PRINT_NAME, PRINT_TYPE, PRINT_ID) "
-                       "VALUES (:PRINT_INDEX, :PRINT_NAME, :PRINT_TYPE, :PRINT_ID)"),
-        QStringLiteral("DELETE FROM SYS_PRINT_NAME_TABLE\n"
-                       "WHERE PRINT_INDEX = :OLD_PRINT_INDEX AND PRINT_ID = :OLD_PRINT_ID"),
-        this);
+    UpdateSQL1 = new platform::UpdateSql(this);
+    qz::SetupTableStatements(UpdateSQL1, QStringLiteral("SYS_PRINT_NAME_TABLE"),
+                             {QStringLiteral("PRINT_INDEX"), QStringLiteral("PRINT_ID")});
     UpdateSQL1->setObjectName(QStringLiteral("UpdateSQL1"));
     Query->setUpdateObject(UpdateSQL1);
 

@@ -8,6 +8,7 @@
 #include "core/RadioGroup.h"
 #include "core/TQZDataSource.h"
 #include "core/TQZQuery.h"
+#include "core/TableStatements.h"
 #include "platform/data/Errors.h"
 #include "platform/data/Query.h"
 #include "platform/data/UpdateSql.h"
@@ -53,15 +54,9 @@ TSelectPrintTableForm::TSelectPrintTableForm(QWidget *owner)
     Query = new TQZQuery(this);
     Query->setObjectName(QStringLiteral("Query"));
     Query->setCachedUpdates(true);
-    m_update = new platform::UpdateSql(
-        QStringLiteral("UPDATE SYS_PRINT_NAME_TABLE SET PRINT_INDEX = :PRINT_INDEX, PRINT_ID = :PRINT_ID, "
-                       "PRINT_NAME = :PRINT_NAME, PRINT_TYPE = :PRINT_TYPE\n"
-                       "WHERE PRINT_INDEX = :OLD_PRINT_INDEX AND PRINT_NAME = :OLD_PRINT_NAME"),
-        QStringLiteral("INSERT INTO SYS_PRINT_NAME_TABLE (PRINT_INDEX, PRINT_ID, PRINT_NAME, PRINT_TYPE) "
-                       "VALUES (:PRINT_INDEX, :PRINT_ID, :PRINT_NAME, :PRINT_TYPE)"),
-        QStringLiteral("DELETE FROM SYS_PRINT_NAME_TABLE\n"
-                       "WHERE PRINT_INDEX = :OLD_PRINT_INDEX AND PRINT_NAME = :OLD_PRINT_NAME"),
-        this);
+    m_update = new platform::UpdateSql(this);
+    qz::SetupTableStatements(m_update, QStringLiteral("SYS_PRINT_NAME_TABLE"),
+                             {QStringLiteral("PRINT_INDEX"), QStringLiteral("PRINT_NAME")});
     Query->setUpdateObject(m_update);
     auto fields = qz::newFieldsDataArray();
     auto describe = [&fields](const char *name, const char *caption, const char *type, bool required,
@@ -148,8 +143,6 @@ void TSelectPrintTableForm::keyPressEvent(QKeyEvent *event)
 
 void TSelectPrintTableForm::FormShow()
 {
-    Query->setConnectionName(qz::QZCardDatabase);
-    QyPrintFile->setConnectionName(qz::QZCardDatabase);
     Query->SetSqlType(qz::CurrentSqlType);
     Query->SaveByKey = true;
     qz::ApplyImeName(this, qz::CurrentImeName);
@@ -474,3 +467,25 @@ void TSelectPrintTableForm::ShowFor(platform::DataSet *dataSet)
     } enableAgain{dataSet};
     platform::DialogPresenter::current().execDialog(this);
 }
+
+namespace reports {
+
+void SetupTemplatePrint(TSelectPrintTableForm &form, platform::DataSet *dataSet, const TemplatePrint &print)
+{
+    form.PrintIndex = print.printIndex;
+    form.TemplateKind = 1;
+    form.TemplateCaption = print.caption;
+    form.MasterPrintFields = print.fields;
+    form.MasterDataSetLink = print.masterLink;
+    form.DetailDataSetLink = print.detailLink;
+    form.TemplateTable = print.templateTable;
+    form.TemplateFolder = print.templateFolder;
+    form.ExcelNumberColumn = true;
+    if (print.keepDataSet)
+        form.KeptDataSet = dataSet;
+    if (form.Button_Excel)
+        form.Button_Excel->setEnabled(true);
+    form.ExportDataSet(dataSet, print.excelName);
+}
+
+} // namespace reports

@@ -111,3 +111,27 @@ private:
     QString m_printId;
     bool m_shown = false;
 };
+
+namespace reports {
+
+// The print button block of a list window: the report slot, the template
+// source, the print fields, and "导到Excel" enabled to write the list with
+// numbered rows. The window then sets its Excel columns and shows the form
+// with ShowFor.
+struct TemplatePrint {
+    QString printIndex;            // PrintIndex
+    QString caption;               // TemplateCaption
+    qz::TPrintFieldsArray fields;  // MasterPrintFields
+    QString masterLink;            // MasterDataSetLink ("M,Form.Query")
+    QString detailLink;            // DetailDataSetLink
+    QString templateTable;         // the template data table, used without a folder
+    QString templateFolder;        // the folder of the template files
+    QString excelName;             // the sheet name of the Excel export
+    bool keepDataSet = false;      // print the list itself (KeptDataSet)
+};
+
+// Sets `print` on `form` as a single-table template print (TemplateKind 1)
+// whose Excel export writes `dataSet`.
+void SetupTemplatePrint(TSelectPrintTableForm &form, platform::DataSet *dataSet, const TemplatePrint &print);
+
+} // namespace reports

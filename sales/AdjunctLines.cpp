@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/Money.h"
 #include "core/SqlDialect.h"
+#include "core/TableStatements.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/data/UpdateSql.h"
@@ -30,24 +31,12 @@ qz::TFieldsData column(const char *name, const QString &caption, const char *kin
 
 QStringList adjunctLineColumns()
 {
-    return {QStringLiteral("SELL_RECORD_ID"),     QStringLiteral("ADJUNCT_ORDER"),   QStringLiteral("ADJUNCT_TYPE_ID"),
-            QStringLiteral("ADJUNCT_NAME"),       QStringLiteral("ADJUNCT_NUMBER"),  QStringLiteral("ADJUNCT_PRICE"),
-            QStringLiteral("ADJUNCT_SELL_MONEY"), QStringLiteral("ADJUNCT_SERIAL_ID"),
-            QStringLiteral("ADJUNCT_REPAIR_DATE"), QStringLiteral("NOTE"),           QStringLiteral("EDIT_NAME"),
-            QStringLiteral("EDIT_DATE"),          QStringLiteral("CREATE_NAME"),     QStringLiteral("CREATE_DATE")};
+    return qz::TableColumns(kAdjunctLineTable);
 }
 
 void setupAdjunctLineSql(platform::UpdateSql *sql)
 {
-    const QStringList cols = adjunctLineColumns();
-    const QString where =
-        QStringLiteral(" WHERE SELL_RECORD_ID = :OLD_SELL_RECORD_ID AND ADJUNCT_ORDER = :OLD_ADJUNCT_ORDER");
-    sql->setInsertSql(QStringLiteral("INSERT INTO ") + kAdjunctLineTable + QStringLiteral(" (") +
-                      cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                      platform::parameterList(cols) + QStringLiteral(")"));
-    sql->setModifySql(QStringLiteral("UPDATE ") + kAdjunctLineTable + QStringLiteral(" SET ") +
-                      platform::assignmentList(cols) + where);
-    sql->setDeleteSql(QStringLiteral("DELETE FROM ") + kAdjunctLineTable + where);
+    qz::SetupTableStatements(sql, kAdjunctLineTable, {QStringLiteral("SELL_RECORD_ID"), QStringLiteral("ADJUNCT_ORDER")});
 }
 
 qz::TFieldsDataArrayPtr adjunctLineFields()

@@ -6,6 +6,7 @@
 #include "core/QZEdits.h"
 #include "core/RestoreFields.h"
 #include "core/TQZQuery.h"
+#include "core/TableStatements.h"
 #include "platform/data/Errors.h"
 #include "platform/data/Field.h"
 #include "platform/data/Transaction.h"
@@ -23,22 +24,13 @@ namespace sales {
 
 namespace {
 
-QString insertSql()
+// The row of a payment; the member's own lists also match the member.
+QStringList paymentKey(bool matchClient)
 {
-    const QStringList all = paymentColumns();
-    QStringList params;
-    for (const QString &c : all)
-        params << QStringLiteral(":") + c;
-    return QStringLiteral("INSERT INTO ") + kPayTable + QStringLiteral(" (") + all.join(QStringLiteral(", ")) +
-           QStringLiteral(") VALUES (") + params.join(QStringLiteral(", ")) + QStringLiteral(")");
-}
-
-QString keyWhere(bool matchClient)
-{
-    QString w = QStringLiteral(" WHERE SELL_RECORD_ID = :OLD_SELL_RECORD_ID AND PAY_RECORD_ID = :OLD_PAY_RECORD_ID");
+    QStringList key{QStringLiteral("SELL_RECORD_ID"), QStringLiteral("PAY_RECORD_ID")};
     if (matchClient)
-        w += QStringLiteral(" AND CLIENT_RECORD_ID = :OLD_CLIENT_RECORD_ID");
-    return w;
+        key << QStringLiteral("CLIENT_RECORD_ID");
+    return key;
 }
 
 qz::TFieldsData column(const char *name, const QString &caption, const char *kind, bool required,
@@ -59,29 +51,18 @@ qz::TFieldsData column(const char *name, const QString &caption, const char *kin
 
 QStringList paymentColumns()
 {
-    return {QStringLiteral("SELL_RECORD_ID"),  QStringLiteral("PAY_RECORD_ID"),    QStringLiteral("CLIENT_RECORD_ID"),
-            QStringLiteral("PAY_MONEY_DATE"),  QStringLiteral("PAY_MONEY_NAME"),   QStringLiteral("PAY_MODEL"),
-            QStringLiteral("PAY_MONEY_ID"),    QStringLiteral("PAY_MONEY_NUMBER"), QStringLiteral("PAY_EMPLOYEE_NAME"),
-            QStringLiteral("STATUS"),          QStringLiteral("NOTE"),             QStringLiteral("EDIT_NAME"),
-            QStringLiteral("EDIT_DATE"),       QStringLiteral("CREATE_NAME"),      QStringLiteral("CREATE_DATE"),
-            QStringLiteral("VERIFY_NAME"),     QStringLiteral("VERIFY_DATE")};
+    return qz::TableColumns(kPayTable);
 }
 
 void setupPaymentFullSql(platform::UpdateSql *sql, bool matchClient)
 {
-    sql->setInsertSql(insertSql());
-    sql->setModifySql(QStringLiteral("UPDATE ") + kPayTable + QStringLiteral(" SET ") + platform::assignmentList(paymentColumns()) +
-                      keyWhere(matchClient));
-    sql->setDeleteSql(QStringLiteral("DELETE FROM ") + kPayTable + keyWhere(matchClient));
+    qz::SetupTableStatements(sql, kPayTable, paymentKey(matchClient));
 }
 
 void setupPaymentStatusSql(platform::UpdateSql *sql)
 {
-    sql->setInsertSql(insertSql());
-    sql->setModifySql(QStringLiteral("UPDATE ") + kPayTable + QStringLiteral(" SET ") +
-                      platform::assignmentList({QStringLiteral("STATUS"), QStringLiteral("VERIFY_NAME"), QStringLiteral("VERIFY_DATE")}) +
-                      keyWhere(false));
-    sql->setDeleteSql(QStringLiteral("DELETE FROM ") + kPayTable + keyWhere(false));
+    qz::SetupTableStatements(sql, kPayTable, paymentKey(false),
+                             {QStringLiteral("STATUS"), QStringLiteral("VERIFY_NAME"), QStringLiteral("VERIFY_DATE")});
 }
 
 qz::TFieldsDataArrayPtr paymentFields()

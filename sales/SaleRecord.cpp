@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/Money.h"
+#include "core/TableStatements.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/data/UpdateSql.h"
@@ -12,39 +13,16 @@ namespace sales {
 
 namespace {
 
-const QString kKeyWhere = QStringLiteral(" WHERE SELL_RECORD_ID = :OLD_SELL_RECORD_ID");
-
 void setupSubset(platform::UpdateSql *sql, const QStringList &written)
 {
-    const QStringList all = saleColumns();
-    QStringList params;
-    for (const QString &c : all)
-        params << QStringLiteral(":") + c;
-    sql->setInsertSql(QStringLiteral("INSERT INTO ") + kSaleTable + QStringLiteral(" (") +
-                      all.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                      params.join(QStringLiteral(", ")) + QStringLiteral(")"));
-    sql->setModifySql(QStringLiteral("UPDATE ") + kSaleTable + QStringLiteral(" SET ") + platform::assignmentList(written) +
-                      kKeyWhere);
-    sql->setDeleteSql(QStringLiteral("DELETE FROM ") + kSaleTable + kKeyWhere);
+    qz::SetupTableStatements(sql, kSaleTable, {QStringLiteral("SELL_RECORD_ID")}, written);
 }
 
 } // namespace
 
 QStringList saleColumns()
 {
-    return {QStringLiteral("SELL_RECORD_ID"),         QStringLiteral("CLIENT_RECORD_ID"),
-            QStringLiteral("ENDPRODUCT_TYPE_ID"),     QStringLiteral("SELL_DATE"),
-            QStringLiteral("ENDPRODUCT_NAME"),        QStringLiteral("ENDPRODUCT_SELL_NUMBER"),
-            QStringLiteral("ENDPRODUCT_COST_PRICE"),  QStringLiteral("ENDPRODUCT_SELL_PRICE"),
-            QStringLiteral("ENDPRODUCT_SELL_MONEY"),  QStringLiteral("ENDPRODUCT_KICKBACK_PER"),
-            QStringLiteral("ENDPRODUCT_KICKBACK_MONEY"), QStringLiteral("ENDPRODUCT_REAL_MONEY"),
-            QStringLiteral("ENDPRODUCT_PAY_MONEY"),   QStringLiteral("ENDPRODUCT_OWE_MONEY"),
-            QStringLiteral("ENDPRODUCT_INTEGRAL"),    QStringLiteral("ENDPRODUCT_SERIAL_ID"),
-            QStringLiteral("SELL_ID"),                QStringLiteral("SELL_EMPLOYEE_NAME"),
-            QStringLiteral("NOTE"),                   QStringLiteral("STATUS"),
-            QStringLiteral("VERIFY_NAME"),            QStringLiteral("VERIFY_DATE"),
-            QStringLiteral("EDIT_NAME"),              QStringLiteral("EDIT_DATE"),
-            QStringLiteral("CREATE_NAME"),            QStringLiteral("CREATE_DATE")};
+    return qz::TableColumns(kSaleTable);
 }
 
 void setupSaleFullSql(platform::UpdateSql *sql) { setupSubset(sql, saleColumns()); }

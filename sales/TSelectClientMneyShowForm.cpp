@@ -145,7 +145,6 @@ bool TSelectClientMneyShowForm::editing() const { return Query->isActive() && Qu
 void TSelectClientMneyShowForm::FormCreate()
 {
     TQZAppPopForm::FormCreate();
-    Query->setConnectionName(qz::QZCardDatabase);
     Query->SetSqlType(qz::CurrentSqlType);
     Query->SetActiveStatus(true);
     Query->SetStatusEditValue(sales::kUnverified);

@@ -127,7 +127,6 @@ TSelectClientSellEndProductForm::TSelectClientSellEndProductForm(QWidget *owner)
 
     QyEndProductType = new platform::Query(this);
     QyEndProductType->setObjectName(QStringLiteral("QyEndProductType"));
-    QyEndProductType->setConnectionName(qz::QZCardDatabase);
     QyEndProductType->setSql(
         QStringLiteral("SELECT ENDPRODUCT_TYPE_ID,ENDPRODUCT_TYPE_NAME FROM  BOM_ENDPRODUCT_TYPE_TABLE"));
 
@@ -305,7 +304,6 @@ bool TSelectClientSellEndProductForm::editing() const { return Query->isActive()
 void TSelectClientSellEndProductForm::FormCreate()
 {
     TQZAppPopForm::FormCreate();
-    Query->setConnectionName(qz::QZCardDatabase);
     Query->SetSqlType(qz::CurrentSqlType);
     Query->SetActiveStatus(true);
     Query->SetStatusEditValue(sales::kUnverified);

@@ -48,6 +48,7 @@ TSelectClientSellMneyEditForm::TSelectClientSellMneyEditForm(QWidget *owner)
 {
     setObjectName(QStringLiteral("SelectClientSellMneyEditForm"));
     setWindowTitle(QStringLiteral("产品销售收款资料录入编辑窗口"));
+    setMaximumWidth(QWIDGETSIZE_MAX); // wider than the pop-up base allows
     resize(790, 480);
     auto *page = new QWidget(this);
     m_ui->setupUi(page);
@@ -136,7 +137,6 @@ TSelectClientSellMneyEditForm::~TSelectClientSellMneyEditForm() = default;
 void TSelectClientSellMneyEditForm::FormCreate()
 {
     TQZAppPopForm::FormCreate();
-    Query->setConnectionName(qz::QZCardDatabase);
     Query->SetSqlType(qz::CurrentSqlType);
     Query->SetActiveStatus(true);
     Query->SetStatusEditValue(sales::kUnverified);
@@ -167,6 +167,9 @@ void TSelectClientSellMneyEditForm::FormShow()
 
 void TSelectClientSellMneyEditForm::LoadSalePayments()
 {
+    // Callers load before the first show: the column descriptions (captions,
+    // hidden ids) must be in place before the payments are opened.
+    Create();
     LabelClientID->setText(ClientID);
     LabelClientName->setText(ClientName);
     LabelReal->setText(RealMoneyText);

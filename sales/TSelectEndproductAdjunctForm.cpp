@@ -59,7 +59,6 @@ TSelectEndproductAdjunctForm::TSelectEndproductAdjunctForm(QWidget *owner)
         c->setButtonWidth(19);
 
     QyAdjunctType = new platform::Query(this);
-    QyAdjunctType->setConnectionName(qz::QZCardDatabase);
     QyAdjunctType->setSql(QStringLiteral("SELECT ADJUNCT_TYPE_ID,ADJUNCT_TYPE_NAME FROM  QZ_ADJUNCT_TYPE_TABLE"));
 
     Query->SetTableName(sales::kAdjunctLineTable);
@@ -108,7 +107,6 @@ TSelectEndproductAdjunctForm::~TSelectEndproductAdjunctForm() = default;
 void TSelectEndproductAdjunctForm::FormCreate()
 {
     TQZAppPopForm::FormCreate();
-    Query->setConnectionName(qz::QZCardDatabase);
     Query->SetSqlType(qz::CurrentSqlType);
     Query->SetFieldsData(m_fields);
     Query->SetCheckData(sales::adjunctLineChecks(qz::UseAdjunctStock));

@@ -32,7 +32,6 @@ TShowClientEndproductNameForm::TShowClientEndproductNameForm(QWidget *owner)
 
     Query = new TQZQuery(this);
     Query->setObjectName(QStringLiteral("Query"));
-    Query->setConnectionName(qz::QZCardDatabase);
     Query->setCachedUpdates(true);
     Query->SetSqlType(qz::urStandard);
     Query->SetTableName(sales::kSaleTable);
@@ -46,7 +45,6 @@ TShowClientEndproductNameForm::TShowClientEndproductNameForm(QWidget *owner)
     Query->WorkDate = qz::ServerDate;
     Query->SetColorOnFocus(qz::DefaultFocusColor);
     QyEndProductType = new platform::Query(this);
-    QyEndProductType->setConnectionName(qz::QZCardDatabase);
     QyEndProductType->setSql(products::TypeLookupSql(products::productKind()));
     products::AddTypeNameLookup(products::productKind(), Query, QyEndProductType);
 

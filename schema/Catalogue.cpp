@@ -289,7 +289,8 @@ QList<Table> buildCatalogue()
                      {text("TEXT_FIELD9", 160), text("TEXT_NOTE", 160)},
                      numbered("NUMBER_FIELD", 1, 3, ColumnType::Real), audit()}),
                names({"CLIENT_REGION_ID", "CLIENT_RECORD_ID"}),
-               keys({{"CLIENT_ID"}, {"CLIENT_NAME"}}), keys({{"CLIENT_RECORD_ID"}}));
+               // The third index serves the statistics grouped by member number and name.
+               keys({{"CLIENT_ID"}, {"CLIENT_NAME"}, {"CLIENT_ID", "CLIENT_NAME"}}), keys({{"CLIENT_RECORD_ID"}}));
 
     // The root "G001" has no row.
     c << table("QZ_CLIENT_REGION_TABLE",

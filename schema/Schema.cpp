@@ -146,11 +146,19 @@ bool createAll(QSqlDatabase &db, QString *why)
     return insertDefaultRows(db, why);
 }
 
-// Steps that bring a database of version v to v + 1, indexed by v - 1.
-// Version 1 is the first, so there are none yet; a later version adds its
-// step here and raises CurrentVersion.
+// Version 2: the member table's index on member number and name, which the
+// statistics grouped by member read in order.
+bool addMemberNameIndex(QSqlDatabase &db, QString *why)
+{
+    return exec(db,
+                QStringLiteral("CREATE INDEX IF NOT EXISTS IX_QZ_CLIENT_TABLE_3 ON QZ_CLIENT_TABLE (CLIENT_ID, CLIENT_NAME)"),
+                why);
+}
+
+// Steps that bring a database of version v to v + 1, indexed by v - 1; a
+// later version adds its step here and raises CurrentVersion.
 using Step = bool (*)(QSqlDatabase &, QString *);
-const std::array<Step, CurrentVersion - 1> migrations = {};
+const std::array<Step, CurrentVersion - 1> migrations = {addMemberNameIndex};
 
 } // namespace
 

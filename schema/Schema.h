@@ -10,7 +10,7 @@
 namespace schema {
 
 // Version kept in PRAGMA user_version; a later version adds a migration step.
-constexpr int CurrentVersion = 1;
+constexpr int CurrentVersion = 2;
 
 enum class ColumnType { Text, Integer, Real, Date, DateTime, Memo, Blob };
 

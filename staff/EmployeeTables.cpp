@@ -3,6 +3,7 @@
 #include "core/Common.h"
 #include "core/Globals.h"
 #include "core/TQZQuery.h"
+#include "core/TableStatements.h"
 #include "records/AttachmentFamily.h"
 #include "core/ExecOrThrow.h"
 #include "members/ClientTables.h"
@@ -105,34 +106,14 @@ QVariant textOrNull(const QString &text) { return text.isEmpty() ? QVariant() : 
 
 const QStringList &EmployeeColumns()
 {
-    static const QStringList columns = [] {
-        QStringList c = {QStringLiteral("COMPANY_ID"), QStringLiteral("EMPLOYEE_RECORD_ID"),
-                         QStringLiteral("EMPLOYEE_ID"), QStringLiteral("EMPLOYEE_NAME"),
-                         QStringLiteral("EMPLOYEE_ORDER_ID")};
-        for (int i = 1; i <= 4; ++i)
-            c.append(QStringLiteral("EMPLOYEE_DATE_FIELD%1").arg(i));
-        for (int i = 1; i <= 12; ++i)
-            c.append(QStringLiteral("EMPLOYEE_TEXT_FIELD%1").arg(i));
-        c.append(QStringLiteral("EMPLOYEE_TEXT_NOTE"));
-        for (int i = 1; i <= 6; ++i)
-            c.append(QStringLiteral("EMPLOYEE_NUMBER_FIELD%1").arg(i));
-        c << QStringLiteral("EDIT_NAME") << QStringLiteral("EDIT_DATE") << QStringLiteral("CREATE_NAME")
-          << QStringLiteral("CREATE_DATE");
-        return c;
-    }();
+    static const QStringList columns = qz::TableColumns(kEmployeeTable);
     return columns;
 }
 
 void SetupEmployeeUpdateSql(platform::UpdateSql *updateObject)
 {
-    const QString key = QStringLiteral("COMPANY_ID = :OLD_COMPANY_ID AND EMPLOYEE_RECORD_ID = :OLD_EMPLOYEE_RECORD_ID"
-                                       " AND EMPLOYEE_ID = :OLD_EMPLOYEE_ID");
-    updateObject->setModifySql(QStringLiteral("UPDATE QZ_EMPLOYEE_TABLE SET ") + platform::assignmentList(EmployeeColumns()) +
-                               QStringLiteral(" WHERE ") + key);
-    updateObject->setInsertSql(QStringLiteral("INSERT INTO QZ_EMPLOYEE_TABLE (") +
-                               EmployeeColumns().join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                               platform::parameterList(EmployeeColumns()) + QStringLiteral(")"));
-    updateObject->setDeleteSql(QStringLiteral("DELETE FROM QZ_EMPLOYEE_TABLE WHERE ") + key);
+    qz::SetupTableStatements(updateObject, kEmployeeTable,
+                             {QStringLiteral("COMPANY_ID"), QStringLiteral("EMPLOYEE_RECORD_ID"), QStringLiteral("EMPLOYEE_ID")});
 }
 
 qz::TCheckDataArrayPtr NewEmployeeChecks(QWidget *idControl)
@@ -229,19 +210,7 @@ members::ClientFieldRows LoadEmployeeFieldRows()
 
 void SetupEmployeeFieldQuery(TQZQuery *query, platform::UpdateSql *updateObject)
 {
-    updateObject->setModifySql(QStringLiteral(
-        "UPDATE SYS_EMPLOYEE_FIELD_TABLE SET FIELD_NAME = :FIELD_NAME, FIELD_DISPLAY_NAME = :FIELD_DISPLAY_NAME,"
-        " FIELD_TYPE = :FIELD_TYPE, FIELD_WIDTH = :FIELD_WIDTH, FIELD_DISPLAY_WIDTH = :FIELD_DISPLAY_WIDTH,"
-        " FIELD_FIND_TYPE = :FIELD_FIND_TYPE, FIELD_ORDER_TYPE = :FIELD_ORDER_TYPE, FIELD_ORDER = :FIELD_ORDER"
-        " WHERE FIELD_NAME = :OLD_FIELD_NAME"));
-    updateObject->setInsertSql(QStringLiteral(
-        "INSERT INTO SYS_EMPLOYEE_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_WIDTH,"
-        " FIELD_DISPLAY_WIDTH, FIELD_FIND_TYPE, FIELD_ORDER_TYPE, FIELD_ORDER) VALUES (:FIELD_NAME,"
-        " :FIELD_DISPLAY_NAME, :FIELD_TYPE, :FIELD_WIDTH, :FIELD_DISPLAY_WIDTH, :FIELD_FIND_TYPE,"
-        " :FIELD_ORDER_TYPE, :FIELD_ORDER)"));
-    updateObject->setDeleteSql(
-        QStringLiteral("DELETE FROM SYS_EMPLOYEE_FIELD_TABLE WHERE FIELD_NAME = :OLD_FIELD_NAME"));
-    query->setConnectionName(qz::QZCardDatabase);
+    qz::SetupTableStatements(updateObject, kEmployeeFieldTable, {QStringLiteral("FIELD_NAME")});
     query->SetTableName(kEmployeeFieldTable);
     query->setSql(kEmployeeFieldSql);
     query->setCachedUpdates(true);

@@ -11,6 +11,7 @@
 #include "core/Tag.h"
 #include "core/TQZDataSource.h"
 #include "core/TQZQuery.h"
+#include "core/TableStatements.h"
 #include "platform/data/Field.h"
 #include "platform/data/UpdateSql.h"
 #include "platform/report/DataSetRowSource.h"
@@ -90,22 +91,10 @@ TDeptForm::TDeptForm(QWidget *owner) : TQZDForm(owner), m_ui(std::make_unique<Ui
         b->setVisible(false);
 
     Query->SetTableName(QStringLiteral("SYS_COMPANY_TABLE"));
-    const QString cols = QStringLiteral(
-        "COMPANY_ID, COMPANY_NAME, COMPANY_ADDRESS, COMPANY_POSTCODE, COMPANY_PHONE, COMPANY_FAX, COMPANY_EMAIL, "
-        "ACCOUNT_NUMBER, COMPANY_BANK, PRIOR_ID, ORDER_ID, NOTE, EDIT_NAME, EDIT_DATE, CREATE_NAME, CREATE_DATE");
-    UpdateSQL1->setInsertSql(QStringLiteral("INSERT INTO SYS_COMPANY_TABLE (") + cols +
-                             QStringLiteral(") VALUES (:COMPANY_ID, :COMPANY_NAME, :COMPANY_ADDRESS, "
-                                            ":COMPANY_POSTCODE, :COMPANY_PHONE, :COMPANY_FAX, :COMPANY_EMAIL, "
-                                            ":ACCOUNT_NUMBER, :COMPANY_BANK, :PRIOR_ID, :ORDER_ID, :NOTE, "
-                                            ":EDIT_NAME, :EDIT_DATE, :CREATE_NAME, :CREATE_DATE)"));
-    UpdateSQL1->setModifySql(QStringLiteral(
-        "UPDATE SYS_COMPANY_TABLE SET COMPANY_ID = :COMPANY_ID, COMPANY_NAME = :COMPANY_NAME, "
-        "COMPANY_ADDRESS = :COMPANY_ADDRESS, COMPANY_POSTCODE = :COMPANY_POSTCODE, COMPANY_PHONE = :COMPANY_PHONE, "
-        "COMPANY_FAX = :COMPANY_FAX, COMPANY_EMAIL = :COMPANY_EMAIL, ACCOUNT_NUMBER = :ACCOUNT_NUMBER, "
-        "COMPANY_BANK = :COMPANY_BANK, PRIOR_ID = :PRIOR_ID, ORDER_ID = :ORDER_ID, NOTE = :NOTE, "
-        "EDIT_NAME = :EDIT_NAME, EDIT_DATE = :EDIT_DATE, CREATE_NAME = :CREATE_NAME, CREATE_DATE = :CREATE_DATE "
-        "WHERE COMPANY_ID = :OLD_COMPANY_ID"));
-    UpdateSQL1->setDeleteSql(QStringLiteral("DELETE FROM SYS_COMPANY_TABLE WHERE COMPANY_ID = :OLD_COMPANY_ID"));
+    // The card, tax number and principal are not edited here; they stay as they are.
+    qz::SetupTableStatements(UpdateSQL1, QStringLiteral("SYS_COMPANY_TABLE"), {QStringLiteral("COMPANY_ID")}, {},
+                             {QStringLiteral("COMPANY_CARD"), QStringLiteral("COMPANY_TAX_NUMBER"),
+                              QStringLiteral("COMPANY_PRINCIPAL")});
 
     m_fields = std::make_shared<qz::TFieldsDataArray>(qz::TFieldsDataArray{
         column("ORDER_ID", "序号", "C", true),
@@ -166,7 +155,6 @@ TDeptForm::TDeptForm(QWidget *owner) : TQZDForm(owner), m_ui(std::make_unique<Ui
     // The print rows: a scratch set that is only ever appended to.
     QueryPrint = new platform::Query(this);
     QueryPrint->setObjectName(QStringLiteral("QueryPrint"));
-    QueryPrint->setConnectionName(qz::QZCardDatabase);
     QueryPrint->setCachedUpdates(true);
     QueryPrint->setSql(QStringLiteral("SELECT  *  FROM  SYS_COMPANY_TABLE WHERE ORDER_ID = :ORDER_ID"));
     QueryPrint->setParam(QStringLiteral("ORDER_ID"), 0);

@@ -79,12 +79,10 @@ TEmployeeForm::TEmployeeForm(QWidget *owner) : TQZDForm(owner), ui(std::make_uni
     DS->ButtonCheck = nullptr;
     DS->ButtonNew = button_check;
 
-    Query->setConnectionName(qz::QZCardDatabase);
     Query->SetTableName(staff::kEmployeeTable);
     staff::SetupEmployeeUpdateSql(UpdateSQL1);
     QyCompany = new TQZQuery(this);
     QyCompany->setObjectName(QStringLiteral("QyCompany"));
-    QyCompany->setConnectionName(qz::QZCardDatabase);
     QyCompany->setSql(QStringLiteral("SELECT COMPANY_ID,COMPANY_NAME FROM SYS_COMPANY_TABLE"));
     platform::Field *dept = Query->addField(staff::kDeptNameField, platform::FieldType::String, 120,
                                             platform::FieldKind::Lookup);
@@ -303,12 +301,9 @@ void TEmployeeForm::LoadEmployeeList()
                    node;
         else if (!FindCondition.isEmpty())
             sql += QStringLiteral(" WHERE ") + FindCondition;
-        if (SortClause.isEmpty() && SortCaptions.size() > 1) {
-            QStringList choices;
-            for (const QString &c : SortCaptions)
-                choices.append(QStringLiteral("按") + c + QStringLiteral("排序"));
-            SortClause = qz::SelectSortOrder(choices, SortColumns, QString(), QStringLiteral("排序方式选择"));
-        }
+        // The chooser words each choice "按…排序" itself.
+        if (SortClause.isEmpty() && SortCaptions.size() > 1)
+            SortClause = qz::SelectSortOrder(SortCaptions, SortColumns, QString(), QStringLiteral("排序方式选择"));
         if (SortClause.isEmpty())
             SortClause = QStringLiteral(" ORDER BY EMPLOYEE_ID,EMPLOYEE_NAME");
         Query->CloseData();

@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/TQZNDBGrid.h"
 #include "core/TQZQuery.h"
+#include "core/TableStatements.h"
 #include "core/ExecOrThrow.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Errors.h"
@@ -136,36 +137,12 @@ const ServiceKind &demandKind()
 
 QStringList ServiceColumns(const ServiceKind &kind)
 {
-    QStringList c{kind.RecordIdField, QStringLiteral("CLIENT_RECORD_ID"), kind.IdField, kind.DateField,
-                  kind.TimeField, kind.FinishDateField, kind.FinishTimeField};
-    for (int n = 1; n <= kDateFieldCount; ++n)
-        c << kind.SpareDateField(n);
-    for (int n = 1; n <= kTextFieldCount; ++n)
-        c << kind.TextField(n);
-    c << kind.NoteField;
-    for (int n = 1; n <= kNumberFieldCount; ++n)
-        c << kind.NumberField(n);
-    c << QStringLiteral("STATUS") << QStringLiteral("VERIFY_NAME") << QStringLiteral("VERIFY_DATE")
-      << QStringLiteral("EDIT_NAME") << QStringLiteral("EDIT_DATE") << QStringLiteral("CREATE_NAME")
-      << QStringLiteral("CREATE_DATE");
-    return c;
+    return qz::TableColumns(kind.RecordTable);
 }
 
 void SetupServiceUpdateSql(const ServiceKind &kind, platform::UpdateSql *updateObject)
 {
-    const QStringList columns = ServiceColumns(kind);
-    QStringList sets, params;
-    for (const QString &c : columns) {
-        sets << c + QStringLiteral(" = :") + c;
-        params << QStringLiteral(":") + c;
-    }
-    const QString key = kind.RecordIdField + QStringLiteral(" = :OLD_") + kind.RecordIdField;
-    updateObject->setModifySql(QStringLiteral("UPDATE ") + kind.RecordTable + QStringLiteral(" SET ") +
-                               sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + key);
-    updateObject->setInsertSql(QStringLiteral("INSERT INTO ") + kind.RecordTable + QStringLiteral(" (") +
-                               columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                               params.join(QStringLiteral(", ")) + QStringLiteral(")"));
-    updateObject->setDeleteSql(QStringLiteral("DELETE FROM ") + kind.RecordTable + QStringLiteral(" WHERE ") + key);
+    qz::SetupTableStatements(updateObject, kind.RecordTable, {kind.RecordIdField});
 }
 
 qz::TCheckDataArrayPtr NewServiceChecks(const ServiceKind &kind, const QString &duplicateIdMessage)
@@ -274,19 +251,7 @@ bool SeedDemandLayout() { return SeedServiceLayout(demandKind()); }
 void SetupServiceLayoutQuery(const ServiceKind &kind, TQZQuery *query, platform::UpdateSql *updateObject)
 {
     const QString t = kind.LayoutTable;
-    updateObject->setModifySql(QStringLiteral("UPDATE ") + t +
-                               QStringLiteral(" SET FIELD_NAME = :FIELD_NAME, FIELD_DISPLAY_NAME = :FIELD_DISPLAY_NAME,"
-                                              " FIELD_TYPE = :FIELD_TYPE, FIELD_WIDTH = :FIELD_WIDTH,"
-                                              " FIELD_DISPLAY_WIDTH = :FIELD_DISPLAY_WIDTH, FIELD_FIND_TYPE = :FIELD_FIND_TYPE,"
-                                              " FIELD_ORDER_TYPE = :FIELD_ORDER_TYPE, FIELD_ORDER = :FIELD_ORDER"
-                                              " WHERE FIELD_NAME = :OLD_FIELD_NAME"));
-    updateObject->setInsertSql(QStringLiteral("INSERT INTO ") + t +
-                               QStringLiteral(" (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_WIDTH, FIELD_DISPLAY_WIDTH,"
-                                              " FIELD_FIND_TYPE, FIELD_ORDER_TYPE, FIELD_ORDER) VALUES (:FIELD_NAME,"
-                                              " :FIELD_DISPLAY_NAME, :FIELD_TYPE, :FIELD_WIDTH, :FIELD_DISPLAY_WIDTH,"
-                                              " :FIELD_FIND_TYPE, :FIELD_ORDER_TYPE, :FIELD_ORDER)"));
-    updateObject->setDeleteSql(QStringLiteral("DELETE FROM ") + t + QStringLiteral(" WHERE FIELD_NAME = :OLD_FIELD_NAME"));
-    query->setConnectionName(qz::QZCardDatabase);
+    qz::SetupTableStatements(updateObject, t, {QStringLiteral("FIELD_NAME")});
     query->SetTableName(t);
     query->setSql(kind.LayoutSql());
     query->setCachedUpdates(true);

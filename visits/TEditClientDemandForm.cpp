@@ -407,7 +407,6 @@ platform::DataSet *TEditClientDemandForm::memberLayoutRows(std::unique_ptr<TQZQu
     platform::DataSet *rows = ClientFieldQuery.data();
     if (!rows) {
         own = std::make_unique<TQZQuery>();
-        own->setConnectionName(qz::QZCardDatabase);
         own->setSql(members::kClientFieldSql);
         rows = own.get();
     }

@@ -84,11 +84,9 @@ TQZRequestManagerForm::TQZRequestManagerForm(const visits::RequestKind &kind, QW
     visits::SetupServiceLayoutQuery(service, QyFieldName, UPFieldName);
     QyClientFieldName = new TQZQuery(this);
     QyClientFieldName->setObjectName(QStringLiteral("QyClientFieldName"));
-    QyClientFieldName->setConnectionName(qz::QZCardDatabase);
     QyClientFieldName->setSql(QStringLiteral("SELECT  *  FROM  SYS_CLIENT_FIELD_TABLE ORDER BY FIELD_ORDER"));
     QyClientRegion = new TQZQuery(this);
     QyClientRegion->setObjectName(QStringLiteral("QyClientRegion"));
-    QyClientRegion->setConnectionName(qz::QZCardDatabase);
     QyClientRegion->setSql(QStringLiteral("SELECT  *  FROM  QZ_CLIENT_REGION_TABLE"));
 
     Query->addField(m_kind.dateTimeColumn, platform::FieldType::String, 17, platform::FieldKind::Calculated);

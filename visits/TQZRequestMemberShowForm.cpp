@@ -101,12 +101,10 @@ TQZRequestMemberShowForm::TQZRequestMemberShowForm(const visits::RequestKind &ki
         };
     }
 
-    Query->setConnectionName(qz::QZCardDatabase);
     Query->setCachedUpdates(true);
     Query->SetTableName(m_kind.recordTable);
     QyFieldName = new TQZQuery(this);
     QyFieldName->setObjectName(QStringLiteral("QyFieldName"));
-    QyFieldName->setConnectionName(qz::QZCardDatabase);
     QyFieldName->setSql(QStringLiteral("SELECT * FROM ") + m_kind.layoutTable + QStringLiteral(" ORDER BY FIELD_ORDER"));
 
     Query->addField(m_kind.dateTimeColumn, platform::FieldType::String, 17, platform::FieldKind::Calculated);

@@ -20,6 +20,7 @@
 #include "platform/report/DataSetRowSource.h"
 #include "platform/ui/DialogPresenter.h"
 #include "reports/TSelectPrintTableForm.h"
+#include "records/StatsSupport.h"
 #include "schema/Schema.h"
 #include "shell/options/FindFilters.h"
 #include "shell/options/TreeHelpers.h"
@@ -79,20 +80,16 @@ TQZRequestStatsForm::TQZRequestStatsForm(const visits::RequestKind &kind, QWidge
     for (QToolButton *b : {button_First, button_Prior, button_next, button_Last})
         b->setVisible(true);
 
-    Query->setConnectionName(qz::QZCardDatabase);
     Query->setCachedUpdates(false);
 
     QyFieldName = new TQZQuery(this);
     QyFieldName->setObjectName(QStringLiteral("QyFieldName"));
-    QyFieldName->setConnectionName(qz::QZCardDatabase);
     QyFieldName->setSql(QStringLiteral("SELECT * FROM ") + m_kind.layoutTable + QStringLiteral(" ORDER BY FIELD_ORDER"));
     QyClientFieldName = new TQZQuery(this);
     QyClientFieldName->setObjectName(QStringLiteral("QyClientFieldName"));
-    QyClientFieldName->setConnectionName(qz::QZCardDatabase);
     QyClientFieldName->setSql(QStringLiteral("SELECT  *  FROM  SYS_CLIENT_FIELD_TABLE ORDER BY FIELD_ORDER"));
     QyClientRegion = new TQZQuery(this);
     QyClientRegion->setObjectName(QStringLiteral("QyClientRegion"));
-    QyClientRegion->setConnectionName(qz::QZCardDatabase);
     QyClientRegion->setSql(QStringLiteral("SELECT  *  FROM  QZ_CLIENT_REGION_TABLE"));
 
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -117,13 +114,7 @@ bool TQZRequestStatsForm::event(QEvent *event)
     return TQZDForm::event(event);
 }
 
-int TQZRequestStatsForm::levelOf(const QTreeWidgetItem *node) const
-{
-    int level = 0;
-    for (const QTreeWidgetItem *p = node ? node->parent() : nullptr; p; p = p->parent())
-        ++level;
-    return level;
-}
+int TQZRequestStatsForm::levelOf(const QTreeWidgetItem *node) const { return records::TreeLevel(node); }
 
 // ---- Creation and showing ------------------------------------------------------------
 
@@ -211,10 +202,7 @@ void TQZRequestStatsForm::FormClose(bool &freeOnClose)
 
 void TQZRequestStatsForm::readFindDialog()
 {
-    if (FindFormDialog->IsAllData())
-        FindCondition.clear();
-    else
-        FindCondition = QStringLiteral("(") + FindFormDialog->GetFindWhere().join(QString()) + QStringLiteral(")");
+    FindCondition = records::FindConditionOf(*FindFormDialog);
     QZ3DLabel1->SetCaption(kFindHead + FindFormDialog->GetFindText());
 }
 
@@ -222,18 +210,7 @@ void TQZRequestStatsForm::readFindDialog()
 
 QString TQZRequestStatsForm::memberColumnCaption(const QString &column, const QString &fallback)
 {
-    if (!QyClientFieldName->isActive() || QyClientFieldName->isEmpty())
-        return fallback;
-    QString caption;
-    QyClientFieldName->first();
-    while (!QyClientFieldName->eof()) {
-        if (QyClientFieldName->fieldValue(QStringLiteral("FIELD_NAME")).toString() == column) {
-            caption = QyClientFieldName->fieldValue(QStringLiteral("FIELD_DISPLAY_NAME")).toString();
-            break;
-        }
-        QyClientFieldName->next();
-    }
-    return caption;
+    return records::MemberColumnCaption(QyClientFieldName, column, fallback);
 }
 
 void TQZRequestStatsForm::PrepareColumns()
@@ -357,10 +334,7 @@ void TQZRequestStatsForm::RunStatistics()
     } else if (SelectedNode != FilterNode) {
         QString descendants;
         shell::BuildRegionSubtreeFilter(SelectedRegionID, QString(), QStringLiteral("B"), descendants);
-        const QString own = QStringLiteral("B.CLIENT_REGION_ID = ") + qz::quoted(SelectedRegionID);
-        RegionFilter = descendants.isEmpty()
-                           ? QStringLiteral(" ") + own + QStringLiteral(" ")
-                           : QStringLiteral(" (") + own + QStringLiteral(" OR ") + descendants + QStringLiteral(") ");
+        RegionFilter = records::SubtreeCondition(QStringLiteral("B.CLIENT_REGION_ID"), SelectedRegionID, descendants);
     }
     FilterNode = SelectedNode;
 
@@ -439,17 +413,7 @@ void TQZRequestStatsForm::QZTreeViewChange(QTreeWidgetItem *node)
 void TQZRequestStatsForm::FindFormDialogPopupWindow(QString &value, QString &id, QString &fieldName)
 {
     if (fieldName == QLatin1String("CLIENT_PHONE")) {
-        QString phone, filter;
-        if (shell::BuildPhoneFilter(phone, filter, QStringLiteral("B"), [this](QString &number) {
-                TSelectClientPhoneForm form(this);
-                if (platform::DialogPresenter::current().execDialog(&form) != QDialog::Accepted)
-                    return false;
-                number = form.PhoneEdit->text();
-                return true;
-            })) {
-            value = phone;
-            id = filter;
-        }
+        records::PickPhoneFilter(this, value, id, QStringLiteral("B"));
         return;
     }
     for (int n = 1; n <= 12; ++n) {

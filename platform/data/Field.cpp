@@ -4,6 +4,8 @@
 #include "platform/data/Errors.h"
 #include "platform/data/Text.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 namespace platform {
@@ -62,6 +64,29 @@ QDate parseDate(const QString &text, bool *ok)
     const QDate date(y, m, d);
     *ok = date.isValid();
     return date;
+}
+
+// A date as users type it: "yyyy-mm-dd" (also with "/" or "."), a year of
+// one or two digits in the hundred years that end 30 years ahead, or
+// "mm-dd" of this year. Invalid for a day that does not exist.
+QDate typedDate(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral(R"(^(\d{1,4})[-/.](\d{1,2})(?:[-/.](\d{1,2}))?$)"));
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch())
+        return {};
+    const int currentYear = QDate::currentDate().year();
+    if (m.captured(3).isEmpty())
+        return QDate(currentYear, m.captured(1).toInt(), m.captured(2).toInt());
+    int y = m.captured(1).toInt();
+    if (m.captured(1).size() <= 2) {
+        y += currentYear / 100 * 100;
+        if (y < currentYear - 70)
+            y += 100;
+    } else if (m.captured(1).size() == 3 || y < 1) {
+        return {};
+    }
+    return QDate(y, m.captured(2).toInt(), m.captured(3).toInt());
 }
 
 ConversionError badValue(const QString &text, const char *what)
@@ -382,6 +407,20 @@ QVariant Field::fromStored(const QVariant &raw) const
     return raw;
 }
 
+QString Field::dateText(const QString &text) const
+{
+    // A date field takes only a day that exists (no 2026-02-30), written
+    // "yyyy-mm-dd"; a time after it stays as typed.
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return text;
+    const qsizetype space = t.indexOf(QLatin1Char(' '));
+    const QDate d = typedDate(space > 0 ? t.left(space) : t);
+    if (!d.isValid())
+        throw ConversionError(displayLabel() + QStringLiteral("是错误的数据"));
+    return d.toString(QStringLiteral("yyyy-MM-dd")) + (space > 0 ? t.mid(space) : QString());
+}
+
 QVariant Field::convert(const QVariant &value) const
 {
     if (!value.isValid() || value.isNull())
@@ -399,7 +438,7 @@ QVariant Field::convert(const QVariant &value) const
         if (t == QMetaType::QDateTime)
             return QVariant(value.toDateTime().date().toString(QStringLiteral("yyyy-MM-dd")));
         const QString s = valueText(value);
-        return s.isEmpty() ? QVariant() : QVariant(s);
+        return s.isEmpty() ? QVariant() : QVariant(dateText(s));
     }
     case FieldType::DateTime: {
         if (t == QMetaType::QDateTime)
@@ -407,7 +446,7 @@ QVariant Field::convert(const QVariant &value) const
         if (t == QMetaType::QDate)
             return QVariant(value.toDate().toString(QStringLiteral("yyyy-MM-dd")));
         const QString s = valueText(value);
-        return s.isEmpty() ? QVariant() : QVariant(s);
+        return s.isEmpty() ? QVariant() : QVariant(dateText(s));
     }
     case FieldType::Integer: {
         if (t == QMetaType::Bool)

@@ -122,12 +122,15 @@ public:
 
     // Conversions used by the data set and the controls.
     QVariant fromStored(const QVariant &raw) const;   // engine value -> field value
-    QVariant convert(const QVariant &value) const;    // any value -> field value (throws)
+    // any value -> field value (throws). Date and date-time fields refuse a
+    // text that is no existing day with the message caption + "是错误的数据".
+    QVariant convert(const QVariant &value) const;
     QString textOf(const QVariant &fieldValue) const; // field value -> text
     QString displayTextOf(const QVariant &fieldValue) const;
 
 private:
     friend class DataSet;
+    QString dateText(const QString &text) const;
     Field(DataSet *dataSet, const QString &name, FieldType type, int size, FieldKind kind, bool persistent);
 
     DataSet *m_dataSet;

@@ -1,5 +1,6 @@
 #include "platform/data/Query.h"
 
+#include "platform/ConnectionName.h"
 #include "platform/data/Database.h"
 #include "platform/data/Errors.h"
 #include "platform/data/Readers.h"
@@ -23,7 +24,7 @@ namespace {
 
 QString &defaultConnection()
 {
-    static QString name = QStringLiteral("QZCardDatabase");
+    static QString name = QString::fromLatin1(kProgramConnectionName);
     return name;
 }
 

@@ -73,6 +73,10 @@ private:
     void newPage();
     void finishPage(bool last);
     bool placeBand(ReportBand *band, Fit fit, bool filler = false);
+    static bool flowsInColumns(const ReportBand *band);
+    bool multiColumn() const { return r.columns > 1; }
+    // Moves to the next page column, or to a new page after the last one.
+    void nextColumn();
     void emitBand(ReportBand *band, double top, bool filler);
     void emitItem(ReportItem *item, double top);
     void emitFrame(const ReportItem &item, const QRectF &rect);
@@ -87,6 +91,9 @@ private:
     PreparedReport &out;
     ReportPage *page = nullptr;
     double y = 0;
+    double x = 0;           // left offset of the column being filled
+    double columnTop = 0;   // where the columns of this page start
+    double columnBottom = 0; // lowest point any column of this page reached
     ReportBand *title = nullptr, *pageHeader = nullptr, *columnHeader = nullptr, *detail = nullptr,
                *summary = nullptr, *pageFooter = nullptr;
     std::vector<ReportBand *> groups;
@@ -112,6 +119,8 @@ void ReportLayout::newPage()
     out.pages.append(ReportPage());
     page = &out.pages.last();
     ++r.m_pageNumber;
+    r.m_column = 0;
+    x = 0;
     y = r.page.topMargin;
     if (r.onStartPage)
         r.onStartPage(r);
@@ -119,6 +128,34 @@ void ReportLayout::newPage()
         placeBand(pageHeader, Fit::Force);
     if (r.m_pageNumber == 1)
         placeBand(title, Fit::Force);
+    columnTop = columnBottom = y;
+    placeBand(columnHeader, Fit::Force);
+}
+
+bool ReportLayout::flowsInColumns(const ReportBand *band)
+{
+    switch (band->kind()) {
+    case BandKind::ColumnHeader:
+    case BandKind::Detail:
+    case BandKind::GroupHeader:
+    case BandKind::GroupFooter:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ReportLayout::nextColumn()
+{
+    if (r.m_column + 1 >= r.columns) {
+        newPage();
+        return;
+    }
+    columnBottom = qMax(columnBottom, y);
+    ++r.m_column;
+    x = r.m_column * (r.columnWidth() + r.columnSpacing);
+    y = columnTop;
+    r.m_rowCounter = 0;
     placeBand(columnHeader, Fit::Force);
 }
 
@@ -129,6 +166,7 @@ void ReportLayout::finishPage(bool last)
     bool print = true;
     if (pageFooter->beforePrint)
         pageFooter->beforePrint(*pageFooter, print);
+    x = 0;
     if (print)
         emitBand(pageFooter, r.page.pageHeight() - r.page.bottomMargin - pageFooter->height, false);
 }
@@ -142,14 +180,31 @@ bool ReportLayout::placeBand(ReportBand *band, Fit fit, bool filler)
         band->beforePrint(*band, print);
     if (!print)
         return false;
-    if (fit != Fit::Force && y + band->height > bottomLimit() + kEpsilon) {
+    const bool columnBand = multiColumn() && flowsInColumns(band);
+    if (!columnBand && multiColumn() && band->kind() == BandKind::Summary) {
+        // The summary goes below the longest column, across the page.
+        columnBottom = qMax(columnBottom, y);
+        y = columnBottom;
+        x = 0;
+    }
+    // A column that holds its target rows ends there.
+    const bool columnFull = columnBand && band->kind() == BandKind::Detail && !filler && r.m_rowTarget > 0 &&
+                            r.m_rowCounter >= r.m_rowTarget;
+    if (fit != Fit::Force && (columnFull || y + band->height > bottomLimit() + kEpsilon)) {
         if (fit == Fit::Skip)
             return false;
-        newPage();
+        if (columnBand)
+            nextColumn();
+        else
+            newPage();
         // A band taller than the page goes on the fresh page all the same.
     }
+    if (!columnBand)
+        x = 0;
     emitBand(band, y, filler);
     y += band->height;
+    if (columnBand)
+        columnBottom = qMax(columnBottom, y);
     return true;
 }
 
@@ -274,7 +329,7 @@ void ReportLayout::emitFrame(const ReportItem &item, const QRectF &rc)
 
 void ReportLayout::emitItem(ReportItem *item, double top)
 {
-    const QPointF offset(r.page.leftMargin, top);
+    const QPointF offset(r.page.leftMargin + x, top);
     if (item->kind() == ItemKind::Shape) {
         const auto *shape = static_cast<const ReportShape *>(item);
         const QRectF rc = item->geometry.translated(offset);
@@ -376,6 +431,7 @@ void ReportLayout::run()
     r.m_rowTarget = 0;
     r.m_rowCounter = 0;
     r.m_pageNumber = 0;
+    r.m_column = 0;
     r.m_recordNumber = 0;
     when = r.printDateTime.isValid() ? r.printDateTime : QDateTime::currentDateTime();
     for (const auto &b : r.m_bands) {
@@ -444,6 +500,12 @@ Report::Report(const QString &name) : name(name)
 }
 
 Report::~Report() = default;
+
+double Report::columnWidth() const
+{
+    const int n = columns < 1 ? 1 : columns;
+    return (page.contentWidth() - (n - 1) * columnSpacing) / n;
+}
 
 void Report::SetPageRowCount(int rows)
 {

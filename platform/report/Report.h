@@ -10,6 +10,12 @@
 // rows than the target, the detail band prints again as empty ruled rows
 // until the page holds the target, or one row less with IsSummany so that
 // the summary band still fits.
+//
+// Page columns (columns > 1): the column header, group and detail bands
+// flow down the first column, then the next, each column columnWidth()
+// wide; title, page header, summary and page footer span the page. In such
+// a report the row target counts the rows of a column: a column that holds
+// the target rows ends there, and filler rows pad the last column.
 
 #include "platform/report/PageSetup.h"
 #include "platform/report/PreparedReport.h"
@@ -159,6 +165,11 @@ public:
     // The date and time the system texts print; the current ones when null.
     QDateTime printDateTime;
 
+    // Page columns and the space between them (mm).
+    int columns = 1;
+    double columnSpacing = 0;
+    double columnWidth() const;
+
     // Leaves one row of the last page free for the summary band.
     bool IsSummany = false;
     // Detail rows wanted on each page from now on (0: no filler rows); the
@@ -188,6 +199,8 @@ public:
     // and the page count (known in the second pass of a report that prints
     // it, else 0).
     int pageNumber() const { return m_pageNumber; }
+    // The page column being filled (0-based).
+    int columnNumber() const { return m_column; }
     int recordNumber() const { return m_recordNumber; }
     int totalPages() const { return m_totalPages; }
 
@@ -215,6 +228,7 @@ private:
     int m_rowTarget = 0;
     int m_rowCounter = 0;
     int m_pageNumber = 0;
+    int m_column = 0;
     int m_recordNumber = 0;
     int m_totalPages = 0;
 };

@@ -195,7 +195,8 @@ DatabaseFileCheck checkDatabaseFile(const QString &path)
             version = sqlite3_column_int(stmt, 0);
         sqlite3_finalize(stmt);
     }
-    if (version != schema::CurrentVersion)
+    // An older version is brought up to date when the program opens it.
+    if (version < 1 || version > schema::CurrentVersion)
         return finish(DatabaseFileCheck::WrongVersion, QString::number(version));
 
     // A log that came along is folded into the file and removed with it.

@@ -967,7 +967,14 @@ void TQZAppPopForm::button_OkClick()
 
 // ---- TQZPageControl -------------------------------------------------------------
 
-TQZPageControl::TQZPageControl(QWidget *parent) : QTabWidget(parent) {}
+TQZPageControl::TQZPageControl(QWidget *parent) : QTabWidget(parent)
+{
+    // Until the guard is hooked every change goes through.
+    connect(this, &QTabWidget::currentChanged, this, [this](int index) {
+        if (!m_hooked)
+            emit pageChanged(index);
+    });
+}
 
 void TQZPageControl::HookChanging()
 {
@@ -989,6 +996,8 @@ void TQZPageControl::HookChanging()
             setCurrentIndex(to);
         m_reverting = false;
         m_page = currentIndex();
+        if (m_page != from)
+            emit pageChanged(m_page);
     });
 }
 

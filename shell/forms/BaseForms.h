@@ -297,6 +297,12 @@ public:
     // refusal message when not).
     bool CanChangePage();
 
+signals:
+    // A change of page that went through (a refused one is not told).
+    // Windows follow this signal rather than currentChanged, which also
+    // reports the refused change and its undoing.
+    void pageChanged(int index);
+
 private:
     bool m_hooked = false;
     bool m_reverting = false;

@@ -1,4 +1,5 @@
 #include "shell/forms/TQZChild.h"
+#include "shell/forms/ScreenFit.h"
 
 #include "core/Common.h"
 #include "core/FindDialogs.h"
@@ -321,6 +322,8 @@ quintptr TQZChild::ShowChildWindow(int showMode)
             m_form->move(origin + QPoint(-4, -4));
         else
             m_form->move(origin + QPoint(m_left, m_top));
+        // The place is kept where the window fits on the screen.
+        shell::FitIntoScreen(m_form);
         return qz::TQZMain::windowId(m_form);
     } catch (...) {
         post(2);
@@ -342,6 +345,9 @@ bool TQZChild::eventFilter(QObject *watched, QEvent *event)
                 if (OnFormShow)
                     OnFormShow();
             }
+            // Dialogs are placed by Qt over their owner; they too must lie
+            // on the screen, with the size their first show gave them.
+            shell::FitIntoScreen(m_form);
             break;
         case QEvent::WindowStateChange:
             handleStateChange(event);

@@ -14,10 +14,12 @@
 #include "shell/ProgramDatabase.h"
 #include "shell/admin/BackupRestore.h"
 #include "shell/admin/DataRebuildForm.h"
+#include "shell/forms/BaseForms.h"
 #include "shell/forms/TQZChild.h"
 #include "shell/mainwindow/CommandIcons.h"
 #include "shell/mainwindow/ShortcutLabel.h"
 #include "shell/mainwindow/StartupPrompts.h"
+#include "shell/mainwindow/WindowHints.h"
 #include "shell/options/Birthday.h"
 #include "shell/options/Options.h"
 #include "shell/startup/TAboutForm.h"
@@ -28,6 +30,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -254,16 +257,17 @@ void TMainForm::buildSections()
 
 void TMainForm::buildStatusBar()
 {
-    QScreen *screen = QGuiApplication::primaryScreen();
-    const int width = screen ? screen->geometry().width() : 1024;
-    const int first = qRound(width / 5.0 * 3);
+    // Three fifths of the width and the rest. The panels share the bar by
+    // those parts rather than by fixed widths: fixed widths as wide as the
+    // screen would make the window wider than the screen.
     for (int i = 0; i < 2; ++i) {
         m_status[i] = new QLabel(ui->StatusBar1);
         m_status[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         m_status[i]->setFrameShape(QFrame::Panel);
         m_status[i]->setFrameShadow(QFrame::Sunken);
-        m_status[i]->setFixedWidth(i == 0 ? first : width - first);
-        ui->StatusBar1->addWidget(m_status[i]);
+        m_status[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        m_status[i]->setMinimumWidth(0);
+        ui->StatusBar1->addWidget(m_status[i], i == 0 ? 3 : 2);
     }
     m_status[0]->setText(qz::StatusBarText);
     m_status[1]->setText(shell::chineseDateText(QDate::currentDate()));
@@ -428,10 +432,12 @@ void TMainForm::updateSeparators()
     }
 }
 
-void TMainForm::updateAvailability()
+void TMainForm::updateAvailability(bool onlyDisable)
 {
     for (auto it = m_commands.cbegin(); it != m_commands.cend(); ++it) {
         const bool available = isCommandAvailable(it.key());
+        if (onlyDisable && available)
+            continue;
         it->action->setEnabled(available);
         for (const shell::ToolButtonSpec &spec : shell::toolButtons())
             if (spec.command == it.key())
@@ -569,11 +575,73 @@ void TMainForm::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     setWindowTitle(shell::mainWindowCaption());
-    if (m_firstShowOnShow && !m_firstShowDone && !m_firstShowQueued) {
-        // Once the window is on the screen, so its questions stand over it.
-        m_firstShowQueued = true;
-        QTimer::singleShot(0, this, [this] { FormShow(); });
+    // The window keeps its place over the whole work area and is not dragged
+    // by its title bar. A window manager that takes the hint against moving
+    // does not maximise such a window itself, so the window covers the work
+    // area with its own geometry instead.
+    if (!m_placeFixed && shell::ForbidMoving(this)) {
+        m_placeFixed = true;
+        if (isMaximized())
+            setWindowState(windowState() & ~Qt::WindowMaximized);
+        coverWorkArea();
+        keepCoveringWorkArea();
     }
+    queueFirstShow();
+}
+
+void TMainForm::coverWorkArea()
+{
+    QScreen *s = screen();
+    if (!s)
+        return;
+    const QRect area = s->availableGeometry();
+    const QRect frame = frameGeometry();
+    const QRect inner = geometry();
+    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                           frame.bottom() - inner.bottom());
+    move(area.topLeft()); // the frame's corner
+    resize(area.width() - margins.left() - margins.right(), area.height() - margins.top() - margins.bottom());
+}
+
+void TMainForm::keepCoveringWorkArea()
+{
+    // The window manager tells the frame it puts round the window only
+    // after mapping it, and no event says so: the frame is looked at for a
+    // while until it covers the work area.
+    auto *watch = new QTimer(this);
+    watch->setInterval(100);
+    auto *clock = new QElapsedTimer;
+    clock->start();
+    connect(watch, &QTimer::timeout, this, [this, watch, clock] {
+        QScreen *s = screen();
+        const bool covered = s && frameGeometry() == s->availableGeometry();
+        if ((covered && frameGeometry() != geometry()) || clock->elapsed() > 20000) {
+            watch->stop();
+            watch->deleteLater();
+            delete clock;
+            return;
+        }
+        if (!covered && !isMinimized())
+            coverWorkArea();
+    });
+    watch->start();
+}
+
+void TMainForm::startupSucceeded()
+{
+    m_startupSucceeded = true;
+    if (isVisible())
+        queueFirstShow();
+}
+
+void TMainForm::queueFirstShow()
+{
+    // Nothing is asked before the log-on or the set-up has succeeded.
+    if (!m_startupSucceeded || !m_firstShowOnShow || m_firstShowDone || m_firstShowQueued)
+        return;
+    // Once the window is on the screen, so its questions stand over it.
+    m_firstShowQueued = true;
+    QTimer::singleShot(0, this, [this] { FormShow(); });
 }
 
 void TMainForm::changeEvent(QEvent *event)
@@ -630,9 +698,14 @@ QWidget *TMainForm::registerWindow(const QString &windowKey, QWidget *window, co
     m_open.insert(windowKey, window);
     if (TQZChild *child = TQZChild::of(window))
         child->NotTopShow = true;
+    // The windows of a "bar" command switch the main window's command group
+    // off while they are open: their base form reads these two before its
+    // first show.
     if (bar) {
-        window->setProperty("MainToolBar", QVariant::fromValue<QObject *>(ui->ToolBar1));
-        window->setProperty("MainWindowMenu", QVariant::fromValue<QObject *>(ui->MainMenu));
+        if (auto *form = qobject_cast<TQZBaseForm *>(window)) {
+            form->MainToolBar = ui->ToolBar1;
+            form->MainWindowMenu = ui->MainMenu;
+        }
     }
     // A window that goes without its close message still leaves the list;
     // told at once, while its id cannot belong to another window yet.
@@ -640,6 +713,9 @@ QWidget *TMainForm::registerWindow(const QString &windowKey, QWidget *window, co
     connect(window, &QObject::destroyed, this, [this, id] {
         qz::FormMessageEvent message(qz::TQZMain::closeFormMessage(), id);
         QCoreApplication::sendEvent(this, &message);
+        // The last window of a command group has switched the whole group on
+        // again, also the commands whose windows are not part of the program.
+        updateAvailability(true);
     });
     showChild(window);
     m_main->RegisterChildForm(windowKey, window, [this, reopenCommand] { runCommand(reopenCommand); }, caption);

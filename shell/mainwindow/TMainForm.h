@@ -19,6 +19,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QMargins>
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -57,6 +58,9 @@ public:
     // clean-up, the server date, the company name, the layout captions, the
     // program names, the switches, the background picture and colour.
     void createFromDatabase() override;
+    // The log-on or the set-up has succeeded: from now on the first show
+    // (backup question, prompts) may run.
+    void startupSucceeded() override;
 
     // ---- Commands -------------------------------------------------------
     // The menu item of a command of the table (by its name).
@@ -138,10 +142,16 @@ private:
     void buildToolBar();
     void buildSections();
     void buildStatusBar();
-    void updateAvailability();
+    // Enables the commands that can run and disables the others; with
+    // onlyDisable, only switches off those that cannot run.
+    void updateAvailability(bool onlyDisable = false);
     void applyIconCaptions();
     void updateSeparators();
     void applyBackground();
+    void queueFirstShow();
+    // The frame over the screen's work area (where moving is forbidden).
+    void coverWorkArea();
+    void keepCoveringWorkArea();
 
     // The opening steps shared by the commands.
     void openAndRegister(CommandState &state, const std::function<QWidget *(QWidget *)> &create);
@@ -183,6 +193,8 @@ private:
     bool m_firstShowDone = false;
     bool m_firstShowOnShow = true;
     bool m_firstShowQueued = false;
+    bool m_startupSucceeded = false;
+    bool m_placeFixed = false;
     bool *m_shortcutRan = nullptr; // set while a shortcut triggers its item
     BirthdayWindowFactory m_birthdayFactory;
     ReminderWindowFactory m_reminderFactory;

@@ -65,7 +65,6 @@ void PickFromList(const PickListBinding &binding, const QString &chosenId, QStri
     QPalette p = form.DBGrid->palette();
     p.setColor(QPalette::Base, qz::DefaultEditColor);
     form.DBGrid->setPalette(p);
-    form.Query_Select->setConnectionName(qz::QZCardDatabase);
     form.Query_Select->setSql(QStringLiteral("SELECT ") + binding.column + QStringLiteral(" FROM ") + binding.table +
                               QStringLiteral(" WHERE ") + binding.column +
                               QStringLiteral(" LIKE :QZVALUE") + qz::kLikeEscape + QStringLiteral(" ORDER BY ") +

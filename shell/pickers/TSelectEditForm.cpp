@@ -8,6 +8,7 @@
 #include "core/TQZDataSource.h"
 #include "core/TQZNDBGrid.h"
 #include "core/TQZQuery.h"
+#include "core/TableStatements.h"
 #include "core/Tag.h"
 #include "platform/data/Field.h"
 #include "platform/data/UpdateSql.h"
@@ -84,7 +85,6 @@ TSelectEditForm::TSelectEditForm(QWidget *parent) : QDialog(parent), ui(std::mak
     DBGrid->ColorOnFocus = qz::DefaultBrowseColor;
     DBGrid->SetKeepHundredRows(true);
 
-    Query->setConnectionName(qz::QZCardDatabase);
     Query->SetSqlType(qz::CurrentSqlType);
     Query->setCachedUpdates(true);
     Query->setUpdateObject(UpdateSQL1);
@@ -156,14 +156,7 @@ bool TSelectEditForm::SetLookupTable(const QString &field, const QString &captio
 
     const QString &F = m_field;
     const QString &T = m_table;
-    UpdateSQL1->setModifySql(QStringLiteral("UPDATE %1\nSET\n  %2 = :%2,\n  EDIT_NAME = :EDIT_NAME,\n"
-                                            "  EDIT_DATE = :EDIT_DATE,\n  CREATE_NAME = :CREATE_NAME,\n"
-                                            "  CREATE_DATE = :CREATE_DATE\nWHERE\n  %2 = :OLD_%2")
-                                 .arg(T, F));
-    UpdateSQL1->setInsertSql(QStringLiteral("INSERT INTO %1\n  (%2, EDIT_NAME, EDIT_DATE, CREATE_NAME, CREATE_DATE)\n"
-                                            "VALUES\n  (:%2, :EDIT_NAME, :EDIT_DATE, :CREATE_NAME, :CREATE_DATE)")
-                                 .arg(T, F));
-    UpdateSQL1->setDeleteSql(QStringLiteral("DELETE FROM %1\nWHERE\n  %2 = :OLD_%2").arg(T, F));
+    qz::SetupTableStatements(UpdateSQL1, T, {F});
 
     Label1->setText(caption);
     setWindowTitle(caption + QStringLiteral("数据选择编辑窗口"));

@@ -63,7 +63,6 @@ TSelectEmployeeForm::TSelectEmployeeForm(QWidget *parent) : QDialog(parent), ui(
     Query_Select->SetFieldsData(m_fields);
     DBGrid->SetGridFieldsData(m_fields);
     DBGrid->SetKeepHundredRows(true);
-    Query_Select->setConnectionName(qz::QZCardDatabase);
 
     QZTreeView->setDataBaseName(qz::QZCardDatabase);
     QZTreeView->setSelectColor(qz::DefaultBrowseColor);

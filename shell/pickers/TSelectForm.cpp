@@ -21,7 +21,6 @@ TSelectForm::TSelectForm(QWidget *parent) : QDialog(parent), ui(std::make_unique
     DBGrid->SetKeepHundredRows(true);
     Query_Select = new TQZQuery(this);
     Query_Select->setObjectName(QStringLiteral("Query_Select"));
-    Query_Select->setConnectionName(qz::QZCardDatabase);
     Source_Select = new TQZDataSource(Query_Select, this);
     Source_Select->setObjectName(QStringLiteral("Source_Select"));
     DBGrid->setDataSource(Source_Select);

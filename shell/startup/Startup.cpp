@@ -16,7 +16,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTimer>
+#include <QTranslator>
 
 #include <cstdio>
 #include <functional>
@@ -74,6 +77,20 @@ void destroyDataModule()
     delete DM;
 }
 
+bool installChineseTexts()
+{
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    QLocale::setDefault(chinese);
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
+}
+
 StartupOutcome runStartup(StartupMainWindow &mainWindow, const StartupOptions &options)
 {
     QGuiApplication::setApplicationDisplayName(kApplicationTitle);
@@ -117,7 +134,10 @@ StartupOutcome runStartup(StartupMainWindow &mainWindow, const StartupOptions &o
         TEnrolForm enrol(nullptr);
         result = platform::DialogPresenter::current().execDialog(&enrol);
     }
-    return {result == QDialog::Accepted, 0};
+    if (result != QDialog::Accepted)
+        return {false, 0};
+    mainWindow.startupSucceeded();
+    return {true, 0};
 }
 
 // ---------------------------------------------------------------------------

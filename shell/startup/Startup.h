@@ -33,6 +33,9 @@ public:
     // The part of the window's creation that reads the database; runs once
     // the database is connected, before the log-on.
     virtual void createFromDatabase() = 0;
+    // Told once the log-on or the first-run set-up has ended with OK; until
+    // then the window must neither show itself nor ask anything.
+    virtual void startupSucceeded() {}
 };
 
 struct StartupOptions {
@@ -54,6 +57,13 @@ StartupOutcome runStartup(StartupMainWindow &mainWindow, const StartupOptions &o
 
 // Destroys the data module, closing the database.
 void destroyDataModule();
+
+// Qt's own texts (Yes/No, "Open", the date picker's day names) in Chinese:
+// the default locale becomes Chinese (China) and Qt's Chinese translations
+// are loaded from Qt's translations folder. Call once, right after the
+// application object exists; false when the translations are not installed
+// (the locale is set all the same).
+bool installChineseTexts();
 
 // The administrators of SYS_USER_TABLE.
 int countAdministrators();

@@ -11,6 +11,7 @@
 #include "core/TQZDataSource.h"
 #include "core/TQZNDBGrid.h"
 #include "core/TQZQuery.h"
+#include "core/TableStatements.h"
 #include "platform/data/Transaction.h"
 #include "platform/data/UpdateSql.h"
 #include "schema/Schema.h"
@@ -33,6 +34,7 @@ const QString kFindHead = QStringLiteral("SELECT * FROM SYS_USER_TABLE WHERE ");
 const QString kFindOrder = QStringLiteral(" ORDER BY USE_ID");
 const QString kValid = QStringLiteral("有效");
 const QString kStopped = QStringLiteral("停用");
+constexpr int kHelpContext = 27;
 
 // Right index (TQZChild::GetRightValue) and applicability column per box CB1..CB6.
 constexpr std::array<int, 6> kRightIndex{0, 3, 4, 5, 6, 1};
@@ -49,6 +51,7 @@ qz::TFieldsData field(const char *name, const char *caption, const char *type, i
     f.DisplayName = QString::fromUtf8(caption);
     f.FieldType = QString::fromLatin1(type);
     f.DisplayWidth = width;
+    f.Visible = width >= 0; // -2: not in the grid
     f.FindKind = findKind;
     f.FindText = findText;
     return f;
@@ -121,39 +124,34 @@ TUserForm::TUserForm(QWidget *owner) : TQZDForm(owner), m_ui(std::make_unique<Ui
 
     Query->SetTableName(QStringLiteral("SYS_USER_TABLE"));
     Query->setSql(QStringLiteral("SELECT  *  FROM  SYS_USER_TABLE"));
-    const QString cols = QStringLiteral("USE_ID, USE_NAME, USE_PASSWORD, SYS_USER, STOP_RIGHT, NOTE, CREATE_NAME, "
-                                        "CREATE_DATE, EDIT_NAME, EDIT_DATE");
-    UpdateSQL1->setInsertSql(QStringLiteral("INSERT INTO SYS_USER_TABLE (") + cols +
-                             QStringLiteral(") VALUES (:USE_ID, :USE_NAME, :USE_PASSWORD, :SYS_USER, :STOP_RIGHT, "
-                                            ":NOTE, :CREATE_NAME, :CREATE_DATE, :EDIT_NAME, :EDIT_DATE)"));
-    UpdateSQL1->setModifySql(QStringLiteral(
-        "UPDATE SYS_USER_TABLE SET USE_ID = :USE_ID, USE_NAME = :USE_NAME, USE_PASSWORD = :USE_PASSWORD, "
-        "SYS_USER = :SYS_USER, STOP_RIGHT = :STOP_RIGHT, NOTE = :NOTE, CREATE_NAME = :CREATE_NAME, "
-        "CREATE_DATE = :CREATE_DATE, EDIT_NAME = :EDIT_NAME, EDIT_DATE = :EDIT_DATE WHERE USE_ID = :OLD_USE_ID"));
-    UpdateSQL1->setDeleteSql(QStringLiteral("DELETE FROM SYS_USER_TABLE WHERE USE_ID = :OLD_USE_ID"));
+    // CREATE_ID and EDIT_ID are named by the grid only; nothing writes them.
+    qz::SetupTableStatements(UpdateSQL1, QStringLiteral("SYS_USER_TABLE"), {QStringLiteral("USE_ID")}, {},
+                             {QStringLiteral("CREATE_ID"), QStringLiteral("EDIT_ID")});
     DBGrid1->setDataSource(DS);
     FindDialog = new qz::TFindSimpleFormDialog(this);
 
+    // The narrow columns (a six-character number, a two-character status)
+    // are widened to their titles.
     m_fields = std::make_shared<qz::TFieldsDataArray>(qz::TFieldsDataArray{
-        field("USE_ID", "用户编号", "C", 0, QStringLiteral("T")),
+        field("USE_ID", "用户编号", "C", 10, QStringLiteral("T")),
         field("USE_NAME", "用户姓名", "C", 0, QStringLiteral("T")),
-        field("SYS_USER", "是否系统用户", "C", -1),
-        field("STOP_RIGHT", "用户状态", "C", 0, QStringLiteral("LS"), QStringLiteral("有效;停用")),
+        field("SYS_USER", "是否系统用户", "C", -2),
+        field("STOP_RIGHT", "用户状态", "C", 10, QStringLiteral("B"), QStringLiteral("有效;停用")),
         field("NOTE", "备注", "C"),
         field("CREATE_NAME", "建档人员", "C"),
         field("CREATE_DATE", "建档日期", "D"),
         field("EDIT_NAME", "修改人员", "C"),
         field("EDIT_DATE", "修改日期", "D"),
-        field("USE_PASSWORD", "用户口令", "C", -1),
-        field("CREATE_ID", "建档人员编号", "C"),
-        field("EDIT_ID", "修改人员编号", "C"),
+        field("USE_PASSWORD", "用户口令", "C", -2),
+        field("CREATE_ID", "建档人员编号", "C", 14),
+        field("EDIT_ID", "修改人员编号", "C", 14),
     });
     m_checks = std::make_shared<qz::TCheckDataArray>(
         qz::TCheckDataArray{uniqueCheck("USE_ID", "用户编号重复"), uniqueCheck("USE_NAME", "用户姓名重复")});
     m_inserts = std::make_shared<qz::TInsertDataArray>();
     m_edits = std::make_shared<qz::TEditDataArray>();
 
-    connect(m_ui->PageControl1, &QTabWidget::currentChanged, this, &TUserForm::PageControl1Change);
+    connect(m_ui->PageControl1, &TQZPageControl::pageChanged, this, &TUserForm::PageControl1Change);
     connect(m_ui->QZDBComboBoxCompose, &QComboBox::activated, this, [this] { QZDBComboBoxComposeClick(); });
     connect(m_ui->QZDBListBoxUser, &QListWidget::itemClicked, this, [this] { QZDBListBoxUserClick(); });
     connect(m_ui->QZDBListBoxProgram, &QListWidget::itemClicked, this, [this] { QZDBListBoxProgramClick(); });
@@ -204,6 +202,11 @@ void TUserForm::FormCreate()
                                                q.value(QStringLiteral("COMPOSE_ID")));
     m_ui->QZDBComboBoxCompose->setCurrentIndex(-1);
     m_ui->PageControl1->setCurrentIndex(0);
+    // The pages are not left while a user is being added or edited, nor
+    // the first one while the list is empty.
+    m_ui->PageControl1->DataSource1 = DS;
+    m_ui->PageControl1->QyMaster = Query;
+    m_ui->PageControl1->HookChanging();
     checked_cancel();
     showCurrentRecord();
 }
@@ -228,6 +231,15 @@ void TUserForm::FormShow()
     Query->SetInsertData(m_inserts);
     Query->SetEditData(m_edits);
 }
+
+bool TUserForm::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    return TQZDForm::event(event);
+}
+
+void TUserForm::FormActivate() { qz::CurrentHelpContext = kHelpContext; }
 
 void TUserForm::FormClose(bool &freeOnClose)
 {

@@ -44,6 +44,8 @@ public:
     void FormCreate() override;
     void FormShow() override;
     void FormClose(bool &freeOnClose) override;
+    // The help context of the window, 27.
+    void FormActivate();
     void button_addClick() override;
     void button_editClick() override;
     void button_saveClick() override;
@@ -63,6 +65,9 @@ public:
     void checked_cancel();
     void checked_enabled();
     void CheckSelect();
+
+protected:
+    bool event(QEvent *event) override;
 
 private:
     void showCurrentRecord();

@@ -15,7 +15,7 @@
 #include "platform/data/Errors.h"
 #include "platform/ui/DialogPresenter.h"
 #include "shell/ProgramDatabase.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -81,18 +81,16 @@ private:
         form->show();
         return form;
     }
-    std::unique_ptr<TempDataRoot> m_root;
-    std::unique_ptr<platform::RecordingDialogPresenter> m_presenter;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter *const m_presenter = &m_fixture.presenter;
     std::unique_ptr<TQZQuery> m_result;
 };
 
 void TestBirthday::init()
 {
-    m_root = std::make_unique<TempDataRoot>();
-    m_presenter = std::make_unique<platform::RecordingDialogPresenter>();
-    qz::resetGlobalState();
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
+    m_fixture.resetState();
+    m_fixture.openDatabase();
+    m_presenter->dialogHandler = nullptr; // every test starts without one
     qz::BirthdayFieldName = QStringLiteral("DATE_FIELD2");
     m_result = std::make_unique<TQZQuery>();
     m_result->setConnectionName(qz::QZCardDatabase);
@@ -103,9 +101,7 @@ void TestBirthday::init()
 void TestBirthday::cleanup()
 {
     m_result.reset();
-    platform::Database::close(qz::QZCardDatabase);
-    m_presenter.reset();
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestBirthday::dayWindow_data()

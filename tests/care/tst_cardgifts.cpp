@@ -18,7 +18,7 @@
 #include "schema/Schema.h"
 #include "shell/ProgramDatabase.h"
 #include "shell/pickers/TSetStatusForm.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QPushButton>
 #include <QtTest>
@@ -133,18 +133,16 @@ private:
             return int(QDialog::Accepted);
         };
     }
-    std::unique_ptr<TempDataRoot> m_root;
-    std::unique_ptr<platform::RecordingDialogPresenter> m_presenter;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter *const m_presenter = &m_fixture.presenter;
 };
 
 void TestCardGifts::init()
 {
-    m_root = std::make_unique<TempDataRoot>();
     app::installOpeners(); // the command table and the openers, as at start-up
-    m_presenter = std::make_unique<platform::RecordingDialogPresenter>();
-    qz::resetGlobalState();
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
+    m_fixture.resetState();
+    m_fixture.openDatabase();
+    m_presenter->dialogHandler = nullptr; // every test starts without one
     qz::CurrentUserId = QStringLiteral("ADMIN");
     qz::CurrentUserName = QStringLiteral("管理员");
     for (const schema::Program &p : schema::programs())
@@ -161,9 +159,7 @@ void TestCardGifts::init()
 void TestCardGifts::cleanup()
 {
     settle();
-    platform::Database::close(qz::QZCardDatabase);
-    m_presenter.reset();
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestCardGifts::moneyRule_data()

@@ -20,7 +20,7 @@
 #include "shell/ProgramDatabase.h"
 #include "shell/mainwindow/TMainForm.h"
 #include "shell/print/PrevForm.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -102,18 +102,16 @@ private:
         form->close();
         settle();
     }
-    std::unique_ptr<TempDataRoot> m_root;
-    std::unique_ptr<platform::RecordingDialogPresenter> m_presenter;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter *const m_presenter = &m_fixture.presenter;
 };
 
 void TestGiftCatalogue::init()
 {
-    m_root = std::make_unique<TempDataRoot>();
     app::installOpeners(); // the command table and the openers, as at start-up
-    m_presenter = std::make_unique<platform::RecordingDialogPresenter>();
-    qz::resetGlobalState();
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
+    m_fixture.resetState();
+    m_fixture.openDatabase();
+    m_presenter->dialogHandler = nullptr; // every test starts without one
     qz::CurrentUserId = QStringLiteral("ADMIN");
     qz::CurrentUserName = QStringLiteral("管理员");
     for (const schema::Program &p : schema::programs())
@@ -126,9 +124,7 @@ void TestGiftCatalogue::init()
 void TestGiftCatalogue::cleanup()
 {
     settle();
-    platform::Database::close(qz::QZCardDatabase);
-    m_presenter.reset();
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestGiftCatalogue::stockValue_data()

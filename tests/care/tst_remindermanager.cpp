@@ -28,7 +28,7 @@
 #include "shell/options/Options.h"
 #include "shell/pickers/TSelectEmployeeForm.h"
 #include "shell/pickers/TSetStatusForm.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -118,18 +118,16 @@ private:
         form->close();
         settle();
     }
-    std::unique_ptr<TempDataRoot> m_root;
-    std::unique_ptr<platform::RecordingDialogPresenter> m_presenter;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter *const m_presenter = &m_fixture.presenter;
 };
 
 void TestReminderManager::init()
 {
-    m_root = std::make_unique<TempDataRoot>();
     app::installOpeners(); // the command table and the openers, as at start-up
-    m_presenter = std::make_unique<platform::RecordingDialogPresenter>();
-    qz::resetGlobalState();
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
+    m_fixture.resetState();
+    m_fixture.openDatabase();
+    m_presenter->dialogHandler = nullptr; // every test starts without one
     qz::CurrentUserId = QStringLiteral("U1");
     qz::CurrentUserName = QStringLiteral("李四");
     qz::CurrentCompanyName = QStringLiteral("测试公司"); // the root of the pickers' trees
@@ -143,9 +141,7 @@ void TestReminderManager::init()
 void TestReminderManager::cleanup()
 {
     settle();
-    platform::Database::close(qz::QZCardDatabase);
-    m_presenter.reset();
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestReminderManager::dateWindows_data()
@@ -184,14 +180,14 @@ void TestReminderManager::dateWindows()
 void TestReminderManager::windowStatements()
 {
     const QString order = QStringLiteral(" ORDER BY AWAKE_DATE,AWAKE_ID");
-    QCOMPARE(care::reminderWindowSql(10, kToday, QString()), QStringLiteral("SELECT * FROM QZ_CLIENT_AWAKE_TABLE ") + order);
-    QCOMPARE(care::reminderWindowSql(10, kToday, QStringLiteral("STATUS = '有效提醒'")),
+    QCOMPARE(care::ReminderWindowSql(10, kToday, QString()), QStringLiteral("SELECT * FROM QZ_CLIENT_AWAKE_TABLE ") + order);
+    QCOMPARE(care::ReminderWindowSql(10, kToday, QStringLiteral("STATUS = '有效提醒'")),
              QStringLiteral("SELECT * FROM QZ_CLIENT_AWAKE_TABLE WHERE STATUS = '有效提醒'") + order);
-    QCOMPARE(care::reminderWindowSql(0, kToday, QStringLiteral("STATUS = '有效提醒'")),
+    QCOMPARE(care::ReminderWindowSql(0, kToday, QStringLiteral("STATUS = '有效提醒'")),
              QStringLiteral("SELECT * FROM QZ_CLIENT_AWAKE_TABLE WHERE STATUS = '有效提醒' AND "
                             "AWAKE_DATE <= '2026-03-31'")
                  + order);
-    QCOMPARE(care::reminderWindowSql(4, kToday, QString()),
+    QCOMPARE(care::ReminderWindowSql(4, kToday, QString()),
              QStringLiteral("SELECT * FROM QZ_CLIENT_AWAKE_TABLE WHERE AWAKE_DATE >= '2026-03-30' AND "
                             "AWAKE_DATE <= '2026-04-05'")
                  + order);

@@ -21,7 +21,7 @@
 #include "shell/pickers/TSelectEditForm.h"
 #include "shell/pickers/TSetStatusForm.h"
 #include "shell/print/PrevForm.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -95,17 +95,15 @@ private:
         form->show();
         return form;
     }
-    std::unique_ptr<TempDataRoot> m_root;
-    std::unique_ptr<platform::RecordingDialogPresenter> m_presenter;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter *const m_presenter = &m_fixture.presenter;
 };
 
 void TestReminders::init()
 {
-    m_root = std::make_unique<TempDataRoot>();
-    m_presenter = std::make_unique<platform::RecordingDialogPresenter>();
-    qz::resetGlobalState();
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
+    m_fixture.resetState();
+    m_fixture.openDatabase();
+    m_presenter->dialogHandler = nullptr; // every test starts without one
     qz::CurrentUserId = QStringLiteral("U1");
     qz::CurrentUserName = QStringLiteral("李四");
 }
@@ -113,9 +111,7 @@ void TestReminders::init()
 void TestReminders::cleanup()
 {
     settle();
-    platform::Database::close(qz::QZCardDatabase);
-    m_presenter.reset();
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestReminders::numbersFollowTheYear()
@@ -270,7 +266,7 @@ void TestReminders::rowColours()
                 status);
     auto form = openList(QStringLiteral("M1"));
     const QColor expected = bgr ? qz::colorFromBgr(bgr) : QColor();
-    QCOMPARE(care::reminderRowColor(status, today.addDays(dayOffset).toString(Qt::ISODate), today), expected);
+    QCOMPARE(care::ReminderRowColor(status, today.addDays(dayOffset).toString(Qt::ISODate), today), expected);
 
     // Through the grid's hook: the background, or the text of a selected cell.
     platform::DataGrid::Cell cell;
@@ -304,7 +300,7 @@ void TestReminders::pickListInputs()
     };
     // Browsing: the helpers do nothing.
     bool stay = false;
-    care::enterReminderList(form->inputs(), true, stay);
+    care::EnterReminderList(form->inputs(), true, stay);
     QVERIFY(tables.isEmpty());
 
     form->button_add->click();
@@ -315,25 +311,25 @@ void TestReminders::pickListInputs()
     // Enter in the empty content opens its list; a cancelled pick keeps the focus there.
     accept = false;
     stay = false;
-    care::enterReminderList(form->inputs(), true, stay);
+    care::EnterReminderList(form->inputs(), true, stay);
     QCOMPARE(tables, QStringList{QStringLiteral("QZ_CLIENT_AWAKE_NAME_TABLE")});
     QVERIFY(stay);
     QVERIFY(form->Query->fieldByName(QStringLiteral("AWAKE_NAME"))->text().isEmpty());
 
     accept = true;
     stay = false;
-    care::enterReminderList(form->inputs(), true, stay);
+    care::EnterReminderList(form->inputs(), true, stay);
     QCOMPARE(form->Query->fieldByName(QStringLiteral("AWAKE_NAME"))->text(), QStringLiteral("电话回访"));
 
     // Enter in a filled content moves on without a list.
     tables.clear();
     stay = false;
-    care::enterReminderList(form->inputs(), true, stay);
+    care::EnterReminderList(form->inputs(), true, stay);
     QVERIFY(tables.isEmpty());
     QVERIFY(!stay);
 
     // The result button uses the member list's result table.
-    QVERIFY(care::pickReminderList(form->inputs(), false));
+    QVERIFY(care::PickReminderList(form->inputs(), false));
     QCOMPARE(tables, QStringList{QStringLiteral("QZ_CLIENT_AWAKE_RESULT_TABLE")});
     QCOMPARE(form->Query->fieldByName(QStringLiteral("AWAKE_RESULT"))->text(), QStringLiteral("已完成"));
 
@@ -341,11 +337,11 @@ void TestReminders::pickListInputs()
     form->Query->fieldByName(QStringLiteral("AWAKE_DATE"))->setText(QStringLiteral("2026-06-01"));
     stay = false;
     const int dialogs = m_presenter->dialogsShown.size();
-    care::enterReminderDate(form->inputs(), stay);
+    care::EnterReminderDate(form->inputs(), stay);
     QVERIFY(!stay);
     QCOMPARE(m_presenter->dialogsShown.size(), dialogs);
     form->QZDBComboEditDate->setText(QStringLiteral("2026-13-01"));
-    care::enterReminderDate(form->inputs(), stay);
+    care::EnterReminderDate(form->inputs(), stay);
     QVERIFY(stay); // the picker was cancelled
     QCOMPARE(m_presenter->dialogsShown.size(), dialogs + 1);
     QVERIFY(m_presenter->texts().last().startsWith(QStringLiteral("错误的")));
@@ -395,7 +391,7 @@ void TestReminders::reportCells()
     QFETCH(int, width);
     QFETCH(bool, twoLines);
     bool two = !twoLines;
-    const QString printed = care::reminderCellText(text, width, &two);
+    const QString printed = care::ReminderCellText(text, width, &two);
     QCOMPARE(two, twoLines);
     QCOMPARE(printed.contains(QLatin1Char('\n')), twoLines);
     QCOMPARE(QString(printed).remove(QLatin1Char('\r')).remove(QLatin1Char('\n')), text);

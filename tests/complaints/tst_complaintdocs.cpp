@@ -13,7 +13,7 @@
 #include "platform/ui/DialogPresenter.h"
 #include "shell/ProgramDatabase.h"
 #include "shell/widgets/TQZ3DLabel.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,7 +32,7 @@ private slots:
     void deletingAComplaintClearsItsDocuments();
 
 private:
-    QString dataFile() const { return m_root->path() + QStringLiteral("/DataFile"); }
+    QString dataFile() const { return m_fixture.root->path() + QStringLiteral("/DataFile"); }
     void exec(const QString &sql)
     {
         QSqlQuery q(platform::Database::connection(shell::kDatabaseName));
@@ -49,17 +49,15 @@ private:
         return out;
     }
 
-    std::unique_ptr<TempDataRoot> m_root;
-    platform::RecordingDialogPresenter m_presenter;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter &m_presenter = m_fixture.presenter;
 };
 
 void TestComplaintDocs::init()
 {
-    qz::resetGlobalState();
-    m_root = std::make_unique<TempDataRoot>();
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
-    qz::DataRootPath = m_root->path();
+    m_fixture.resetState();
+    m_fixture.openDatabase();
+    qz::DataRootPath = m_fixture.root->path();
     qz::CurrentUserName = QStringLiteral("操作员");
     qz::TruckProgramName = QStringLiteral("会员投诉");
     qz::DemandProgramName = QStringLiteral("会员回访");
@@ -67,7 +65,6 @@ void TestComplaintDocs::init()
     qz::ClientNameCaption = QStringLiteral("会员名称");
     complaints::TruckIdCaption = QStringLiteral("投诉编号");
     visits::DemandIdCaption = QStringLiteral("回访编号");
-    platform::DialogPresenter::install(&m_presenter);
     m_presenter.clear();
     TQZQuery::SetClock([] { return QDateTime(QDate(2026, 5, 6), QTime(8, 9, 10)); });
     exec("INSERT INTO QZ_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_REGION_ID, CLIENT_ID, CLIENT_NAME) "
@@ -79,9 +76,7 @@ void TestComplaintDocs::init()
 void TestComplaintDocs::cleanup()
 {
     TQZQuery::SetClock(nullptr);
-    platform::DialogPresenter::install(nullptr);
-    platform::Database::close(shell::kDatabaseName);
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestComplaintDocs::documentOfAComplaint()
@@ -93,8 +88,8 @@ void TestComplaintDocs::documentOfAComplaint()
                                   "WHERE A.CLIENT_RECORD_ID = B.CLIENT_RECORD_ID ORDER BY A.TRUCK_ID"));
     records.open();
 
-    QDir().mkpath(m_root->path() + "/in");
-    const QString source = m_root->path() + "/in/投诉单.pdf";
+    QDir().mkpath(m_fixture.root->path() + "/in");
+    const QString source = m_fixture.root->path() + "/in/投诉单.pdf";
     {
         QFile f(source);
         QVERIFY(f.open(QIODevice::WriteOnly));

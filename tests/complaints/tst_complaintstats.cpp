@@ -11,7 +11,7 @@
 #include "platform/ui/DialogPresenter.h"
 #include "shell/ProgramDatabase.h"
 #include "shell/widgets/TQZ3DLabel.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 #include "visits/RequestDocuments.h"
 
 #include <QPointer>
@@ -42,21 +42,18 @@ private:
         return form;
     }
 
-    std::unique_ptr<TempDataRoot> m_root;
-    platform::RecordingDialogPresenter m_presenter;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter &m_presenter = m_fixture.presenter;
     QPointer<TClientTruckQueryForm> m_form;
 };
 
 void TestComplaintStats::init()
 {
-    qz::resetGlobalState();
+    m_fixture.resetState();
     members::ResetClientColumnCaptions();
     qz::TruckProgramName = QStringLiteral("客户投诉");
     qz::TruckStatsCaption = QStringLiteral("客户投诉资料统计报表");
-    m_root = std::make_unique<TempDataRoot>();
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
-    platform::DialogPresenter::install(&m_presenter);
+    m_fixture.openDatabase();
     m_presenter.clear();
     exec("INSERT INTO QZ_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_REGION_ID, CLIENT_ID, CLIENT_NAME) VALUES "
          "('M1', 'G001', '0001', '甲'), ('M2', 'G001', '0002', '乙')");
@@ -75,9 +72,7 @@ void TestComplaintStats::cleanup()
     if (m_form)
         m_form->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    platform::DialogPresenter::install(nullptr);
-    platform::Database::close(shell::kDatabaseName);
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestComplaintStats::captionsAndFirstFind()

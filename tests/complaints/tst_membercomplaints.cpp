@@ -12,7 +12,7 @@
 #include "platform/data/Database.h"
 #include "platform/ui/DialogPresenter.h"
 #include "shell/ProgramDatabase.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -34,19 +34,16 @@ private:
         QSqlQuery q(platform::Database::connection(shell::kDatabaseName));
         QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
     }
-    std::unique_ptr<TempDataRoot> m_root;
-    platform::RecordingDialogPresenter m_presenter;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter &m_presenter = m_fixture.presenter;
 };
 
 void TestMemberComplaints::init()
 {
-    qz::resetGlobalState();
+    m_fixture.resetState();
     members::ResetClientColumnCaptions();
     qz::TruckProgramName = QStringLiteral("会员投诉");
-    m_root = std::make_unique<TempDataRoot>();
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
-    platform::DialogPresenter::install(&m_presenter);
+    m_fixture.openDatabase();
     m_presenter.clear();
     exec("INSERT INTO QZ_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_REGION_ID, CLIENT_ID, CLIENT_NAME) VALUES "
          "('M1', 'G001', '0001', '甲'), ('M2', 'G001', '0002', '乙')");
@@ -63,9 +60,7 @@ void TestMemberComplaints::cleanup()
 {
     m_presenter.dialogHandler = nullptr;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    platform::DialogPresenter::install(nullptr);
-    platform::Database::close(shell::kDatabaseName);
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestMemberComplaints::listsTheMembersComplaints()

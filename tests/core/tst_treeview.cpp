@@ -67,6 +67,7 @@ private slots:
     void kindAWithoutRowsEndsChildless();
     void emptyCountSlotLoadsNothing();
     void countThatIsNoNumber();
+    void countWithoutKeyKindIsTheHeadAlone();
     void quotedAndBareKeys();
     void cycleInDamagedData();
     void addRenameDelete();
@@ -196,6 +197,21 @@ void TestTreeView::countThatIsNoNumber()
     tree.SetupTree(1, "SELECT 'abc' FROM REGION WHERE PRIOR_ID =", "", "C", "", 0);
     tree.BuildTree();
     QCOMPARE(tree.rootNode()->childCount(), 0);
+}
+
+void TestTreeView::countWithoutKeyKindIsTheHeadAlone()
+{
+    // Without a key kind the tail is no part of the count statement: here it
+    // would not even parse.
+    TQZTreeView tree;
+    standardSlots(tree);
+    tree.SetupTree(1, "SELECT COUNT(*) FROM REGION WHERE PRIOR_ID = 'G001'", "AND (((", "", "", 0);
+    tree.BuildTree();
+    QCOMPARE(captions(tree.rootNode()), QStringList({"华东", "华南"}));
+    QTreeWidgetItem *east = childNamed(tree.rootNode(), "华东");
+    QVERIFY(east);
+    QCOMPARE(east->childCount(), 1); // the placeholder: the head alone counted two rows
+    QVERIFY(TQZTreeView::isPlaceholder(east->child(0)));
 }
 
 void TestTreeView::quotedAndBareKeys()

@@ -23,7 +23,7 @@
 #include "shell/ProgramDatabase.h"
 #include "shell/options/Options.h"
 #include "shell/pickers/TSelectClientRegionForm.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QPushButton>
 #include <QToolButton>
@@ -125,25 +125,22 @@ private:
             return int(QDialog::Rejected);
         };
     }
-    std::unique_ptr<TempDataRoot> m_root;
-    platform::RecordingDialogPresenter m_presenter;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter &m_presenter = m_fixture.presenter;
     QPointer<TClientForm> m_form;
     QStringList m_shown;
 };
 
 void TestClientCommands::init()
 {
-    qz::resetGlobalState();
+    m_fixture.resetState();
     members::ResetClientColumnCaptions();
     qz::CurrentUserName = QStringLiteral("张三");
     qz::CurrentUserId = QStringLiteral("U1");
     qz::CurrentCompanyName = QStringLiteral("本公司");
     qz::IsSystemAdmin = true;
-    m_root = std::make_unique<TempDataRoot>();
     app::installOpeners(); // the command table and the openers, as at start-up
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
-    platform::DialogPresenter::install(&m_presenter);
+    m_fixture.openDatabase();
     m_presenter.clear();
     m_presenter.dialogHandler = nullptr;
     m_shown.clear();
@@ -155,9 +152,7 @@ void TestClientCommands::cleanup()
     if (m_form)
         m_form->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    platform::DialogPresenter::install(nullptr);
-    platform::Database::close(shell::kDatabaseName);
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestClientCommands::noRegionWarnings_data()

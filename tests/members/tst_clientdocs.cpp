@@ -14,7 +14,7 @@
 #include "platform/ui/DialogPresenter.h"
 #include "shell/ProgramDatabase.h"
 #include "shell/widgets/TQZ3DLabel.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,11 +49,11 @@ private slots:
     void openAndExport();
 
 private:
-    QString dataFile() const { return m_root->path() + QStringLiteral("/DataFile"); }
+    QString dataFile() const { return m_fixture.root->path() + QStringLiteral("/DataFile"); }
     QString makeFile(const QString &name, const QByteArray &content)
     {
-        const QString path = m_root->path() + QStringLiteral("/in/") + name;
-        QDir().mkpath(m_root->path() + QStringLiteral("/in"));
+        const QString path = m_fixture.root->path() + QStringLiteral("/in/") + name;
+        QDir().mkpath(m_fixture.root->path() + QStringLiteral("/in"));
         QFile f(path);
         f.open(QIODevice::WriteOnly);
         f.write(content);
@@ -117,22 +117,19 @@ private:
         return list;
     }
 
-    std::unique_ptr<TempDataRoot> m_root;
-    platform::RecordingDialogPresenter m_presenter;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter &m_presenter = m_fixture.presenter;
     QStringList m_opened;
 };
 
 void TestClientDocs::init()
 {
-    qz::resetGlobalState();
-    m_root = std::make_unique<TempDataRoot>();
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
-    qz::DataRootPath = m_root->path();
-    qz::TempPath = m_root->path() + QStringLiteral("/tmp/");
+    m_fixture.resetState();
+    m_fixture.openDatabase();
+    qz::DataRootPath = m_fixture.root->path();
+    qz::TempPath = m_fixture.root->path() + QStringLiteral("/tmp/");
     QDir().mkpath(qz::TempPath);
     qz::CurrentUserName = QStringLiteral("操作员");
-    platform::DialogPresenter::install(&m_presenter);
     m_presenter.clear();
     m_opened.clear();
     records::setDocumentOpener([this](const QString &path) {
@@ -148,9 +145,7 @@ void TestClientDocs::cleanup()
 {
     TQZQuery::SetClock(nullptr);
     records::setDocumentOpener(nullptr);
-    platform::DialogPresenter::install(nullptr);
-    platform::Database::close(shell::kDatabaseName);
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestClientDocs::addedDocumentsAreNumberedAndCopied()
@@ -221,7 +216,7 @@ void TestClientDocs::saveNeedsAFile()
 void TestClientDocs::failedCopyWritesNoRow()
 {
     auto list = openList<TSelectClientFileForm>();
-    m_presenter.fileAnswers << m_root->path() + "/in/missing.doc";
+    m_presenter.fileAnswers << m_fixture.root->path() + "/in/missing.doc";
     runDialog(*list, true, [](TQZAttachmentEditForm *d) {
         chooseFile(d);
         QVERIFY(!d->EditDataSet->isEditing());
@@ -238,7 +233,7 @@ void TestClientDocs::failedCopyWritesNoRow()
         chooseFile(d);
         save(d);
     });
-    m_presenter.fileAnswers << m_root->path() + "/in/missing.doc";
+    m_presenter.fileAnswers << m_fixture.root->path() + "/in/missing.doc";
     runDialog(*list, false, [](TQZAttachmentEditForm *d) {
         chooseFile(d); // confirmed by the presenter's Yes
         QCOMPARE(d->QZDBComboEdit1->text(), QStringLiteral("old.doc"));
@@ -422,7 +417,7 @@ void TestClientDocs::openAndExport()
     QCOMPARE(list->button_find->text(), QStringLiteral("浏览电子文档"));
 
     // Export (first option) to the chosen path.
-    const QString target = m_root->path() + "/out.docx";
+    const QString target = m_fixture.root->path() + "/out.docx";
     m_presenter.dialogHandler = choose;
     m_presenter.fileAnswers << target;
     QTest::keyClick(list.get(), Qt::Key_F10);

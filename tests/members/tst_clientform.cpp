@@ -17,7 +17,7 @@
 #include "platform/data/Errors.h"
 #include "platform/ui/DialogPresenter.h"
 #include "shell/ProgramDatabase.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QPushButton>
 #include <QSqlError>
@@ -108,21 +108,18 @@ private:
             list << f->name();
         return list;
     }
-    std::unique_ptr<TempDataRoot> m_root;
-    platform::RecordingDialogPresenter m_presenter;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter &m_presenter = m_fixture.presenter;
     QPointer<TClientForm> m_form;
 };
 
 void TestClientForm::init()
 {
-    qz::resetGlobalState();
+    m_fixture.resetState();
     members::ResetClientColumnCaptions();
     qz::CurrentUserName = QStringLiteral("张三");
-    m_root = std::make_unique<TempDataRoot>();
     app::installOpeners(); // the command table and the openers, as at start-up
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
-    platform::DialogPresenter::install(&m_presenter);
+    m_fixture.openDatabase();
     m_presenter.clear();
     m_presenter.dialogHandler = nullptr;
 }
@@ -132,9 +129,7 @@ void TestClientForm::cleanup()
     if (m_form)
         m_form->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    platform::DialogPresenter::install(nullptr);
-    platform::Database::close(shell::kDatabaseName);
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestClientForm::freshDatabaseGetsSeedRows()

@@ -9,7 +9,7 @@
 #include "platform/data/Database.h"
 #include "platform/ui/DialogPresenter.h"
 #include "shell/ProgramDatabase.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QPushButton>
 #include <QSqlError>
@@ -32,18 +32,15 @@ private:
         QSqlQuery q(platform::Database::connection(shell::kDatabaseName));
         QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
     }
-    std::unique_ptr<TempDataRoot> m_root;
-    platform::RecordingDialogPresenter m_presenter;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter &m_presenter = m_fixture.presenter;
 };
 
 void TestClientLookup::init()
 {
-    qz::resetGlobalState();
+    m_fixture.resetState();
     qz::ClientIdCaption = QStringLiteral("会员编号");
-    m_root = std::make_unique<TempDataRoot>();
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
-    platform::DialogPresenter::install(&m_presenter);
+    m_fixture.openDatabase();
     m_presenter.clear();
     exec("INSERT INTO QZ_CLIENT_REGION_TABLE (CLIENT_REGION_ID, PRIOR_ID, CLIENT_REGION_NAME, ORDER_ID) VALUES ('R1', 'G001', '华东', 1)");
     exec("INSERT INTO QZ_CLIENT_TABLE (CLIENT_REGION_ID, CLIENT_RECORD_ID, CLIENT_ID, CLIENT_NAME, CLIENT_PHONE, CLIENT_ADD,"
@@ -53,9 +50,7 @@ void TestClientLookup::init()
 
 void TestClientLookup::cleanup()
 {
-    platform::DialogPresenter::install(nullptr);
-    platform::Database::close(shell::kDatabaseName);
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestClientLookup::lookup_data()

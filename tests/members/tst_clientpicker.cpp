@@ -20,7 +20,7 @@
 #include "shell/options/Options.h"
 #include "shell/pickers/TSelectEmployeeForm.h"
 #include "shell/widgets/TQZ3DLabel.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -109,23 +109,20 @@ private:
         return d->result();
     }
 
-    std::unique_ptr<TempDataRoot> m_root;
-    RecordingDialogPresenter m_presenter;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter &m_presenter = m_fixture.presenter;
     std::unique_ptr<platform::Query> m_layout;
     std::unique_ptr<platform::Query> m_regions;
 };
 
 void TestClientPicker::init()
 {
-    qz::resetGlobalState();
-    m_root = std::make_unique<TempDataRoot>();
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
-    qz::DataRootPath = m_root->path();
+    m_fixture.resetState();
+    m_fixture.openDatabase();
+    qz::DataRootPath = m_fixture.root->path();
     qz::CurrentUserName = QStringLiteral("操作员");
     qz::CurrentUserId = QStringLiteral("U1");
     qz::CurrentCompanyName = QStringLiteral("总公司");
-    platform::DialogPresenter::install(&m_presenter);
     m_presenter.clear();
     m_presenter.dialogHandler = nullptr;
     exec("INSERT INTO QZ_CLIENT_REGION_TABLE (CLIENT_REGION_ID, PRIOR_ID, CLIENT_REGION_NAME, ORDER_ID) "
@@ -138,11 +135,9 @@ void TestClientPicker::init()
 
 void TestClientPicker::cleanup()
 {
-    platform::DialogPresenter::install(nullptr);
     m_layout.reset();
     m_regions.reset();
-    platform::Database::close(shell::kDatabaseName);
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestClientPicker::cancelledFirstFindListsNothing()

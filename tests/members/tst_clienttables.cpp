@@ -9,7 +9,7 @@
 #include "platform/data/Errors.h"
 #include "platform/ui/DialogPresenter.h"
 #include "shell/ProgramDatabase.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,22 +87,19 @@ private:
             return false;
         }
     }
-    std::unique_ptr<TempDataRoot> m_root;
+    support::ProgramFixture m_fixture;
     std::unique_ptr<QWidget> m_window;
-    platform::RecordingDialogPresenter m_presenter;
+    platform::RecordingDialogPresenter &m_presenter = m_fixture.presenter;
 };
 
 void TestClientTables::init()
 {
-    qz::resetGlobalState();
+    m_fixture.resetState();
     qz::CurrentUserName = QStringLiteral("张三");
     qz::ServerDate = QStringLiteral("2026-05-06");
     qz::DemandProgramName = QStringLiteral("会员回访");
     qz::TruckProgramName = QStringLiteral("会员投诉");
-    m_root = std::make_unique<TempDataRoot>();
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
-    platform::DialogPresenter::install(&m_presenter);
+    m_fixture.openDatabase();
     m_presenter.clear();
     m_window = std::make_unique<QWidget>();
 }
@@ -110,9 +107,7 @@ void TestClientTables::init()
 void TestClientTables::cleanup()
 {
     m_window.reset();
-    platform::DialogPresenter::install(nullptr);
-    platform::Database::close(shell::kDatabaseName);
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestClientTables::duplicateNumberRefused()

@@ -6,7 +6,7 @@
 #include "members/ClientLayout.h"
 #include "platform/data/Database.h"
 #include "shell/ProgramDatabase.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -39,22 +39,19 @@ private:
         QSqlQuery q(platform::Database::connection(shell::kDatabaseName));
         QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
     }
-    std::unique_ptr<TempDataRoot> m_root;
+    support::ProgramFixture m_fixture;
 };
 
 void TestLayoutRows::init()
 {
-    qz::resetGlobalState();
+    m_fixture.resetState();
     members::ResetClientColumnCaptions();
-    m_root = std::make_unique<TempDataRoot>();
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
+    m_fixture.openDatabase();
 }
 
 void TestLayoutRows::cleanup()
 {
-    platform::Database::close(shell::kDatabaseName);
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestLayoutRows::emptyTableGetsTheDefaultRows()

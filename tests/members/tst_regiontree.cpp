@@ -14,7 +14,7 @@
 #include "platform/ui/DialogPresenter.h"
 #include "shell/ProgramDatabase.h"
 #include "shell/print/PrevForm.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QPushButton>
 #include <QSqlError>
@@ -107,19 +107,16 @@ private:
             return d->result();
         };
     }
-    std::unique_ptr<TempDataRoot> m_root;
-    platform::RecordingDialogPresenter m_presenter;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter &m_presenter = m_fixture.presenter;
     QPointer<TClientRegionForm> m_form;
 };
 
 void TestRegionTree::init()
 {
-    qz::resetGlobalState();
+    m_fixture.resetState();
     qz::CurrentUserName = QStringLiteral("张三");
-    m_root = std::make_unique<TempDataRoot>();
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
-    platform::DialogPresenter::install(&m_presenter);
+    m_fixture.openDatabase();
     m_presenter.clear();
 }
 
@@ -133,9 +130,7 @@ void TestRegionTree::cleanup()
     if (PrevForm)
         PrevForm->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    platform::DialogPresenter::install(nullptr);
-    platform::Database::close(shell::kDatabaseName);
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestRegionTree::addUnderRootNumbersAmongSiblings()

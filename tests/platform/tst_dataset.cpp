@@ -408,7 +408,17 @@ void TestDataSet::conversions_data()
     QTest::newRow("float letters") << int(FieldType::Float) << QVariant("1,2") << QString() << true;
     QTest::newRow("float empty") << int(FieldType::Float) << QVariant("") << QString() << false;
     QTest::newRow("date from QDate") << int(FieldType::Date) << QVariant(QDate(2024, 2, 9)) << "2024-02-09" << false;
-    QTest::newRow("date text kept") << int(FieldType::Date) << QVariant("2024-2-9") << "2024-2-9" << false;
+    QTest::newRow("date text written yyyy-mm-dd") << int(FieldType::Date) << QVariant("2024-2-9") << "2024-02-09" << false;
+    QTest::newRow("date with slashes") << int(FieldType::Date) << QVariant("2024/12/27") << "2024-12-27" << false;
+    QTest::newRow("leap day") << int(FieldType::Date) << QVariant("2024-02-29") << "2024-02-29" << false;
+    QTest::newRow("no 29 February in 2026") << int(FieldType::Date) << QVariant("2026-02-29") << QString() << true;
+    QTest::newRow("no 30 February") << int(FieldType::Date) << QVariant("2026-02-30") << QString() << true;
+    QTest::newRow("month 13") << int(FieldType::Date) << QVariant("1990-13-01") << QString() << true;
+    QTest::newRow("no date at all") << int(FieldType::Date) << QVariant("abc") << QString() << true;
+    QTest::newRow("date-time keeps its time") << int(FieldType::DateTime) << QVariant("2026-2-3 08:30:00")
+                                              << "2026-02-03 08:30:00" << false;
+    QTest::newRow("date-time on 31 April") << int(FieldType::DateTime) << QVariant("2026-04-31 08:30:00") << QString()
+                                           << true;
     QTest::newRow("boolean yes") << int(FieldType::Boolean) << QVariant(QStringLiteral("是")) << "True" << false;
     QTest::newRow("boolean bad") << int(FieldType::Boolean) << QVariant("maybe") << QString() << true;
 }
@@ -426,6 +436,17 @@ void TestDataSet::conversions()
     if (refused) {
         QVERIFY_THROWS_EXCEPTION(ConversionError, f->setValue(input));
         QVERIFY(f->isNull());
+        if (FieldType(type) == FieldType::Date || FieldType(type) == FieldType::DateTime) {
+            // Dates are refused in the words of the record rules.
+            f->setDisplayLabel(QStringLiteral("入库日期"));
+            QString message;
+            try {
+                f->setText(input.toString());
+            } catch (const ConversionError &e) {
+                message = e.message();
+            }
+            QCOMPARE(message, QStringLiteral("入库日期是错误的数据"));
+        }
     } else {
         f->setValue(input);
         QCOMPARE(f->text(), text);

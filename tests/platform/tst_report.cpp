@@ -89,11 +89,54 @@ QString bandOps(const ReportPage &page, const PlacedBand &band)
     return out.join(QLatin1Char(','));
 }
 
-QString pdfText(const QString &pdf, int page)
+// A two-column A4 report: 247 mm between header and footer hold 70 rows of
+// 3.5 mm a column; the row target ends a column at 68.
+struct ColumnReport {
+    MemoryRowSource rows{{QStringLiteral("NAME")}};
+    Report report{QStringLiteral("RepColumns")};
+
+    ColumnReport(int records, int target)
+    {
+        for (int i = 1; i <= records; ++i)
+            rows.addRow({QStringLiteral("客户%1").arg(i, 3, 10, QLatin1Char('0'))});
+        report.rowSource = &rows;
+        report.columns = 2;
+        report.columnSpacing = 4;
+        report.page.topMargin = report.page.bottomMargin = 10;
+        ReportBand *header = report.addBand(BandKind::PageHeader, 14);
+        header->addLabel(QStringLiteral("收款统计"), QRectF(0, 0, 190, 8))->alignment = Qt::AlignCenter;
+        ReportBand *columnHeader = report.addBand(BandKind::ColumnHeader, 6);
+        columnHeader->addLabel(QStringLiteral("名称"), QRectF(0, 0, 40, 6));
+        ReportBand *detail = report.addBand(BandKind::Detail, 3.5);
+        detail->addDataText(QStringLiteral("NAME"), QRectF(0, 0, 40, 3.5));
+        ReportBand *summary = report.addBand(BandKind::Summary, 6);
+        summary->addLabel(QStringLiteral("合计："), QRectF(0, 0, 40, 6));
+        ReportBand *footer = report.addBand(BandKind::PageFooter, 10);
+        footer->addSysText(SysTextKind::PageNumber, QRectF(0, 0, 40, 10), QStringLiteral("第"));
+        report.onStartPage = [target](Report &r) { r.SetPageRowCount(target); };
+    }
+};
+
+// Where a text was drawn: page (1-based) and the top left corner, or page 0.
+struct Placed {
+    int page = 0;
+    QPointF at;
+};
+Placed placedText(const PreparedReport &p, const QString &text)
+{
+    for (int i = 0; i < p.pageCount(); ++i)
+        for (const DrawOp &op : p.pages.at(i).ops)
+            if (op.type == DrawOp::Text && op.text == text)
+                return {i + 1, op.rect.topLeft()};
+    return {};
+}
+
+QString pdfText(const QString &pdf, int page, const QStringList &extra = {})
 {
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                                          QString::number(page), pdf, QStringLiteral("-")});
+    p.start(QStringLiteral("pdftotext"), QStringList{QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                                     QString::number(page)}
+                                             + extra + QStringList{pdf, QStringLiteral("-")});
     p.waitForFinished(60000);
     QString text = QString::fromUtf8(p.readAllStandardOutput());
     text.remove(QRegularExpression(QStringLiteral("\\s")));
@@ -124,6 +167,9 @@ private slots:
     void displayFormats_data();
     void displayFormats();
     void pdfPagesAndTexts();
+    void pageColumns_data();
+    void pageColumns();
+    void pageColumnsInPdf();
     void printerCheck();
     void previewControl();
 };
@@ -343,6 +389,85 @@ void TestReport::pdfPagesAndTexts()
     QVERIFY(third.contains(QStringLiteral("客户077")));
     QVERIFY(third.contains(QStringLiteral("客户100")));
     QVERIFY(!third.contains(QStringLiteral("客户076")));
+}
+
+void TestReport::pageColumns_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<QString>("pages");
+    QTest::addColumn<QString>("row");      // a row whose place is checked
+    QTest::addColumn<int>("rowPage");
+    QTest::addColumn<int>("rowColumn");
+    QTest::addColumn<bool>("rowOnTop");    // at the top of its column
+
+    QTest::newRow("row 69 opens the second column") << 150 << 68 << "136+0|14+54" << "客户069" << 1 << 1 << true;
+    QTest::newRow("row 68 ends the first") << 150 << 68 << "136+0|14+54" << "客户068" << 1 << 0 << false;
+    QTest::newRow("row 137 opens page 2") << 150 << 68 << "136+0|14+54" << "客户137" << 2 << 0 << true;
+    QTest::newRow("filler pads the last column") << 100 << 68 << "100+36" << "客户100" << 1 << 1 << false;
+    // Without a target a column ends where the next row no longer fits.
+    QTest::newRow("no target: 70 rows a column") << 150 << 0 << "140+0|10+0" << "客户071" << 1 << 1 << true;
+}
+
+void TestReport::pageColumns()
+{
+    QFETCH(int, records);
+    QFETCH(int, target);
+    QFETCH(QString, pages);
+    QFETCH(QString, row);
+    QFETCH(int, rowPage);
+    QFETCH(int, rowColumn);
+    QFETCH(bool, rowOnTop);
+
+    ColumnReport r(records, target);
+    r.report.prepare();
+    const PreparedReport &p = *r.report.prepared();
+    QCOMPARE(pageRows(p), pages);
+    const Placed first = placedText(p, QStringLiteral("客户001"));
+    const Placed at = placedText(p, row);
+    QCOMPARE(at.page, rowPage);
+    const double columnLeft = 10 + rowColumn * (r.report.columnWidth() + 4);
+    QCOMPARE(at.at.x(), columnLeft);
+    QCOMPARE(qFuzzyCompare(at.at.y(), first.at.y()), rowOnTop);
+    // The summary spans the page below the longest column.
+    const Placed total = placedText(p, QStringLiteral("合计："));
+    QCOMPARE(total.at.x(), 10.0);
+    QVERIFY(total.page == p.pageCount());
+    // Each column repeats the column header.
+    int headers = 0;
+    for (const DrawOp &op : p.pages.first().ops)
+        headers += op.type == DrawOp::Text && op.text == QStringLiteral("名称");
+    QCOMPARE(headers, 2);
+}
+
+void TestReport::pageColumnsInPdf()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed");
+    TempDataRoot root;
+    ColumnReport r(150, 68);
+    const QString pdf = root.path() + QStringLiteral("/columns.pdf");
+    QString error;
+    QVERIFY2(r.report.exportPdf(pdf, &error), qPrintable(error));
+    // Halves of the A4 page in points: the columns start at 10 mm and at 107 mm.
+    const QStringList left{QStringLiteral("-x"), QStringLiteral("0"), QStringLiteral("-y"), QStringLiteral("0"),
+                           QStringLiteral("-W"), QStringLiteral("300"), QStringLiteral("-H"), QStringLiteral("842")};
+    const QStringList right{QStringLiteral("-x"), QStringLiteral("300"), QStringLiteral("-y"), QStringLiteral("0"),
+                            QStringLiteral("-W"), QStringLiteral("295"), QStringLiteral("-H"), QStringLiteral("842")};
+    const QString firstLeft = pdfText(pdf, 1, left), firstRight = pdfText(pdf, 1, right);
+    QVERIFY2(firstLeft.contains(QStringLiteral("客户001")) && firstLeft.contains(QStringLiteral("客户068")),
+             qPrintable(firstLeft));
+    QVERIFY(!firstLeft.contains(QStringLiteral("客户069")));
+    // The right column reads from row 69 down to row 136.
+    QVERIFY2(firstRight.indexOf(QStringLiteral("客户")) == firstRight.indexOf(QStringLiteral("客户069")),
+             qPrintable(firstRight));
+    QVERIFY(firstRight.contains(QStringLiteral("客户136")));
+    QVERIFY(!firstRight.contains(QStringLiteral("客户068")) && !firstRight.contains(QStringLiteral("客户137")));
+    const QString second = pdfText(pdf, 2);
+    QVERIFY(second.contains(QStringLiteral("第2")));
+    QVERIFY(second.indexOf(QStringLiteral("客户")) == second.indexOf(QStringLiteral("客户137")));
+    QVERIFY(second.contains(QStringLiteral("客户150")) && second.contains(QStringLiteral("合计：")));
+    QVERIFY(pdfText(pdf, 1).contains(QStringLiteral("第1")));
 }
 
 void TestReport::printerCheck()

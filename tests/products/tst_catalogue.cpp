@@ -11,7 +11,7 @@
 #include "products/CatalogueRules.h"
 #include "products/ItemKind.h"
 #include "shell/ProgramDatabase.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -110,19 +110,16 @@ private:
         return q;
     }
 
-    std::unique_ptr<TempDataRoot> m_root;
-    platform::RecordingDialogPresenter m_presenter;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter &m_presenter = m_fixture.presenter;
     qz::TFieldsDataArrayPtr m_fields;
     qz::TInsertDataArrayPtr m_inserts;
 };
 
 void TestCatalogue::init()
 {
-    qz::resetGlobalState();
-    m_root = std::make_unique<TempDataRoot>();
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
-    platform::DialogPresenter::install(&m_presenter);
+    m_fixture.resetState();
+    m_fixture.openDatabase();
     m_presenter.clear();
     qz::CurrentUserName = QStringLiteral("操作员");
     qz::ServerDate = QStringLiteral("2026-03-04");
@@ -130,9 +127,7 @@ void TestCatalogue::init()
 
 void TestCatalogue::cleanup()
 {
-    platform::DialogPresenter::install(nullptr);
-    platform::Database::close(shell::kDatabaseName);
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestCatalogue::kindTexts_data()
@@ -243,7 +238,7 @@ void TestCatalogue::attachmentCascade()
 {
     QFETCH(bool, product);
     const ItemKind &k = kindOf(product);
-    qz::DataRootPath = m_root->path();
+    qz::DataRootPath = m_fixture.root->path();
     QDir().mkpath(products::AttachmentFolder());
     auto touch = [](const QString &name) {
         QFile f(products::AttachmentFolder() + name);

@@ -20,7 +20,7 @@
 #include "shell/ProgramDatabase.h"
 #include "shell/mainwindow/MainCommands.h"
 #include "shell/print/PrevForm.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QPushButton>
 #include <QSqlError>
@@ -136,31 +136,26 @@ private:
         return out;
     }
 
-    std::unique_ptr<TempDataRoot> m_root;
-    platform::RecordingDialogPresenter m_presenter;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter &m_presenter = m_fixture.presenter;
 };
 
 void TestCatalogueWindow::init()
 {
-    qz::resetGlobalState();
-    m_root = std::make_unique<TempDataRoot>();
+    m_fixture.resetState();
     app::installOpeners(); // the command table and the openers, as at start-up
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
-    platform::DialogPresenter::install(&m_presenter);
+    m_fixture.openDatabase();
     m_presenter.clear();
     qz::CurrentUserId = QStringLiteral("U1");
     qz::CurrentUserName = QStringLiteral("操作员");
     qz::ServerDate = QStringLiteral("2026-03-04");
-    qz::DataRootPath = m_root->path();
+    qz::DataRootPath = m_fixture.root->path();
     exec("DELETE FROM SYS_RIGHT_TABLE");
 }
 
 void TestCatalogueWindow::cleanup()
 {
-    platform::DialogPresenter::install(nullptr);
-    platform::Database::close(shell::kDatabaseName);
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestCatalogueWindow::listAndStockValues_data()

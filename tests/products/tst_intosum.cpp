@@ -13,7 +13,7 @@
 #include "products/TSelectIntoEndProductForm.h"
 #include "reports/TSelectPrintTableForm.h"
 #include "shell/ProgramDatabase.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -126,19 +126,16 @@ private:
         form->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    std::unique_ptr<TempDataRoot> m_root;
-    platform::RecordingDialogPresenter m_presenter;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter &m_presenter = m_fixture.presenter;
     std::function<void(TSelectIntoItemForm *)> m_lines;
     std::function<void(TSelectPrintTableForm *)> m_print;
 };
 
 void TestIntoSum::init()
 {
-    qz::resetGlobalState();
-    m_root = std::make_unique<TempDataRoot>();
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
-    platform::DialogPresenter::install(&m_presenter);
+    m_fixture.resetState();
+    m_fixture.openDatabase();
     m_presenter.clear();
     m_lines = nullptr;
     m_print = nullptr;
@@ -159,9 +156,7 @@ void TestIntoSum::init()
 
 void TestIntoSum::cleanup()
 {
-    platform::DialogPresenter::install(nullptr);
-    platform::Database::close(shell::kDatabaseName);
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestIntoSum::typeSumsFollowTheTree_data()

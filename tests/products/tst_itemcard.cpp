@@ -9,7 +9,7 @@
 #include "platform/ui/DialogPresenter.h"
 #include "products/TShowEndProductForm.h"
 #include "shell/ProgramDatabase.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -41,17 +41,14 @@ private:
         q->OpenData();
         return q;
     }
-    std::unique_ptr<TempDataRoot> m_root;
-    platform::RecordingDialogPresenter m_presenter;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter &m_presenter = m_fixture.presenter;
 };
 
 void TestItemCard::init()
 {
-    qz::resetGlobalState();
-    m_root = std::make_unique<TempDataRoot>();
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
-    platform::DialogPresenter::install(&m_presenter);
+    m_fixture.resetState();
+    m_fixture.openDatabase();
     m_presenter.clear();
     exec("INSERT INTO BOM_ENDPRODUCT_TYPE_TABLE (ENDPRODUCT_TYPE_ID, PRIOR_ID, ENDPRODUCT_TYPE_NAME, ORDER_ID) "
          "VALUES ('A', 'G001', '电器', 1), ('A1', 'A', '电视', 1)");
@@ -64,9 +61,7 @@ void TestItemCard::init()
 
 void TestItemCard::cleanup()
 {
-    platform::DialogPresenter::install(nullptr);
-    platform::Database::close(shell::kDatabaseName);
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestItemCard::cardFollowsTheList()

@@ -11,7 +11,7 @@
 #include "platform/ui/DialogPresenter.h"
 #include "products/ItemAttachmentForms.h"
 #include "shell/ProgramDatabase.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,11 +72,11 @@ private slots:
     void familiesKeepTheirFilesApart();
 
 private:
-    QString dataFile() const { return m_root->path() + QStringLiteral("/DataFile"); }
+    QString dataFile() const { return m_fixture.root->path() + QStringLiteral("/DataFile"); }
     QString makeFile(const QString &name, const QByteArray &content)
     {
-        QDir().mkpath(m_root->path() + QStringLiteral("/in"));
-        const QString path = m_root->path() + QStringLiteral("/in/") + name;
+        QDir().mkpath(m_fixture.root->path() + QStringLiteral("/in"));
+        const QString path = m_fixture.root->path() + QStringLiteral("/in/") + name;
         QFile f(path);
         f.open(QIODevice::WriteOnly);
         f.write(content);
@@ -117,19 +117,16 @@ private:
         return out;
     }
 
-    std::unique_ptr<TempDataRoot> m_root;
-    platform::RecordingDialogPresenter m_presenter;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter &m_presenter = m_fixture.presenter;
 };
 
 void TestItemDocs::init()
 {
-    qz::resetGlobalState();
-    m_root = std::make_unique<TempDataRoot>();
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
-    qz::DataRootPath = m_root->path();
+    m_fixture.resetState();
+    m_fixture.openDatabase();
+    qz::DataRootPath = m_fixture.root->path();
     qz::CurrentUserName = QStringLiteral("操作员");
-    platform::DialogPresenter::install(&m_presenter);
     m_presenter.clear();
     TQZQuery::SetClock([] { return kNoon; });
 }
@@ -137,9 +134,7 @@ void TestItemDocs::init()
 void TestItemDocs::cleanup()
 {
     TQZQuery::SetClock(nullptr);
-    platform::DialogPresenter::install(nullptr);
-    platform::Database::close(shell::kDatabaseName);
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestItemDocs::families_data()

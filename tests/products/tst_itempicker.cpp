@@ -16,7 +16,7 @@
 #include "products/ItemKind.h"
 #include "products/TSelectItemEditForm.h"
 #include "shell/ProgramDatabase.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -136,28 +136,23 @@ private:
         QApplication::sendEvent(edit, &key);
     }
 
-    std::unique_ptr<TempDataRoot> m_root;
-    platform::RecordingDialogPresenter m_presenter;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter &m_presenter = m_fixture.presenter;
 };
 
 void TestItemPicker::init()
 {
-    qz::resetGlobalState();
-    m_root = std::make_unique<TempDataRoot>();
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
-    platform::DialogPresenter::install(&m_presenter);
+    m_fixture.resetState();
+    m_fixture.openDatabase();
     m_presenter.clear();
     qz::CurrentUserId = QStringLiteral("U1");
     qz::CurrentUserName = QStringLiteral("操作员");
-    qz::DataRootPath = m_root->path();
+    qz::DataRootPath = m_fixture.root->path();
 }
 
 void TestItemPicker::cleanup()
 {
-    platform::DialogPresenter::install(nullptr);
-    platform::Database::close(shell::kDatabaseName);
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestItemPicker::listFollowsTypeSubtree_data()

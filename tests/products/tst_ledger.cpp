@@ -11,7 +11,7 @@
 #include "platform/ui/DialogPresenter.h"
 #include "products/TShowIntoOutEndproductFindForm.h"
 #include "shell/ProgramDatabase.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QLabel>
 #include <QSqlError>
@@ -94,17 +94,14 @@ private:
         form->show();
         return form;
     }
-    std::unique_ptr<TempDataRoot> m_root;
-    platform::RecordingDialogPresenter m_presenter;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter &m_presenter = m_fixture.presenter;
 };
 
 void TestLedger::init()
 {
-    qz::resetGlobalState();
-    m_root = std::make_unique<TempDataRoot>();
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
-    platform::DialogPresenter::install(&m_presenter);
+    m_fixture.resetState();
+    m_fixture.openDatabase();
     m_presenter.clear();
     addInto("I2", "2026-03-01", "电视机", 5, "已审核");
     addInto("I1", "2026-01-15", "电视机", 10, "已审核");
@@ -116,9 +113,7 @@ void TestLedger::init()
 
 void TestLedger::cleanup()
 {
-    platform::DialogPresenter::install(nullptr);
-    platform::Database::close(shell::kDatabaseName);
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestLedger::productLedger()

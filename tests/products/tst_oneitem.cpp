@@ -16,7 +16,7 @@
 #include "products/TShowIntoEndProductForm.h"
 #include "shell/ProgramDatabase.h"
 #include "shell/pickers/TSetStatusForm.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -92,19 +92,16 @@ private:
         q->first();
         return out;
     }
-    std::unique_ptr<TempDataRoot> m_root;
-    platform::RecordingDialogPresenter m_presenter;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter &m_presenter = m_fixture.presenter;
     std::unique_ptr<TQZQuery> m_catalogue;
     std::unique_ptr<platform::UpdateSql> m_catalogueSql;
 };
 
 void TestOneItem::init()
 {
-    qz::resetGlobalState();
-    m_root = std::make_unique<TempDataRoot>();
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
-    platform::DialogPresenter::install(&m_presenter);
+    m_fixture.resetState();
+    m_fixture.openDatabase();
     m_presenter.clear();
     qz::CurrentUserName = QStringLiteral("录入员");
     qz::ServerDate = QStringLiteral("2026-12-21");
@@ -129,9 +126,7 @@ void TestOneItem::cleanup()
 {
     m_catalogue.reset();
     m_catalogueSql.reset();
-    platform::DialogPresenter::install(nullptr);
-    platform::Database::close(shell::kDatabaseName);
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestOneItem::listFollowsTheCatalogue()

@@ -13,7 +13,7 @@
 #include "shell/pickers/TSetStatusForm.h"
 #include "shell/widgets/TErrorMsgForm.h"
 #include "core/QZEdits.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -103,8 +103,8 @@ private:
             return int(QDialog::Rejected);
         };
     }
-    std::unique_ptr<TempDataRoot> m_root;
-    platform::RecordingDialogPresenter m_presenter;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter &m_presenter = m_fixture.presenter;
     std::unique_ptr<platform::UpdateSql> m_full, m_status;
     QString m_offered;
     QStringList m_messageLines;
@@ -112,11 +112,8 @@ private:
 
 void TestStockIn::init()
 {
-    qz::resetGlobalState();
-    m_root = std::make_unique<TempDataRoot>();
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
-    platform::DialogPresenter::install(&m_presenter);
+    m_fixture.resetState();
+    m_fixture.openDatabase();
     m_presenter.clear();
     m_messageLines.clear();
     qz::CurrentUserName = QStringLiteral("录入员");
@@ -131,9 +128,7 @@ void TestStockIn::cleanup()
 {
     m_full.reset();
     m_status.reset();
-    platform::DialogPresenter::install(nullptr);
-    platform::Database::close(shell::kDatabaseName);
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestStockIn::verificationMovesStock_data()

@@ -19,8 +19,9 @@
 #include "products/TShowEndProductForm.h"
 #include "reports/TSelectPrintTableForm.h"
 #include "shell/ProgramDatabase.h"
+#include "core/Guarded.h"
 #include "shell/pickers/TSetStatusForm.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -39,6 +40,7 @@ private slots:
     void addInTheDialogPresetsTheType();
     void dialogAmounts_data();
     void dialogAmounts();
+    void impossibleDateRefused();
     void verifyFromDialogAndList();
     void productPickFillsTheLine();
     void itemCardFromTheList();
@@ -132,8 +134,8 @@ private:
         form->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    std::unique_ptr<TempDataRoot> m_root;
-    platform::RecordingDialogPresenter m_presenter;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter &m_presenter = m_fixture.presenter;
     bool m_cancelFind = false;
     int m_sortAsked = 0;
     QString m_status;
@@ -145,11 +147,8 @@ private:
 
 void TestStockInList::init()
 {
-    qz::resetGlobalState();
-    m_root = std::make_unique<TempDataRoot>();
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
-    platform::DialogPresenter::install(&m_presenter);
+    m_fixture.resetState();
+    m_fixture.openDatabase();
     m_presenter.clear();
     m_cancelFind = false;
     m_sortAsked = 0;
@@ -178,9 +177,7 @@ void TestStockInList::init()
 
 void TestStockInList::cleanup()
 {
-    platform::DialogPresenter::install(nullptr);
-    platform::Database::close(shell::kDatabaseName);
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestStockInList::listOfATypeSubtree()
@@ -290,6 +287,34 @@ void TestStockInList::dialogAmounts()
     form->button_addClick();
     QCOMPARE(gotPrice, price);
     QCOMPARE(gotMoney, money);
+    closeForm(form);
+}
+
+void TestStockInList::impossibleDateRefused()
+{
+    // A typed 30 February never reaches the table; the save says why.
+    auto *form = openForm();
+    QString typedDate, afterSave;
+    bool stillEditing = false;
+    m_dialog = [&](TEditIntoItemNameForm *d) {
+        auto *q = d->EditDataSet.data();
+        q->fieldByName("ENDPRODUCT_NAME")->setText("电视机");
+        q->fieldByName("ENDPRODUCT_INTO_NUMBER")->setText("4");
+        d->QZDBComboEdit8->clear();
+        QTest::keyClicks(d->QZDBComboEdit8, "2026-02-30");
+        typedDate = d->QZDBComboEdit8->text();
+        m_presenter.clear();
+        qz::guarded(d, [d] { d->button_saveClick(); });
+        afterSave = m_presenter.texts().join('|');
+        stillEditing = q->isEditing();
+        d->button_cancelClick();
+        d->close();
+    };
+    form->button_addClick();
+    QCOMPARE(typedDate, QStringLiteral("2026-02-30"));
+    QCOMPARE(afterSave, QStringLiteral("入库日期是错误的数据"));
+    QVERIFY(stillEditing);
+    QCOMPARE(value("SELECT COUNT(*) FROM QZ_INTO_ENDPRODUCT_TABLE WHERE INTO_DATE = '2026-02-30'"), QStringLiteral("0"));
     closeForm(form);
 }
 

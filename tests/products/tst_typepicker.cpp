@@ -8,7 +8,7 @@
 #include "platform/ui/DialogPresenter.h"
 #include "products/TSelectTypeForm.h"
 #include "shell/ProgramDatabase.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QPushButton>
 #include <QSqlError>
@@ -33,17 +33,14 @@ private:
             q.addBindValue(p);
         QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
     }
-    std::unique_ptr<TempDataRoot> m_root;
-    platform::RecordingDialogPresenter m_presenter;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter &m_presenter = m_fixture.presenter;
 };
 
 void TestTypePicker::init()
 {
-    qz::resetGlobalState();
-    m_root = std::make_unique<TempDataRoot>();
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
-    platform::DialogPresenter::install(&m_presenter);
+    m_fixture.resetState();
+    m_fixture.openDatabase();
     m_presenter.clear();
     for (const char *table : {"BOM_ENDPRODUCT_TYPE_TABLE", "QZ_ADJUNCT_TYPE_TABLE"}) {
         const QString t = QString::fromLatin1(table);
@@ -56,9 +53,7 @@ void TestTypePicker::init()
 
 void TestTypePicker::cleanup()
 {
-    platform::DialogPresenter::install(nullptr);
-    platform::Database::close(shell::kDatabaseName);
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestTypePicker::choosing_data()

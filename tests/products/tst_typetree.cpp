@@ -15,7 +15,7 @@
 #include "products/TTypeTreeForm.h"
 #include "shell/ProgramDatabase.h"
 #include "shell/print/PrevForm.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QPushButton>
 #include <QSqlError>
@@ -121,17 +121,14 @@ private:
         };
     }
 
-    std::unique_ptr<TempDataRoot> m_root;
-    platform::RecordingDialogPresenter m_presenter;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter &m_presenter = m_fixture.presenter;
 };
 
 void TestTypeTree::init()
 {
-    qz::resetGlobalState();
-    m_root = std::make_unique<TempDataRoot>();
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
-    platform::DialogPresenter::install(&m_presenter);
+    m_fixture.resetState();
+    m_fixture.openDatabase();
     m_presenter.clear();
     qz::CurrentUserName = QStringLiteral("操作员");
 }
@@ -140,9 +137,7 @@ void TestTypeTree::cleanup()
 {
     if (PrevForm)
         delete PrevForm.data();
-    platform::DialogPresenter::install(nullptr);
-    platform::Database::close(shell::kDatabaseName);
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestTypeTree::addUnderSelectedNode_data()

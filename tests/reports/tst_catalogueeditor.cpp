@@ -14,7 +14,7 @@
 #include "reports/TSavePrintTableForm.h"
 #include "reports/TemplateStorage.h"
 #include "shell/ProgramDatabase.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QApplication>
 #include <QFile>
@@ -70,17 +70,14 @@ private slots:
 
 private:
     std::unique_ptr<TSavePrintTableEditForm> makeEditor(const QString &folder, const QString &table = QString());
-    std::unique_ptr<TempDataRoot> m_root;
-    platform::RecordingDialogPresenter m_presenter;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter &m_presenter = m_fixture.presenter;
 };
 
 void TestCatalogueEditor::init()
 {
-    qz::resetGlobalState();
-    m_root = std::make_unique<TempDataRoot>();
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
-    platform::DialogPresenter::install(&m_presenter);
+    m_fixture.resetState();
+    m_fixture.openDatabase();
     m_presenter.clear();
     exec(QStringLiteral("DELETE FROM SYS_PRINT_NAME_TABLE"));
     addEntry(QStringLiteral("S"), QStringLiteral("BX1"), QStringLiteral("甲表"), QStringLiteral("M"));
@@ -91,9 +88,7 @@ void TestCatalogueEditor::init()
 
 void TestCatalogueEditor::cleanup()
 {
-    platform::DialogPresenter::install(nullptr);
-    platform::Database::close(shell::kDatabaseName);
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 std::unique_ptr<TSavePrintTableEditForm> TestCatalogueEditor::makeEditor(const QString &folder,
@@ -116,7 +111,7 @@ std::unique_ptr<TSavePrintTableEditForm> TestCatalogueEditor::makeEditor(const Q
 
 void TestCatalogueEditor::listsSlotAndKindAndChooses()
 {
-    auto form = makeEditor(m_root->dataFolder());
+    auto form = makeEditor(m_fixture.root->dataFolder());
     QCOMPARE(form->Query->recordCount(), 2);
     QVERIFY(form->button_add->isHidden());
     QVERIFY(form->button_All->isHidden());
@@ -130,7 +125,7 @@ void TestCatalogueEditor::listsSlotAndKindAndChooses()
 void TestCatalogueEditor::emptyListRefusesOk()
 {
     exec(QStringLiteral("DELETE FROM SYS_PRINT_NAME_TABLE WHERE PRINT_TYPE = 'M'"));
-    auto form = makeEditor(m_root->dataFolder());
+    auto form = makeEditor(m_fixture.root->dataFolder());
     form->button_Ok->click();
     QCOMPARE(m_presenter.texts(), QStringList{QStringLiteral("必须选择一个记录")});
     QVERIFY(form->isVisible());
@@ -140,7 +135,7 @@ void TestCatalogueEditor::emptyListRefusesOk()
 
 void TestCatalogueEditor::renameChangesOnlyItsRow()
 {
-    auto form = makeEditor(m_root->dataFolder());
+    auto form = makeEditor(m_fixture.root->dataFolder());
     QVERIFY(form->Query->locate(QStringLiteral("PRINT_ID"), QStringLiteral("BX2")));
     pressKey(form.get(), Qt::Key_F6);
     QVERIFY(form->Query->isEditing());
@@ -173,7 +168,7 @@ void TestCatalogueEditor::renameChangesOnlyItsRow()
 
 void TestCatalogueEditor::refusedSaveKeepsEditing()
 {
-    auto form = makeEditor(m_root->dataFolder());
+    auto form = makeEditor(m_fixture.root->dataFolder());
     QVERIFY(form->Query->locate(QStringLiteral("PRINT_ID"), QStringLiteral("BX1")));
     form->button_edit->click();
     form->QZDBEdit1->setText(QString());
@@ -208,7 +203,7 @@ void TestCatalogueEditor::deleteRemovesTemplate()
     QFETCH(bool, answerYes);
     QFETCH(bool, rowGoes);
     QFETCH(bool, templateGoes);
-    const QString file = reports::templateFilePath(m_root->dataFolder(), QStringLiteral("BX2"));
+    const QString file = reports::templateFilePath(m_fixture.root->dataFolder(), QStringLiteral("BX2"));
     QVERIFY(reports::writeTemplateFile(file, QByteArray("x")));
     QVERIFY(reports::writeTemplateToTable(QStringLiteral("SYS_PRINT_DATA_TABLE"), QStringLiteral("BX2"),
                                           QByteArray("x")));
@@ -219,7 +214,7 @@ void TestCatalogueEditor::deleteRemovesTemplate()
                             "BEGIN SELECT RAISE(ABORT, 'no'); END"));
     std::unique_ptr<TSavePrintTableEditForm> form;
     if (storage == QLatin1String("folder"))
-        form = makeEditor(m_root->dataFolder());
+        form = makeEditor(m_fixture.root->dataFolder());
     else
         form = makeEditor(QString(), storage == QLatin1String("table") ? QStringLiteral("SYS_PRINT_DATA_TABLE")
                                                                         : QStringLiteral("QZ_NO_SUCH_TABLE"));

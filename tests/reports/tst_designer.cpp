@@ -24,7 +24,7 @@
 #include "reports/TemplateStorage.h"
 #include "reports/TemplateStream.h"
 #include "shell/ProgramDatabase.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -121,8 +121,8 @@ private slots:
 private:
     std::unique_ptr<TCreportForm> makeDesigner(const QString &folder, const QString &table = QString());
     void answerDialogs();
-    std::unique_ptr<TempDataRoot> m_root;
-    platform::RecordingDialogPresenter m_presenter;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter &m_presenter = m_fixture.presenter;
     std::unique_ptr<platform::Query> m_members;
     QString m_pdf;
     // What the dialogs answer.
@@ -136,11 +136,8 @@ private:
 
 void TestDesigner::init()
 {
-    qz::resetGlobalState();
-    m_root = std::make_unique<TempDataRoot>();
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
-    platform::DialogPresenter::install(&m_presenter);
+    m_fixture.resetState();
+    m_fixture.openDatabase();
     m_presenter.clear();
     exec(QStringLiteral("DELETE FROM SYS_PRINT_NAME_TABLE"));
     exec(QStringLiteral("CREATE TABLE T_MEMBER (ID INTEGER, CLIENT_NAME VARCHAR(20))"));
@@ -150,7 +147,7 @@ void TestDesigner::init()
     m_members->setConnectionName(shell::kDatabaseName);
     m_members->setSql(QStringLiteral("SELECT * FROM T_MEMBER ORDER BY ID"));
     m_members->open();
-    m_pdf = m_root->path() + QStringLiteral("/out.pdf");
+    m_pdf = m_fixture.root->path() + QStringLiteral("/out.pdf");
     QPrinter &printer = TReportRunTime::ApplicationPrinter();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(m_pdf);
@@ -166,9 +163,7 @@ void TestDesigner::cleanup()
 {
     TReportRunTime::ApplicationPrinter().setOutputFileName(QString());
     m_members.reset();
-    platform::DialogPresenter::install(nullptr);
-    platform::Database::close(shell::kDatabaseName);
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestDesigner::answerDialogs()
@@ -231,7 +226,7 @@ std::unique_ptr<TCreportForm> TestDesigner::makeDesigner(const QString &folder, 
 
 void TestDesigner::startsEmptyWithFieldLists()
 {
-    auto form = makeDesigner(m_root->dataFolder());
+    auto form = makeDesigner(m_fixture.root->dataFolder());
     form->show();
     QCOMPARE(form->windowTitle(), QStringLiteral("[无报表]"));
     QVERIFY(form->Saved());
@@ -248,7 +243,7 @@ void TestDesigner::startsEmptyWithFieldLists()
 
 void TestDesigner::folderTemplateSavedInPlace()
 {
-    const QString folder = m_root->dataFolder();
+    const QString folder = m_fixture.root->dataFolder();
     const QString path = reports::templateFilePath(folder, QStringLiteral("BX1"));
     QVERIFY(reports::writeTemplateFile(path, templateOf(2, QStringLiteral("旧"))));
     exec(QStringLiteral("INSERT INTO SYS_PRINT_NAME_TABLE VALUES ('ClientFormMaster', 'BX1', '名单', 'M')"));
@@ -285,7 +280,7 @@ void TestDesigner::tableTemplateWithoutRowStaysEmpty()
 
     // A missing file of a folder template says where it looked.
     m_presenter.clear();
-    form->TemplateFolder = m_root->dataFolder();
+    form->TemplateFolder = m_fixture.root->dataFolder();
     form->LoadCatalogueTemplate();
     QCOMPARE(m_presenter.texts().size(), 1);
     QVERIFY(m_presenter.texts().first().endsWith(QStringLiteral("\r\n没有找到报表模版文件")));
@@ -303,7 +298,7 @@ void TestDesigner::newTemplateSaveRecordsCatalogueRow()
 {
     QFETCH(bool, inFolder);
     exec(QStringLiteral("INSERT INTO SYS_PRINT_NAME_TABLE VALUES ('ClientFormMaster', 'BX0', '别的', 'M')"));
-    auto form = inFolder ? makeDesigner(m_root->dataFolder())
+    auto form = inFolder ? makeDesigner(m_fixture.root->dataFolder())
                          : makeDesigner(QString(), QStringLiteral("SYS_PRINT_DATA_TABLE"));
     form->show();
     form->action("TableNew")->trigger();
@@ -324,7 +319,7 @@ void TestDesigner::newTemplateSaveRecordsCatalogueRow()
              1);
     QByteArray stored;
     if (inFolder)
-        stored = fileBytes(reports::templateFilePath(m_root->dataFolder(), id));
+        stored = fileBytes(reports::templateFilePath(m_fixture.root->dataFolder(), id));
     else
         QVERIFY(reports::readTemplateFromTable(QStringLiteral("SYS_PRINT_DATA_TABLE"), id, &stored));
     QCOMPARE(readBack(stored).first, 3);
@@ -341,7 +336,7 @@ void TestDesigner::newTemplateSaveRecordsCatalogueRow()
                    {id, QStringLiteral("新名单")}),
              1);
     if (inFolder)
-        stored = fileBytes(reports::templateFilePath(m_root->dataFolder(), id));
+        stored = fileBytes(reports::templateFilePath(m_fixture.root->dataFolder(), id));
     else
         QVERIFY(reports::readTemplateFromTable(QStringLiteral("SYS_PRINT_DATA_TABLE"), id, &stored));
     QCOMPARE(readBack(stored).first, 2);
@@ -350,7 +345,7 @@ void TestDesigner::newTemplateSaveRecordsCatalogueRow()
 
 void TestDesigner::titleEntryCancelledSavesNothing()
 {
-    auto form = makeDesigner(m_root->dataFolder());
+    auto form = makeDesigner(m_fixture.root->dataFolder());
     form->show();
     form->action("TableNew")->trigger();
     m_title.clear();
@@ -372,9 +367,9 @@ void TestDesigner::freeFileOpenAndSaveAs()
 {
     QFETCH(QString, fileName);
     QFETCH(QString, title);
-    const QString path = m_root->path() + QLatin1Char('/') + fileName;
+    const QString path = m_fixture.root->path() + QLatin1Char('/') + fileName;
     QVERIFY(reports::writeTemplateFile(path, templateOf(2, QStringLiteral("自由"))));
-    auto form = makeDesigner(m_root->dataFolder());
+    auto form = makeDesigner(m_fixture.root->dataFolder());
     form->show();
     m_choice = 2;
     m_presenter.fileAnswers = {path};
@@ -388,7 +383,7 @@ void TestDesigner::freeFileOpenAndSaveAs()
 
     // Save as a free file without extension: ".ept" is added, the file is
     // the document from then on.
-    const QString copy = m_root->path() + QStringLiteral("/copy");
+    const QString copy = m_fixture.root->path() + QStringLiteral("/copy");
     m_presenter.fileAnswers = {copy};
     QVERIFY(form->SaveTemplateAs());
     QCOMPARE(form->FileName(), copy + QStringLiteral(".ept"));
@@ -396,7 +391,7 @@ void TestDesigner::freeFileOpenAndSaveAs()
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SYS_PRINT_NAME_TABLE")), 0);
 
     // A file that is no template leaves the document as it was.
-    const QString bad = m_root->path() + QStringLiteral("/bad.Rep");
+    const QString bad = m_fixture.root->path() + QStringLiteral("/bad.Rep");
     QFile f(bad);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("not a template");
@@ -420,9 +415,9 @@ void TestDesigner::closingWithUnsavedChanges()
 {
     QFETCH(int, answer);
     QFETCH(bool, closes);
-    const QString path = reports::templateFilePath(m_root->dataFolder(), QStringLiteral("BX1"));
+    const QString path = reports::templateFilePath(m_fixture.root->dataFolder(), QStringLiteral("BX1"));
     QVERIFY(reports::writeTemplateFile(path, templateOf(2, QStringLiteral("旧"))));
-    auto form = makeDesigner(m_root->dataFolder());
+    auto form = makeDesigner(m_fixture.root->dataFolder());
     form->PrintId = QStringLiteral("BX1");
     form->LoadCatalogueTemplate();
     form->show();
@@ -442,7 +437,7 @@ void TestDesigner::closingWithUnsavedChanges()
 
 void TestDesigner::insertFieldIntoSelectedCells()
 {
-    auto form = makeDesigner(m_root->dataFolder());
+    auto form = makeDesigner(m_fixture.root->dataFolder());
     form->show();
     auto *addMaster = form->findChild<QPushButton *>(QStringLiteral("AddFieldButton"));
     auto *addDetail = form->findChild<QPushButton *>(QStringLiteral("AddDetailFieldButton"));
@@ -501,7 +496,7 @@ void TestDesigner::insertFieldIntoSelectedCells()
 
 void TestDesigner::cellCommandsNeedACurrentCell()
 {
-    auto form = makeDesigner(m_root->dataFolder());
+    auto form = makeDesigner(m_fixture.root->dataFolder());
     form->show();
     form->action("CellBorders")->trigger();
     form->action("CellFont")->trigger();
@@ -543,7 +538,7 @@ void TestDesigner::cellCommandsNeedACurrentCell()
 
 void TestDesigner::printsAndPreviewsTheDesign()
 {
-    auto form = makeDesigner(m_root->dataFolder());
+    auto form = makeDesigner(m_fixture.root->dataFolder());
     form->TemplateTitle = QStringLiteral("会员名单");
     form->show();
     // The window settles first: printing lets events through between pages.
@@ -573,7 +568,7 @@ void TestDesigner::printsAndPreviewsTheDesign()
 
 void TestDesigner::printSelectionOpensTheDesigner()
 {
-    const QString folder = m_root->dataFolder();
+    const QString folder = m_fixture.root->dataFolder();
     QVERIFY(reports::writeTemplateFile(reports::templateFilePath(folder, QStringLiteral("BX1")),
                                        templateOf(2, QStringLiteral("旧"))));
     exec(QStringLiteral("INSERT INTO SYS_PRINT_NAME_TABLE VALUES ('S', 'BX1', '名单', 'M')"));
@@ -622,9 +617,9 @@ void TestDesigner::printSelectionOpensTheDesigner()
 
 void TestDesigner::typingInACellIsAChange()
 {
-    const QString path = reports::templateFilePath(m_root->dataFolder(), QStringLiteral("BX1"));
+    const QString path = reports::templateFilePath(m_fixture.root->dataFolder(), QStringLiteral("BX1"));
     QVERIFY(reports::writeTemplateFile(path, templateOf(2, QString())));
-    auto form = makeDesigner(m_root->dataFolder());
+    auto form = makeDesigner(m_fixture.root->dataFolder());
     form->PrintId = QStringLiteral("BX1");
     form->LoadCatalogueTemplate();
     form->show();
@@ -690,7 +685,7 @@ void TestDesigner::fitsZoomToTheWindow_data()
 void TestDesigner::fitsZoomToTheWindow()
 {
     QFETCH(QSize, window);
-    auto form = makeDesigner(m_root->dataFolder());
+    auto form = makeDesigner(m_fixture.root->dataFolder());
     form->setWindowState(Qt::WindowNoState);
     form->show();
     const int pageWidth = form->ReportControl1->PageWidth();

@@ -19,7 +19,7 @@
 #include "reports/TemplateStream.h"
 #include "core/Common.h"
 #include "shell/ProgramDatabase.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -91,19 +91,16 @@ private slots:
     void standardConstructorIsRefused();
 
 private:
-    std::unique_ptr<TempDataRoot> m_root;
-    platform::RecordingDialogPresenter m_presenter;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter &m_presenter = m_fixture.presenter;
     std::unique_ptr<platform::Query> m_members;
     QString m_file;
 };
 
 void TestTemplatePreview::init()
 {
-    qz::resetGlobalState();
-    m_root = std::make_unique<TempDataRoot>();
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
-    platform::DialogPresenter::install(&m_presenter);
+    m_fixture.resetState();
+    m_fixture.openDatabase();
     m_presenter.clear();
     QVERIFY(qz::ExecSQL(shell::kDatabaseName, QStringLiteral("CREATE TABLE T_MEMBER (ID INTEGER, CLIENT_NAME TEXT)")));
     for (int i = 1; i <= 8; ++i)
@@ -113,11 +110,11 @@ void TestTemplatePreview::init()
     m_members->setConnectionName(shell::kDatabaseName);
     m_members->setSql(QStringLiteral("SELECT * FROM T_MEMBER ORDER BY ID"));
     m_members->open();
-    m_file = reports::templateFilePath(m_root->dataFolder(), QStringLiteral("BX1"));
+    m_file = reports::templateFilePath(m_fixture.root->dataFolder(), QStringLiteral("BX1"));
     QVERIFY(reports::writeTemplateFile(m_file, pagedTemplate()));
     QPrinter &printer = TReportRunTime::ApplicationPrinter();
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(m_root->path() + QStringLiteral("/out.pdf"));
+    printer.setOutputFileName(m_fixture.root->path() + QStringLiteral("/out.pdf"));
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(QPageLayout::Portrait);
 }
@@ -126,9 +123,7 @@ void TestTemplatePreview::cleanup()
 {
     TReportRunTime::ApplicationPrinter().setOutputFileName(QString());
     m_members.reset();
-    platform::DialogPresenter::install(nullptr);
-    platform::Database::close(shell::kDatabaseName);
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestTemplatePreview::navigationAndCounter()
@@ -317,8 +312,8 @@ void TestTemplatePreview::marginDialogRewritesTheFile()
 void TestTemplatePreview::marginDialogOnMissingFile()
 {
     QVERIFY_THROWS_EXCEPTION(qz::TemplateFileError,
-                             ShowMarginForm(nullptr, m_root->path() + QStringLiteral("/missing")));
-    const QString bad = m_root->path() + QStringLiteral("/bad");
+                             ShowMarginForm(nullptr, m_fixture.root->path() + QStringLiteral("/missing")));
+    const QString bad = m_fixture.root->path() + QStringLiteral("/bad");
     QVERIFY(reports::writeTemplateFile(bad, "nonsense"));
     QCOMPARE(ShowMarginForm(nullptr, bad), nullptr);
 }

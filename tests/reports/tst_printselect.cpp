@@ -17,7 +17,7 @@
 #include "reports/TemplateStorage.h"
 #include "reports/TemplateStream.h"
 #include "shell/ProgramDatabase.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QBuffer>
 #include <QPrinter>
@@ -92,19 +92,16 @@ private slots:
 private:
     std::unique_ptr<TSelectPrintTableForm> makeForm(const QString &index, const QString &folder = QString(),
                                                     const QString &table = QString());
-    std::unique_ptr<TempDataRoot> m_root;
-    platform::RecordingDialogPresenter m_presenter;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter &m_presenter = m_fixture.presenter;
     std::unique_ptr<platform::Query> m_members;
     QString m_pdf;
 };
 
 void TestPrintSelect::init()
 {
-    qz::resetGlobalState();
-    m_root = std::make_unique<TempDataRoot>();
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
-    platform::DialogPresenter::install(&m_presenter);
+    m_fixture.resetState();
+    m_fixture.openDatabase();
     m_presenter.clear();
     exec(QStringLiteral("DELETE FROM SYS_PRINT_NAME_TABLE"));
     exec(QStringLiteral("CREATE TABLE T_MEMBER (ID INTEGER, CLIENT_NAME VARCHAR(20))"));
@@ -115,7 +112,7 @@ void TestPrintSelect::init()
     m_members->setSql(QStringLiteral("SELECT * FROM T_MEMBER ORDER BY ID"));
     m_members->open();
     qz::CurrentCompanyName = QStringLiteral("甲公司");
-    m_pdf = m_root->path() + QStringLiteral("/out.pdf");
+    m_pdf = m_fixture.root->path() + QStringLiteral("/out.pdf");
     QPrinter &printer = TReportRunTime::ApplicationPrinter();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(m_pdf);
@@ -125,9 +122,7 @@ void TestPrintSelect::cleanup()
 {
     TReportRunTime::ApplicationPrinter().setOutputFileName(QString());
     m_members.reset();
-    platform::DialogPresenter::install(nullptr);
-    platform::Database::close(shell::kDatabaseName);
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 std::unique_ptr<TSelectPrintTableForm> TestPrintSelect::makeForm(const QString &index, const QString &folder,
@@ -146,7 +141,7 @@ std::unique_ptr<TSelectPrintTableForm> TestPrintSelect::makeForm(const QString &
 
 void TestPrintSelect::emptySlotRefuses()
 {
-    auto form = makeForm(QStringLiteral("ClientFormMaster"), m_root->dataFolder());
+    auto form = makeForm(QStringLiteral("ClientFormMaster"), m_fixture.root->dataFolder());
     QCOMPARE(form->RadioGroup->count(), 0);
     QVERIFY(m_presenter.messages.isEmpty());
     form->printButton()->click();
@@ -174,13 +169,13 @@ void TestPrintSelect::listsSingleTableTitlesFirst()
     addEntry(QStringLiteral("S"), QStringLiteral("B1"), QStringLiteral("主从表"), QStringLiteral("MD"));
     addEntry(QStringLiteral("S"), QStringLiteral("B2"), QStringLiteral("单表"), QStringLiteral("M"));
     addEntry(QStringLiteral("T"), QStringLiteral("B3"), QStringLiteral("别的"), QStringLiteral("M"));
-    auto form = makeForm(QStringLiteral("S"), m_root->dataFolder());
+    auto form = makeForm(QStringLiteral("S"), m_fixture.root->dataFolder());
     QCOMPARE(form->RadioGroup->items(), QStringList({QStringLiteral("单表"), QStringLiteral("主从表")}));
     QCOMPARE(form->RadioGroup->itemIndex(), 0);
 
     for (int i = 0; i < 10; ++i)
         addEntry(QStringLiteral("U"), QStringLiteral("U%1").arg(i), QStringLiteral("报表%1").arg(i), QStringLiteral("M"));
-    auto many = makeForm(QStringLiteral("U"), m_root->dataFolder());
+    auto many = makeForm(QStringLiteral("U"), m_fixture.root->dataFolder());
     QCOMPARE(many->RadioGroup->count(), TSelectPrintTableForm::MaxTemplates);
 }
 
@@ -214,12 +209,12 @@ void TestPrintSelect::missingTemplatesStopTheLoad()
     QFETCH(QString, type);
     QFETCH(QString, message);
     addEntry(QStringLiteral("S"), QStringLiteral("200900000099"), QStringLiteral("会员表"), type);
-    auto form = inFolder ? makeForm(QStringLiteral("S"), m_root->dataFolder())
+    auto form = inFolder ? makeForm(QStringLiteral("S"), m_fixture.root->dataFolder())
                          : makeForm(QStringLiteral("S"), QString(), QStringLiteral("SYS_PRINT_CLIENT_DEMAND_TABLE"));
     m_members->moveTo(2);
     form->printButton()->click();
     if (message.isEmpty())
-        message = QStringLiteral("报表模版文件:") + m_root->dataFolder() + QStringLiteral("/200900000099\r\n") +
+        message = QStringLiteral("报表模版文件:") + m_fixture.root->dataFolder() + QStringLiteral("/200900000099\r\n") +
                   QStringLiteral("没有找到报表模版文件");
     QCOMPARE(m_presenter.texts(), QStringList{message});
     QVERIFY(!QFileInfo::exists(m_pdf));
@@ -229,9 +224,9 @@ void TestPrintSelect::missingTemplatesStopTheLoad()
 void TestPrintSelect::printsFromFileAndKeepsTheRecord()
 {
     addEntry(QStringLiteral("ClientFormMaster"), QStringLiteral("BX1"), QStringLiteral("会员表"), QStringLiteral("M"));
-    QVERIFY(reports::writeTemplateFile(reports::templateFilePath(m_root->dataFolder(), QStringLiteral("BX1")),
+    QVERIFY(reports::writeTemplateFile(reports::templateFilePath(m_fixture.root->dataFolder(), QStringLiteral("BX1")),
                                        memberTemplate()));
-    auto form = makeForm(QStringLiteral("ClientFormMaster"), m_root->dataFolder());
+    auto form = makeForm(QStringLiteral("ClientFormMaster"), m_fixture.root->dataFolder());
     m_members->moveTo(3);
     QTest::keyClick(form.get(), Qt::Key_F11);
     QVERIFY2(m_presenter.messages.isEmpty(), qPrintable(m_presenter.texts().join('|')));
@@ -318,7 +313,7 @@ void TestPrintSelect::pageSetupWritesTheTableTemplate()
 void TestPrintSelect::titleMatchesWithoutCaseAndKeys()
 {
     addEntry(QStringLiteral("S"), QStringLiteral("BX1"), QStringLiteral("Member List"), QStringLiteral("M"));
-    auto form = makeForm(QStringLiteral("S"), m_root->dataFolder());
+    auto form = makeForm(QStringLiteral("S"), m_fixture.root->dataFolder());
     form->RadioGroup->setItems({QStringLiteral("MEMBER LIST"), QStringLiteral("其他")});
     form->RadioGroup->setItemIndex(0);
     m_presenter.answers << QMessageBox::No;
@@ -363,9 +358,9 @@ void TestPrintSelect::deleteAsksAndKeepsTheFile()
     QFETCH(bool, yes);
     addEntry(QStringLiteral("S"), QStringLiteral("BX1"), QStringLiteral("会员表"), QStringLiteral("M"));
     addEntry(QStringLiteral("S"), QStringLiteral("BX2"), QStringLiteral("另一个"), QStringLiteral("M"));
-    const QString path = reports::templateFilePath(m_root->dataFolder(), QStringLiteral("BX2"));
+    const QString path = reports::templateFilePath(m_fixture.root->dataFolder(), QStringLiteral("BX2"));
     QVERIFY(reports::writeTemplateFile(path, memberTemplate()));
-    auto form = makeForm(QStringLiteral("S"), m_root->dataFolder());
+    auto form = makeForm(QStringLiteral("S"), m_fixture.root->dataFolder());
     form->RadioGroup->setItemIndex(1);
     m_presenter.answers << (yes ? QMessageBox::Yes : QMessageBox::No);
     form->deleteButton()->click();

@@ -13,7 +13,7 @@
 #include "reports/ReportRunTimeText.h"
 #include "reports/TemplateStream.h"
 #include "shell/ProgramDatabase.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QBuffer>
 #include <QPrinter>
@@ -108,18 +108,15 @@ private slots:
 
 private:
     void fillDetail(int count, bool withNull = false);
-    std::unique_ptr<TempDataRoot> m_root;
-    platform::RecordingDialogPresenter m_presenter;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter &m_presenter = m_fixture.presenter;
     std::unique_ptr<platform::Query> m_detail;
 };
 
 void TestRunTime::init()
 {
-    qz::resetGlobalState();
-    m_root = std::make_unique<TempDataRoot>();
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
-    platform::DialogPresenter::install(&m_presenter);
+    m_fixture.resetState();
+    m_fixture.openDatabase();
     m_presenter.clear();
     exec(QStringLiteral("CREATE TABLE T_DETAIL (ID INTEGER, NAME VARCHAR(20), AMOUNT REAL, QTY INTEGER)"));
 }
@@ -127,9 +124,7 @@ void TestRunTime::init()
 void TestRunTime::cleanup()
 {
     m_detail.reset();
-    platform::DialogPresenter::install(nullptr);
-    platform::Database::close(shell::kDatabaseName);
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestRunTime::fillDetail(int count, bool withNull)
@@ -503,7 +498,7 @@ void TestRunTime::badStreamsKeepTheTemplate()
     QCOMPARE(m_presenter.texts(), QStringList{QStringLiteral("格式不正确...")});
     QCOMPARE(run.TemplateRows().size(), 1);
 
-    const QString path = m_root->path() + QStringLiteral("/bad");
+    const QString path = m_fixture.root->path() + QStringLiteral("/bad");
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("not a template");
@@ -521,7 +516,7 @@ void TestRunTime::printsToPdf()
 {
     fillDetail(3);
     QPrinter &printer = TReportRunTime::ApplicationPrinter();
-    const QString pdf = m_root->path() + QStringLiteral("/out.pdf");
+    const QString pdf = m_fixture.root->path() + QStringLiteral("/out.pdf");
     if (QPrinterInfo::availablePrinterNames().isEmpty()) {
         // Without a system printer and without a file to print to there is
         // no printer.

@@ -10,7 +10,7 @@
 #include "reports/ReportRunTime.h"
 #include "shell/ProgramDatabase.h"
 #include "shell/startup/TEnrolForm.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -49,25 +49,20 @@ private slots:
     void seedingKeepsChangedTemplates();
 
 private:
-    std::unique_ptr<TempDataRoot> m_root;
-    platform::RecordingDialogPresenter m_presenter;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter &m_presenter = m_fixture.presenter;
 };
 
 void TestTemplateStorage::init()
 {
-    qz::resetGlobalState();
-    m_root = std::make_unique<TempDataRoot>();
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
-    platform::DialogPresenter::install(&m_presenter);
+    m_fixture.resetState();
+    m_fixture.openDatabase();
     exec(QStringLiteral("DELETE FROM SYS_PRINT_NAME_TABLE"));
 }
 
 void TestTemplateStorage::cleanup()
 {
-    platform::DialogPresenter::install(nullptr);
-    platform::Database::close(shell::kDatabaseName);
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestTemplateStorage::catalogueListsOneSlotSingleTableFirst()
@@ -133,7 +128,7 @@ void TestTemplateStorage::unknownTableIsRefused()
 
 void TestTemplateStorage::filesAreNamedByIdAndWrittenWhole()
 {
-    const QString folder = m_root->dataFolder();
+    const QString folder = m_fixture.root->dataFolder();
     QCOMPARE(templateFilePath(folder, QStringLiteral("200900000004")), folder + QStringLiteral("/200900000004"));
     QCOMPARE(templateFilePath(folder + QLatin1Char('/'), QStringLiteral("A")), folder + QStringLiteral("/A"));
 
@@ -169,7 +164,7 @@ void TestTemplateStorage::firstRunSeedsTheShippedTemplates()
 
     // Every catalogue row has its template: fifteen files in the database
     // folder and the return-visit statistics in its template table.
-    const QString folder = m_root->dataFolder();
+    const QString folder = m_fixture.root->dataFolder();
     const QList<shell::TemplateCatalogueRow> &rows = shell::templateCatalogueRows();
     QCOMPARE(rows.size(), 16);
     for (const shell::TemplateCatalogueRow &row : rows) {
@@ -194,7 +189,7 @@ void TestTemplateStorage::firstRunSeedsTheShippedTemplates()
 
 void TestTemplateStorage::seedingKeepsChangedTemplates()
 {
-    const QString folder = m_root->dataFolder();
+    const QString folder = m_fixture.root->dataFolder();
     const QString path = templateFilePath(folder, QStringLiteral("200900000004"));
     QVERIFY(writeTemplateFile(path, QByteArray("mine")));
     QVERIFY(writeTemplateToTable(QStringLiteral("SYS_PRINT_CLIENT_DEMAND_TABLE"), QStringLiteral("200900000008"),

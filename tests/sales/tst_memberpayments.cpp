@@ -16,7 +16,7 @@
 #include "sales/TSelectClientMneyShowForm.h"
 #include "shell/ProgramDatabase.h"
 #include "shell/pickers/TSetStatusForm.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -98,19 +98,16 @@ private:
         return out;
     }
 
-    std::unique_ptr<TempDataRoot> m_root;
-    platform::RecordingDialogPresenter m_presenter;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter &m_presenter = m_fixture.presenter;
     std::unique_ptr<TQZQuery> m_members;
     std::unique_ptr<platform::UpdateSql> m_memberSql;
 };
 
 void TestMemberPayments::init()
 {
-    qz::resetGlobalState();
-    m_root = std::make_unique<TempDataRoot>();
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
-    platform::DialogPresenter::install(&m_presenter);
+    m_fixture.resetState();
+    m_fixture.openDatabase();
     m_presenter.clear();
     qz::CurrentUserName = QStringLiteral("出纳");
     qz::ServerDate = QStringLiteral("2026-12-21");
@@ -137,9 +134,7 @@ void TestMemberPayments::cleanup()
 {
     m_members.reset();
     m_memberSql.reset();
-    platform::DialogPresenter::install(nullptr);
-    platform::Database::close(shell::kDatabaseName);
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestMemberPayments::listsAllPaymentsOfTheMember()

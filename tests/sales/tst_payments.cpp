@@ -4,6 +4,8 @@
 // payment id is refused.
 
 #include "platform/data/Errors.h"
+#include "core/QZDBEdits.h"
+#include "core/TQZNDBGrid.h"
 #include "platform/data/Field.h"
 #include "sales/SalePayments.h"
 #include "sales/TSelectClientSellMneyEditForm.h"
@@ -31,6 +33,7 @@ private slots:
     void duplicatePaymentIdRefused();
     void windowOfOneSale();
     void viewOnlyWindow();
+    void gridShowsCaptionsAndHidesIds();
 
 private:
     void addPayment(const QString &id, double money, const QString &status)
@@ -259,6 +262,36 @@ void TestPayments::viewOnlyWindow()
     for (QPushButton *b : {w.button_edit, w.button_delete, w.button_save, w.button_cancel, w.Button_Print, w.button_Ok})
         QVERIFY(!b->isVisibleTo(&w));
     QVERIFY(w.button_close->isVisibleTo(&w));
+}
+
+void TestPayments::gridShowsCaptionsAndHidesIds()
+{
+    // Loaded before the first show, as the sale windows do it.
+    addPayment("P0", 5, sales::kUnverified);
+    TSelectClientSellMneyEditForm w;
+    w.GroupName.clear();
+    w.ProgramName.clear();
+    w.ClientRecordID = "M1";
+    w.SellRecordID = "S1";
+    w.LoadSalePayments();
+    w.show();
+    QStringList titles;
+    for (int c = 0; c < w.DBGrid->columnCount(); ++c)
+        if (w.DBGrid->isColumnVisible(c))
+            titles << w.DBGrid->columnTitle(c);
+    for (const char *caption : {"状态", "付款日期", "付款方式", "付款金额", "帐款名称", "票据编号", "收款人员", "备注"})
+        QVERIFY2(titles.contains(QString::fromUtf8(caption)), caption);
+    for (const char *id : {"SELL_RECORD_ID", "PAY_RECORD_ID", "CLIENT_RECORD_ID"}) {
+        const int c = w.DBGrid->columnOf(QLatin1String(id));
+        QVERIFY2(c < 0 || !w.DBGrid->isColumnVisible(c), id);
+    }
+    for (const QString &t : titles)
+        QVERIFY2(!t.contains(QLatin1Char('_')), qPrintable(t));
+
+    // The payment date edit shows a whole date beside its button.
+    const int room = w.QZDBComboEdit1->width() - w.QZDBComboEdit1->buttonWidth();
+    QVERIFY2(room > w.QZDBComboEdit1->fontMetrics().horizontalAdvance(QStringLiteral("2026-12-27")) + 6,
+             qPrintable(QString::number(room)));
 }
 
 QTEST_MAIN(TestPayments)

@@ -19,7 +19,7 @@
 #include "sales/TSelectEndproductAdjunctForm.h"
 #include "shell/ProgramDatabase.h"
 #include "shell/pickers/TSetStatusForm.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -117,19 +117,16 @@ private:
         QApplication::sendEvent(edit, &out);
     }
 
-    std::unique_ptr<TempDataRoot> m_root;
-    platform::RecordingDialogPresenter m_presenter;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter &m_presenter = m_fixture.presenter;
     std::unique_ptr<TQZQuery> m_members;
     std::unique_ptr<platform::UpdateSql> m_memberSql;
 };
 
 void TestPurchases::init()
 {
-    qz::resetGlobalState();
-    m_root = std::make_unique<TempDataRoot>();
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
-    platform::DialogPresenter::install(&m_presenter);
+    m_fixture.resetState();
+    m_fixture.openDatabase();
     m_presenter.clear();
     qz::CurrentUserName = QStringLiteral("录入员");
     qz::ServerDate = QStringLiteral("2026-12-21");
@@ -156,9 +153,7 @@ void TestPurchases::cleanup()
 {
     m_members.reset();
     m_memberSql.reset();
-    platform::DialogPresenter::install(nullptr);
-    platform::Database::close(shell::kDatabaseName);
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestPurchases::listsTheMembersSales()

@@ -10,7 +10,7 @@
 #include "platform/ui/DialogPresenter.h"
 #include "sales/SaleDocuments.h"
 #include "shell/ProgramDatabase.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,8 +30,8 @@ private slots:
 private:
     QString makeFile(const QString &name, const QByteArray &content)
     {
-        QDir().mkpath(m_root->path() + QStringLiteral("/in"));
-        const QString path = m_root->path() + QStringLiteral("/in/") + name;
+        QDir().mkpath(m_fixture.root->path() + QStringLiteral("/in"));
+        const QString path = m_fixture.root->path() + QStringLiteral("/in/") + name;
         QFile f(path);
         f.open(QIODevice::WriteOnly);
         f.write(content);
@@ -79,20 +79,17 @@ private:
         list->show();
         return list;
     }
-    std::unique_ptr<TempDataRoot> m_root;
-    platform::RecordingDialogPresenter m_presenter;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter &m_presenter = m_fixture.presenter;
     int m_second = 0;
 };
 
 void TestSaleDocs::init()
 {
-    qz::resetGlobalState();
-    m_root = std::make_unique<TempDataRoot>();
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
-    qz::DataRootPath = m_root->path();
+    m_fixture.resetState();
+    m_fixture.openDatabase();
+    qz::DataRootPath = m_fixture.root->path();
     qz::CurrentUserName = QStringLiteral("操作员");
-    platform::DialogPresenter::install(&m_presenter);
     m_presenter.clear();
     m_second = 0;
     TQZQuery::SetClock([this] { return QDateTime(QDate(2026, 12, 21), QTime(9, 0, m_second++)); });
@@ -101,9 +98,7 @@ void TestSaleDocs::init()
 void TestSaleDocs::cleanup()
 {
     TQZQuery::SetClock(nullptr);
-    platform::DialogPresenter::install(nullptr);
-    platform::Database::close(shell::kDatabaseName);
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestSaleDocs::addListAndDelete()
@@ -126,14 +121,14 @@ void TestSaleDocs::addListAndDelete()
     const QString id = stored.first().section('/', 1, 1);
     QVERIFY(id.startsWith(QStringLiteral("E26122109")));
     QCOMPARE(stored.first(), QStringLiteral("261221080000/") + id + QStringLiteral("/合同.pdf/1"));
-    QFile copy(m_root->path() + QStringLiteral("/DataFile/") + id);
+    QFile copy(m_fixture.root->path() + QStringLiteral("/DataFile/") + id);
     QVERIFY(copy.open(QIODevice::ReadOnly));
     QCOMPARE(copy.readAll(), QByteArray("contract"));
     copy.close();
 
     QTest::keyClick(list.get(), Qt::Key_F7);
     QVERIFY(rows("SELECT * FROM QZ_CLIENT_BUY_MASTER_FILE_TABLE").isEmpty());
-    QVERIFY(!QFile::exists(m_root->path() + QStringLiteral("/DataFile/") + id));
+    QVERIFY(!QFile::exists(m_fixture.root->path() + QStringLiteral("/DataFile/") + id));
 }
 
 void TestSaleDocs::ordersCountPerSale()
@@ -151,7 +146,7 @@ void TestSaleDocs::ordersCountPerSale()
                   "WHERE SELL_RECORD_ID = 'S-ONE' ORDER BY FILE_ORDER"),
              (QStringList{"d.txt:1", "d.txt:2"}));
     // The same file stored twice gets two copies.
-    QCOMPARE(QDir(m_root->path() + QStringLiteral("/DataFile")).entryList(QDir::Files).size(), 5);
+    QCOMPARE(QDir(m_fixture.root->path() + QStringLiteral("/DataFile")).entryList(QDir::Files).size(), 5);
 }
 
 QTEST_MAIN(TestSaleDocs)

@@ -162,6 +162,7 @@ private slots:
     void datesAndCodesStayText();
     void foreignDatabaseIsRefusedAndLeftAlone();
     void newerVersionIsRefused();
+    void olderVersionIsBroughtUpToDate();
     void failedCreationLeavesNothing();
 
 private:
@@ -578,6 +579,26 @@ void TestSchema::newerVersionIsRefused()
     QVERIFY2(error.contains(QString::number(CurrentVersion + 1)), qPrintable(error));
     QCOMPARE(objectCount(db), 0);
     QCOMPARE(scalar(db, QStringLiteral("PRAGMA user_version")).toInt(), CurrentVersion + 1);
+}
+
+void TestSchema::olderVersionIsBroughtUpToDate()
+{
+    // A version-1 database: everything but the member number-and-name index.
+    TempDataRoot root;
+    Connection c(root.path() + QStringLiteral("/older.sqlite"));
+    QVERIFY(c.ok());
+    QSqlDatabase db = c.db();
+    QString error;
+    QVERIFY2(ensure(db, &error), qPrintable(error));
+    QVERIFY(QSqlQuery(db).exec(QStringLiteral("INSERT INTO QZ_CLIENT_TABLE (CLIENT_REGION_ID, CLIENT_RECORD_ID, "
+                                              "CLIENT_ID) VALUES ('G001', 'M1', '0001')")));
+    QVERIFY(QSqlQuery(db).exec(QStringLiteral("DROP INDEX IX_QZ_CLIENT_TABLE_3")));
+    QVERIFY(QSqlQuery(db).exec(QStringLiteral("PRAGMA user_version = 1")));
+    QVERIFY2(ensure(db, &error), qPrintable(error));
+    QCOMPARE(scalar(db, QStringLiteral("PRAGMA user_version")).toInt(), CurrentVersion);
+    QCOMPARE(scalar(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'IX_QZ_CLIENT_TABLE_3'")).toString(),
+             QStringLiteral("CREATE INDEX IX_QZ_CLIENT_TABLE_3 ON QZ_CLIENT_TABLE (CLIENT_ID, CLIENT_NAME)"));
+    QCOMPARE(scalar(db, QStringLiteral("SELECT count(*) FROM QZ_CLIENT_TABLE")).toInt(), 1);
 }
 
 void TestSchema::failedCreationLeavesNothing()

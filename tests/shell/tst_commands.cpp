@@ -11,7 +11,7 @@
 #include "shell/ProgramDatabase.h"
 #include "shell/mainwindow/MainCommands.h"
 #include "shell/mainwindow/StartupPrompts.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QtTest>
 
@@ -39,18 +39,16 @@ private slots:
     void remindersCountedInRange();
 
 private:
-    std::unique_ptr<TempDataRoot> m_root;
-    std::unique_ptr<platform::RecordingDialogPresenter> m_presenter;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter *const m_presenter = &m_fixture.presenter;
 };
 
 void TestCommands::init()
 {
-    m_root = std::make_unique<TempDataRoot>();
     app::installOpeners(); // the command table and the openers, as at start-up
-    m_presenter = std::make_unique<platform::RecordingDialogPresenter>();
-    QString error;
-    QVERIFY2(openProgramDatabase(&error), qPrintable(error));
-    qz::resetGlobalState();
+    m_fixture.openDatabase();
+    m_presenter->dialogHandler = nullptr; // every test starts without one
+    m_fixture.resetState();
     qz::DemandProgramName = QStringLiteral("会员回访");
     qz::TruckProgramName = QStringLiteral("会员投诉");
     rebuildRenamableCaptions();
@@ -58,9 +56,7 @@ void TestCommands::init()
 
 void TestCommands::cleanup()
 {
-    platform::Database::close(kDatabaseName);
-    m_presenter.reset();
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestCommands::everyRightPairExists_data()

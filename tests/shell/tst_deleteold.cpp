@@ -13,7 +13,7 @@
 #include "shell/admin/DatabaseMaintenance.h"
 #include "shell/admin/DeleteDataForm.h"
 #include "shell/admin/YearForm.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -88,8 +88,8 @@ private:
     // Answers the year window with `year`.
     void answerYear(const QString &year);
 
-    std::unique_ptr<TempDataRoot> m_root;
-    std::unique_ptr<platform::RecordingDialogPresenter> m_dialogs;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter *const m_dialogs = &m_fixture.presenter;
     QPointer<TDeleteDataForm> m_form;
 };
 
@@ -167,11 +167,8 @@ void TestDeleteOld::answerYear(const QString &year)
 
 void TestDeleteOld::init()
 {
-    m_root = std::make_unique<TempDataRoot>();
-    m_dialogs = std::make_unique<platform::RecordingDialogPresenter>();
-    platform::DialogPresenter::install(m_dialogs.get());
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
+    m_fixture.openDatabase();
+    m_dialogs->dialogHandler = nullptr; // every test starts without one
     qz::CurrentUserId = QStringLiteral("U1");
     qz::TruckProgramName = QStringLiteral("会员投诉");
     qz::DemandProgramName = QStringLiteral("会员回访");
@@ -189,11 +186,8 @@ void TestDeleteOld::init()
 void TestDeleteOld::cleanup()
 {
     delete m_form.data();
-    platform::Database::close(kDb);
-    platform::DialogPresenter::install(nullptr);
-    m_dialogs.reset();
+    m_fixture.closeDatabase();
     qz::resetGlobalState();
-    m_root.reset();
 }
 
 void TestDeleteOld::choiceEmptiesItsTables_data()

@@ -7,6 +7,7 @@
 #include "reports/QZExcel.h"
 #include "support/TempDataRoot.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
@@ -127,6 +128,7 @@ private slots:
     void refusals();
     void sheetNames_data();
     void sheetNames();
+    void noSpreadsheetProgramSaysWhereTheWorkbookIs();
 
 private:
     std::unique_ptr<TempDataRoot> m_root;
@@ -328,6 +330,32 @@ void TestExcel::sheetNames()
     excel.ExportToExcel({entry(QStringLiteral("A"), QStringLiteral("甲"))}, {}, {});
     QVERIFY2(m_dialogs->messages.isEmpty(), qPrintable(m_dialogs->texts().join(QLatin1Char('/'))));
     QCOMPARE(sheetName(excel.lastWorkbook()), sheet);
+}
+
+void TestExcel::noSpreadsheetProgramSaysWhereTheWorkbookIs()
+{
+    MemoryRowSource rows({QStringLiteral("NAME")}, {{QStringLiteral("张三")}});
+    TQZExcel excel;
+    excel.DataSet = &rows;
+    excel.ReportName = QStringLiteral("会员资料");
+    QString offered;
+    excel.OpenWorkbook = [&offered](const QString &path) {
+        offered = path;
+        return false; // nothing on the machine opens it
+    };
+    excel.ExportToExcel({entry(QStringLiteral("NAME"), QStringLiteral("会员名称"))}, {}, {});
+    QVERIFY(QFileInfo::exists(excel.lastWorkbook()));
+    QCOMPARE(offered, excel.lastWorkbook());
+    QCOMPARE(m_dialogs->texts(),
+             QStringList{QStringLiteral("必须安装Microsoft Excel才能将数据导出到Excel中 \n数据已经导出到文件：")
+                         + QDir::toNativeSeparators(excel.lastWorkbook())});
+
+    // A program that takes it: nothing to say.
+    m_dialogs->clear();
+    excel.OpenWorkbook = [](const QString &) { return true; };
+    rows.first();
+    excel.ExportToExcel({entry(QStringLiteral("NAME"), QStringLiteral("会员名称"))}, {}, {});
+    QVERIFY(m_dialogs->messages.isEmpty());
 }
 
 QTEST_MAIN(TestExcel)

@@ -8,7 +8,7 @@
 #include "shell/ProgramDatabase.h"
 #include "shell/pickers/FieldPickers.h"
 #include "shell/pickers/TSelectForm.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -53,18 +53,15 @@ private:
             return int(QDialog::Accepted);
         };
     }
-    std::unique_ptr<TempDataRoot> m_root;
-    platform::RecordingDialogPresenter m_presenter;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter &m_presenter = m_fixture.presenter;
     QStringList m_listed;
     QString m_caption;
 };
 
 void TestFieldPickers::init()
 {
-    m_root = std::make_unique<TempDataRoot>();
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
-    platform::DialogPresenter::install(&m_presenter);
+    m_fixture.openDatabase();
     m_presenter.clear();
     m_presenter.dialogHandler = nullptr;
     m_listed.clear();
@@ -74,9 +71,7 @@ void TestFieldPickers::init()
 
 void TestFieldPickers::cleanup()
 {
-    platform::DialogPresenter::install(nullptr);
-    platform::Database::close(shell::kDatabaseName);
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestFieldPickers::listsMatchingValuesInOrder_data()

@@ -12,6 +12,7 @@
 #include "platform/ui/DialogPresenter.h"
 #include "shell/ProgramDatabase.h"
 #include "shell/options/Password.h"
+#include "shell/mainwindow/TMainForm.h"
 #include "shell/startup/Startup.h"
 #include "shell/startup/TAboutForm.h"
 #include "shell/startup/TDM.h"
@@ -20,6 +21,9 @@
 #include "shell/startup/TSetAutoIDForm.h"
 #include "support/TempDataRoot.h"
 
+#include <QCalendarWidget>
+#include <QLocalSocket>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -112,6 +116,8 @@ private slots:
     void decision_data();
     void decision();
     void setUpThenMainWindowThenLogOn();
+    void mainWindowWaitsForTheSetUp();
+    void qtTextsInChinese();
     void unreadableDatabaseEndsCleanly();
     void secondCopyEndsBeforeTouchingFiles();
 
@@ -234,6 +240,74 @@ void TestFirstRun::setUpThenMainWindowThenLogOn()
     QVERIFY(!qz::JustEnrolled);
     mainWindow.show();
     QCOMPARE(mainWindow.windowTitle(), QStringLiteral("测试公司会员管理系统"));
+}
+
+void TestFirstRun::mainWindowWaitsForTheSetUp()
+{
+    // While the set-up window is up (its "口令确认错误" just said), a second
+    // copy asks this one to come forward: the set-up comes forward, the main
+    // window neither shows nor asks anything until the set-up has succeeded.
+    const QString title = uniqueTitle();
+    auto mainWindow = createMainWindow();
+    mainWindow->controller()->setApplicationTitle(title);
+    QSignalSpy knocked(mainWindow->controller(), &qz::TQZMain::raiseRequested);
+    bool shownDuringSetUp = true;
+    QStringList askedDuringSetUp;
+    m_presenter->dialogHandler = [&](QDialog *d) {
+        auto *enrol = qobject_cast<TEnrolForm *>(d);
+        if (!enrol)
+            return completeSetUp(d, Inputs{});
+        Inputs wrong;
+        wrong.confirmation = QStringLiteral("other");
+        fill(*enrol, wrong);
+        enrol->okButton()->click();
+        QLocalSocket second;
+        second.connectToServer(qz::TQZMain::instanceName(title));
+        if (second.waitForConnected(10000)) {
+            second.write("raise\n");
+            second.waitForBytesWritten(10000);
+            knocked.wait(10000);
+        }
+        // Whatever the request posted has run.
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        shownDuringSetUp = mainWindow->isVisible() || mainWindow->firstShowDone();
+        askedDuringSetUp = m_presenter->texts();
+        return completeSetUp(d, Inputs{});
+    };
+    const StartupOutcome outcome = runStartup(*mainWindow, StartupOptions{false, 1});
+    QCOMPARE(knocked.count(), 1);
+    QVERIFY(!shownDuringSetUp);
+    QCOMPARE(askedDuringSetUp, QStringList{QStringLiteral("口令确认错误")});
+    QVERIFY(outcome.runEventLoop);
+    QVERIFY(!mainWindow->isVisible());
+    QVERIFY(!mainWindow->firstShowDone());
+
+    // Once it has succeeded, the first show runs when the window comes up.
+    mainWindow->show();
+    QTRY_VERIFY(mainWindow->firstShowDone());
+    QVERIFY(!m_presenter->texts().contains(QStringLiteral("是否备份数据 ?")));
+    mainWindow.reset();
+}
+
+void TestFirstRun::qtTextsInChinese()
+{
+    QVERIFY2(installChineseTexts(), "Qt's Chinese translations (qt6-translations-l10n) are not installed");
+    QCOMPARE(QLocale().language(), QLocale::Chinese);
+    QCOMPARE(QLocale().territory(), QLocale::China);
+    // Message box buttons, the file dialog and the date picker's days.
+    QMessageBox box(QMessageBox::Question, QStringLiteral("提示信息"), QStringLiteral("是否备份数据 ?"),
+                    QMessageBox::Yes | QMessageBox::No);
+    QVERIFY2(box.button(QMessageBox::Yes)->text().contains(QStringLiteral("是")),
+             qPrintable(box.button(QMessageBox::Yes)->text()));
+    QVERIFY2(box.button(QMessageBox::No)->text().contains(QStringLiteral("否")),
+             qPrintable(box.button(QMessageBox::No)->text()));
+    QMessageBox ok(QMessageBox::Warning, QStringLiteral("提示信息"), QStringLiteral("x"), QMessageBox::Ok);
+    QVERIFY2(ok.button(QMessageBox::Ok)->text().contains(QStringLiteral("确定")),
+             qPrintable(ok.button(QMessageBox::Ok)->text()));
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "Open"), QStringLiteral("打开"));
+    QCalendarWidget calendar;
+    QCOMPARE(calendar.locale().dayName(7, QLocale::ShortFormat), QStringLiteral("周日"));
 }
 
 void TestFirstRun::unreadableDatabaseEndsCleanly()

@@ -10,7 +10,7 @@
 #include "shell/ProgramDatabase.h"
 #include "shell/options/Password.h"
 #include "shell/startup/TLogonForm.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -57,17 +57,15 @@ private slots:
     void functionKeys();
 
 private:
-    std::unique_ptr<TempDataRoot> m_root;
+    support::ProgramFixture m_fixture;
     QTemporaryDir m_config;
-    std::unique_ptr<platform::RecordingDialogPresenter> m_presenter;
+    platform::RecordingDialogPresenter *const m_presenter = &m_fixture.presenter;
 };
 
 void TestLogon::initTestCase()
 {
     qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
-    m_root = std::make_unique<TempDataRoot>();
-    QString error;
-    QVERIFY2(openProgramDatabase(&error), qPrintable(error));
+    m_fixture.openDatabase();
     addUser(QStringLiteral("ADMIN"), QStringLiteral("管理员"), QStringLiteral("pw1"), true, true);
     addUser(QStringLiteral("U002"), QStringLiteral("张三"), QStringLiteral("o'k"), false, true);
     addUser(QStringLiteral("U003"), QStringLiteral("李四"), QStringLiteral("pw3"), false, false);
@@ -79,14 +77,14 @@ void TestLogon::initTestCase()
 
 void TestLogon::cleanupTestCase()
 {
-    platform::Database::close(kDatabaseName);
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestLogon::init()
 {
     qz::resetGlobalState();
-    m_presenter = std::make_unique<platform::RecordingDialogPresenter>();
+    m_presenter->clear(); // every test starts with an empty presenter
+    m_presenter->dialogHandler = nullptr;
 }
 
 void TestLogon::findUser_data()

@@ -19,6 +19,7 @@
 #include "shell/ProgramDatabase.h"
 #include "shell/admin/DataRebuildForm.h"
 #include "shell/admin/DeleteDataForm.h"
+#include "shell/forms/BaseForms.h"
 #include "shell/forms/TQZChild.h"
 #include "shell/mainwindow/StartupPrompts.h"
 #include "shell/mainwindow/TMainForm.h"
@@ -115,6 +116,8 @@ private slots:
     void captionCarriesCompanyName();
     void commandsWithoutWindowStayDisabled();
     void openingPattern();
+    void barWindowsSwitchTheGroupOff_data();
+    void barWindowsSwitchTheGroupOff();
     void windowWithComponent();
     void refusalNamesTheProgram_data();
     void refusalNamesTheProgram();
@@ -267,7 +270,6 @@ void TestMainWindow::openingPattern()
     QCOMPARE(window->parentWidget(), form.get());
     QVERIFY(window->isWindow());
     QVERIFY(window->isVisible());
-    QCOMPARE(window->property("MainToolBar").value<QObject *>(), form->mainToolBar());
     QCOMPARE(form->controller()->openForms(), QStringList{QStringLiteral("ClientForm")});
     QCOMPARE(form->openWindow(QStringLiteral("ClientForm")), window.data());
     QAction *windowMenu = form->controller()->windowMenuItem();
@@ -296,6 +298,70 @@ void TestMainWindow::openingPattern()
     item->trigger();
     QCOMPARE(f.created, 1);
     QCOMPARE(m_presenter->texts(), QStringList{QStringLiteral("您没有在程序\"会员资料录入编辑\"中的权限")});
+}
+
+// The windows of the "bar" commands get the main window's tool bar and menu
+// from the command and switch the Tag-100 group off while they are open.
+void TestMainWindow::barWindowsSwitchTheGroupOff_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("base"); // the window's base form; empty: the command's own window
+    QTest::newRow("member list (list base form)") << "ClientFormItem" << QString();
+    QTest::newRow("tool-bar base form") << "ClientEndproductFormItem" << "TQZAppForm";
+    QTest::newRow("statistics base form") << "ClientEndproductFormItem" << "TQZAnalyzeForm";
+    QTest::newRow("edit base form") << "ClientSellPayMoneyFormItem" << "TQZBasePopEditShowForm";
+}
+
+void TestMainWindow::barWindowsSwitchTheGroupOff()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, base);
+    auto form = makeForm();
+    form->show();
+    if (!base.isEmpty()) {
+        const MainCommand *c = findMainCommand(command);
+        form->setWindowFactory(command, [base, c](QWidget *owner) -> QWidget * {
+            TQZBaseForm *w = nullptr;
+            if (base == QLatin1String("TQZAppForm"))
+                w = new TQZAppForm(owner);
+            else if (base == QLatin1String("TQZAnalyzeForm"))
+                w = new TQZAnalyzeForm(owner);
+            else
+                w = new TQZBasePopEditShowForm(owner);
+            w->GroupName = c->group;
+            w->ProgramName = c->program;
+            return w;
+        });
+    }
+    const QStringList group = {QStringLiteral("ClientFormItem"), QStringLiteral("ClientEndproductFormItem"),
+                               QStringLiteral("ClientSellPayMoneyFormItem")};
+    QAction *members = form->commandAction(QStringLiteral("ClientFormItem"));
+    QVERIFY(members->isEnabled());
+    QCOMPARE(qz::MenuGroupCounter1, 0);
+
+    form->commandAction(command)->trigger();
+    const QString key = findMainCommand(command)->windowKey;
+    QPointer<QWidget> window = form->openWindow(key);
+    QVERIFY(window && window->isVisible());
+    QVERIFY(qobject_cast<TQZBaseForm *>(window.data())->MainWindowMenu);
+    QCOMPARE(qz::MenuGroupCounter1, 1);
+    for (const QString &c : group)
+        QVERIFY2(!form->commandAction(c)->isEnabled(), qPrintable(c));
+    QVERIFY(!form->toolAction(QStringLiteral("ToolButtonClient"))->isEnabled());
+    QVERIFY(!form->toolAction(QStringLiteral("ToolButtonSell"))->isEnabled());
+    QVERIFY(form->commandAction(QStringLiteral("GiftNameFormItem"))->isEnabled()); // not of the group
+
+    window->close();
+    settle();
+    delete window.data(); // an edit dialog only hides on close
+    settle();
+    QCOMPARE(qz::MenuGroupCounter1, 0);
+    QVERIFY(members->isEnabled());
+    QVERIFY(form->toolAction(QStringLiteral("ToolButtonClient"))->isEnabled());
+    // The group came back on; commands whose windows are not there stay off.
+    for (const QString &c : group)
+        QCOMPARE(form->commandAction(c)->isEnabled(), form->isCommandAvailable(c));
+    QVERIFY(m_presenter->messages.isEmpty());
 }
 
 // A business window with its per-window component: the component gets

@@ -14,7 +14,7 @@
 #include "shell/options/Options.h"
 #include "shell/options/Password.h"
 #include "shell/options/TreeHelpers.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QSqlQuery>
 #include <QtTest>
@@ -77,24 +77,20 @@ private slots:
     void passwordHashing();
 
 private:
-    std::unique_ptr<TempDataRoot> m_root;
-    std::unique_ptr<platform::RecordingDialogPresenter> m_presenter;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter *const m_presenter = &m_fixture.presenter;
 };
 
 void TestOptions::init()
 {
-    m_root = std::make_unique<TempDataRoot>();
-    m_presenter = std::make_unique<platform::RecordingDialogPresenter>();
-    QString error;
-    QVERIFY2(openProgramDatabase(&error), qPrintable(error));
-    qz::resetGlobalState();
+    m_fixture.openDatabase();
+    m_presenter->dialogHandler = nullptr; // every test starts without one
+    m_fixture.resetState();
 }
 
 void TestOptions::cleanup()
 {
-    platform::Database::close(kDatabaseName);
-    m_presenter.reset();
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 // ---- Switches ---------------------------------------------------------------

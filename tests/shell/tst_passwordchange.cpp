@@ -11,7 +11,7 @@
 #include "shell/options/Password.h"
 #include "shell/startup/TLogonForm.h"
 #include "shell/users/TPasswordChangeForm.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -63,30 +63,27 @@ private slots:
     void keys();
 
 private:
-    std::unique_ptr<TempDataRoot> m_root;
+    support::ProgramFixture m_fixture;
     QTemporaryDir m_config;
-    std::unique_ptr<platform::RecordingDialogPresenter> m_presenter;
+    platform::RecordingDialogPresenter *const m_presenter = &m_fixture.presenter;
 };
 
 void TestPasswordChange::initTestCase()
 {
     qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
-    m_root = std::make_unique<TempDataRoot>();
-    QString error;
-    QVERIFY2(openProgramDatabase(&error), qPrintable(error));
+    m_fixture.openDatabase();
 }
 
 void TestPasswordChange::cleanupTestCase()
 {
-    m_presenter.reset();
-    platform::Database::close(kDatabaseName);
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestPasswordChange::init()
 {
     qz::resetGlobalState();
-    m_presenter = std::make_unique<platform::RecordingDialogPresenter>();
+    m_presenter->clear(); // every test starts with an empty presenter
+    m_presenter->dialogHandler = nullptr;
     QVERIFY(qz::ExecSQL(kDatabaseName, QStringLiteral("DELETE FROM SYS_USER_TABLE")));
     addUser(kUserId, kUserName, kOldPassword);
     // A second user with the same password, which no change may touch.

@@ -17,7 +17,7 @@
 #include "shell/pickers/TSelectEmployeeForm.h"
 #include "shell/pickers/TSelectForm.h"
 #include "shell/pickers/TSetStatusForm.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -66,17 +66,14 @@ private:
             out << q->fieldByName(field)->text();
         return out;
     }
-    std::unique_ptr<TempDataRoot> m_root;
-    platform::RecordingDialogPresenter m_presenter;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter &m_presenter = m_fixture.presenter;
 };
 
 void TestPickers::init()
 {
-    qz::resetGlobalState();
-    m_root = std::make_unique<TempDataRoot>();
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
-    platform::DialogPresenter::install(&m_presenter);
+    m_fixture.resetState();
+    m_fixture.openDatabase();
     m_presenter.clear();
     qz::CurrentUserName = "张三";
     qz::ServerDate = "2024-05-06";
@@ -85,9 +82,7 @@ void TestPickers::init()
 
 void TestPickers::cleanup()
 {
-    platform::DialogPresenter::install(nullptr);
-    platform::Database::close(shell::kDatabaseName);
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestPickers::editorAddsAndRefusesDuplicateAndEmpty()

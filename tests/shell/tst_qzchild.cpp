@@ -13,9 +13,10 @@
 #include "platform/ui/DialogPresenter.h"
 #include "shell/ProgramDatabase.h"
 #include "shell/forms/TQZChild.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QLabel>
+#include <QScreen>
 #include <QPlainTextEdit>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -47,6 +48,8 @@ private slots:
     void secondComponentRefused();
     void placement_data();
     void placement();
+    void placementKeptOnTheScreen_data();
+    void placementKeptOnTheScreen();
     void focusKeys();
     void selectHandlerKeepsFocus();
     void firstShowOnly();
@@ -66,24 +69,19 @@ private:
             q.addBindValue(p);
         QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
     }
-    std::unique_ptr<TempDataRoot> m_root;
-    platform::RecordingDialogPresenter m_presenter;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter &m_presenter = m_fixture.presenter;
 };
 
 void TestQZChild::init()
 {
-    m_root = std::make_unique<TempDataRoot>();
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
-    platform::DialogPresenter::install(&m_presenter);
+    m_fixture.openDatabase();
     m_presenter.clear();
 }
 
 void TestQZChild::cleanup()
 {
-    platform::DialogPresenter::install(nullptr);
-    platform::Database::close(shell::kDatabaseName);
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestQZChild::secondComponentRefused()
@@ -118,7 +116,7 @@ void TestQZChild::placement()
     QFETCH(int, tag);
     QFETCH(QPoint, expected);
     MessageSink main;
-    main.setGeometry(0, 0, 1000, 700);
+    main.setGeometry(100, 100, 1000, 700); // away from the screen's edges
     auto *form = new QWidget(&main, Qt::Window);
     form->resize(formSize);
     qz::setTag(form, tag);
@@ -134,6 +132,55 @@ void TestQZChild::placement()
     QVERIFY(!form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QCoreApplication::processEvents();
     QVERIFY(main.received.contains(qz::TQZMain::showFormMessage()));
+    delete form;
+}
+
+void TestQZChild::placementKeptOnTheScreen_data()
+{
+    QTest::addColumn<QRect>("mainGeometry");
+    QTest::addColumn<QSize>("formSize");
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<QString>("expected"); // "kept", "moved" or "shrunk"
+    QTest::newRow("fits: its place is kept") << QRect(100, 100, 1000, 700) << QSize(400, 400) << 0 << "kept";
+    QTest::newRow("Tag 10 at the screen's corner: moved in") << QRect(0, 0, 1000, 700) << QSize(900, 600) << 10
+                                                           << "moved";
+    QTest::newRow("right of the screen: moved in") << QRect(1500, 100, 1000, 700) << QSize(900, 600) << 0 << "moved";
+    QTest::newRow("larger than the screen: shrunk") << QRect(0, 0, 1000, 700) << QSize(2600, 1500) << 0 << "shrunk";
+}
+
+void TestQZChild::placementKeptOnTheScreen()
+{
+    QFETCH(QRect, mainGeometry);
+    QFETCH(QSize, formSize);
+    QFETCH(int, tag);
+    QFETCH(QString, expected);
+    MessageSink main;
+    main.setGeometry(mainGeometry);
+    auto *form = new QWidget(&main, Qt::Window);
+    form->setMinimumSize(formSize); // a minimum larger than the screen gives way too
+    form->resize(formSize);
+    qz::setTag(form, tag);
+    auto *child = new TQZChild(form);
+    child->NotTopShow = true;
+    child->Initialize();
+    QVERIFY(child->ShowChildWindow(90) != 0);
+    const QRect area = form->screen()->availableGeometry();
+    const QPoint placed = tag == 10 ? mainGeometry.topLeft() + QPoint(-4, -4)
+                                    : mainGeometry.topLeft() + QPoint(child->computedLeft(), child->computedTop());
+    QVERIFY2(area.contains(form->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                  .arg(form->frameGeometry().x())
+                                                                  .arg(form->frameGeometry().y())
+                                                                  .arg(form->frameGeometry().width())
+                                                                  .arg(form->frameGeometry().height())));
+    if (expected == QLatin1String("kept")) {
+        QCOMPARE(form->pos(), placed);
+        QCOMPARE(form->size(), formSize);
+    } else if (expected == QLatin1String("moved")) {
+        QVERIFY(form->pos() != placed);
+        QCOMPARE(form->size(), formSize);
+    } else {
+        QVERIFY(form->width() < formSize.width() && form->height() < formSize.height());
+    }
     delete form;
 }
 

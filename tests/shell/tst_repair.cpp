@@ -11,7 +11,7 @@
 #include "shell/admin/TableRepair.h"
 #include "shell/widgets/TErrorMsgForm.h"
 #include "core/OpenDirDialog.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QDir>
 #include <QLabel>
@@ -60,8 +60,8 @@ private:
     // Answers the folder chooser with `folder` and records the message list.
     void answerChooser(const QString &folder);
 
-    std::unique_ptr<TempDataRoot> m_root;
-    std::unique_ptr<platform::RecordingDialogPresenter> m_dialogs;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter *const m_dialogs = &m_fixture.presenter;
     QStringList m_listShown; // lines of every message list shown
     int m_listsShown = 0;
 };
@@ -154,29 +154,23 @@ void TestRepair::answerChooser(const QString &folder)
 
 void TestRepair::init()
 {
-    m_root = std::make_unique<TempDataRoot>();
-    m_dialogs = std::make_unique<platform::RecordingDialogPresenter>();
-    platform::DialogPresenter::install(m_dialogs.get());
     m_listShown.clear();
     m_listsShown = 0;
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
-    QVERIFY(QDir().mkpath(m_root->path() + "/safe"));
+    m_fixture.openDatabase();
+    m_dialogs->dialogHandler = nullptr; // every test starts without one
+    QVERIFY(QDir().mkpath(m_fixture.root->path() + "/safe"));
 }
 
 void TestRepair::cleanup()
 {
-    platform::Database::close(kDb);
-    platform::DialogPresenter::install(nullptr);
-    m_dialogs.reset();
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestRepair::soundDatabaseIsLeftAlone()
 {
     fillReminders(300);
     const QStringList before = column("SELECT AWAKE_NAME FROM QZ_CLIENT_AWAKE_TABLE ORDER BY AWAKE_ID");
-    answerChooser(m_root->path() + "/safe");
+    answerChooser(m_fixture.root->path() + "/safe");
     TDataRebuildForm form;
     QVERIFY(form.warningLabel()->isVisibleTo(&form));
     QVERIFY(!form.progressBar()->isVisibleTo(&form));
@@ -185,7 +179,7 @@ void TestRepair::soundDatabaseIsLeftAlone()
     const QStringList texts = m_dialogs->texts();
     QCOMPARE(texts.size(), 3);
     QCOMPARE(texts.at(0), "修复前需要备份一下数据库文件,请选择保存备份文件的位置");
-    QVERIFY(texts.at(1).startsWith("数据库文件成功备份到：" + m_root->path() + "/safe/会员管理系统数据修复前"));
+    QVERIFY(texts.at(1).startsWith("数据库文件成功备份到：" + m_fixture.root->path() + "/safe/会员管理系统数据修复前"));
     QVERIFY(texts.at(1).endsWith("备份文件"));
     QCOMPARE(texts.at(2), "数据库文件修复完成");
     QCOMPARE(m_listsShown, 0);
@@ -216,14 +210,14 @@ void TestRepair::damagedTablesAreRebuilt()
     QVERIFY(!shell::verifyTable(platform::Database::handle(kDb), "QZ_CLIENT_AWAKE_TABLE"));
     const QByteArray damagedFile = readFile(platform::Database::filePath(kDb));
 
-    answerChooser(m_root->path() + "/safe");
+    answerChooser(m_fixture.root->path() + "/safe");
     TDataRebuildForm form;
     QTest::mouseClick(form.repairButton(), Qt::LeftButton);
 
     // The safety copy holds the database as it was, damage and all.
-    const QStringList copies = QDir(m_root->path() + "/safe").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    const QStringList copies = QDir(m_fixture.root->path() + "/safe").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     QCOMPARE(copies.size(), 1);
-    QCOMPARE(readFile(m_root->path() + "/safe/" + copies[0] + "/" + shell::kDatabaseFile), damagedFile);
+    QCOMPARE(readFile(m_fixture.root->path() + "/safe/" + copies[0] + "/" + shell::kDatabaseFile), damagedFile);
 
     // Two entries of two lines each, in table order.
     const QString rule(51, QLatin1Char('-'));
@@ -264,15 +258,15 @@ void TestRepair::cancelledChooserRepairsNothing()
     TDataRebuildForm form;
     QTest::mouseClick(form.repairButton(), Qt::LeftButton);
     QCOMPARE(m_dialogs->texts(), QStringList{"修复前需要备份一下数据库文件,请选择保存备份文件的位置"});
-    QVERIFY(QDir(m_root->path() + "/safe").isEmpty());
+    QVERIFY(QDir(m_fixture.root->path() + "/safe").isEmpty());
 }
 
 void TestRepair::failedCopyRepairsNothing()
 {
-    QFile blocker(m_root->path() + "/plainfile");
+    QFile blocker(m_fixture.root->path() + "/plainfile");
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    answerChooser(m_root->path() + "/plainfile");
+    answerChooser(m_fixture.root->path() + "/plainfile");
     TDataRebuildForm form;
     QTest::mouseClick(form.repairButton(), Qt::LeftButton);
     QCOMPARE(m_dialogs->texts(), (QStringList{"修复前需要备份一下数据库文件,请选择保存备份文件的位置", "数据库文件备份失败"}));

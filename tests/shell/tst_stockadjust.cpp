@@ -5,7 +5,7 @@
 #include "shell/ProgramDatabase.h"
 #include "shell/widgets/TErrorMsgForm.h"
 #include "platform/data/Database.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -54,22 +54,19 @@ private:
              "VALUES (?, ?, ?)",
              {id, name, stock});
     }
-    std::unique_ptr<TempDataRoot> m_root;
+    support::ProgramFixture m_fixture;
 };
 
 void TestStockAdjust::init()
 {
-    m_root = std::make_unique<TempDataRoot>();
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
+    m_fixture.openDatabase();
     exec("INSERT INTO BOM_ENDPRODUCT_TABLE (ENDPRODUCT_RECORD_ID, ENDPRODUCT_NAME, ENDPRODUCT_STORE_NUMBER) "
          "VALUES ('P1', '电视', 10), ('P2', 'O''Brien 音响', 3), ('P3', '空白库存', NULL)");
 }
 
 void TestStockAdjust::cleanup()
 {
-    platform::Database::close(shell::kDatabaseName);
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestStockAdjust::productStock_data()

@@ -9,7 +9,7 @@
 #include "shell/ProgramDatabase.h"
 #include "shell/options/Options.h"
 #include "shell/startup/TSetAutoIDForm.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -52,24 +52,20 @@ private slots:
     void failedSwitchStillSavesTheRest();
 
 private:
-    std::unique_ptr<TempDataRoot> m_root;
-    std::unique_ptr<platform::RecordingDialogPresenter> m_presenter;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter *const m_presenter = &m_fixture.presenter;
 };
 
 void TestSwitches::init()
 {
-    m_root = std::make_unique<TempDataRoot>();
-    m_presenter = std::make_unique<platform::RecordingDialogPresenter>();
-    QString error;
-    QVERIFY2(openProgramDatabase(&error), qPrintable(error));
-    qz::resetGlobalState();
+    m_fixture.openDatabase();
+    m_presenter->dialogHandler = nullptr; // every test starts without one
+    m_fixture.resetState();
 }
 
 void TestSwitches::cleanup()
 {
-    platform::Database::close(kDatabaseName);
-    m_presenter.reset();
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestSwitches::emptyTableShowsDefaults()

@@ -15,7 +15,7 @@
 #include "core/FindDialogs.h"
 #include "core/QZEdits.h"
 #include "shell/users/TUserForm.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -57,6 +57,10 @@ private slots:
     void closeRemovesOrphanRows();
     void findReopensTheList_data();
     void findReopensTheList();
+    void findByStatus_data();
+    void findByStatus();
+    void pagesGuarded();
+    void helpContext();
 
 private:
     void exec(const QString &sql, const QVariantList &params = {})
@@ -96,8 +100,8 @@ private:
         return form->Query->locate(QStringLiteral("USE_ID"), id);
     }
     std::unique_ptr<QTemporaryDir> m_config;
-    std::unique_ptr<TempDataRoot> m_root;
-    platform::RecordingDialogPresenter m_presenter;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter &m_presenter = m_fixture.presenter;
 };
 
 void TestUserForm::init()
@@ -105,11 +109,8 @@ void TestUserForm::init()
     // Settings go to a folder of this test, never the user's.
     m_config = std::make_unique<QTemporaryDir>();
     qputenv("XDG_CONFIG_HOME", m_config->path().toLocal8Bit());
-    qz::resetGlobalState();
-    m_root = std::make_unique<TempDataRoot>();
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
-    platform::DialogPresenter::install(&m_presenter);
+    m_fixture.resetState();
+    m_fixture.openDatabase();
     m_presenter.clear();
     exec("DELETE FROM SYS_USER_TABLE");
     exec("DELETE FROM SYS_RIGHT_TABLE");
@@ -119,9 +120,7 @@ void TestUserForm::init()
 
 void TestUserForm::cleanup()
 {
-    platform::DialogPresenter::install(nullptr);
-    platform::Database::close(shell::kDatabaseName);
-    m_root.reset();
+    m_fixture.closeDatabase();
     m_config.reset();
 }
 
@@ -372,6 +371,103 @@ void TestUserForm::findReopensTheList()
         shown << form->Query->fieldByName("USE_ID")->text();
     QCOMPARE(shown, ids);
     QCOMPARE(value("SELECT COUNT(*) FROM SYS_USER_TABLE"), QStringLiteral("3"));
+    closeForm(form);
+}
+
+void TestUserForm::findByStatus_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QStringList>("ids");
+    QTest::newRow("stopped") << QStringLiteral("停用") << QStringList{"U2"};
+    QTest::newRow("valid") << QStringLiteral("有效") << QStringList{"ADMIN", "U1"};
+}
+
+// "用户状态" offers its two values to choose from, and finds by them.
+void TestUserForm::findByStatus()
+{
+    QFETCH(QString, status);
+    QFETCH(QStringList, ids);
+    addUser("U2", "李四", "否");
+    exec("UPDATE SYS_USER_TABLE SET STOP_RIGHT = '停用' WHERE USE_ID = 'U2'");
+    auto *form = openForm();
+    QStringList offered;
+    m_presenter.dialogHandler = [&](QDialog *d) {
+        auto *f = static_cast<qz::TQZFindSimpleForm *>(d);
+        f->fieldList()->setCurrentIndex(f->fieldList()->findText(QStringLiteral("用户状态")));
+        for (int i = 0; i < f->valueList()->count(); ++i)
+            offered << f->valueList()->itemText(i);
+        f->relationList()->setCurrentIndex(f->relationList()->findText(QStringLiteral("等于")));
+        f->valueList()->setCurrentIndex(f->valueList()->findText(status));
+        f->sureButton()->click();
+        return d->result();
+    };
+    m_presenter.clear();
+    form->button_findClick();
+    QCOMPARE(offered, (QStringList{QStringLiteral("有效"), QStringLiteral("停用")}));
+    QVERIFY2(!m_presenter.texts().contains(QStringLiteral("数据库操作过程发生错误")),
+             qPrintable(m_presenter.texts().join('|')));
+    QVERIFY(form->Query->isActive());
+    QStringList shown;
+    for (form->Query->first(); !form->Query->eof(); form->Query->next())
+        shown << form->Query->fieldByName("USE_ID")->text();
+    QCOMPARE(shown, ids);
+    closeForm(form);
+}
+
+// The pages are not changed while a user is added, and with no user listed
+// the first page is not left.
+void TestUserForm::pagesGuarded()
+{
+    auto *form = openForm();
+    auto *pages = child<QTabWidget>(form, "PageControl1");
+    form->button_addClick();
+    child<QLineEdit>(form, "EditUseId")->setText("U9");
+    m_presenter.clear();
+    pages->setCurrentIndex(1);
+    QCOMPARE(pages->currentIndex(), 0);
+    QCOMPARE(m_presenter.texts(), QStringList{QStringLiteral("必须先保存或取消新增的数据或修改后的数据")});
+    QCOMPARE(form->Query->state(), platform::DataSet::State::Insert); // nothing went into the cache
+    // Closing is refused as well while the row is open.
+    m_presenter.clear();
+    QVERIFY(!form->close());
+    QVERIFY(!m_presenter.messages.isEmpty());
+    form->button_cancelClick();
+    QCOMPARE(value("SELECT COUNT(*) FROM SYS_USER_TABLE WHERE USE_ID = 'U9'"), QStringLiteral("0"));
+
+    // Saved or cancelled, the rights page opens; back to the list is allowed.
+    m_presenter.clear();
+    pages->setCurrentIndex(1);
+    QCOMPARE(pages->currentIndex(), 1);
+    QVERIFY(child<QListWidget>(form, "QZDBListBoxUser")->count() == 2); // the page was filled
+    pages->setCurrentIndex(0);
+    QCOMPARE(pages->currentIndex(), 0);
+    QVERIFY(m_presenter.messages.isEmpty());
+
+    // A find that lists nobody: the first page stays.
+    m_presenter.dialogHandler = [](QDialog *d) {
+        auto *f = static_cast<qz::TQZFindSimpleForm *>(d);
+        f->fieldList()->setCurrentIndex(f->fieldList()->findText(QStringLiteral("用户编号")));
+        f->relationList()->setCurrentIndex(f->relationList()->findText(QStringLiteral("等于")));
+        f->valueBox()->setText(QStringLiteral("NOBODY"));
+        f->sureButton()->click();
+        return d->result();
+    };
+    form->button_findClick();
+    QVERIFY(form->Query->isEmpty());
+    m_presenter.clear();
+    pages->setCurrentIndex(1);
+    QCOMPARE(pages->currentIndex(), 0);
+    QCOMPARE(m_presenter.texts(), QStringList{QStringLiteral("没有主档数据记录，不能改变页面")});
+    closeForm(form);
+}
+
+void TestUserForm::helpContext()
+{
+    auto *form = openForm();
+    qz::CurrentHelpContext = 2;
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(form, &activate);
+    QCOMPARE(qz::CurrentHelpContext, 27);
     closeForm(form);
 }
 

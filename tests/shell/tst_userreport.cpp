@@ -8,7 +8,7 @@
 #include "shell/ProgramDatabase.h"
 #include "shell/print/PrevForm.h"
 #include "shell/users/UserReport.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QProcess>
 #include <QSqlQuery>
@@ -25,24 +25,20 @@ private slots:
 
 private:
     void addUsers(int n);
-    std::unique_ptr<TempDataRoot> m_root;
-    std::unique_ptr<platform::RecordingDialogPresenter> m_dialogs;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter *const m_dialogs = &m_fixture.presenter;
 };
 
 void TestUserReport::init()
 {
-    m_root = std::make_unique<TempDataRoot>();
-    m_dialogs = std::make_unique<platform::RecordingDialogPresenter>();
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
+    m_fixture.openDatabase();
+    m_dialogs->dialogHandler = nullptr; // every test starts without one
 }
 
 void TestUserReport::cleanup()
 {
     delete PrevForm.data();
-    platform::Database::close(shell::kDatabaseName);
-    m_dialogs.reset();
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestUserReport::addUsers(int n)
@@ -67,7 +63,7 @@ void TestUserReport::pagesAndTexts()
     auto report = shell::buildUserReport(&users);
     QCOMPARE(report->prepare(), 2); // 38 rows, then 2
 
-    const QString pdf = m_root->path() + "/users.pdf";
+    const QString pdf = m_fixture.root->path() + "/users.pdf";
     QVERIFY(report->exportPdf(pdf));
     const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
     if (pdftotext.isEmpty())

@@ -20,7 +20,7 @@
 #include "shell/print/PrevForm.h"
 #include "staff/TDeptForm.h"
 #include "staff/TSelectDeptForm.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -138,20 +138,18 @@ private:
         return out;
     }
 
-    std::unique_ptr<TempDataRoot> m_root;
-    std::unique_ptr<platform::RecordingDialogPresenter> m_presenter;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter *const m_presenter = &m_fixture.presenter;
     std::unique_ptr<QMainWindow> m_main;
     int m_tick = 0;
 };
 
 void TestCompanyTree::init()
 {
-    m_root = std::make_unique<TempDataRoot>();
     app::installOpeners(); // the command table and the openers, as at start-up
-    m_presenter = std::make_unique<platform::RecordingDialogPresenter>();
-    qz::resetGlobalState();
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
+    m_fixture.resetState();
+    m_fixture.openDatabase();
+    m_presenter->dialogHandler = nullptr; // every test starts without one
     qz::CurrentUserId = QStringLiteral("ADMIN");
     qz::CurrentUserName = QStringLiteral("管理员");
     qz::CurrentCompanyName = QStringLiteral("总公司");
@@ -177,9 +175,7 @@ void TestCompanyTree::cleanup()
     m_main.reset();
     settle();
     TQZQuery::SetClock({});
-    platform::Database::close(qz::QZCardDatabase);
-    m_presenter.reset();
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestCompanyTree::newDepartmentUnderUnloadedNode()

@@ -14,7 +14,7 @@
 #include "shell/ProgramDatabase.h"
 #include "staff/EmployeeTables.h"
 #include "staff/TSetEmployeeFieldForm.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 #include "visits/ServiceRecord.h"
 #include "records/TQZSlotEditorForm.h"
 
@@ -91,27 +91,22 @@ private:
             e.QZComboBox2->setCurrentIndex(e.QZComboBox2->findText(mode));
     }
 
-    std::unique_ptr<TempDataRoot> m_root;
+    support::ProgramFixture m_fixture;
     std::unique_ptr<platform::Query> m_rows;
-    platform::RecordingDialogPresenter m_presenter;
+    platform::RecordingDialogPresenter &m_presenter = m_fixture.presenter;
 };
 
 void TestEmployeeDesigner::init()
 {
-    qz::resetGlobalState();
-    m_root = std::make_unique<TempDataRoot>();
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
-    platform::DialogPresenter::install(&m_presenter);
+    m_fixture.resetState();
+    m_fixture.openDatabase();
     m_presenter.clear();
 }
 
 void TestEmployeeDesigner::cleanup()
 {
     m_rows.reset();
-    platform::DialogPresenter::install(nullptr);
-    platform::Database::close(shell::kDatabaseName);
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestEmployeeDesigner::emptyLayoutShowsDefaults()

@@ -17,7 +17,7 @@
 #include "staff/EmployeeTables.h"
 #include "staff/TEditEmployeeForm.h"
 #include "staff/TEmployeeForm.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -78,20 +78,17 @@ private:
             return int(QDialog::Rejected);
         };
     }
-    std::unique_ptr<TempDataRoot> m_root;
-    platform::RecordingDialogPresenter m_presenter;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter &m_presenter = m_fixture.presenter;
     QPointer<TEmployeeForm> m_form;
 };
 
 void TestEmployeeEdit::init()
 {
-    qz::resetGlobalState();
+    m_fixture.resetState();
     qz::CurrentUserName = QStringLiteral("张三");
     qz::CurrentCompanyName = QStringLiteral("总公司");
-    m_root = std::make_unique<TempDataRoot>();
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
-    platform::DialogPresenter::install(&m_presenter);
+    m_fixture.openDatabase();
     m_presenter.clear();
     m_presenter.dialogHandler = nullptr;
 }
@@ -101,9 +98,7 @@ void TestEmployeeEdit::cleanup()
     if (m_form)
         m_form->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    platform::DialogPresenter::install(nullptr);
-    platform::Database::close(shell::kDatabaseName);
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestEmployeeEdit::fieldsFollowLayout()

@@ -4,7 +4,9 @@
 // department, and a delete that takes the employee's documents and pictures
 // (rows and stored copies) along.
 
+#include "core/ChoiceDialogs.h"
 #include "core/FooterValue.h"
+#include "core/RadioGroup.h"
 #include "core/Globals.h"
 #include "core/QZTreeView.h"
 #include "core/TQZNDBGrid.h"
@@ -19,7 +21,7 @@
 #include "staff/EmployeeAttachmentForms.h"
 #include "staff/TSelectDeptForm.h"
 #include "staff/TSetEmployeeFieldForm.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,6 +39,7 @@ private slots:
     void cleanup();
     void emptyLayoutGetsSeedRows();
     void gridFollowsLayout();
+    void sortChoicesWordedOnce();
     void departmentSelection_data();
     void departmentSelection();
     void findKeepsDepartment();
@@ -112,20 +115,17 @@ private:
         list.sort();
         return list;
     }
-    std::unique_ptr<TempDataRoot> m_root;
-    platform::RecordingDialogPresenter m_presenter;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter &m_presenter = m_fixture.presenter;
     QPointer<TEmployeeForm> m_form;
 };
 
 void TestEmployeeForm::init()
 {
-    qz::resetGlobalState();
+    m_fixture.resetState();
     qz::CurrentUserName = QStringLiteral("张三");
     qz::CurrentCompanyName = QStringLiteral("总公司");
-    m_root = std::make_unique<TempDataRoot>();
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
-    platform::DialogPresenter::install(&m_presenter);
+    m_fixture.openDatabase();
     m_presenter.clear();
     m_presenter.dialogHandler = nullptr;
 }
@@ -135,9 +135,7 @@ void TestEmployeeForm::cleanup()
     if (m_form)
         m_form->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    platform::DialogPresenter::install(nullptr);
-    platform::Database::close(shell::kDatabaseName);
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestEmployeeForm::emptyLayoutGetsSeedRows()
@@ -199,6 +197,25 @@ void TestEmployeeForm::gridFollowsLayout()
     QCOMPARE(qz::GetFooterValue(*form->DBGrid1, "EMPLOYEE_NAME"), QStringLiteral("4"));
     QCOMPARE(qz::GetFooterValue(*form->DBGrid1, "EMPLOYEE_NUMBER_FIELD1").toDouble(), 6.0);
     QCOMPARE(form->PrintFields.size(), 14);
+}
+
+void TestEmployeeForm::sortChoicesWordedOnce()
+{
+    departments();
+    QStringList offered;
+    m_presenter.dialogHandler = [&offered](QDialog *d) {
+        if (auto *chooser = qobject_cast<qz::TSelectItemForm *>(d))
+            offered = chooser->radioGroup()->items();
+        return int(QDialog::Rejected);
+    };
+    TEmployeeForm *form = openForm();
+    m_presenter.dialogHandler = nullptr;
+    QVERIFY(form->SortCaptions.size() > 1);
+    QStringList expected;
+    for (const QString &caption : form->SortCaptions)
+        expected << QStringLiteral("按") + caption + QStringLiteral("排序");
+    QCOMPARE(offered, expected);
+    QCOMPARE(offered.first(), QStringLiteral("按排列序号排序"));
 }
 
 void TestEmployeeForm::departmentSelection_data()

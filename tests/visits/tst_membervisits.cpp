@@ -12,7 +12,7 @@
 #include "platform/ui/DialogPresenter.h"
 #include "shell/ProgramDatabase.h"
 #include "shell/widgets/TQZ3DLabel.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 #include "visits/TClientDemandQueryForm.h"
 #include "visits/TEditClientDemandForm.h"
 #include "visits/TSelectClientDemandFileForm.h"
@@ -69,21 +69,18 @@ private:
         return out;
     }
 
-    std::unique_ptr<TempDataRoot> m_root;
-    platform::RecordingDialogPresenter m_presenter;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter &m_presenter = m_fixture.presenter;
 };
 
 void TestMemberVisits::init()
 {
-    qz::resetGlobalState();
+    m_fixture.resetState();
     members::ResetClientColumnCaptions();
     qz::DemandProgramName = QStringLiteral("会员回访");
     qz::ClientIdCaption = QStringLiteral("会员编号");
     qz::ClientNameCaption = QStringLiteral("会员名称");
-    m_root = std::make_unique<TempDataRoot>();
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
-    platform::DialogPresenter::install(&m_presenter);
+    m_fixture.openDatabase();
     m_presenter.clear();
     exec("INSERT INTO QZ_CLIENT_REGION_TABLE (CLIENT_REGION_ID, PRIOR_ID, CLIENT_REGION_NAME, ORDER_ID) "
          "VALUES ('R1', 'G001', '华东', 1), ('R2', 'R1', '上海', 1)");
@@ -101,9 +98,7 @@ void TestMemberVisits::cleanup()
 {
     m_presenter.dialogHandler = nullptr;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    platform::DialogPresenter::install(nullptr);
-    platform::Database::close(shell::kDatabaseName);
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestMemberVisits::listsOneMembersRequests()

@@ -13,7 +13,7 @@
 #include "shell/mainwindow/MainCommands.h"
 #include "shell/mainwindow/TMainForm.h"
 #include "shell/options/Options.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 #include "visits/TSetTitleNameForm.h"
 
 #include <QAction>
@@ -60,18 +60,16 @@ private:
         q.addBindValue(program);
         return q.exec() && q.next() ? q.value(0).toString() : QStringLiteral("<none>");
     }
-    std::unique_ptr<TempDataRoot> m_root;
-    std::unique_ptr<platform::RecordingDialogPresenter> m_presenter;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter *const m_presenter = &m_fixture.presenter;
 };
 
 void TestModuleTitles::init()
 {
-    m_root = std::make_unique<TempDataRoot>();
     app::installOpeners(); // the command table and the openers, as at start-up
-    m_presenter = std::make_unique<platform::RecordingDialogPresenter>();
-    qz::resetGlobalState();
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
+    m_fixture.resetState();
+    m_fixture.openDatabase();
+    m_presenter->dialogHandler = nullptr; // every test starts without one
     qz::DemandProgramName = shell::GetProgramName(1, 5, QStringLiteral("资料管理"));
     qz::TruckProgramName = shell::GetProgramName(1, 4, QStringLiteral("资料管理"));
     shell::rebuildRenamableCaptions();
@@ -79,9 +77,7 @@ void TestModuleTitles::init()
 
 void TestModuleTitles::cleanup()
 {
-    platform::Database::close(qz::QZCardDatabase);
-    m_presenter.reset();
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestModuleTitles::renameOneModule_data()

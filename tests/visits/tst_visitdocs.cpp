@@ -13,7 +13,7 @@
 #include "platform/ui/DialogPresenter.h"
 #include "shell/ProgramDatabase.h"
 #include "shell/widgets/TQZ3DLabel.h"
-#include "support/TempDataRoot.h"
+#include "support/ProgramFixture.h"
 #include "visits/TSelectClientDemandFileForm.h"
 
 #include <QDir>
@@ -44,11 +44,11 @@ private slots:
     void deletingARequestClearsItsDocuments();
 
 private:
-    QString dataFile() const { return m_root->path() + QStringLiteral("/DataFile"); }
+    QString dataFile() const { return m_fixture.root->path() + QStringLiteral("/DataFile"); }
     QString makeFile(const QString &name, const QByteArray &content)
     {
-        QDir().mkpath(m_root->path() + QStringLiteral("/in"));
-        const QString path = m_root->path() + QStringLiteral("/in/") + name;
+        QDir().mkpath(m_fixture.root->path() + QStringLiteral("/in"));
+        const QString path = m_fixture.root->path() + QStringLiteral("/in/") + name;
         QFile f(path);
         f.open(QIODevice::WriteOnly);
         f.write(content);
@@ -88,23 +88,20 @@ private:
         return q;
     }
 
-    std::unique_ptr<TempDataRoot> m_root;
-    platform::RecordingDialogPresenter m_presenter;
+    support::ProgramFixture m_fixture;
+    platform::RecordingDialogPresenter &m_presenter = m_fixture.presenter;
 };
 
 void TestVisitDocs::init()
 {
-    qz::resetGlobalState();
-    m_root = std::make_unique<TempDataRoot>();
-    QString error;
-    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
-    qz::DataRootPath = m_root->path();
+    m_fixture.resetState();
+    m_fixture.openDatabase();
+    qz::DataRootPath = m_fixture.root->path();
     qz::CurrentUserName = QStringLiteral("操作员");
     qz::DemandProgramName = QStringLiteral("会员回访");
     qz::ClientIdCaption = QStringLiteral("会员编号");
     qz::ClientNameCaption = QStringLiteral("会员名称");
     visits::DemandIdCaption.clear();
-    platform::DialogPresenter::install(&m_presenter);
     m_presenter.clear();
     TQZQuery::SetClock([] { return kNoon; });
     exec("INSERT INTO QZ_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_REGION_ID, CLIENT_ID, CLIENT_NAME) "
@@ -116,9 +113,7 @@ void TestVisitDocs::init()
 void TestVisitDocs::cleanup()
 {
     TQZQuery::SetClock(nullptr);
-    platform::DialogPresenter::install(nullptr);
-    platform::Database::close(shell::kDatabaseName);
-    m_root.reset();
+    m_fixture.closeDatabase();
 }
 
 void TestVisitDocs::captionsFollowTheTitle()

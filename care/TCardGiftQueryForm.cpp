@@ -1,0 +1,248 @@
+#include "care/TCardGiftQueryForm.h"
+
+#include "care/TSelectClientGiftShowForm.h"
+#include "core/Common.h"
+#include "core/FindDialogs.h"
+#include "core/Gbk.h"
+#include "core/Globals.h"
+#include "core/SqlDialect.h"
+#include "core/TQZNDBGrid.h"
+#include "core/TQZQuery.h"
+#include "platform/data/Field.h"
+#include "platform/report/Report.h"
+#include "platform/ui/DialogPresenter.h"
+#include "records/StatsSupport.h"
+#include "shell/forms/TQZChild.h"
+#include "shell/options/TreeHelpers.h"
+#include "shell/pickers/FieldPickers.h"
+#include "shell/pickers/TSelectEmployeeForm.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+
+using records::Column;
+using records::FindEntry;
+using records::MoneyColumn;
+
+namespace {
+
+const QString kSums = QStringLiteral(
+    "COUNT(GIFT_NAME) AS GIFT_COUNT,SUM(A.GIFT_NUMBER) AS GIFT_NUMBER,SUM(A.GIFT_MONEY) AS GIFT_MONEY,"
+    "SUM(A.GIFT_INTEGRAL) AS GIFT_INTEGRAL FROM QZ_CLIENT_GIFT_TABLE A,QZ_CLIENT_TABLE B WHERE A.CLIENT_RECORD_ID = "
+    "B.CLIENT_RECORD_ID");
+
+void valueColumns(qz::TFieldsDataArray &f)
+{
+    f << Column(QStringLiteral("GIFT_COUNT"), QStringLiteral("赠送次数"), "N", QStringLiteral("@Sum"))
+      << Column(QStringLiteral("GIFT_NUMBER"), QStringLiteral("赠送数量"), "N", QStringLiteral("@Sum"))
+      << MoneyColumn(QStringLiteral("GIFT_MONEY"), QStringLiteral("礼品价值"), 13, 21)
+      << Column(QStringLiteral("GIFT_INTEGRAL"), QStringLiteral("消费积分"), "N", QStringLiteral("@Sum"));
+}
+
+// The sort choices: `key` is the grouping's key column.
+QList<QPair<QString, QString>> sortsOf(const QString &key, const QString &keyCaption)
+{
+    return {{keyCaption, QStringLiteral(" ORDER BY ") + key + QStringLiteral(",GIFT_NUMBER DESC,GIFT_MONEY DESC,GIFT_INTEGRAL DESC")},
+            {QStringLiteral("按赠送次数排序"),
+             QStringLiteral(" ORDER BY GIFT_COUNT DESC,") + key + QStringLiteral(",GIFT_MONEY DESC,GIFT_INTEGRAL DESC")},
+            {QStringLiteral("按赠送数量排序"),
+             QStringLiteral(" ORDER BY GIFT_NUMBER DESC,") + key + QStringLiteral(",GIFT_MONEY DESC,GIFT_INTEGRAL DESC")},
+            {QStringLiteral("按礼品价值排序"),
+             QStringLiteral(" ORDER BY GIFT_MONEY DESC,") + key + QStringLiteral(",GIFT_NUMBER DESC,GIFT_INTEGRAL DESC")},
+            {QStringLiteral("按消费积分排序"),
+             QStringLiteral(" ORDER BY GIFT_INTEGRAL DESC,") + key + QStringLiteral(",GIFT_NUMBER DESC,GIFT_MONEY DESC")}};
+}
+
+void totals(records::StatsGrouping &g)
+{
+    g.totalFields = {QStringLiteral("GIFT_COUNT"), QStringLiteral("GIFT_NUMBER"), QStringLiteral("GIFT_MONEY"),
+                     QStringLiteral("GIFT_INTEGRAL")};
+    for (const QString &f : g.totalFields)
+        g.totalFormat.insert(f, {10, false});
+    g.excelTotalsCode = 10;
+}
+
+} // namespace
+
+TCardGiftQueryForm::TCardGiftQueryForm(QWidget *owner) : records::TQZStatsForm(owner)
+{
+    setObjectName(QStringLiteral("CardGiftQueryForm"));
+    setWindowTitle(QStringLiteral("会员礼品赠送统计报表窗口"));
+    GroupName = QStringLiteral("数据统计报表");
+    ProgramName = QStringLiteral("会员礼品赠送统计报表");
+    RadioButton3->setText(QStringLiteral("按礼品名称汇总"));
+    RadioButton5->setText(QStringLiteral("按会员名称汇总"));
+    SpeedButton4->setText(QStringLiteral("赠送明细资料"));
+    FindFormDialog->setCaption(QStringLiteral("礼品赠送数据"));
+    CancelCondition = QStringLiteral("A.GIFT_ID ='GIFT_ID'");
+
+    Tree.table = QStringLiteral("QZ_CLIENT_REGION_TABLE");
+    Tree.idColumn = QStringLiteral("CLIENT_REGION_ID");
+    Tree.nameColumn = QStringLiteral("CLIENT_REGION_NAME");
+    Tree.rootName = QStringLiteral("会员区域");
+    Tree.filterColumn = QStringLiteral("B.CLIENT_REGION_ID");
+    Tree.descendants = [](const QString &id, QString &d) {
+        shell::BuildRegionSubtreeFilter(id, QString(), QStringLiteral("B"), d);
+    };
+}
+
+TCardGiftQueryForm::~TCardGiftQueryForm()
+{
+    delete ShowList;
+    delete EmployeePicker;
+}
+
+void TCardGiftQueryForm::FormCreate()
+{
+    auto caption = [this](const char *column, const char *fallback) {
+        return records::MemberColumnCaption(QyClientFieldName, QString::fromLatin1(column), QString::fromUtf8(fallback));
+    };
+    const QString idCaption = caption("CLIENT_ID", "会员编号"), nameCaption = caption("CLIENT_NAME", "会员名称"),
+                  relation = caption("CLIENT_RELATION_NAME", "联系人员"), phone = caption("CLIENT_PHONE", "联系电话"),
+                  address = caption("CLIENT_ADD", "会员地址");
+    qz::ClientIdCaption = idCaption;
+    qz::ClientNameCaption = nameCaption;
+
+    FindFields = qz::newFieldsDataArray();
+    auto &f = *FindFields;
+    auto find = [&f](const char *name, const char *caption, const char *type, const char *kind) {
+        f << FindEntry(QString::fromLatin1(name), QString::fromUtf8(caption), type, kind, "A");
+    };
+    f << FindEntry(QStringLiteral("STATUS"), QStringLiteral("状态"), "C", "B", "A", QStringLiteral("已赠送;未赠送"));
+    find("GIFT_ID", "赠送编号", "C", "T");
+    find("GIFT_DATE", "赠送日期", "D", "D");
+    f << FindEntry(QStringLiteral("CLIENT_ID"), idCaption, "C", "T", "B")
+      << FindEntry(QStringLiteral("CLIENT_NAME"), nameCaption, "C", "T", "B");
+    if (!relation.isEmpty())
+        f << FindEntry(QStringLiteral("CLIENT_RELATION_NAME"), relation, "C", "T", "B");
+    if (!address.isEmpty())
+        f << FindEntry(QStringLiteral("CLIENT_ADD"), address, "C", "T", "B");
+    if (!phone.isEmpty())
+        f << FindEntry(QStringLiteral("CLIENT_PHONE"), phone, "C", "BS", "");
+    f << Column(QStringLiteral("CLIENT_REGION_NAME"), QStringLiteral("会员区域"), "C");
+    find("GIFT_NAME", "礼品名称", "C", "DT");
+    find("GIFT_PRICE", "礼品单价", "N", "T");
+    find("GIFT_NUMBER", "赠送数量", "N", "T");
+    find("GIFT_MONEY", "礼品价值", "N", "T");
+    find("GIFT_INTEGRAL", "消费积分", "N", "T");
+    find("NOTE", "备注", "C", "T");
+    find("VERIFY_NAME", "审核人员", "C", "T");
+    find("CREATE_NAME", "建档人员", "C", "T");
+    find("EDIT_NAME", "修改人员", "C", "T");
+    find("VERIFY_DATE", "审核日期", "D", "D");
+    find("CREATE_DATE", "建档日期", "D", "D");
+    find("EDIT_DATE", "修改日期", "D", "D");
+    FindFormDialog->SetFindFields(FindFields);
+    FindFormDialog->AllDataSQL = QStringLiteral("SELECT * FROM QZ_CLIENT_GIFT_TABLE");
+
+    records::StatsGrouping gift;
+    gift.query = Query;
+    gift.head = QStringLiteral("SELECT A.GIFT_NAME,") + kSums;
+    gift.joiner = QStringLiteral("  AND  ");
+    gift.groupBy = QStringLiteral(" GROUP BY A.GIFT_NAME ");
+    gift.fields = qz::newFieldsDataArray();
+    *gift.fields << Column(QStringLiteral("GIFT_NAME"), QStringLiteral("礼品名称"), "C", QStringLiteral("合计:"));
+    valueColumns(*gift.fields);
+    gift.sorts = sortsOf(QStringLiteral("A.GIFT_NAME"), QStringLiteral("按礼品名称排序"));
+    gift.askOnSwitch = false;
+    gift.reportName = QStringLiteral("RepSumGiftName");
+    gift.reportTitle = QStringLiteral("礼品赠送数据统计报表");
+    gift.reportColumns = {{QStringLiteral("GIFT_NAME"), QStringLiteral("礼品名称"), 50, false, {}},
+                          {QStringLiteral("GIFT_COUNT"), QStringLiteral("赠送次数"), 22, true, {}},
+                          {QStringLiteral("GIFT_NUMBER"), QStringLiteral("赠送数量"), 22, true, {}},
+                          {QStringLiteral("GIFT_MONEY"), QStringLiteral("礼品价值"), 28, true, {}},
+                          {QStringLiteral("GIFT_INTEGRAL"), QStringLiteral("消费积分"), 26, true, {}}};
+    totals(gift);
+    gift.excelColumns = {{QStringLiteral("GIFT_NAME"), QStringLiteral("礼品名称")},
+                         {QStringLiteral("GIFT_COUNT"), QStringLiteral("赠送次数")},
+                         {QStringLiteral("GIFT_NUMBER"), QStringLiteral("赠送数量")},
+                         {QStringLiteral("GIFT_MONEY"), QStringLiteral("礼品价值")},
+                         {QStringLiteral("GIFT_INTEGRAL"), QStringLiteral("消费积分")}};
+
+    records::StatsGrouping member;
+    member.head = QStringLiteral("SELECT B.CLIENT_ID,B.CLIENT_NAME,") + kSums;
+    member.joiner = QStringLiteral("  AND  ");
+    member.groupBy = QStringLiteral(" GROUP BY B.CLIENT_ID,B.CLIENT_NAME ");
+    member.fields = qz::newFieldsDataArray();
+    *member.fields << Column(QStringLiteral("CLIENT_ID"), idCaption, "C", QStringLiteral("合计:"))
+                   << Column(QStringLiteral("CLIENT_NAME"), nameCaption, "C", QStringLiteral("@Count"));
+    valueColumns(*member.fields);
+    member.sorts = sortsOf(QStringLiteral("B.CLIENT_ID"), QStringLiteral("按会员编号排序"));
+    member.askAtFind = records::FindAsk::WhileNone;
+    member.reportName = QStringLiteral("RepSumClient");
+    member.reportTitle = QStringLiteral("会员礼品赠送数据统计报表");
+    member.rowHeight = 6.8;
+    member.reportColumns = {{QStringLiteral("CLIENT_ID"), QStringLiteral("客户编号"), 26, false, {}},
+                            {QStringLiteral("CLIENT_NAME"), QStringLiteral("客户名称"), 44, false, {}},
+                            {QStringLiteral("GIFT_COUNT"), QStringLiteral("赠送次数"), 20, true, {}},
+                            {QStringLiteral("GIFT_NUMBER"), QStringLiteral("赠送数量"), 20, true, {}},
+                            {QStringLiteral("GIFT_MONEY"), QStringLiteral("礼品价值"), 26, true, {}},
+                            {QStringLiteral("GIFT_INTEGRAL"), QStringLiteral("客户积分"), 24, true, {}}};
+    totals(member);
+    member.excelColumns = {{QStringLiteral("CLIENT_ID"), idCaption},
+                           {QStringLiteral("CLIENT_NAME"), nameCaption},
+                           {QStringLiteral("GIFT_COUNT"), QStringLiteral("赠送次数")},
+                           {QStringLiteral("GIFT_NUMBER"), QStringLiteral("赠送数量")},
+                           {QStringLiteral("GIFT_MONEY"), QStringLiteral("礼品价值")},
+                           {QStringLiteral("GIFT_INTEGRAL"), QStringLiteral("消费积分")}};
+    member.excelFooterLabel = 1;
+    // Names longer than 32 bytes print in two lines of a smaller font.
+    member.onPrintText = [](platform::ReportItem &item, QString &text) {
+        if (item.name != QLatin1String("CLIENT_NAME"))
+            return;
+        const bool wrap = qz::gbkLength(text) > 32;
+        item.font = shell::songFont(wrap ? 8 : 9);
+        item.wordWrap = false;
+        if (wrap)
+            text = qz::WrapText(text, 32);
+    };
+
+    Groupings = {gift, member};
+    records::TQZStatsForm::FormCreate();
+    QySumClient = Groupings[1].query;
+    QySumClient->setObjectName(QStringLiteral("QySumClient"));
+    DBGrid1->LayoutFormName = QStringLiteral("CardGiftQueryForm");
+    DBGrid1->LayoutTableName = QStringLiteral("SYS_CLIENT_GIFT_TABLE");
+    DBGrid1->LayoutDatabaseName = qz::QZCardDatabase;
+    DBGrid1->LayoutUserId = qz::CurrentUserId;
+    DBGrid1->LayoutKeepsOrder = true;
+}
+
+void TCardGiftQueryForm::FindFormDialogPopupWindow(QString &value, QString &id, QString &fieldName)
+{
+    if (fieldName == QLatin1String("GIFT_NAME"))
+        shell::PickGiftName(value, id);
+    else if (fieldName == QLatin1String("CLIENT_PHONE"))
+        records::PickPhoneFilter(this, value, id, QStringLiteral("B"));
+}
+
+void TCardGiftQueryForm::SpeedButton4Click()
+{
+    if (!Query->isActive() || Query->isEmpty())
+        return;
+    if (!EmployeePicker)
+        EmployeePicker = new TSelectEmployeeForm(this);
+    if (!ShowList)
+        ShowList = new TSelectClientGiftShowForm;
+    ShowList->EmployeePicker = EmployeePicker;
+    ShowList->ClientFieldQuery = QyClientFieldName;
+    const int index = Selected();
+    TQZQuery *rows = Groupings[index].query;
+    auto text = [rows](const char *field) { return rows->fieldByName(QString::fromLatin1(field))->text(); };
+    QString row;
+    if (index == 0) {
+        row = QStringLiteral("A.GIFT_NAME = ") + qz::quoted(text("GIFT_NAME"));
+        ShowList->HeaderText = QStringLiteral("礼品名称:") + text("GIFT_NAME");
+    } else {
+        row = QStringLiteral("B.CLIENT_ID = ") + qz::quoted(text("CLIENT_ID")) + QStringLiteral(" AND B.CLIENT_NAME = ") +
+              qz::quoted(text("CLIENT_NAME"));
+        ShowList->HeaderText = QStringLiteral("会员编号:") + text("CLIENT_ID") + QStringLiteral("  ") +
+                               QStringLiteral("会员名称:") + text("CLIENT_NAME");
+    }
+    ShowList->DetailSql = QStringLiteral("SELECT A.*,B.CLIENT_ID,B.CLIENT_NAME FROM QZ_CLIENT_GIFT_TABLE A,QZ_CLIENT_TABLE B "
+                                         "WHERE A.CLIENT_RECORD_ID = B.CLIENT_RECORD_ID AND ") +
+                          records::JoinConditions({BaseCondition(), row}) + QStringLiteral(" ORDER BY A.GIFT_DATE,A.GIFT_ID");
+    ShowList->ShowDetail();
+    qz::ForceFocusWindow(ShowList);
+    platform::DialogPresenter::current().execDialog(ShowList);
+}

@@ -1,0 +1,151 @@
+#include "records/StatsSupport.h"
+
+#include "core/FindDialogs.h"
+#include "core/QZEdits.h"
+#include "core/SqlDialect.h"
+#include "core/TQZQuery.h"
+#include "platform/ui/DialogPresenter.h"
+#include "shell/options/FindFilters.h"
+#include "shell/pickers/TSelectClientPhoneForm.h"
+
+#include <QLineEdit>
+#include <QTreeWidgetItem>
+
+namespace records {
+
+QString DefaultMemberCaption(const QString &column)
+{
+    static const QList<QPair<QString, QString>> defaults{
+        {QStringLiteral("CLIENT_ID"), QStringLiteral("会员编号")},
+        {QStringLiteral("CLIENT_NAME"), QStringLiteral("会员名称")},
+        {QStringLiteral("CLIENT_REGION_NAME"), QStringLiteral("会员区域")},
+        {QStringLiteral("TEXT_FIELD1"), QStringLiteral("会员类别")},
+        {QStringLiteral("DATE_FIELD1"), QStringLiteral("投诉日期")},
+        {QStringLiteral("CLIENT_PHONE"), QStringLiteral("联系电话")},
+        {QStringLiteral("CLIENT_RELATION_NAME"), QStringLiteral("联系人员")},
+        {QStringLiteral("TEXT_FIELD4"), QStringLiteral("邮编")},
+        {QStringLiteral("CLIENT_ADD"), QStringLiteral("会员地址")},
+        {QStringLiteral("TEXT_NOTE"), QStringLiteral("备注")},
+    };
+    for (const auto &d : defaults)
+        if (d.first == column)
+            return d.second;
+    return QString();
+}
+
+QString MemberColumnCaption(TQZQuery *layout, const QString &column, const QString &fallback)
+{
+    if (!layout->isActive())
+        layout->OpenData();
+    if (layout->isEmpty())
+        return fallback;
+    for (layout->first(); !layout->eof(); layout->next())
+        if (layout->fieldValue(QStringLiteral("FIELD_NAME")).toString() == column)
+            return layout->fieldValue(QStringLiteral("FIELD_DISPLAY_NAME")).toString();
+    return QString();
+}
+
+QString FindConditionOf(const qz::TFindFormDialog &dialog)
+{
+    if (dialog.IsAllData())
+        return QString();
+    const QString joined = dialog.GetFindWhere().join(QString());
+    if (joined.trimmed().isEmpty())
+        return QString();
+    return QStringLiteral("(") + joined + QStringLiteral(")");
+}
+
+int TreeLevel(const QTreeWidgetItem *node)
+{
+    int level = 0;
+    for (const QTreeWidgetItem *p = node ? node->parent() : nullptr; p; p = p->parent())
+        ++level;
+    return level;
+}
+
+QString SubtreeCondition(const QString &column, const QString &id, const QString &descendants)
+{
+    const QString own = column + QStringLiteral(" = ") + qz::quoted(id);
+    if (descendants.isEmpty())
+        return QStringLiteral(" ") + own + QStringLiteral(" ");
+    return QStringLiteral(" (") + own + QStringLiteral(" OR ") + descendants + QStringLiteral(") ");
+}
+
+QString JoinConditions(const QStringList &conditions)
+{
+    QStringList parts;
+    for (const QString &c : conditions)
+        if (!c.trimmed().isEmpty())
+            parts << c;
+    return parts.join(QStringLiteral(" AND "));
+}
+
+QString TextEquals(const QString &column, const QString &value)
+{
+    if (value.isEmpty())
+        return QStringLiteral("(") + column + QStringLiteral(" IS NULL OR ") + column + QStringLiteral(" = '')");
+    return column + QStringLiteral(" = ") + qz::quoted(value);
+}
+
+bool PickPhoneFilter(QWidget *owner, QString &value, QString &id, const QString &alias)
+{
+    QString phone, filter;
+    if (!shell::BuildPhoneFilter(phone, filter, alias, [owner](QString &number) {
+            TSelectClientPhoneForm form(owner);
+            if (platform::DialogPresenter::current().execDialog(&form) != QDialog::Accepted)
+                return false;
+            number = form.PhoneEdit->text();
+            return true;
+        }))
+        return false;
+    value = phone;
+    id = filter;
+    return true;
+}
+
+qz::TFieldsData Column(const QString &name, const QString &caption, const char *type, const QString &footer,
+                       bool visible)
+{
+    qz::TFieldsData d;
+    d.FieldName = name;
+    d.DisplayName = caption;
+    d.FieldType = QString::fromLatin1(type);
+    d.FooterValue = footer;
+    d.Visible = visible;
+    if (!visible)
+        d.DisplayWidth = -2;
+    return d;
+}
+
+qz::TFieldsData MoneyColumn(const QString &name, const QString &caption, int digits, int width, const QString &footer)
+{
+    qz::TFieldsData d = Column(name, caption, "N", footer);
+    d.MoneyCells = true;
+    d.MoneyDigits = digits;
+    d.DisplayWidth = width;
+    return d;
+}
+
+qz::TFieldsData FindEntry(const QString &name, const QString &caption, const char *type, const char *findKind,
+                          const char *alias, const QString &findText)
+{
+    qz::TFieldsData d = Column(name, caption, type);
+    d.FindKind = QString::fromLatin1(findKind);
+    d.FindAlias = QString::fromLatin1(alias);
+    d.FindText = findText;
+    return d;
+}
+
+ReminderOpener &MemberReminderOpener()
+{
+    static ReminderOpener opener;
+    return opener;
+}
+
+MemberCardOpenerFn &MemberCardOpener()
+{
+    static MemberCardOpenerFn opener;
+    return opener;
+}
+
+} // namespace records

@@ -1,0 +1,128 @@
+#include "sales/AdjunctStats.h"
+
+#include "core/Common.h"
+#include "core/Globals.h"
+#include "core/TQZQuery.h"
+#include "platform/data/Field.h"
+#include "platform/ui/DialogPresenter.h"
+#include "records/StatsSupport.h"
+#include "records/TQZDrillDownForm.h"
+#include "sales/SaleDocuments.h"
+#include "sales/SaleStatsPickers.h"
+#include "sales/TShowClientEndproductNameForm.h"
+
+using records::Column;
+using records::FindEntry;
+
+namespace sales {
+
+qz::TFieldsDataArrayPtr AdjunctFindFields(TQZQuery *layout)
+{
+    auto caption = [layout](const char *column, const char *fallback) {
+        return records::MemberColumnCaption(layout, QString::fromLatin1(column), QString::fromUtf8(fallback));
+    };
+    const QString idCaption = caption("CLIENT_ID", "会员编号"), nameCaption = caption("CLIENT_NAME", "会员名称"),
+                  relation = caption("CLIENT_RELATION_NAME", "联系人员"), phone = caption("CLIENT_PHONE", "联系电话"),
+                  address = caption("CLIENT_ADD", "会员地址");
+    qz::ClientIdCaption = idCaption;
+    qz::ClientNameCaption = nameCaption;
+    const QString b = QStringLiteral("B");
+
+    auto fields = qz::newFieldsDataArray();
+    auto &f = *fields;
+    auto on = [&f](const char *alias, const char *name, const char *caption, const char *type, const char *kind) {
+        f << FindEntry(QString::fromLatin1(name), QString::fromUtf8(caption), type, kind, alias);
+    };
+    f << FindEntry(QStringLiteral("STATUS"), QStringLiteral("状态"), "C", "B", "B", QStringLiteral("已审核;未审核"));
+    on("B", "SELL_DATE", "销售日期", "D", "D");
+    f << FindEntry(MemberSubselect(b, QStringLiteral("CLIENT_ID")), idCaption, "C", "LS", "")
+      << FindEntry(MemberSubselect(b, QStringLiteral("CLIENT_NAME")), nameCaption, "C", "LS", "")
+      << FindEntry(RegionSubselect(b), QStringLiteral("会员区域"), "C", "LBS", "");
+    if (!relation.isEmpty())
+        f << FindEntry(MemberSubselect(b, QStringLiteral("CLIENT_RELATION_NAME")), relation, "C", "LS", "");
+    if (!phone.isEmpty())
+        f << FindEntry(PhoneSubselect(b), phone, "C", "LBS", "");
+    if (!address.isEmpty())
+        f << FindEntry(MemberSubselect(b, QStringLiteral("CLIENT_ADD")), address, "C", "LS", "");
+    on("B", "ENDPRODUCT_NAME", "产品名称", "C", "DT");
+    on("B", "ENDPRODUCT_SELL_NUMBER", "产品数量", "N", "T");
+    on("B", "ENDPRODUCT_SELL_PRICE", "销售价格", "N", "T");
+    on("B", "ENDPRODUCT_SELL_MONEY", "产品金额", "N", "T");
+    on("B", "ENDPRODUCT_KICKBACK_PER", "优惠扣率", "N", "T");
+    on("B", "ENDPRODUCT_KICKBACK_MONEY", "优惠金额", "N", "T");
+    on("B", "ENDPRODUCT_REAL_MONEY", "实售金额", "N", "T");
+    on("B", "ENDPRODUCT_PAY_MONEY", "已付金额", "N", "T");
+    on("B", "ENDPRODUCT_OWE_MONEY", "未付金额", "N", "T");
+    on("B", "ENDPRODUCT_SERIAL_ID", "产品序号", "C", "T");
+    on("A", "ADJUNCT_NAME", "配件名称", "C", "DT");
+    on("A", "ADJUNCT_SERIAL_ID", "配件序号", "C", "T");
+    // The warranty period is a text of a pick list, not a date: it is found as text.
+    on("A", "ADJUNCT_REPAIR_DATE", "配件保修期限", "C", "T");
+    on("A", "NOTE", "配件备注", "C", "T");
+    on("B", "SELL_ID", "单据编号", "C", "T");
+    on("B", "SELL_EMPLOYEE_NAME", "销售人员", "C", "DT");
+    on("B", "NOTE", "产品备注", "C", "T");
+    on("B", "VERIFY_NAME", "审核人员", "C", "T");
+    on("B", "CREATE_NAME", "建档人员", "C", "T");
+    on("B", "EDIT_NAME", "修改人员", "C", "T");
+    on("B", "VERIFY_DATE", "审核日期", "D", "D");
+    on("B", "CREATE_DATE", "建档日期", "D", "D");
+    on("B", "EDIT_DATE", "修改日期", "D", "D");
+    f << Column(QStringLiteral("ADJUNCT_TYPE_NAME"), QStringLiteral("配件类别"), "C")
+      << Column(QStringLiteral("ENDPRODUCT_COST_PRICE"), QStringLiteral("成本价格"), "N");
+    while (f.size() < 35)
+        f << qz::TFieldsData{};
+    return fields;
+}
+
+qz::TFieldsDataArrayPtr AdjunctLineFields()
+{
+    auto req = [](qz::TFieldsData d) {
+        d.Required = true;
+        return d;
+    };
+    auto text = [](const char *name, const char *caption, const char *type = "C", const char *footer = "") {
+        return Column(QString::fromLatin1(name), QString::fromUtf8(caption), type, QString::fromUtf8(footer));
+    };
+    qz::TFieldsData money = records::MoneyColumn(QStringLiteral("ADJUNCT_SELL_MONEY"), QStringLiteral("金额"), 12, 21);
+    money.FindKind = QStringLiteral("T");
+    auto fields = qz::newFieldsDataArray();
+    *fields << Column(QStringLiteral("ADJUNCT_ORDER"), QStringLiteral("序号"), "C", QString(), false)
+            << req(text("SELL_DATE", "销售日期", "C", "合计:")) << req(text("ADJUNCT_NAME", "配件名称", "C", "@Count"))
+            << req(text("ADJUNCT_NUMBER", "数量", "C", "@Sum")) << text("ADJUNCT_PRICE", "单价") << money
+            << text("ADJUNCT_SERIAL_ID", "配件序号") << text("ADJUNCT_REPAIR_DATE", "保修期限") << text("NOTE", "备注")
+            << text("CREATE_NAME", "建档人员") << text("CREATE_DATE", "建档日期", "D") << text("EDIT_NAME", "修改人员")
+            << text("EDIT_DATE", "修改日期", "D")
+            << req(Column(QStringLiteral("SELL_RECORD_ID"), QString(), "C", QString(), false))
+            << Column(QStringLiteral("CLIENT_RECORD_ID"), QString(), "C", QString(), false)
+            << Column(QStringLiteral("ENDPRODUCT_NAME"), QStringLiteral("产品名称"), "C", QString(), false);
+    return fields;
+}
+
+void OpenLineSaleCard(QWidget *owner, TQZQuery *lines, const TUserRights &rights, TSelectEmployeeForm *picker)
+{
+    const auto member = records::TQZDrillDownForm::MemberOf(lines->fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->text());
+    TShowClientEndproductNameForm card(owner);
+    card.Rights = rights;
+    card.SellRecordID = lines->fieldByName(QStringLiteral("SELL_RECORD_ID"))->text();
+    card.ClientID = member.first;
+    card.ClientName = member.second;
+    card.EmployeePicker = picker;
+    card.LoadSaleRecord();
+    platform::DialogPresenter::current().execDialog(&card);
+}
+
+void OpenLineDocuments(QWidget *owner, TQZQuery *lines, bool addRight)
+{
+    const auto member = records::TQZDrillDownForm::MemberOf(lines->fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->text());
+    TSelectClientEndproductFileForm files(owner);
+    files.ClientID = member.first;
+    files.ClientName = member.second;
+    files.ProductName = lines->fieldByName(QStringLiteral("ENDPRODUCT_NAME"))->text();
+    files.SellRecordID = lines->fieldByName(QStringLiteral("SELL_RECORD_ID"))->text();
+    files.Rights = TUserRights{};
+    files.Rights.Add = addRight;
+    platform::DialogPresenter::current().execDialog(&files);
+}
+
+} // namespace sales

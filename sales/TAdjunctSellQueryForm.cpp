@@ -1,0 +1,159 @@
+#include "sales/TAdjunctSellQueryForm.h"
+
+#include "core/Common.h"
+#include "core/FindDialogs.h"
+#include "core/FooterValue.h"
+#include "core/Globals.h"
+#include "core/TQZNDBGrid.h"
+#include "core/TQZQuery.h"
+#include "platform/data/Field.h"
+#include "records/StatsSupport.h"
+#include "records/TQZDrillDownForm.h"
+#include "reports/TSelectPrintTableForm.h"
+#include "sales/AdjunctStats.h"
+#include "core/Guarded.h"
+#include "shell/options/TreeHelpers.h"
+
+#include <QPushButton>
+
+TAdjunctSellQueryForm::TAdjunctSellQueryForm(QWidget *owner) : records::TQZStatsForm(owner), m_pickers(this)
+{
+    setObjectName(QStringLiteral("AdjunctSellQueryForm"));
+    setWindowTitle(QStringLiteral("产品配件销售资料查询窗口"));
+    GroupName = QStringLiteral("数据统计报表");
+    ProgramName = QStringLiteral("产品配件销售资料查询");
+    SpeedButton4->setText(QStringLiteral("产品资料"));
+    SpeedButton2->setText(QStringLiteral("相关电子文档资料"));
+    SpeedButton3->setText(QStringLiteral("相关会员资料"));
+    SpeedButton2->setVisible(true);
+    SpeedButton3->setVisible(true);
+    connect(SpeedButton2, &QPushButton::clicked, this, [this] {
+        SpeedButton2->setEnabled(false);
+        qz::guarded(this, [this] { SpeedButton2Click(); });
+        SpeedButton2->setEnabled(true);
+    });
+    connect(SpeedButton3, &QPushButton::clicked, this, [this] {
+        SpeedButton3->setEnabled(false);
+        qz::guarded(this, [this] { SpeedButton3Click(); });
+        SpeedButton3->setEnabled(true);
+    });
+    FindFormDialog->setCaption(QStringLiteral("产品配件销售数据"));
+    CancelCondition = QStringLiteral("A.SELL_RECORD_ID = 'SELL_RECORD_ID'");
+
+    Tree.table = QStringLiteral("QZ_ADJUNCT_TYPE_TABLE");
+    Tree.idColumn = QStringLiteral("ADJUNCT_TYPE_ID");
+    Tree.nameColumn = QStringLiteral("ADJUNCT_TYPE_NAME");
+    Tree.rootName = QStringLiteral("配件类别");
+    Tree.filterColumn = QStringLiteral("A.ADJUNCT_TYPE_ID");
+    Tree.descendants = [](const QString &id, QString &d) {
+        shell::BuildAdjunctTypeSubtreeFilter(id, QString(), QStringLiteral("A"), d);
+    };
+}
+
+void TAdjunctSellQueryForm::FormCreate()
+{
+    FindFields = sales::AdjunctFindFields(QyClientFieldName);
+    FindFormDialog->SetFindFields(FindFields);
+    FindFormDialog->AllDataSQL = QStringLiteral("SELECT * FROM QZ_CLIENT_BUY_TABLE A");
+
+    records::StatsGrouping lines;
+    lines.query = Query;
+    lines.head = sales::kAdjunctLinesHead;
+    lines.joiner = QStringLiteral("  AND  ");
+    lines.fields = sales::AdjunctLineFields();
+    lines.readAtOnce = false;
+    lines.askAtFind = records::FindAsk::WhileNone;
+    lines.sorts = {{QStringLiteral("按销售日期排序"),
+                    QStringLiteral(" ORDER BY B.SELL_DATE,A.ADJUNCT_NAME,A.ADJUNCT_NUMBER DESC,A.ADJUNCT_SELL_MONEY DESC ")},
+                   {QStringLiteral("按销售数量排序"),
+                    QStringLiteral(" ORDER BY A.ADJUNCT_NUMBER DESC,A.ADJUNCT_SELL_MONEY DESC,A.ADJUNCT_NAME,B.SELL_DATE ")},
+                   {QStringLiteral("按销售金额排序"),
+                    QStringLiteral(" ORDER BY A.ADJUNCT_SELL_MONEY DESC,A.ADJUNCT_NUMBER DESC,A.ADJUNCT_NAME,B.SELL_DATE ")},
+                   {QStringLiteral("按配件名称排序"),
+                    QStringLiteral(" ORDER BY A.ADJUNCT_NAME,A.ADJUNCT_NUMBER DESC,A.ADJUNCT_SELL_MONEY DESC,B.SELL_DATE ")}};
+    Groupings = {lines};
+    records::TQZStatsForm::FormCreate();
+    DBGrid1->LayoutFormName = QStringLiteral("AdjunctSellQueryForm");
+    DBGrid1->LayoutTableName = QStringLiteral("SYS_CLIENT_SELL_DBGRID_SUM1_TABLE");
+    DBGrid1->LayoutDatabaseName = qz::QZCardDatabase;
+    DBGrid1->LayoutUserId = qz::CurrentUserId;
+    DBGrid1->LayoutKeepsOrder = true;
+}
+
+void TAdjunctSellQueryForm::FormShow()
+{
+    // The sale card and the documents reached from here add documents by the
+    // sale windows' edit right, not by this read-only program's rights.
+    QZChild->LoadUserRights(QStringLiteral("会员服务管理"), QStringLiteral("产品销售资料管理"), SaleRights,
+                            qz::CurrentUserId);
+    records::TQZStatsForm::FormShow();
+}
+
+void TAdjunctSellQueryForm::FindFormDialogPopupWindow(QString &value, QString &id, QString &fieldName)
+{
+    m_pickers.answer(value, id, fieldName, QStringLiteral("B"));
+}
+
+void TAdjunctSellQueryForm::SpeedButton4Click()
+{
+    if (!Query->isActive() || Query->isEmpty()) {
+        qz::ShowWarningMessage(QStringLiteral("没有产品配件销售记录"));
+        return;
+    }
+    sales::OpenLineSaleCard(this, Query, SaleRights, m_pickers.employees());
+}
+
+void TAdjunctSellQueryForm::SpeedButton2Click()
+{
+    if (!Query->isActive() || Query->isEmpty()) {
+        qz::ShowWarningMessage(QStringLiteral("没有会员购买产品配件记录,不能有相关电子文档"));
+        return;
+    }
+    sales::OpenLineDocuments(this, Query, SaleRights.Edit);
+}
+
+void TAdjunctSellQueryForm::SpeedButton3Click()
+{
+    if (!Query->isActive() || Query->isEmpty()) {
+        qz::ShowWarningMessage(QStringLiteral("没有会员购买产品配件记录"));
+        return;
+    }
+    records::TQZDrillDownForm card(this);
+    card.ClientFieldQuery = QyClientFieldName;
+    card.OpenMemberCard(Query->fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->text());
+}
+
+void TAdjunctSellQueryForm::button_printClick()
+{
+    if (!Query->isActive())
+        return;
+    const QString m = QStringLiteral("M");
+    auto pf = [&m](const char *name, const char *caption) {
+        return qz::TPrintFields{QString::fromLatin1(name), QString::fromUtf8(caption), m, false, true};
+    };
+    TSelectPrintTableForm form;
+    form.MasterPrintFields = {pf("SELL_DATE", "销售日期"),     pf("ADJUNCT_NAME", "配件名称"),
+                              pf("ADJUNCT_NUMBER", "数量"),     pf("ADJUNCT_PRICE", "单价"),
+                              pf("ADJUNCT_SELL_MONEY", "金额"), pf("ADJUNCT_SERIAL_ID", "配件序号"),
+                              pf("ADJUNCT_REPAIR_DATE", "保修期限"), pf("NOTE", "备注")};
+    form.TemplateCaption = QStringLiteral("设置产品配件销售资料(单表报表模版)");
+    form.PrintIndex = QStringLiteral("AdjunctSellQueryForm");
+    form.TemplateKind = 1;
+    form.TemplateTable.clear();
+    form.TemplateFolder = qz::DatabasePath;
+    form.ExcelNumberColumn = true;
+    if (form.Button_Excel)
+        form.Button_Excel->setEnabled(true);
+    form.ExportDataSet(Query, QStringLiteral("产品配件销售资料"));
+    form.ExcelFields.clear();
+    for (const qz::TPrintFields &f : form.MasterPrintFields)
+        form.ExcelFields.append({f.FieldName, QString(), f.Caption});
+    form.ExcelFooterFields = {{QString(), {}, {}},
+                              {QStringLiteral("合计:"), {}, {}},
+                              {qz::GetFooterValue(*DBGrid1, QStringLiteral("ADJUNCT_NUMBER")), {}, {}},
+                              {QString(), {}, {}},
+                              {qz::GetFooterValue(*DBGrid1, QStringLiteral("ADJUNCT_SELL_MONEY")), {}, {}}};
+    form.KeptDataSet = Query;
+    qz::ForceFocusWindow(&form);
+    form.ShowFor(Query);
+}

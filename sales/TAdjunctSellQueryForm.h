@@ -1,0 +1,29 @@
+#pragma once
+// "产品配件销售资料查询窗口": the accessory lines of sales with their sale's
+// date, product and member, within a node of the accessory type tree and
+// the accessory find, in a chosen order; links to the sale card, the sale's
+// documents and the member card; the template print.
+
+#include "records/TQZStatsForm.h"
+#include "sales/SaleStatsPickers.h"
+
+class TAdjunctSellQueryForm : public records::TQZStatsForm {
+    Q_OBJECT
+public:
+    explicit TAdjunctSellQueryForm(QWidget *owner = nullptr);
+
+    qz::TFieldsDataArrayPtr FindFields;
+    // The rights of "产品销售资料管理": the sale card's and the documents' add right.
+    TUserRights SaleRights;
+
+    void FormCreate() override;
+    void FormShow() override;
+    void button_printClick() override;
+    void FindFormDialogPopupWindow(QString &value, QString &id, QString &fieldName) override;
+    void SpeedButton4Click() override;
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+
+private:
+    sales::SaleStatsPickers m_pickers;
+};

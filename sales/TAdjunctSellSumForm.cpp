@@ -1,0 +1,309 @@
+#include "sales/TAdjunctSellSumForm.h"
+
+#include "core/Common.h"
+#include "core/FindDialogs.h"
+#include "core/FooterValue.h"
+#include "core/Globals.h"
+#include "core/Money.h"
+#include "core/QZThread.h"
+#include "core/QZTreeView.h"
+#include "core/SqlDialect.h"
+#include "core/TQZDataSource.h"
+#include "core/TQZNDBGrid.h"
+#include "core/TQZQuery.h"
+#include "platform/data/Field.h"
+#include "platform/data/Query.h"
+#include "platform/ui/DialogPresenter.h"
+#include "records/StatsSupport.h"
+#include "reports/TSelectPrintTableForm.h"
+#include "sales/AdjunctStats.h"
+#include "sales/TShowClientAdjunctForm.h"
+#include "shell/options/TreeHelpers.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+
+using records::Column;
+using records::MoneyColumn;
+
+namespace {
+
+const QString kSumHead = QStringLiteral(
+    "SELECT A.ADJUNCT_TYPE_ID,SUM(A.ADJUNCT_NUMBER) AS ADJUNCT_NUMBER,SUM(A.ADJUNCT_SELL_MONEY) AS ADJUNCT_SELL_MONEY "
+    "FROM QZ_CLIENT_BUY_ADJUNCT_TABLE A,QZ_CLIENT_BUY_TABLE B WHERE A.SELL_RECORD_ID = B.SELL_RECORD_ID AND ");
+// The in-memory totals start from a result of their columns without rows.
+const QString kEmptyTypeSums = QStringLiteral(
+    "SELECT '' AS ADJUNCT_TYPE_ID,0.0 AS ADJUNCT_NUMBER,0.0 AS ADJUNCT_SELL_MONEY WHERE 0");
+
+QString sumText(const QVariant &v) { return v.isNull() ? QString() : qz::FloatToText(v.toDouble()); }
+
+QString subtreeOf(const QString &id)
+{
+    QString descendants;
+    shell::BuildAdjunctTypeSubtreeFilter(id, QString(), QStringLiteral("A"), descendants);
+    return records::SubtreeCondition(QStringLiteral("A.ADJUNCT_TYPE_ID"), id, descendants);
+}
+
+} // namespace
+
+TAdjunctSellSumForm::TAdjunctSellSumForm(QWidget *owner) : records::TQZStatsForm(owner), m_pickers(this)
+{
+    setObjectName(QStringLiteral("AdjunctSellSumForm"));
+    setWindowTitle(QStringLiteral("产品配件销售资料统计报表窗口"));
+    GroupName = QStringLiteral("数据统计报表");
+    ProgramName = QStringLiteral("产品配件销售资料统计报表");
+    RadioButton3->setText(QStringLiteral("按配件类别汇总"));
+    RadioButton5->setText(QStringLiteral("按配件名称汇总"));
+    SpeedButton4->setText(QStringLiteral("配件明细资料"));
+    FindFormDialog->setCaption(QStringLiteral("产品配件销售数据"));
+    CancelCondition = QStringLiteral("A.ADJUNCT_TYPE_ID ='GIFT_ID'");
+
+    Tree.table = QStringLiteral("QZ_ADJUNCT_TYPE_TABLE");
+    Tree.idColumn = QStringLiteral("ADJUNCT_TYPE_ID");
+    Tree.nameColumn = QStringLiteral("ADJUNCT_TYPE_NAME");
+    Tree.rootName = QStringLiteral("配件类别");
+    Tree.filterColumn = QStringLiteral("A.ADJUNCT_TYPE_ID");
+    Tree.descendants = [](const QString &id, QString &d) {
+        shell::BuildAdjunctTypeSubtreeFilter(id, QString(), QStringLiteral("A"), d);
+    };
+
+    QyAdjunctType = new platform::Query(this);
+    QyAdjunctType->setObjectName(QStringLiteral("QyAdjunctType"));
+    QyAdjunctType->setConnectionName(qz::QZCardDatabase);
+    QyAdjunctType->setSql(QStringLiteral("SELECT ADJUNCT_TYPE_ID,ADJUNCT_TYPE_NAME FROM  QZ_ADJUNCT_TYPE_TABLE"));
+    QyTypeSum = new TQZQuery(this);
+    QyTypeSum->setObjectName(QStringLiteral("QyTypeSum"));
+    QyTypeSum->setCachedUpdates(true);
+    QyTypeSum->addField(QStringLiteral("ADJUNCT_TYPE_ID"), platform::FieldType::String, 16);
+    QyTypeSum->addField(QStringLiteral("ADJUNCT_NUMBER"), platform::FieldType::Float);
+    QyTypeSum->addField(QStringLiteral("ADJUNCT_SELL_MONEY"), platform::FieldType::Float);
+    platform::Field *typeName = QyTypeSum->addField(QStringLiteral("ADJUNCT_TYPE_NAME"), platform::FieldType::String, 20,
+                                                    platform::FieldKind::Lookup);
+    typeName->setLookup(QyAdjunctType, QStringLiteral("ADJUNCT_TYPE_ID"), QStringLiteral("ADJUNCT_TYPE_ID"),
+                        QStringLiteral("ADJUNCT_TYPE_NAME"));
+    QZThread1 = new qz::TQZThread(this);
+}
+
+void TAdjunctSellSumForm::FormCreate()
+{
+    FindFields = sales::AdjunctFindFields(QyClientFieldName);
+    FindFormDialog->SetFindFields(FindFields);
+    FindFormDialog->AllDataSQL = QStringLiteral("SELECT * FROM QZ_CLIENT_BUY_TABLE A");
+
+    records::StatsGrouping byType;
+    byType.query = QyTypeSum;
+    byType.fields = qz::newFieldsDataArray();
+    *byType.fields << Column(QStringLiteral("ADJUNCT_TYPE_NAME"), QStringLiteral("配件类别"), "C", QStringLiteral("合计"))
+                   << Column(QStringLiteral("ADJUNCT_NUMBER"), QStringLiteral("数量"), "N", QStringLiteral("@Sum"))
+                   << MoneyColumn(QStringLiteral("ADJUNCT_SELL_MONEY"), QStringLiteral("金额"), 16, 39)
+                   << Column(QStringLiteral("ADJUNCT_TYPE_ID"), QStringLiteral("ADJUNCT_TYPE_ID"), "C", QString(), false);
+    byType.askOnSwitch = false;
+
+    records::StatsGrouping byName;
+    byName.head = QStringLiteral("SELECT A.ADJUNCT_NAME,SUM(A.ADJUNCT_NUMBER) AS ADJUNCT_NUMBER,SUM(A.ADJUNCT_SELL_MONEY) AS "
+                                 "ADJUNCT_SELL_MONEY FROM QZ_CLIENT_BUY_ADJUNCT_TABLE A,QZ_CLIENT_BUY_TABLE B WHERE "
+                                 "A.SELL_RECORD_ID = B.SELL_RECORD_ID ");
+    byName.joiner = QStringLiteral("  AND  ");
+    byName.groupBy = QStringLiteral(" GROUP BY A.ADJUNCT_NAME ");
+    byName.fields = qz::newFieldsDataArray();
+    qz::TFieldsData name = Column(QStringLiteral("ADJUNCT_NAME"), QStringLiteral("配件名称"), "C", QStringLiteral("合计:"));
+    name.Required = true;
+    *byName.fields << name << Column(QStringLiteral("ADJUNCT_NUMBER"), QStringLiteral("数量"), "N", QStringLiteral("@Sum"))
+                   << MoneyColumn(QStringLiteral("ADJUNCT_SELL_MONEY"), QStringLiteral("金额"), 16, 39);
+    byName.sorts = {{QStringLiteral("按销售数量排序"), QStringLiteral(" ORDER BY ADJUNCT_NUMBER DESC,ADJUNCT_SELL_MONEY DESC,A.ADJUNCT_NAME ")},
+                    {QStringLiteral("按销售金额排序"), QStringLiteral(" ORDER BY ADJUNCT_SELL_MONEY DESC,ADJUNCT_NUMBER DESC,A.ADJUNCT_NAME ")},
+                    {QStringLiteral("按配件名称排序"), QStringLiteral(" ORDER BY A.ADJUNCT_NAME,ADJUNCT_NUMBER DESC,ADJUNCT_SELL_MONEY DESC ")}};
+    byName.query = Query;
+    byName.askAtFind = records::FindAsk::ClearAndAsk;
+
+    Groupings = {byType, byName};
+    records::TQZStatsForm::FormCreate();
+    // The base form's query holds the name totals; the type totals have their own source.
+    auto *typeSource = new TQZDataSource(QyTypeSum, this);
+    QyTypeSum->SetQZDS(typeSource);
+    DBGrid1->setDataSource(typeSource);
+    QyTypeSum->setCachedUpdates(true);
+    DBGrid2->setDataSource(DS);
+    Query->SetDBNGride(DBGrid2);
+    const char *tables[] = {"SYS_CLIENT_SELL_DBGRID_SUM1_TABLE", "SYS_CLIENT_SELL_DBGRID_SUM2_TABLE"};
+    for (int i = 0; i < 2; ++i) {
+        TQZNDBGrid *grid = Groupings[i].grid;
+        grid->LayoutFormName = QStringLiteral("AdjunctSellSumForm");
+        grid->LayoutTableName = QString::fromLatin1(tables[i]);
+        grid->LayoutDatabaseName = qz::QZCardDatabase;
+        grid->LayoutUserId = qz::CurrentUserId;
+        grid->LayoutKeepsOrder = true;
+    }
+}
+
+void TAdjunctSellSumForm::openTypeSums()
+{
+    if (!QyAdjunctType->isActive())
+        QyAdjunctType->open();
+    QyTypeSum->CloseData();
+    QyTypeSum->setSql(kEmptyTypeSums);
+    QyTypeSum->OpenData();
+}
+
+void TAdjunctSellSumForm::OpenCancelled()
+{
+    openTypeSums();
+    Groupings[0].conditionLine = ConditionLine();
+}
+
+void TAdjunctSellSumForm::RunGrouping(int index)
+{
+    if (index == 0)
+        BuildTypeSums();
+    else
+        records::TQZStatsForm::RunGrouping(index);
+}
+
+void TAdjunctSellSumForm::appendSums(const QString &typeCondition, int bar)
+{
+    QString sql = kSumHead + typeCondition;
+    if (!FindCondition.isEmpty())
+        sql += QStringLiteral(" AND ") + FindCondition;
+    sql += QStringLiteral(" GROUP BY A.ADJUNCT_TYPE_ID ");
+    struct Row {
+        QString id, number, money;
+    };
+    QList<Row> rows;
+    {
+        auto q = qz::OpenQueryFor(qz::QZCardDatabase, sql, this);
+        while (q->next())
+            rows.append({q->value(0).toString(), sumText(q->value(1)), sumText(q->value(2))});
+    }
+    if (bar == 1) {
+        QZThread1->SetBar1Max(int(rows.size()));
+        QZThread1->setProgressBar1(true);
+    }
+    int i = 0;
+    for (const Row &r : rows) {
+        ++i;
+        bar == 1 ? QZThread1->SetBar1Position(i) : QZThread1->SetBar2Position(i);
+        QyTypeSum->KeepInCache = true;
+        QyTypeSum->AppendData();
+        try {
+            QyTypeSum->fieldByName(QStringLiteral("ADJUNCT_TYPE_ID"))->setText(r.id);
+            QyTypeSum->fieldByName(QStringLiteral("ADJUNCT_NUMBER"))->setText(r.number);
+            QyTypeSum->fieldByName(QStringLiteral("ADJUNCT_SELL_MONEY"))->setText(r.money);
+            QyTypeSum->PostData();
+        } catch (...) {
+            if (QyTypeSum->isEditing())
+                QyTypeSum->CancelData();
+            throw;
+        }
+    }
+}
+
+void TAdjunctSellSumForm::BuildTypeSums()
+{
+    openTypeSums();
+    QyTypeSum->disableControls();
+    QZThread1->setProgressBar1(false);
+    QZThread1->setProgressBar2(false);
+    QZThread1->StartWait();
+    struct Finally {
+        TAdjunctSellSumForm *w;
+        ~Finally()
+        {
+            w->QZThread1->StopWait();
+            w->QyTypeSum->enableControls();
+            w->DBGrid1->RefreshFooters();
+        }
+    } finally{this};
+    try {
+        // The node's own lines, then each child's subtree in tree order.
+        appendSums(QStringLiteral("A.ADJUNCT_TYPE_ID = ") + qz::quoted(SelectedID), 1);
+        QStringList children;
+        {
+            auto q = qz::OpenQueryFor(qz::QZCardDatabase,
+                                      QStringLiteral("SELECT ADJUNCT_TYPE_ID,ADJUNCT_TYPE_NAME,ORDER_ID FROM "
+                                                     "QZ_ADJUNCT_TYPE_TABLE WHERE PRIOR_ID = ") +
+                                          qz::quoted(SelectedID) + QStringLiteral(" ORDER BY ORDER_ID"),
+                                      this);
+            while (q->next())
+                children << q->value(0).toString();
+        }
+        QZThread1->SetBar1Max(int(children.size()));
+        QZThread1->setProgressBar1(!children.isEmpty());
+        int k = 0;
+        for (const QString &child : children) {
+            QZThread1->SetBar1Position(++k);
+            QZThread1->SetBar2Max(int(children.size()));
+            QZThread1->setProgressBar2(true);
+            appendSums(subtreeOf(child), 2);
+        }
+    } catch (...) {
+        qz::ForceFocusWindow(this);
+        throw;
+    }
+    if (!QyTypeSum->isEmpty())
+        QyTypeSum->first();
+}
+
+void TAdjunctSellSumForm::FindFormDialogPopupWindow(QString &value, QString &id, QString &fieldName)
+{
+    m_pickers.answer(value, id, fieldName, QStringLiteral("B"));
+}
+
+void TAdjunctSellSumForm::SpeedButton4Click()
+{
+    const int index = Selected();
+    TQZQuery *rows = Groupings[index].query;
+    if (!rows->isActive() || rows->isEmpty())
+        return;
+    TShowClientAdjunctForm list(this);
+    list.ClientFieldQuery = QyClientFieldName;
+    QString condition;
+    if (index == 0) {
+        condition = records::JoinConditions(
+            {FindCondition, QStringLiteral("A.ADJUNCT_TYPE_ID = ") + qz::quoted(rows->fieldByName(QStringLiteral("ADJUNCT_TYPE_ID"))->text())});
+        list.TitleText = QStringLiteral("配件类别:") + rows->fieldByName(QStringLiteral("ADJUNCT_TYPE_NAME"))->text();
+        list.EmployeePicker = m_pickers.employees();
+    } else {
+        const QString name = rows->fieldByName(QStringLiteral("ADJUNCT_NAME"))->text();
+        condition = records::JoinConditions({TreeFilter, FindCondition, QStringLiteral(" A.ADJUNCT_NAME = ") + qz::quoted(name)});
+        list.TitleText = QStringLiteral("配件名称:") + name;
+    }
+    list.LinesSQL = sales::kAdjunctLinesHead + QStringLiteral("AND ") + condition +
+                    QStringLiteral(" ORDER BY B.SELL_DATE,A.SELL_RECORD_ID");
+    list.LoadLines();
+    platform::DialogPresenter::current().execDialog(&list);
+}
+
+void TAdjunctSellSumForm::button_printClick()
+{
+    const int index = Selected();
+    const bool byType = index == 0;
+    TQZQuery *data = Groupings[index].query;
+    TQZNDBGrid *grid = Groupings[index].grid;
+    if (!data->isActive())
+        return;
+    const QString m = QStringLiteral("M");
+    TSelectPrintTableForm form;
+    form.MasterPrintFields = {byType ? qz::TPrintFields{QStringLiteral("ADJUNCT_TYPE_NAME"), QStringLiteral("配件类别"), m, false, true}
+                                     : qz::TPrintFields{QStringLiteral("ADJUNCT_NAME"), QStringLiteral("配件名称"), m, false, true},
+                              qz::TPrintFields{QStringLiteral("ADJUNCT_NUMBER"), QStringLiteral("数量"), m, false, true},
+                              qz::TPrintFields{QStringLiteral("ADJUNCT_SELL_MONEY"), QStringLiteral("金额"), m, false, true}};
+    form.TemplateCaption = QStringLiteral("设置产品配件销售数据统计报表(单表报表模版)");
+    form.PrintIndex = byType ? QStringLiteral("AdjunctSellSumForm1") : QStringLiteral("AdjunctSellSumForm2");
+    form.TemplateKind = 1;
+    form.TemplateTable.clear();
+    form.TemplateFolder = qz::DatabasePath;
+    form.ExcelNumberColumn = true;
+    if (form.Button_Excel)
+        form.Button_Excel->setEnabled(true);
+    form.ExportDataSet(data, QStringLiteral("产品配件销售数据统计报表"));
+    form.ExcelFields.clear();
+    for (const qz::TPrintFields &f : form.MasterPrintFields)
+        form.ExcelFields.append({f.FieldName, QString(), f.Caption});
+    form.ExcelFooterFields = {{QStringLiteral("合计:"), {}, {}},
+                              {qz::GetFooterValue(*grid, QStringLiteral("ADJUNCT_NUMBER")), {}, {}},
+                              {qz::GetFooterValue(*grid, QStringLiteral("ADJUNCT_SELL_MONEY")), {}, {}}};
+    form.KeptDataSet = data;
+    qz::ForceFocusWindow(&form);
+    form.ShowFor(data);
+}

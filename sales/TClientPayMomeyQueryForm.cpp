@@ -1,0 +1,250 @@
+#include "sales/TClientPayMomeyQueryForm.h"
+
+#include "core/Common.h"
+#include "core/FindDialogs.h"
+#include "core/Gbk.h"
+#include "core/Globals.h"
+#include "core/SqlDialect.h"
+#include "core/TQZNDBGrid.h"
+#include "core/TQZQuery.h"
+#include "platform/data/Field.h"
+#include "platform/ui/DialogPresenter.h"
+#include "records/StatsSupport.h"
+#include "sales/TShowClientPayMoneyForm.h"
+#include "shell/options/TreeHelpers.h"
+#include "shell/pickers/FieldPickers.h"
+#include "shell/pickers/TSelectEmployeeForm.h"
+
+#include <QDate>
+#include <QPushButton>
+#include <QRadioButton>
+
+using records::Column;
+using records::FindEntry;
+using records::MoneyColumn;
+
+namespace {
+
+const QString kJoin = QStringLiteral(" FROM QZ_CLIENT_PAY_MONEY_TABLE A,QZ_CLIENT_TABLE B WHERE A.CLIENT_RECORD_ID = B.CLIENT_RECORD_ID");
+const QString kSum = QStringLiteral("SUM(A.PAY_MONEY_NUMBER) AS PAY_MONEY_NUMBER");
+
+} // namespace
+
+TClientPayMomeyQueryForm::TClientPayMomeyQueryForm(QWidget *owner) : records::TQZStatsForm(owner)
+{
+    setObjectName(QStringLiteral("ClientPayMomeyQueryForm"));
+    setWindowTitle(QStringLiteral("产品销售收款统计报表窗口"));
+    GroupName = QStringLiteral("数据统计报表");
+    ProgramName = QStringLiteral("产品销售收款统计报表");
+    RadioButton3->setText(QStringLiteral("按收款日期汇总"));
+    RadioButton5->setText(QStringLiteral("按销售人员汇总"));
+    RadioButton4->setText(QStringLiteral("按会员名称汇总"));
+    SpeedButton4->setText(QStringLiteral("收款明细资料"));
+    FindFormDialog->setCaption(QStringLiteral("产品销售收款数据"));
+    CancelCondition = QStringLiteral("A.PAY_RECORD_ID ='0'");
+
+    Tree.table = QStringLiteral("QZ_CLIENT_REGION_TABLE");
+    Tree.idColumn = QStringLiteral("CLIENT_REGION_ID");
+    Tree.nameColumn = QStringLiteral("CLIENT_REGION_NAME");
+    Tree.rootName = QStringLiteral("会员区域");
+    Tree.filterColumn = QStringLiteral("B.CLIENT_REGION_ID");
+    Tree.descendants = [](const QString &id, QString &d) {
+        shell::BuildRegionSubtreeFilter(id, QString(), QStringLiteral("B"), d);
+    };
+}
+
+TClientPayMomeyQueryForm::~TClientPayMomeyQueryForm()
+{
+    delete ShowList;
+    delete EmployeePicker;
+}
+
+void TClientPayMomeyQueryForm::FormCreate()
+{
+    const QString idCaption = records::MemberColumnCaption(QyClientFieldName, QStringLiteral("CLIENT_ID"), QStringLiteral("会员编号"));
+    const QString nameCaption =
+        records::MemberColumnCaption(QyClientFieldName, QStringLiteral("CLIENT_NAME"), QStringLiteral("会员名称"));
+    const QString relation = records::MemberColumnCaption(QyClientFieldName, QStringLiteral("CLIENT_RELATION_NAME"),
+                                                          QStringLiteral("联系人员"));
+    const QString phone =
+        records::MemberColumnCaption(QyClientFieldName, QStringLiteral("CLIENT_PHONE"), QStringLiteral("联系电话"));
+    const QString address =
+        records::MemberColumnCaption(QyClientFieldName, QStringLiteral("CLIENT_ADD"), QStringLiteral("会员地址"));
+    qz::ClientIdCaption = idCaption;
+    qz::ClientNameCaption = nameCaption;
+
+    FindFields = qz::newFieldsDataArray();
+    auto &f = *FindFields;
+    f << FindEntry(QStringLiteral("STATUS"), QStringLiteral("状态"), "C", "B", "A", QStringLiteral("已审核;未审核"))
+      << FindEntry(QStringLiteral("PAY_MONEY_DATE"), QStringLiteral("付款日期"), "D", "D", "A")
+      << FindEntry(QStringLiteral("CLIENT_ID"), idCaption, "C", "T", "B")
+      << FindEntry(QStringLiteral("CLIENT_NAME"), nameCaption, "C", "T", "B");
+    if (!relation.isEmpty())
+        f << FindEntry(QStringLiteral("CLIENT_RELATION_NAME"), relation, "C", "T", "B");
+    if (!phone.isEmpty())
+        f << FindEntry(QStringLiteral("CLIENT_PHONE"), phone, "C", "BS", "");
+    if (!address.isEmpty())
+        f << FindEntry(QStringLiteral("CLIENT_ADD"), address, "C", "T", "B");
+    auto find = [&f](const char *name, const char *caption, const char *type, const char *kind) {
+        f << FindEntry(QString::fromLatin1(name), QString::fromUtf8(caption), type, kind, "A");
+    };
+    find("PAY_MODEL", "付款方式", "C", "DT");
+    find("PAY_MONEY_NAME", "帐款名称", "C", "DT");
+    find("PAY_MONEY_NUMBER", "付款金额", "N", "T");
+    find("PAY_MONEY_ID", "票据编号", "C", "T");
+    find("PAY_EMPLOYEE_NAME", "收款人员", "C", "T");
+    find("NOTE", "备注", "C", "T");
+    find("VERIFY_NAME", "审核人员", "C", "T");
+    find("VERIFY_DATE", "审核日期", "D", "D");
+    find("CREATE_NAME", "建档人员", "C", "T");
+    find("CREATE_DATE", "建档日期", "D", "D");
+    find("EDIT_NAME", "修改人员", "C", "T");
+    find("EDIT_DATE", "修改日期", "D", "D");
+    f << Column(QStringLiteral("CLIENT_REGION_NAME"), QStringLiteral("会员区域"), "C");
+    FindFormDialog->SetFindFields(FindFields);
+    FindFormDialog->AllDataSQL = QStringLiteral("GSQL_AllSQLStr");
+
+    auto amountTotal = [](records::StatsGrouping &g) {
+        g.totalFields = {QStringLiteral("PAY_COUNT"), QStringLiteral("PAY_MONEY_NUMBER")};
+        g.totalFormat.insert(QStringLiteral("PAY_MONEY_NUMBER"), {2, true});
+    };
+    records::StatsGrouping date;
+    date.query = Query;
+    date.head = QStringLiteral("SELECT A.PAY_MONEY_DATE,COUNT(A.PAY_MONEY_DATE) AS PAY_COUNT,") + kSum + kJoin;
+    date.joiner = QStringLiteral("  AND  ");
+    date.groupBy = QStringLiteral(" GROUP BY A.PAY_MONEY_DATE ");
+    date.fields = qz::newFieldsDataArray();
+    *date.fields << Column(QStringLiteral("PAY_MONEY_DATE"), QStringLiteral("付款日期"), "C", QStringLiteral("合计:"))
+                 << Column(QStringLiteral("PAY_COUNT"), QStringLiteral("付款次数"), "N", QStringLiteral("@Sum"))
+                 << MoneyColumn(QStringLiteral("PAY_MONEY_NUMBER"), QStringLiteral("付款金额"), 21, 21);
+    date.sorts = {{QStringLiteral("按收款日期排序"), QStringLiteral(" ORDER BY A.PAY_MONEY_DATE,PAY_MONEY_NUMBER")},
+                  {QStringLiteral("按收款金额排序"), QStringLiteral(" ORDER BY PAY_MONEY_NUMBER DESC,A.PAY_MONEY_DATE")}};
+    date.reportName = QStringLiteral("RepSumMoney");
+    date.reportTitle = QStringLiteral("产品销售收款数据统计报表");
+    date.rowsPerPage = 68;
+    date.pageColumns = 2;
+    date.applyMargins = false;
+    date.reportColumns = {{QStringLiteral("PAY_MONEY_DATE"), QStringLiteral("付款日期"), 24, false, {}},
+                          {QStringLiteral("PAY_COUNT"), QStringLiteral("付款次数"), 16, true, {}},
+                          {QStringLiteral("PAY_MONEY_NUMBER"), QStringLiteral("付款金额"), 28, true, QStringLiteral("#,##0.00")}};
+    amountTotal(date);
+    date.totalFormat.insert(QStringLiteral("PAY_COUNT"), {2, false});
+    date.excelColumns = {{QStringLiteral("PAY_MONEY_DATE"), QStringLiteral("付款日期")},
+                         {QStringLiteral("PAY_COUNT"), QStringLiteral("付款次数")},
+                         {QStringLiteral("PAY_MONEY_NUMBER"), QStringLiteral("付款金额")}};
+
+    records::StatsGrouping collector;
+    // Every payment counts in its group, also those without a collector.
+    collector.head = QStringLiteral("SELECT A.PAY_EMPLOYEE_NAME,COUNT(*) AS PAY_COUNT,") + kSum + kJoin;
+    collector.joiner = QStringLiteral("  AND  ");
+    collector.groupBy = QStringLiteral(" GROUP BY A.PAY_EMPLOYEE_NAME ");
+    collector.fields = qz::newFieldsDataArray();
+    *collector.fields << Column(QStringLiteral("PAY_EMPLOYEE_NAME"), QStringLiteral("收款人员"), "C", QStringLiteral("合计:"))
+                      << Column(QStringLiteral("PAY_COUNT"), QStringLiteral("付款次数"), "N", QStringLiteral("@Sum"))
+                      << MoneyColumn(QStringLiteral("PAY_MONEY_NUMBER"), QStringLiteral("付款金额"), 21, 21);
+    collector.sorts = {{QStringLiteral("按销售人员排序"), QStringLiteral(" ORDER BY A.PAY_EMPLOYEE_NAME,PAY_MONEY_NUMBER DESC")},
+                       {QStringLiteral("按收款金额排序"), QStringLiteral(" ORDER BY PAY_MONEY_NUMBER DESC,A.PAY_EMPLOYEE_NAME")}};
+    collector.askAtFind = records::FindAsk::AlwaysWithMoneyRight;
+    collector.reportName = QStringLiteral("RepSumEmployee");
+    collector.reportTitle = QStringLiteral("销售人员产品销售收款数据统计报表");
+    collector.rowsPerPage = 68;
+    collector.pageColumns = 2;
+    collector.applyMargins = false;
+    collector.reportColumns = {{QStringLiteral("PAY_EMPLOYEE_NAME"), QStringLiteral("收款人员"), 36, false, {}},
+                               {QStringLiteral("PAY_MONEY_NUMBER"), QStringLiteral("付款金额"), 30, true, QStringLiteral("#,##0.00")}};
+    amountTotal(collector);
+    collector.excelColumns = {{QStringLiteral("PAY_EMPLOYEE_NAME"), QStringLiteral("收款人员")},
+                              {QStringLiteral("PAY_COUNT"), QStringLiteral("付款次数")},
+                              {QStringLiteral("PAY_MONEY_NUMBER"), QStringLiteral("付款金额")}};
+
+    records::StatsGrouping member;
+    member.head = QStringLiteral("SELECT B.CLIENT_ID,B.CLIENT_NAME,COUNT(B.CLIENT_ID) AS PAY_COUNT,") + kSum + kJoin;
+    member.joiner = QStringLiteral("  AND  ");
+    member.groupBy = QStringLiteral(" GROUP BY B.CLIENT_ID,B.CLIENT_NAME ");
+    member.fields = qz::newFieldsDataArray();
+    *member.fields << Column(QStringLiteral("CLIENT_ID"), idCaption, "C", QStringLiteral("合计:"))
+                   << Column(QStringLiteral("CLIENT_NAME"), nameCaption, "C", QStringLiteral("@Count"))
+                   << Column(QStringLiteral("PAY_COUNT"), QStringLiteral("付款次数"), "N", QStringLiteral("@Sum"))
+                   << MoneyColumn(QStringLiteral("PAY_MONEY_NUMBER"), QStringLiteral("付款金额"), 18, 21);
+    member.sorts = {{QStringLiteral("按会员编号排序"), QStringLiteral(" ORDER BY B.CLIENT_ID,PAY_MONEY_NUMBER DESC,B.CLIENT_NAME")},
+                    {QStringLiteral("按收款金额排序"), QStringLiteral(" ORDER BY PAY_MONEY_NUMBER DESC,B.CLIENT_ID,B.CLIENT_NAME")}};
+    member.askAtFind = records::FindAsk::WhileNone;
+    member.reportName = QStringLiteral("RepSumClient");
+    member.reportTitle = QStringLiteral("会员购买产品收款数据统计报表");
+    member.reportColumns = {{QStringLiteral("CLIENT_ID"), QStringLiteral("会员编号"), 40, false, {}},
+                            {QStringLiteral("CLIENT_NAME"), QStringLiteral("会员名称"), 60, false, {}},
+                            {QStringLiteral("PAY_COUNT"), QStringLiteral("付款次数"), 30, true, {}},
+                            {QStringLiteral("PAY_MONEY_NUMBER"), QStringLiteral("付款金额"), 40, true, QStringLiteral("#,##0.00")}};
+    amountTotal(member);
+    member.totalFormat.insert(QStringLiteral("PAY_COUNT"), {2, false});
+    member.excelColumns = {{QStringLiteral("CLIENT_ID"), idCaption},
+                           {QStringLiteral("CLIENT_NAME"), nameCaption},
+                           {QStringLiteral("PAY_COUNT"), QStringLiteral("付款次数")},
+                           {QStringLiteral("PAY_MONEY_NUMBER"), QStringLiteral("付款金额")}};
+    member.excelFooterLabel = 1;
+
+    Groupings = {date, collector, member};
+    records::TQZStatsForm::FormCreate();
+    QySumEmployee = Groupings[1].query;
+    QySumEmployee->setObjectName(QStringLiteral("QySumEmployee"));
+    QySumClient = Groupings[2].query;
+    QySumClient->setObjectName(QStringLiteral("QySumClient"));
+    DBGrid1->LayoutFormName = QStringLiteral("ClientPayMomeyQueryForm");
+    DBGrid1->LayoutTableName = QStringLiteral("SYS_CLIENT_ENDPRODUCT_TABLE");
+    DBGrid1->LayoutDatabaseName = qz::QZCardDatabase;
+    DBGrid1->LayoutUserId = qz::CurrentUserId;
+    DBGrid1->LayoutKeepsOrder = true;
+}
+
+void TClientPayMomeyQueryForm::FindFormDialogPopupWindow(QString &value, QString &id, QString &fieldName)
+{
+    if (fieldName == QLatin1String("PAY_MODEL"))
+        shell::PickPayModel(value, id);
+    else if (fieldName == QLatin1String("PAY_MONEY_NAME"))
+        shell::PickPayMoneyName(value, id);
+    else if (fieldName == QLatin1String("CLIENT_PHONE"))
+        records::PickPhoneFilter(this, value, id, QStringLiteral("B"));
+}
+
+void TClientPayMomeyQueryForm::SpeedButton4Click()
+{
+    if (!Query->isActive() || Query->isEmpty() || Query->isEditing())
+        return;
+    if (Query->fieldByName(QStringLiteral("PAY_MONEY_DATE"))->text().isEmpty())
+        return;
+    if (!EmployeePicker)
+        EmployeePicker = new TSelectEmployeeForm(this);
+    if (!ShowList)
+        ShowList = new TShowClientPayMoneyForm;
+    ShowList->EmployeePicker = EmployeePicker;
+    ShowList->ClientFieldQuery = QyClientFieldName;
+    const QString line = ConditionLine();
+    ShowList->ConditionText = qz::gbkLength(line) < 9 ? QString() : line;
+    const int index = Selected();
+    TQZQuery *rows = Groupings[index].query;
+    auto text = [rows](const char *field) { return rows->fieldByName(QString::fromLatin1(field))->text(); };
+    QString row, title;
+    if (index == 0) {
+        // Dates are compared in their stored form.
+        const QVariant v = rows->fieldValue(QStringLiteral("PAY_MONEY_DATE"));
+        const QString stored = v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate) : v.toString().left(10);
+        row = QStringLiteral("A.PAY_MONEY_DATE = ") + qz::quoted(stored);
+        title = QStringLiteral("收款日期:") + text("PAY_MONEY_DATE");
+    } else if (index == 1) {
+        row = records::TextEquals(QStringLiteral("A.PAY_EMPLOYEE_NAME"), text("PAY_EMPLOYEE_NAME"));
+        title = QStringLiteral("收款人员:") + text("PAY_EMPLOYEE_NAME");
+    } else {
+        row = QStringLiteral("B.CLIENT_ID = ") + qz::quoted(text("CLIENT_ID")) + QStringLiteral(" AND B.CLIENT_NAME = ") +
+              qz::quoted(text("CLIENT_NAME"));
+        title = QStringLiteral("会员编号:") + text("CLIENT_ID") + QStringLiteral("  ") + QStringLiteral("会员名称:") +
+                text("CLIENT_NAME");
+    }
+    ShowList->TitleText = title;
+    ShowList->ListSQL = QStringLiteral("SELECT A.*,B.CLIENT_ID,B.CLIENT_NAME FROM QZ_CLIENT_PAY_MONEY_TABLE A,QZ_CLIENT_TABLE B "
+                                       "WHERE A.CLIENT_RECORD_ID = B.CLIENT_RECORD_ID AND ") +
+                        records::JoinConditions({BaseCondition(), row}) +
+                        QStringLiteral(" ORDER BY A.PAY_MONEY_DATE,A.PAY_RECORD_ID");
+    ShowList->LoadList();
+    qz::ForceFocusWindow(ShowList);
+    platform::DialogPresenter::current().execDialog(ShowList);
+}

@@ -1,0 +1,305 @@
+#include "sales/TClientSellQueryForm.h"
+
+#include "core/Common.h"
+#include "core/FindDialogs.h"
+#include "core/Gbk.h"
+#include "core/Globals.h"
+#include "core/SqlDialect.h"
+#include "core/TQZNDBGrid.h"
+#include "core/TQZQuery.h"
+#include "platform/data/Field.h"
+#include "platform/ui/DialogPresenter.h"
+#include "records/StatsSupport.h"
+#include "shell/pickers/TSelectEmployeeForm.h"
+#include "sales/TShowClientEndproductForm.h"
+#include "shell/options/TreeHelpers.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+
+using records::Column;
+using records::FindEntry;
+using records::MoneyColumn;
+
+namespace {
+
+const QString kSums = QStringLiteral(
+    "SUM(A.ENDPRODUCT_SELL_NUMBER) AS ENDPRODUCT_SELL_NUMBER,SUM(A.ENDPRODUCT_SELL_MONEY) AS ENDPRODUCT_SELL_MONEY,"
+    "SUM(A.ENDPRODUCT_KICKBACK_MONEY) AS ENDPRODUCT_KICKBACK_MONEY,SUM(A.ENDPRODUCT_REAL_MONEY) AS "
+    "ENDPRODUCT_REAL_MONEY,SUM(A.ENDPRODUCT_PAY_MONEY) AS ENDPRODUCT_PAY_MONEY,SUM(A.ENDPRODUCT_OWE_MONEY) AS "
+    "ENDPRODUCT_OWE_MONEY,(SUM(A.ENDPRODUCT_SELL_NUMBER * A.ENDPRODUCT_COST_PRICE)) AS ENDPRODUCT_COST_MONEY,"
+    "(SUM(A.ENDPRODUCT_REAL_MONEY) - SUM(A.ENDPRODUCT_SELL_NUMBER * A.ENDPRODUCT_COST_PRICE)) AS "
+    "ENDPRODUCT_GAIN_MONEY");
+
+const char *const kMoneyFields[] = {"ENDPRODUCT_SELL_MONEY", "ENDPRODUCT_KICKBACK_MONEY", "ENDPRODUCT_REAL_MONEY",
+                                    "ENDPRODUCT_PAY_MONEY", "ENDPRODUCT_OWE_MONEY"};
+
+// The value columns every grouping shows after its key columns.
+void addValueColumns(qz::TFieldsDataArray &fields)
+{
+    fields << Column(QStringLiteral("SELL_COUNT"), QStringLiteral("购买次数"), "N", QStringLiteral("@Sum"))
+           << Column(QStringLiteral("ENDPRODUCT_SELL_NUMBER"), QStringLiteral("产品数量"), "N", QStringLiteral("@Sum"));
+    const char *captions[] = {"产品金额", "优惠金额", "实售金额", "已付金额", "未付金额"};
+    for (int i = 0; i < 5; ++i)
+        fields << MoneyColumn(QString::fromLatin1(kMoneyFields[i]), QString::fromUtf8(captions[i]), 12, 21);
+    qz::TFieldsData cost = MoneyColumn(QStringLiteral("ENDPRODUCT_COST_MONEY"), QStringLiteral("成本金额"), 12, 21);
+    qz::TFieldsData gain = MoneyColumn(QStringLiteral("ENDPRODUCT_GAIN_MONEY"), QStringLiteral("销售利润"), 12, 21);
+    cost.Visible = gain.Visible = false;
+    fields << cost << gain;
+}
+
+// The sort choices of a grouping: `key` is its key column text, `nameCaption`
+// the name option's caption.
+QList<QPair<QString, QString>> sortsOf(const QString &key, const QString &nameCaption, bool moneyRight)
+{
+    const QString n = QStringLiteral("ENDPRODUCT_SELL_NUMBER DESC"), r = QStringLiteral("ENDPRODUCT_REAL_MONEY DESC"),
+                  k = QStringLiteral("ENDPRODUCT_KICKBACK_MONEY  DESC"), o = QStringLiteral("ENDPRODUCT_OWE_MONEY  DESC"),
+                  g = QStringLiteral("ENDPRODUCT_GAIN_MONEY  DESC");
+    auto order = [](const QStringList &terms) { return QStringLiteral(" ORDER BY ") + terms.join(QLatin1Char(',')); };
+    QList<QPair<QString, QString>> sorts{
+        {QStringLiteral("按销售数量排序"), order({n, r, k, o, g, key})},
+        {QStringLiteral("按实售金额排序"), order({r, n, k, o, g, key})},
+        {QStringLiteral("按优惠金额排序"), order({k, r, n, o, g, key})},
+        {QStringLiteral("按未付金额排序"), order({o, r, n, k, g, key})},
+    };
+    if (moneyRight)
+        sorts.append({QStringLiteral("按销售利润排序"), order({g, r, n, k, o, key})});
+    sorts.append({nameCaption, order({key, n, r, k, o, g})});
+    return sorts;
+}
+
+} // namespace
+
+TClientSellQueryForm::TClientSellQueryForm(QWidget *owner) : records::TQZStatsForm(owner), m_pickers(this)
+{
+    setObjectName(QStringLiteral("ClientSellQueryForm"));
+    setWindowTitle(QStringLiteral("产品销售数据统计报表窗口"));
+    GroupName = QStringLiteral("数据统计报表");
+    ProgramName = QStringLiteral("产品销售数据统计报表");
+    RadioButton3->setText(QStringLiteral("按商品名称汇总"));
+    RadioButton5->setText(QStringLiteral("按销售人员汇总"));
+    RadioButton4->setText(QStringLiteral("按会员名称汇总"));
+    SpeedButton4->setText(QStringLiteral("销售明细资料"));
+    FindFormDialog->setCaption(QStringLiteral("产品销售数据"));
+    CancelCondition = QStringLiteral("A.SELL_RECORD_ID ='0'");
+
+    Tree.table = QStringLiteral("BOM_ENDPRODUCT_TYPE_TABLE");
+    Tree.idColumn = QStringLiteral("ENDPRODUCT_TYPE_ID");
+    Tree.nameColumn = QStringLiteral("ENDPRODUCT_TYPE_NAME");
+    Tree.rootName = QStringLiteral("商品类别");
+    Tree.filterColumn = QStringLiteral("A.ENDPRODUCT_TYPE_ID");
+    Tree.descendants = [](const QString &id, QString &d) {
+        shell::BuildEndproductTypeSubtreeFilter(id, QString(), QStringLiteral("A"), d);
+    };
+}
+
+TClientSellQueryForm::~TClientSellQueryForm() { delete ShowList; }
+
+void TClientSellQueryForm::FormCreate()
+{
+    const QString idCaption = records::MemberColumnCaption(QyClientFieldName, QStringLiteral("CLIENT_ID"), QStringLiteral("会员编号"));
+    const QString nameCaption =
+        records::MemberColumnCaption(QyClientFieldName, QStringLiteral("CLIENT_NAME"), QStringLiteral("会员名称"));
+    const QString relation = records::MemberColumnCaption(QyClientFieldName, QStringLiteral("CLIENT_RELATION_NAME"),
+                                                          QStringLiteral("联系人员"));
+    const QString phone =
+        records::MemberColumnCaption(QyClientFieldName, QStringLiteral("CLIENT_PHONE"), QStringLiteral("联系电话"));
+    const QString address =
+        records::MemberColumnCaption(QyClientFieldName, QStringLiteral("CLIENT_ADD"), QStringLiteral("会员地址"));
+    qz::ClientIdCaption = idCaption;
+    qz::ClientNameCaption = nameCaption;
+
+    // Find fields.
+    FindFields = qz::newFieldsDataArray();
+    auto &f = *FindFields;
+    f << FindEntry(QStringLiteral("STATUS"), QStringLiteral("状态"), "C", "B", "A", QStringLiteral("已审核;未审核"))
+      << FindEntry(QStringLiteral("SELL_DATE"), QStringLiteral("销售日期"), "D", "D", "A")
+      << FindEntry(sales::MemberSubselect(QStringLiteral("A"), QStringLiteral("CLIENT_ID")), idCaption, "C", "LS", "")
+      << FindEntry(sales::MemberSubselect(QStringLiteral("A"), QStringLiteral("CLIENT_NAME")), nameCaption, "C", "LS", "")
+      << FindEntry(sales::RegionSubselect(QStringLiteral("A")), QStringLiteral("会员区域"), "C", "LBS", "");
+    if (!relation.isEmpty())
+        f << FindEntry(sales::MemberSubselect(QStringLiteral("A"), QStringLiteral("CLIENT_RELATION_NAME")), relation, "C",
+                       "LS", "");
+    if (!phone.isEmpty())
+        f << FindEntry(sales::PhoneSubselect(QStringLiteral("A")), phone, "C", "LBS", "");
+    if (!address.isEmpty())
+        f << FindEntry(sales::MemberSubselect(QStringLiteral("A"), QStringLiteral("CLIENT_ADD")), address, "C", "LS", "");
+    auto find = [&f](const char *name, const char *caption, const char *type, const char *kind) {
+        f << FindEntry(QString::fromLatin1(name), QString::fromUtf8(caption), type, kind, "A");
+    };
+    find("ENDPRODUCT_NAME", "产品名称", "C", "DT");
+    find("ENDPRODUCT_SELL_NUMBER", "产品数量", "N", "T");
+    find("ENDPRODUCT_SELL_PRICE", "销售价格", "N", "T");
+    find("ENDPRODUCT_SELL_MONEY", "产品金额", "N", "T");
+    find("ENDPRODUCT_KICKBACK_PER", "优惠扣率", "N", "T");
+    find("ENDPRODUCT_KICKBACK_MONEY", "优惠金额", "N", "T");
+    find("ENDPRODUCT_REAL_MONEY", "实售金额", "N", "T");
+    find("ENDPRODUCT_PAY_MONEY", "已付金额", "N", "T");
+    find("ENDPRODUCT_OWE_MONEY", "未付金额", "N", "T");
+    find("ENDPRODUCT_SERIAL_ID", "产品序号", "C", "T");
+    find("SELL_ID", "单据编号", "C", "T");
+    find("SELL_EMPLOYEE_NAME", "销售人员", "C", "DT");
+    find("NOTE", "备注", "C", "T");
+    find("VERIFY_NAME", "审核人员", "C", "T");
+    find("VERIFY_DATE", "审核日期", "D", "D");
+    find("CREATE_NAME", "建档人员", "C", "T");
+    find("CREATE_DATE", "建档日期", "D", "D");
+    find("EDIT_NAME", "修改人员", "C", "T");
+    find("EDIT_DATE", "修改日期", "D", "D");
+    f << Column(QStringLiteral("ENDPRODUCT_TYPE_NAME"), QStringLiteral("产品类别"), "C")
+      << Column(QStringLiteral("ENDPRODUCT_COST_PRICE"), QStringLiteral("成本价格"), "N")
+      << Column(QStringLiteral("ENDPRODUCT_COST_MONEY"), QStringLiteral("成本金额"), "N")
+      << Column(QStringLiteral("ENDPRODUCT_GAIN_MONEY"), QStringLiteral("销售利润"), "N")
+      << Column(QStringLiteral("CLIENT_RECORD_ID"), QString(), "C")
+      << Column(QStringLiteral("SELL_RECORD_ID"), QStringLiteral("记录编号"), "C")
+      << Column(QStringLiteral("ENDPRODUCT_TYPE_ID"), QString(), "C");
+    FindFormDialog->SetFindFields(FindFields);
+    FindFormDialog->AllDataSQL = QStringLiteral("SELECT * FROM QZ_CLIENT_BUY_TABLE A");
+
+    // The three groupings.
+    const QString tail = QStringLiteral("  FROM QZ_CLIENT_BUY_TABLE A ");
+    records::StatsGrouping product;
+    product.query = Query;
+    product.head = QStringLiteral("SELECT A.ENDPRODUCT_NAME,COUNT(A.ENDPRODUCT_NAME) AS SELL_COUNT,") + kSums + tail;
+    product.joiner = QStringLiteral("  WHERE  ");
+    product.groupBy = QStringLiteral(" GROUP BY A.ENDPRODUCT_NAME ");
+    product.fields = qz::newFieldsDataArray();
+    *product.fields << Column(QStringLiteral("ENDPRODUCT_NAME"), QStringLiteral("产品名称"), "C", QStringLiteral("合计:"));
+    addValueColumns(*product.fields);
+    product.reportName = QStringLiteral("RepSumMoney");
+    product.reportTitle = QStringLiteral("产品销售数据统计报表");
+    product.excelColumns = {{QStringLiteral("ENDPRODUCT_NAME"), QStringLiteral("产品名称")}};
+
+    records::StatsGrouping employee = product;
+    employee.query = nullptr;
+    employee.fields = qz::newFieldsDataArray();
+    // Every sale counts in its group, also those without a salesperson.
+    employee.head = QStringLiteral("SELECT A.SELL_EMPLOYEE_NAME,COUNT(*) AS SELL_COUNT,") + kSums + tail;
+    employee.groupBy = QStringLiteral(" GROUP BY A.SELL_EMPLOYEE_NAME ");
+    *employee.fields << Column(QStringLiteral("SELL_EMPLOYEE_NAME"), QStringLiteral("销售人员"), "C", QStringLiteral("合计"));
+    addValueColumns(*employee.fields);
+    employee.reportName = QStringLiteral("RepSumEmployee");
+    employee.reportTitle = QStringLiteral("销售人员产品销售数据统计报表");
+    employee.excelColumns = {{QStringLiteral("SELL_EMPLOYEE_NAME"), QStringLiteral("销售人员")}};
+
+    records::StatsGrouping member = product;
+    member.query = nullptr;
+    member.fields = qz::newFieldsDataArray();
+    member.head = QStringLiteral("SELECT B.CLIENT_ID,B.CLIENT_NAME,COUNT(B.CLIENT_ID) AS SELL_COUNT,") + kSums +
+                  QStringLiteral("  FROM QZ_CLIENT_BUY_TABLE A,QZ_CLIENT_TABLE B WHERE A.CLIENT_RECORD_ID = B.CLIENT_RECORD_ID ");
+    member.joiner = QStringLiteral("  AND  ");
+    member.groupBy = QStringLiteral(" GROUP BY B.CLIENT_ID,B.CLIENT_NAME ");
+    member.askAtFind = records::FindAsk::WhileNone;
+    *member.fields << Column(QStringLiteral("CLIENT_ID"), idCaption, "C", QStringLiteral("合计:"))
+                   << Column(QStringLiteral("CLIENT_NAME"), nameCaption, "C", QStringLiteral("@Count"));
+    addValueColumns(*member.fields);
+    member.reportName = QStringLiteral("RepSumClient");
+    member.reportTitle = QStringLiteral("会员购买产品数据统计报表");
+    member.excelColumns = {{QStringLiteral("CLIENT_ID"), idCaption}, {QStringLiteral("CLIENT_NAME"), nameCaption}};
+    member.excelFooterLabel = 1;
+
+    // Reports: the key column, the quantity and the five amounts.
+    const char *moneyCaptions[] = {"产品金额", "优惠金额", "实售金额", "已付金额", "未付金额"};
+    auto reportOf = [&](records::StatsGrouping &g, const QString &field, const QString &caption,
+                        const QString &numberCaption) {
+        g.reportColumns = {{field, caption, 34, false, {}}, {QStringLiteral("ENDPRODUCT_SELL_NUMBER"), numberCaption, 18, true, {}}};
+        g.totalFormat.insert(QStringLiteral("ENDPRODUCT_SELL_NUMBER"), {2, false});
+        for (int i = 0; i < 5; ++i) {
+            g.reportColumns.append({QString::fromLatin1(kMoneyFields[i]), QString::fromUtf8(moneyCaptions[i]), 23, true,
+                                    QStringLiteral("#,##0.00")});
+            g.totalFormat.insert(QString::fromLatin1(kMoneyFields[i]), {2, true});
+        }
+        g.totalFields = QStringList{QStringLiteral("SELL_COUNT"), QStringLiteral("ENDPRODUCT_SELL_NUMBER")};
+        for (const char *m : kMoneyFields)
+            g.totalFields << QString::fromLatin1(m);
+        g.totalFields << QStringLiteral("ENDPRODUCT_COST_MONEY") << QStringLiteral("ENDPRODUCT_GAIN_MONEY");
+    };
+    reportOf(product, QStringLiteral("ENDPRODUCT_NAME"), QStringLiteral("产品名称"), QStringLiteral("产品数量"));
+    reportOf(member, QStringLiteral("CLIENT_ID"), QStringLiteral("会员编号"), QStringLiteral("产品数量"));
+    reportOf(employee, QStringLiteral("SELL_EMPLOYEE_NAME"), QStringLiteral("销售人员"), QStringLiteral("商品数量"));
+
+    Groupings = {product, employee, member};
+    records::TQZStatsForm::FormCreate();
+    QySumEmployee = Groupings[1].query;
+    QySumEmployee->setObjectName(QStringLiteral("QySumEmployee"));
+    QySumClient = Groupings[2].query;
+    QySumClient->setObjectName(QStringLiteral("QySumClient"));
+    const char *tables[] = {"SYS_CLIENT_SELL_DBGRID_SUM1_TABLE", "SYS_CLIENT_SELL_DBGRID_SUM3_TABLE",
+                            "SYS_CLIENT_SELL_DBGRID_SUM2_TABLE"};
+    for (int i = 0; i < 3; ++i) {
+        TQZNDBGrid *grid = Groupings[i].grid;
+        grid->LayoutFormName = QStringLiteral("ClientSellQueryForm");
+        grid->LayoutTableName = QString::fromLatin1(tables[i]);
+        grid->LayoutDatabaseName = qz::QZCardDatabase;
+        grid->LayoutUserId = qz::CurrentUserId;
+        grid->LayoutKeepsOrder = true;
+    }
+}
+
+void TClientSellQueryForm::PrepareGroupings()
+{
+    const QString keys[] = {QStringLiteral("A.ENDPRODUCT_NAME"), QStringLiteral("A.SELL_EMPLOYEE_NAME"),
+                            QStringLiteral("B.CLIENT_ID,B.CLIENT_NAME")};
+    const QString names[] = {QStringLiteral("按产品名称排序"), QStringLiteral("按销售人员排序"),
+                             QStringLiteral("按会员编号排序")};
+    for (int i = 0; i < Groupings.size(); ++i) {
+        records::StatsGrouping &g = Groupings[i];
+        for (qz::TFieldsData &d : *g.fields)
+            if (d.FieldName == QLatin1String("ENDPRODUCT_COST_MONEY") || d.FieldName == QLatin1String("ENDPRODUCT_GAIN_MONEY"))
+                d.Visible = MoneyRight;
+        g.sorts = sortsOf(keys[i], names[i], MoneyRight);
+        g.sortPreselect = MoneyRight ? 0 : 1;
+        // The export: the key columns, the count, the quantity, the amounts,
+        // and with the money right the cost and the profit.
+        g.excelColumns = g.excelColumns.mid(0, i == 2 ? 2 : 1);
+        g.excelColumns << qMakePair(QStringLiteral("SELL_COUNT"), QStringLiteral("购买次数"))
+                       << qMakePair(QStringLiteral("ENDPRODUCT_SELL_NUMBER"), QStringLiteral("产品数量"));
+        const char *captions[] = {"产品金额", "优惠金额", "实售金额", "已付金额", "未付金额"};
+        for (int m = 0; m < 5; ++m)
+            g.excelColumns << qMakePair(QString::fromLatin1(kMoneyFields[m]), QString::fromUtf8(captions[m]));
+        if (MoneyRight)
+            g.excelColumns << qMakePair(QStringLiteral("ENDPRODUCT_COST_MONEY"), QStringLiteral("成本金额"))
+                           << qMakePair(QStringLiteral("ENDPRODUCT_GAIN_MONEY"), QStringLiteral("销售利润"));
+    }
+}
+
+void TClientSellQueryForm::FindFormDialogPopupWindow(QString &value, QString &id, QString &fieldName)
+{
+    m_pickers.answer(value, id, fieldName, QStringLiteral("A"));
+}
+
+void TClientSellQueryForm::SpeedButton4Click()
+{
+    if (!Query->isActive() || Query->isEmpty() || Query->isEditing())
+        return;
+    if (!ShowList)
+        ShowList = new TShowClientEndproductForm;
+    ShowList->EmployeePicker = m_pickers.employees();
+    ShowList->ClientFieldQuery = QyClientFieldName;
+    const QString line = ConditionLine();
+    ShowList->ConditionText = qz::gbkLength(line) < 9 ? QString() : line;
+    const int index = Selected();
+    TQZQuery *rows = Groupings[index].query;
+    auto text = [rows](const char *field) { return rows->fieldByName(QString::fromLatin1(field))->text(); };
+    QString row, title, head = QStringLiteral("SELECT A.* FROM QZ_CLIENT_BUY_TABLE A WHERE ");
+    if (index == 0) {
+        row = records::TextEquals(QStringLiteral("A.ENDPRODUCT_NAME"), text("ENDPRODUCT_NAME"));
+        title = QStringLiteral("产品名称:") + text("ENDPRODUCT_NAME");
+    } else if (index == 1) {
+        row = records::TextEquals(QStringLiteral("A.SELL_EMPLOYEE_NAME"), text("SELL_EMPLOYEE_NAME"));
+        title = QStringLiteral("销售人员:") + text("SELL_EMPLOYEE_NAME");
+    } else {
+        row = QStringLiteral("B.CLIENT_ID = ") + qz::quoted(text("CLIENT_ID")) + QStringLiteral(" AND B.CLIENT_NAME = ") +
+              qz::quoted(text("CLIENT_NAME"));
+        title = QStringLiteral("会员编号:") + text("CLIENT_ID") + QStringLiteral("  ") + QStringLiteral("会员名称:") +
+                text("CLIENT_NAME");
+        head = QStringLiteral("SELECT A.* FROM QZ_CLIENT_BUY_TABLE A,QZ_CLIENT_TABLE B WHERE A.CLIENT_RECORD_ID = "
+                              "B.CLIENT_RECORD_ID AND ");
+    }
+    ShowList->TitleText = title;
+    ShowList->ListSQL = head + records::JoinConditions({BaseCondition(), row}) +
+                        QStringLiteral(" ORDER BY A.SELL_DATE,A.SELL_RECORD_ID");
+    ShowList->LoadList();
+    qz::ForceFocusWindow(ShowList);
+    platform::DialogPresenter::current().execDialog(ShowList);
+}

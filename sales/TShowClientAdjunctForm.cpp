@@ -1,0 +1,60 @@
+#include "sales/TShowClientAdjunctForm.h"
+
+#include "core/Common.h"
+#include "core/Globals.h"
+#include "core/TQZNDBGrid.h"
+#include "core/TQZQuery.h"
+#include "platform/data/Field.h"
+#include "sales/AdjunctStats.h"
+
+#include <QPushButton>
+
+TShowClientAdjunctForm::TShowClientAdjunctForm(QWidget *owner) : records::TQZDrillDownForm(owner)
+{
+    setObjectName(QStringLiteral("ShowClientAdjunctForm"));
+    setWindowTitle(QStringLiteral("产品配件销售明细窗口"));
+    SpeedButton4 = AddLink(QStringLiteral("产品资料"), QStringLiteral("SpeedButton4"), [this] { SpeedButton4Click(); });
+    SpeedButton2 = AddLink(QStringLiteral("相关电子文档资料"), QStringLiteral("SpeedButton2"), [this] { SpeedButton2Click(); });
+    SpeedButton3 = AddLink(QStringLiteral("相关会员资料"), QStringLiteral("SpeedButton3"), [this] { SpeedButton3Click(); });
+    m_fields = sales::AdjunctLineFields();
+}
+
+void TShowClientAdjunctForm::FormCreate()
+{
+    TQZAppPopForm::FormCreate();
+    Query->SetFieldsData(m_fields);
+    DBGrid->SetGridFieldsData(m_fields);
+    Query->SetDBNGride(DBGrid);
+    DBGrid->LayoutFormName = QStringLiteral("ShowClientAdjunctForm");
+    DBGrid->LayoutTableName = QStringLiteral("SYS_SHOW_CLIENT_ENDPRODUCT_TABLE");
+    DBGrid->LayoutDatabaseName = qz::QZCardDatabase;
+    DBGrid->LayoutUserId = qz::CurrentUserId;
+    DBGrid->LayoutKeepsOrder = true;
+}
+
+void TShowClientAdjunctForm::SpeedButton4Click()
+{
+    if (!Query->isActive() || Query->isEmpty()) {
+        qz::ShowWarningMessage(QStringLiteral("没有产品配件销售记录"));
+        return;
+    }
+    sales::OpenLineSaleCard(this, Query, Rights, EmployeePicker.data());
+}
+
+void TShowClientAdjunctForm::SpeedButton2Click()
+{
+    if (!Query->isActive() || Query->isEmpty()) {
+        qz::ShowWarningMessage(QStringLiteral("没有会员购买产品配件记录,不能有相关电子文档"));
+        return;
+    }
+    sales::OpenLineDocuments(this, Query, Rights.Edit);
+}
+
+void TShowClientAdjunctForm::SpeedButton3Click()
+{
+    if (!Query->isActive() || Query->isEmpty()) {
+        qz::ShowWarningMessage(QStringLiteral("没有会员购买产品配件记录"));
+        return;
+    }
+    OpenMemberCard(Query->fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->text());
+}

@@ -1,0 +1,222 @@
+// Accessory sales totals and query: one row per type with lines at the
+// root, footers equal to the name totals, an empty subtree, a member find
+// restricting both groupings, the warranty period found as text, a quoted
+// accessory name drilling down, and the query's subtree.
+
+#include "SalesFixture.h"
+
+#include "core/FindDialogs.h"
+#include "core/Money.h"
+#include "core/QZTreeView.h"
+#include "core/TQZNDBGrid.h"
+#include "records/StatsSupport.h"
+#include "sales/SaleStatsPickers.h"
+#include "sales/TAdjunctSellQueryForm.h"
+#include "sales/TAdjunctSellSumForm.h"
+#include "sales/TShowClientAdjunctForm.h"
+#include "shell/widgets/TQZ3DLabel.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTreeWidgetItemIterator>
+
+class TestAccessoryStats : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void typeTotalsAtTheRoot();
+    void emptySubtreeGivesZeroFooters();
+    void memberFindRestrictsBothGroupings();
+    void warrantyIsFoundAsText();
+    void quotedNameDrillsDown();
+    void queryListsTheSubtree();
+
+private:
+    void type(const QString &id, const QString &parent, const QString &name, int order)
+    {
+        f.exec("INSERT INTO QZ_ADJUNCT_TYPE_TABLE (ADJUNCT_TYPE_ID, PRIOR_ID, ADJUNCT_TYPE_NAME, ORDER_ID) VALUES (?,?,?,?)",
+               {id, parent, name, order});
+    }
+    void line(const QString &sale, int order, const QString &type, const QString &name, double number, double money,
+              const QString &warranty = QStringLiteral("一年"))
+    {
+        f.exec("INSERT INTO QZ_CLIENT_BUY_ADJUNCT_TABLE (SELL_RECORD_ID, ADJUNCT_ORDER, ADJUNCT_TYPE_ID, ADJUNCT_NAME, "
+               "ADJUNCT_NUMBER, ADJUNCT_SELL_MONEY, ADJUNCT_REPAIR_DATE) VALUES (?,?,?,?,?,?,?)",
+               {sale, order, type, name, number, money, warranty});
+    }
+    template <class Form> Form *open()
+    {
+        auto *form = new Form;
+        form->show();
+        m_form = form;
+        return form;
+    }
+    void run(records::TQZStatsForm *form, int index, const QString &find = QString())
+    {
+        form->FindCondition = find;
+        form->Groupings[index].radio->setChecked(true);
+        form->Groupings[index].query->CloseData();
+        form->RunStatistics();
+    }
+    QTreeWidgetItem *node(records::TQZStatsForm *form, const QString &id)
+    {
+        for (int pass = 0; pass < 5; ++pass) {
+            for (QTreeWidgetItemIterator it(form->QZTreeView); *it; ++it)
+                if (form->QZTreeView->GetNodeId(*it) == id)
+                    return *it;
+            for (QTreeWidgetItemIterator it(form->QZTreeView); *it; ++it)
+                (*it)->setExpanded(true);
+        }
+        return nullptr;
+    }
+    QStringList rows(TQZQuery *q, const QStringList &columns, bool sorted = true)
+    {
+        QStringList out;
+        for (q->first(); !q->eof(); q->next()) {
+            QStringList cells;
+            for (const QString &c : columns)
+                cells << q->fieldByName(c)->text();
+            out << cells.join('/');
+        }
+        if (sorted)
+            out.sort();
+        return out;
+    }
+
+    SalesFixture f;
+    QPointer<QWidget> m_form;
+};
+
+void TestAccessoryStats::init()
+{
+    f.setUp();
+    qz::CurrentUserId = QStringLiteral("U1");
+    f.exec("INSERT INTO QZ_CLIENT_TABLE (CLIENT_REGION_ID, CLIENT_RECORD_ID, CLIENT_ID, CLIENT_NAME) "
+           "VALUES ('G001', 'M2', '0002', '李四')");
+    // A (A1 (A11), A2), B, C (no lines).
+    type("A", "G001", "电源", 1);
+    type("A1", "A", "电池", 1);
+    type("A11", "A1", "锂电池", 1);
+    type("A2", "A", "充电器", 2);
+    type("B", "G001", "线材", 2);
+    type("C", "G001", "包装", 3);
+    f.addSale("S1", "已审核", 1, 100, 0, 0);
+    f.addSale("S2", "已审核", 1, 100, 0, 0);
+    f.exec("UPDATE QZ_CLIENT_BUY_TABLE SET CLIENT_RECORD_ID = 'M2' WHERE SELL_RECORD_ID = 'S2'");
+    line("S1", 1, "A", "电源盒", 1, 10);
+    line("S1", 2, "A11", "锂电池X", 2, 40);
+    line("S2", 1, "A11", "锂电池X", 1, 20, QStringLiteral("二年"));
+    line("S2", 2, "A2", "Tom's charger", 3, 30);
+    line("S1", 3, "B", "数据线", 5, 25);
+}
+
+void TestAccessoryStats::cleanup()
+{
+    f.presenter.dialogHandler = {};
+    delete m_form;
+    f.tearDown();
+}
+
+void TestAccessoryStats::typeTotalsAtTheRoot()
+{
+    auto *form = open<TAdjunctSellSumForm>();
+    QCOMPARE(form->QZ3DLabel1->Caption(), QStringLiteral("查找条件：不显示资料"));
+    QVERIFY(form->QyTypeSum->isActive() && form->QyTypeSum->isEmpty());
+    run(form, 0);
+    // Every type with lines once, each with its own totals (no roll-up).
+    QCOMPARE(rows(form->QyTypeSum, {"ADJUNCT_TYPE_ID", "ADJUNCT_TYPE_NAME", "ADJUNCT_NUMBER", "ADJUNCT_SELL_MONEY"}),
+             QStringList({"A/电源/1/10", "A11/锂电池/3/60", "A2/充电器/3/30", "B/线材/5/25"}));
+    // Nothing was written to the shape table.
+    QCOMPARE(f.value("SELECT COUNT(*) FROM QZ_SELL_ADJUNCT_SUM_TABLE"), QStringLiteral("0"));
+    const double typeNumber = qz::MoneyToFloat(form->DBGrid1->footerText(QStringLiteral("ADJUNCT_NUMBER")));
+    const double typeMoney = qz::MoneyToFloat(form->DBGrid1->footerText(QStringLiteral("ADJUNCT_SELL_MONEY")));
+    QCOMPARE(typeNumber, 12.0);
+    QCOMPARE(typeMoney, 125.0);
+    run(form, 1);
+    QCOMPARE(rows(form->Query, {"ADJUNCT_NAME", "ADJUNCT_NUMBER"}),
+             QStringList({"Tom's charger/3", "数据线/5", "电源盒/1", "锂电池X/3"}));
+    QCOMPARE(qz::MoneyToFloat(form->DBGrid2->footerText(QStringLiteral("ADJUNCT_NUMBER"))), typeNumber);
+    QCOMPARE(qz::MoneyToFloat(form->DBGrid2->footerText(QStringLiteral("ADJUNCT_SELL_MONEY"))), typeMoney);
+    // A node: its own row, then each child's subtree.
+    form->Groupings[0].radio->setChecked(true);
+    form->QZTreeView->setCurrentItem(node(form, QStringLiteral("A")));
+    QCOMPARE(rows(form->QyTypeSum, {"ADJUNCT_TYPE_ID", "ADJUNCT_SELL_MONEY"}, false),
+             QStringList({"A/10", "A11/60", "A2/30"}));
+}
+
+void TestAccessoryStats::emptySubtreeGivesZeroFooters()
+{
+    auto *form = open<TAdjunctSellSumForm>();
+    form->FindCondition.clear();
+    form->QZTreeView->setCurrentItem(node(form, QStringLiteral("C")));
+    QVERIFY(form->QyTypeSum->isActive() && form->QyTypeSum->isEmpty());
+    QCOMPARE(qz::MoneyToFloat(form->DBGrid1->footerText(QStringLiteral("ADJUNCT_NUMBER"))), 0.0);
+    QCOMPARE(qz::MoneyToFloat(form->DBGrid1->footerText(QStringLiteral("ADJUNCT_SELL_MONEY"))), 0.0);
+    run(form, 1);
+    QVERIFY(form->Query->isEmpty());
+}
+
+void TestAccessoryStats::memberFindRestrictsBothGroupings()
+{
+    auto *form = open<TAdjunctSellSumForm>();
+    // The member-number entry of the find list, completed as the dialog does.
+    const QString head = sales::MemberSubselect(QStringLiteral("B"), QStringLiteral("CLIENT_ID"));
+    bool offered = false;
+    for (const qz::TFieldsData &d : *form->FindFields)
+        offered = offered || (d.FieldName == head && d.FindKind == QLatin1String("LS"));
+    QVERIFY(offered);
+    const QString find = QStringLiteral("(") + head + QStringLiteral("= '0002'))");
+    run(form, 0, find);
+    QCOMPARE(rows(form->QyTypeSum, {"ADJUNCT_TYPE_ID", "ADJUNCT_NUMBER"}), QStringList({"A11/1", "A2/3"}));
+    run(form, 1, find);
+    QCOMPARE(rows(form->Query, {"ADJUNCT_NAME"}), QStringList({"Tom's charger", "锂电池X"}));
+}
+
+void TestAccessoryStats::warrantyIsFoundAsText()
+{
+    auto *form = open<TAdjunctSellSumForm>();
+    for (const qz::TFieldsData &d : *form->FindFields)
+        if (d.FieldName == QLatin1String("ADJUNCT_REPAIR_DATE")) {
+            QCOMPARE(d.FieldType, QStringLiteral("C"));
+            QCOMPARE(d.FindKind, QStringLiteral("T"));
+        }
+    run(form, 1, QStringLiteral("(A.ADJUNCT_REPAIR_DATE = '二年')"));
+    QCOMPARE(rows(form->Query, {"ADJUNCT_NAME", "ADJUNCT_NUMBER"}), QStringList({"锂电池X/1"}));
+}
+
+void TestAccessoryStats::quotedNameDrillsDown()
+{
+    auto *form = open<TAdjunctSellSumForm>();
+    run(form, 1);
+    for (form->Query->first(); form->Query->fieldByName(QStringLiteral("ADJUNCT_NAME"))->text() != "Tom's charger";)
+        form->Query->next();
+    QStringList listed;
+    QString title;
+    f.presenter.dialogHandler = [&](QDialog *d) {
+        if (auto *list = qobject_cast<TShowClientAdjunctForm *>(d)) {
+            title = list->TitleLabel->text();
+            listed = rows(list->Query, {"SELL_RECORD_ID", "ADJUNCT_ORDER", "ENDPRODUCT_NAME"});
+        }
+        return int(QDialog::Rejected);
+    };
+    form->SpeedButton4Click();
+    QCOMPARE(title, QStringLiteral("配件名称:Tom's charger"));
+    QCOMPARE(listed, QStringList({"S2/2/电视机"}));
+}
+
+void TestAccessoryStats::queryListsTheSubtree()
+{
+    auto *form = open<TAdjunctSellQueryForm>();
+    QCOMPARE(form->QZ3DLabel1->Caption(), QStringLiteral("查找条件：不显示资料"));
+    QVERIFY(form->Query->isEmpty());
+    run(form, 0);
+    QCOMPARE(form->Query->recordCount(), 5);
+    form->QZTreeView->setCurrentItem(node(form, QStringLiteral("A1")));
+    QCOMPARE(rows(form->Query, {"SELL_RECORD_ID", "ADJUNCT_NAME", "SELL_DATE"}),
+             QStringList({"S1/锂电池X/", "S2/锂电池X/"}));
+}
+
+QTEST_MAIN(TestAccessoryStats)
+#include "tst_accessorystats.moc"
