@@ -15,6 +15,8 @@
 #include "shell/options/Options.h"
 #include "sales/SaleRecord.h"
 #include "sales/SaleVerify.h"
+#include "shell/pickers/TSelectEditForm.h"
+#include "shell/pickers/TSelectEmployeeForm.h"
 #include "shell/pickers/TSetStatusForm.h"
 
 #include <QSqlQuery>
@@ -268,6 +270,37 @@ bool VerifyPayment(TQZQuery *payments, platform::UpdateSql *statusSql, platform:
         }
     }
     return changed;
+}
+
+bool PickPaymentListValue(platform::DataSet *payment, const std::function<bool()> &editing, const QString &column,
+                          const QString &caption, const QString &table)
+{
+    if (!editing())
+        return false;
+    TSelectEditForm form;
+    if (!form.SetLookupTable(column, caption, table))
+        return false;
+    form.Query->OpenData();
+    if (platform::DialogPresenter::current().execDialog(&form) != QDialog::Accepted)
+        return false;
+    if (!form.Query->isActive() || form.Query->isEmpty() || !editing())
+        return false;
+    payment->fieldByName(column)->setText(form.Query->fieldByName(column)->text());
+    return true;
+}
+
+bool PickPaymentCollector(platform::DataSet *payment, const std::function<bool()> &editing, TSelectEmployeeForm *picker)
+{
+    if (!editing() || !picker)
+        return false;
+    picker->NodeOnly = true;
+    if (platform::DialogPresenter::current().execDialog(picker) == QDialog::Accepted) {
+        TQZQuery *list = picker->Query_Select;
+        if (list && list->isActive() && !list->isEmpty() && editing())
+            payment->fieldByName(QStringLiteral("PAY_EMPLOYEE_NAME"))
+                ->setText(list->fieldByName(QStringLiteral("EMPLOYEE_NAME"))->text());
+    }
+    return true;
 }
 
 } // namespace sales

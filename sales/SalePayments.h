@@ -15,8 +15,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class TQZQuery;
+class TSelectEmployeeForm;
 namespace platform {
+class DataSet;
 class UpdateSql;
 }
 
@@ -64,5 +68,14 @@ enum class StatusPreselect { None, Other };
 bool VerifyPayment(TQZQuery *payments, platform::UpdateSql *statusSql, platform::UpdateSql *fullSql,
                    StatusPreselect preselect, TQZQuery *saleQuery = nullptr, TQZQuery *clientQuery = nullptr,
                    SalePayment *result = nullptr);
+
+// The pick buttons of a payment's edit panel (the payments list and the
+// payment dialog), each acting only while `editing` holds, before and after
+// the pick. A value of the list table `table` into `column` (true when one
+// was written); the collector, an employee of the picker's node, into
+// PAY_EMPLOYEE_NAME (true when the picker was shown).
+bool PickPaymentListValue(platform::DataSet *payment, const std::function<bool()> &editing, const QString &column,
+                          const QString &caption, const QString &table);
+bool PickPaymentCollector(platform::DataSet *payment, const std::function<bool()> &editing, TSelectEmployeeForm *picker);
 
 } // namespace sales

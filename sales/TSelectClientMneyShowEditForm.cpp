@@ -198,18 +198,7 @@ void TSelectClientMneyShowEditForm::QZDBComboEdit1ButtonClick()
 
 bool TSelectClientMneyShowEditForm::pickListValue(const QString &column, const QString &caption, const QString &table)
 {
-    if (!editing())
-        return false;
-    TSelectEditForm form;
-    if (!form.SetLookupTable(column, caption, table))
-        return false;
-    form.Query->OpenData();
-    if (platform::DialogPresenter::current().execDialog(&form) != QDialog::Accepted)
-        return false;
-    if (!form.Query->isActive() || form.Query->isEmpty() || !editing())
-        return false;
-    PaymentQuery->fieldByName(column)->setText(form.Query->fieldByName(column)->text());
-    return true;
+    return sales::PickPaymentListValue(PaymentQuery, [this] { return editing(); }, column, caption, table);
 }
 
 void TSelectClientMneyShowEditForm::QZDBComboEdit2ButtonClick()
@@ -227,14 +216,6 @@ void TSelectClientMneyShowEditForm::QZDBComboEdit3ButtonClick()
 
 void TSelectClientMneyShowEditForm::QZDBComboEdit4ButtonClick()
 {
-    if (!editing() || !EmployeePicker)
-        return;
-    EmployeePicker->NodeOnly = true;
-    if (platform::DialogPresenter::current().execDialog(EmployeePicker) == QDialog::Accepted) {
-        TQZQuery *list = EmployeePicker->Query_Select;
-        if (list && list->isActive() && !list->isEmpty() && editing())
-            PaymentQuery->fieldByName(QStringLiteral("PAY_EMPLOYEE_NAME"))
-                ->setText(list->fieldByName(QStringLiteral("EMPLOYEE_NAME"))->text());
-    }
-    QZDBEdit3->setFocus();
+    if (sales::PickPaymentCollector(PaymentQuery, [this] { return editing(); }, EmployeePicker))
+        QZDBEdit3->setFocus();
 }

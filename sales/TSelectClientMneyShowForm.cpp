@@ -238,18 +238,7 @@ void TSelectClientMneyShowForm::QZDBComboEdit1Select(bool &keepFocus)
 
 bool TSelectClientMneyShowForm::pickListValue(const QString &column, const QString &caption, const QString &table)
 {
-    if (!editing())
-        return false;
-    TSelectEditForm form;
-    if (!form.SetLookupTable(column, caption, table))
-        return false;
-    form.Query->OpenData();
-    if (platform::DialogPresenter::current().execDialog(&form) != QDialog::Accepted)
-        return false;
-    if (!form.Query->isActive() || form.Query->isEmpty() || !editing())
-        return false;
-    Query->fieldByName(column)->setText(form.Query->fieldByName(column)->text());
-    return true;
+    return sales::PickPaymentListValue(Query, [this] { return editing(); }, column, caption, table);
 }
 
 void TSelectClientMneyShowForm::QZDBComboEdit2ButtonClick()
@@ -267,16 +256,8 @@ void TSelectClientMneyShowForm::QZDBComboEdit3ButtonClick()
 
 void TSelectClientMneyShowForm::QZDBComboEdit4ButtonClick()
 {
-    if (!editing() || !EmployeePicker)
-        return;
-    EmployeePicker->NodeOnly = true;
-    if (platform::DialogPresenter::current().execDialog(EmployeePicker) == QDialog::Accepted) {
-        TQZQuery *list = EmployeePicker->Query_Select;
-        if (list && list->isActive() && !list->isEmpty() && editing())
-            Query->fieldByName(QStringLiteral("PAY_EMPLOYEE_NAME"))
-                ->setText(list->fieldByName(QStringLiteral("EMPLOYEE_NAME"))->text());
-    }
-    QZDBEdit3->setFocus();
+    if (sales::PickPaymentCollector(Query, [this] { return editing(); }, EmployeePicker))
+        QZDBEdit3->setFocus();
 }
 
 // ---- receipt -------------------------------------------------------------------
