@@ -109,44 +109,41 @@ bool TQZStatsForm::event(QEvent *e)
     return TQZAnalyzeForm::event(e);
 }
 
-StatsTree MemberRegionTree(const QString &alias)
+namespace {
+
+using SubtreeFilter = void (*)(const QString &id, const QString &filterSoFar, const QString &alias, QString &descendants);
+
+StatsTree treeOf(const char *table, const char *idColumn, const char *nameColumn, const char *rootName,
+                 const QString &alias, SubtreeFilter filter)
 {
     StatsTree t;
-    t.table = QStringLiteral("QZ_CLIENT_REGION_TABLE");
-    t.idColumn = QStringLiteral("CLIENT_REGION_ID");
-    t.nameColumn = QStringLiteral("CLIENT_REGION_NAME");
-    t.rootName = QStringLiteral("会员区域");
-    t.filterColumn = alias + QStringLiteral(".CLIENT_REGION_ID");
-    t.descendants = [alias](const QString &id, QString &d) { shell::BuildRegionSubtreeFilter(id, QString(), alias, d); };
+    t.table = QString::fromLatin1(table);
+    t.idColumn = QString::fromLatin1(idColumn);
+    t.nameColumn = QString::fromLatin1(nameColumn);
+    t.rootName = QString::fromUtf8(rootName);
+    t.filterColumn = alias + QLatin1Char('.') + t.idColumn;
+    t.descendants = [alias, filter](const QString &id, QString &d) { filter(id, QString(), alias, d); };
     return t;
+}
+
+} // namespace
+
+StatsTree MemberRegionTree(const QString &alias)
+{
+    return treeOf("QZ_CLIENT_REGION_TABLE", "CLIENT_REGION_ID", "CLIENT_REGION_NAME", "会员区域", alias,
+                  &shell::BuildRegionSubtreeFilter);
 }
 
 StatsTree EndproductTypeTree(const QString &alias)
 {
-    StatsTree t;
-    t.table = QStringLiteral("BOM_ENDPRODUCT_TYPE_TABLE");
-    t.idColumn = QStringLiteral("ENDPRODUCT_TYPE_ID");
-    t.nameColumn = QStringLiteral("ENDPRODUCT_TYPE_NAME");
-    t.rootName = QStringLiteral("商品类别");
-    t.filterColumn = alias + QStringLiteral(".ENDPRODUCT_TYPE_ID");
-    t.descendants = [alias](const QString &id, QString &d) {
-        shell::BuildEndproductTypeSubtreeFilter(id, QString(), alias, d);
-    };
-    return t;
+    return treeOf("BOM_ENDPRODUCT_TYPE_TABLE", "ENDPRODUCT_TYPE_ID", "ENDPRODUCT_TYPE_NAME", "商品类别", alias,
+                  &shell::BuildEndproductTypeSubtreeFilter);
 }
 
 StatsTree AdjunctTypeTree(const QString &alias)
 {
-    StatsTree t;
-    t.table = QStringLiteral("QZ_ADJUNCT_TYPE_TABLE");
-    t.idColumn = QStringLiteral("ADJUNCT_TYPE_ID");
-    t.nameColumn = QStringLiteral("ADJUNCT_TYPE_NAME");
-    t.rootName = QStringLiteral("配件类别");
-    t.filterColumn = alias + QStringLiteral(".ADJUNCT_TYPE_ID");
-    t.descendants = [alias](const QString &id, QString &d) {
-        shell::BuildAdjunctTypeSubtreeFilter(id, QString(), alias, d);
-    };
-    return t;
+    return treeOf("QZ_ADJUNCT_TYPE_TABLE", "ADJUNCT_TYPE_ID", "ADJUNCT_TYPE_NAME", "配件类别", alias,
+                  &shell::BuildAdjunctTypeSubtreeFilter);
 }
 
 // ---- Creation and showing ------------------------------------------------------
