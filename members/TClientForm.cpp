@@ -26,6 +26,7 @@
 #include "platform/data/UpdateSql.h"
 #include "platform/report/DataSetRowSource.h"
 #include "platform/ui/DialogPresenter.h"
+#include "records/StatsSupport.h"
 #include "reports/TSelectPrintTableForm.h"
 #include "shell/forms/TQZChild.h"
 #include "shell/mainwindow/TMainForm.h"
@@ -69,7 +70,7 @@ const QStringList &moneyTotals()
 
 } // namespace
 
-TClientForm::TClientForm(QWidget *owner) : TQZDForm(owner), ui(std::make_unique<Ui::TClientForm>())
+TClientForm::TClientForm(QWidget *owner) : TQZDesignableListForm(owner), ui(std::make_unique<Ui::TClientForm>())
 {
     setObjectName(QStringLiteral("ClientForm"));
     setWindowTitle(QStringLiteral("会员资料录入编辑窗口"));
@@ -120,20 +121,11 @@ TClientForm::TClientForm(QWidget *owner) : TQZDForm(owner), ui(std::make_unique<
     regionName->setLookup(QyClientRegion, QStringLiteral("CLIENT_REGION_ID"), QStringLiteral("CLIENT_REGION_ID"),
                           QStringLiteral("CLIENT_REGION_NAME"));
 
-    QyFieldName = new TQZQuery(this);
-    QyFieldName->setObjectName(QStringLiteral("QyFieldName"));
-    UPFieldName = new platform::UpdateSql(this);
-    UPFieldName->setObjectName(QStringLiteral("UPFieldName"));
     members::SetupClientFieldQuery(QyFieldName, UPFieldName);
 
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setFooterVisible(true);
     DBGrid1->SetKeepHundredRows(true);
-    DBGrid1->setDataSource(DS);
-    Query->SetDBNGride(DBGrid1);
+    AttachListGrid();
 
-    FindFormDialog = new qz::TFindFormDialog(this);
-    FindFormDialog->setObjectName(QStringLiteral("FindFormDialog"));
     FindFormDialog->setCaption(QStringLiteral("客户资料"));
 
     PopupMenu = new QMenu(this);
@@ -202,22 +194,14 @@ int TClientForm::levelOf(const QTreeWidgetItem *node) const
 
 void TClientForm::FormCreate()
 {
-    if (qz::MainClientHeight > 35 && qz::MainClientWidth > 10) {
-        setFixedHeight(qz::MainClientHeight - 35);
-        setFixedWidth(qz::MainClientWidth - 10);
-    }
+    FitToMainWindow();
     TQZDForm::FormCreate();
 
     QyClientRegion->SetFieldsData(members::NewRegionFieldsData());
     SpeedButton5->setText(qz::TruckProgramName + QStringLiteral("资料"));
     SpeedButton7->setText(qz::DemandProgramName + QStringLiteral("资料"));
 
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->LayoutFormName = QStringLiteral("ClientForm");
-    DBGrid1->LayoutTableName = QStringLiteral("SYS_CLIENT_DBGRID_TABLE");
-    DBGrid1->LayoutKeepsOrder = true;
-    DBGrid1->LayoutUserId = qz::CurrentUserId;
-    DBGrid1->LayoutDatabaseName = qz::QZCardDatabase;
+    SetupGridLayout(QStringLiteral("ClientForm"), QStringLiteral("SYS_CLIENT_DBGRID_TABLE"));
 
     MemberChecks = members::NewClientChecks();
     Query->SetCheckData(MemberChecks);
@@ -233,13 +217,10 @@ void TClientForm::FormCreate()
     QyFieldName->OpenData();
 
     FindCaption = kFindHead;
-    FindFormDialog->setColorOnFocus(qz::DefaultFocusColor);
-    FindFormDialog->setColor(qz::DefaultEditColor);
-    FindFormDialog->setColorNotOnFocus(qz::DefaultEditColor);
-    FindFormDialog->AllDataSQL = QStringLiteral("SELECT * FROM QZ_CLIENT_TABLE");
-    FindFormDialog->PopupWindow = [this](QString &value, QString &id, QString &fieldName) {
-        FindFormDialogPopupWindow(value, id, fieldName);
-    };
+    SetupFindDialog(QStringLiteral("SELECT * FROM QZ_CLIENT_TABLE"),
+                    [this](QString &value, QString &id, QString &fieldName) {
+                        FindFormDialogPopupWindow(value, id, fieldName);
+                    });
 
     AutoNumbering = shell::GetOptionFlag(shell::kOptionClientNumber);
 
@@ -321,23 +302,12 @@ void TClientForm::BuildColumnSettings()
     for (const members::ClientFieldRow &row : m_rows) {
         if (entry >= kColumnCount - 8)
             break;
-        qz::TFieldsData &d = (*ColumnSettings)[entry++];
-        d.FieldName = row.FieldName;
-        d.DisplayName = row.DisplayName;
-        d.DisplayWidth = row.DisplayWidth;
-        d.FieldType = (row.FieldType == QLatin1String("Integer") || row.FieldType == members::kTypeFloat)
-                          ? QStringLiteral("N")
-                          : row.isDate() ? QStringLiteral("D") : QStringLiteral("C");
-        d.FindKind = row.FindType;
-        d.Required = false;
-        d.Visible = true;
-        if (d.FieldType == QLatin1String("N"))
-            d.FooterValue = QStringLiteral("@Sum");
-        if (row.FieldName == QLatin1String("CLIENT_ID")) {
-            d.FooterValue = QStringLiteral("合计:");
-        } else if (row.FieldName == QLatin1String("CLIENT_NAME")) {
-            d.FooterValue = QStringLiteral("@Count");
-        } else if (row.FieldName == QLatin1String("CLIENT_REGION_NAME")) {
+        const QString kind = (row.FieldType == QLatin1String("Integer") || row.FieldType == members::kTypeFloat)
+                                 ? QStringLiteral("N")
+                                 : row.isDate() ? QStringLiteral("D") : QStringLiteral("C");
+        qz::TFieldsData &d = SetLayoutColumn(entry++, row.FieldName, row.DisplayName, row.DisplayWidth, kind,
+                                             row.FindType, QStringLiteral("CLIENT_ID"), QStringLiteral("CLIENT_NAME"));
+        if (row.FieldName == QLatin1String("CLIENT_REGION_NAME")) {
             d.FindKind.clear();
         } else if (row.FieldName == QLatin1String("CLIENT_PHONE")) {
             d.FindKind = QStringLiteral("BS");
@@ -360,13 +330,7 @@ void TClientForm::BuildColumnSettings()
     ++entry; // one entry stays empty
     auto fixed = [&](const char *name, const char *caption, const char *type, const char *find, bool visible,
                      bool required, bool printable) {
-        qz::TFieldsData &d = (*ColumnSettings)[entry++];
-        d.FieldName = QString::fromLatin1(name);
-        d.DisplayName = QString::fromUtf8(caption);
-        d.FieldType = QString::fromLatin1(type);
-        d.FindKind = QString::fromLatin1(find);
-        d.Visible = visible;
-        d.Required = required;
+        const qz::TFieldsData &d = SetFixedColumn(entry++, name, caption, type, find, required, visible);
         if (printable)
             PrintFields.append({d.FieldName, d.DisplayName, QStringLiteral("M"), true, true});
     };
@@ -377,10 +341,7 @@ void TClientForm::BuildColumnSettings()
     fixed("CLIENT_RECORD_ID", "记录编号", "C", "", false, true, false);
     fixed("CLIENT_REGION_ID", "CLIENT_REGION_ID", "C", "", false, true, false);
     fixed("CLIENT_PHONE_NEW", "CLIENT_PHONE_NEW", "C", "", false, false, false);
-
-    Query->SetFieldsData(ColumnSettings);
-    DBGrid1->SetGridFieldsData(ColumnSettings);
-    FindFormDialog->SetFindFields(ColumnSettings);
+    ApplyColumnSettings();
 }
 
 // ---- Member query -------------------------------------------------------------------
@@ -401,35 +362,11 @@ void TClientForm::OpenMemberQuery()
     if (SelectedRegionID != members::kRootRegionId) {
         QString descendants;
         shell::BuildRegionSubtreeFilter(SelectedRegionID, QString(), QString(), descendants);
-        const QString own = QStringLiteral("CLIENT_REGION_ID = ") + qz::quoted(SelectedRegionID);
-        region = descendants.isEmpty() ? QStringLiteral(" ") + own + QStringLiteral(" ")
-                                       : QStringLiteral(" (") + own + QStringLiteral(" OR ") + descendants +
-                                             QStringLiteral(") ");
+        region = records::SubtreeCondition(QStringLiteral("CLIENT_REGION_ID"), SelectedRegionID, descendants);
     }
     QueriedRegionID = SelectedRegionID;
-    QString sql = QStringLiteral("SELECT * FROM QZ_CLIENT_TABLE ");
-    if (!FindCondition.isEmpty() && !region.isEmpty())
-        sql += QStringLiteral(" WHERE ") + FindCondition + QStringLiteral(" AND ") + region;
-    else if (!region.isEmpty())
-        sql += QStringLiteral(" WHERE ") + region;
-    else if (!FindCondition.isEmpty())
-        sql += QStringLiteral(" WHERE ") + FindCondition;
-    if (SortOrder.isEmpty() && SortCaptions.size() >= 2)
-        SortOrder = qz::SelectSortOrder(SortCaptions, SortFields, QString(), QStringLiteral("排序方式选择"));
-    if (SortOrder.isEmpty())
-        SortOrder = QStringLiteral(" ORDER BY CLIENT_ID ");
-    Query->CloseData();
-    Query->setSql(sql + SortOrder);
-    DBGrid1->setUpdatesEnabled(false);
-    try {
-        Query->OpenData();
-    } catch (...) {
-        DBGrid1->setUpdatesEnabled(true);
-        refreshFindLine();
-        throw;
-    }
-    DBGrid1->setUpdatesEnabled(true);
-    refreshFindLine();
+    OpenListQuery(QStringLiteral("SELECT * FROM QZ_CLIENT_TABLE "), region, SortOrder, SortFields,
+                  QStringLiteral(" ORDER BY CLIENT_ID "), [this] { refreshFindLine(); });
 }
 
 void TClientForm::QZTreeViewExpanding(QTreeWidgetItem *node)
@@ -463,13 +400,8 @@ void TClientForm::QueryBeforePost() { members::StampClientPhoneNew(*Query); }
 
 void TClientForm::button_findClick()
 {
-    if (!FindFormDialog->Execute())
+    if (!RunFind(FindCaption))
         return;
-    if (FindFormDialog->IsAllData())
-        FindCondition.clear();
-    else
-        FindCondition = QStringLiteral("(") + FindFormDialog->GetFindWhere().join(QString()) + QStringLiteral(")");
-    FindCaption = kFindHead + FindFormDialog->GetFindText();
     QueriedRegionID.clear();
     SortOrder.clear();
     OpenMemberQuery();
@@ -535,12 +467,6 @@ void TClientForm::DBGrid1ApplyCellAttr(platform::Field *field, platform::DataGri
 
 // ---- Member commands ------------------------------------------------------------------
 
-bool TClientForm::treeHasOnlyRoot() const
-{
-    const QTreeWidgetItem *root = QZTreeView->topLevelItem(0);
-    return !root || root->childCount() == 0;
-}
-
 void TClientForm::ensureRegionPicker()
 {
     if (!RegionPicker)
@@ -569,9 +495,7 @@ void TClientForm::openEditDialog(bool forAdd, bool forEdit)
     dialog.EmployeePicker = EmployeePicker;
     dialog.raise();
     platform::DialogPresenter::current().execDialog(&dialog);
-    // A change left pending when the dialog went away is not kept.
-    if (Query->isEditing())
-        Query->CancelData();
+    CancelPendingEdit();
 }
 
 void TClientForm::button_addClick()
@@ -639,17 +563,8 @@ void TClientForm::button_cancelClick()
     const QString picked = RegionPicker->RegionID;
     if (picked.isEmpty() || picked == Query->fieldValue(QStringLiteral("CLIENT_REGION_ID")).toString())
         return;
-    try {
-        // The move is the program's own change: no save checks.
-        Query->ProgramChange = true;
-        Query->EditData();
-        Query->setFieldValue(QStringLiteral("CLIENT_REGION_ID"), picked);
-        Query->PostData();
-    } catch (...) {
-        Query->ProgramChange = false;
-        if (Query->isEditing())
-            Query->CancelData();
-    }
+    // The move is the program's own change: no save checks.
+    MoveCurrentRecord(QStringLiteral("CLIENT_REGION_ID"), picked, true);
 }
 
 // ---- Region commands --------------------------------------------------------------------
@@ -964,10 +879,8 @@ void TClientForm::SpeedButton2Click()
 
 void TClientForm::button_saveClick()
 {
-    if (!qz::IsSystemAdmin) {
-        qz::ShowWarningMessage(QStringLiteral("只有系统管理员才能设置"));
+    if (!CheckSystemAdmin())
         return;
-    }
     const int option = qz::SelectQueryOption2(QStringLiteral("设置会员资料字段"), QStringLiteral("设置会员生日提醒字段"),
                                               QStringLiteral("操作选择"));
     if (option == 1)
@@ -996,28 +909,19 @@ void TClientForm::setBirthdayMenuShown(bool shown)
 
 void TClientForm::ApplyLayoutChange()
 {
-    ProcessingPanel->setVisible(true);
-    DBGrid1->setVisible(false);
-    QyFieldName->CloseData();
-    QyFieldName->OpenData();
-    const members::ClientFieldRows rows = members::ReadClientFieldRows(*QyFieldName);
-    if (members::DateFieldCaptions(rows).isEmpty()) {
-        setBirthdayMenuShown(false);
-        shell::SetOptionValue(shell::kOptionBirthdayPrompt, shell::kNo);
-    }
-    Query->CloseData();
-    DBGrid1->ResetLayoutAllUsers();
-    BuildColumnSettings();
-    QueriedRegionID.clear();
-    try {
-        OpenMemberQuery();
-    } catch (...) {
-        DBGrid1->setVisible(true);
-        ProcessingPanel->setVisible(false);
-        throw;
-    }
-    DBGrid1->setVisible(true);
-    ProcessingPanel->setVisible(false);
+    RebuildAfterRedesign(
+        [this] {
+            const members::ClientFieldRows rows = members::ReadClientFieldRows(*QyFieldName);
+            if (members::DateFieldCaptions(rows).isEmpty()) {
+                setBirthdayMenuShown(false);
+                shell::SetOptionValue(shell::kOptionBirthdayPrompt, shell::kNo);
+            }
+        },
+        [this] {
+            BuildColumnSettings();
+            QueriedRegionID.clear();
+            OpenMemberQuery();
+        });
 }
 
 void TClientForm::SetupBirthdayField()

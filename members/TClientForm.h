@@ -11,7 +11,7 @@
 #include "members/ClientLayout.h"
 #include "members/MemberOpeners.h"
 #include "platform/ui/DataGrid.h"
-#include "shell/forms/BaseForms.h"
+#include "records/TQZDesignableListForm.h"
 
 #include <QPoint>
 #include <QPointer>
@@ -39,26 +39,18 @@ class TFindFormDialog;
 class TQZTreeView;
 }
 
-class TClientForm : public TQZDForm {
+class TClientForm : public TQZDesignableListForm {
     Q_OBJECT
 public:
     explicit TClientForm(QWidget *owner = nullptr);
     ~TClientForm() override;
 
     // ---- Components -----------------------------------------------------------
-    TQZNDBGrid *DBGrid1;
     TQZQuery *QyClientRegion;
     platform::UpdateSql *UpClientRegion;
-    TQZQuery *QyFieldName;
-    platform::UpdateSql *UPFieldName;
-    qz::TQZTreeView *QZTreeView;
-    qz::TFindFormDialog *FindFormDialog;
-    TQZ3DLabel *QZ3DLabel1;
     QMenu *PopupMenu;
     QAction *MenuItem1, *MenuItem20, *MenuItem3; // 增加 / 修改 / 删除会员区域
     QWidget *Panel3;          // holds "会员区域录入编辑"
-    QWidget *Panel6;          // the row of per-member buttons
-    QLabel *ProcessingPanel;  // "正在处理数据......"
     QPushButton *SpeedButton1, *SpeedButton2, *SpeedButton3, *SpeedButton4, *SpeedButton5, *SpeedButton6,
         *SpeedButton7, *SpeedButton8;
 
@@ -67,15 +59,11 @@ public:
     QString SelectedRegionName;
     QTreeWidgetItem *SelectedRegionNode = nullptr;
     QString QueriedRegionID;
-    QString FindCondition;
     QString FindCaption;
     QString SortOrder;
-    QStringList SortCaptions, SortFields;
-    qz::TFieldsDataArrayPtr ColumnSettings; // 38 entries
-    qz::TPrintFieldsArray PrintFields;       // printable fields of the window
+    QStringList SortFields; // beside SortCaptions
     qz::TPrintFieldsArray ClientPrintFields; // handed to the visit and complaint windows
     qz::TCheckDataArrayPtr MemberChecks;
-    bool AutoNumbering = false;
     bool SuppressTreeReload = false;
     QString BirthdayField;
     QPointer<TSelectClientRegionForm> RegionPicker;
@@ -143,7 +131,6 @@ private:
     void ensureRegionPicker();
     void ensureEmployeePicker();
     void openEditDialog(bool forAdd, bool forEdit);
-    bool treeHasOnlyRoot() const;
     void clearRegionPickerTree();
     int levelOf(const QTreeWidgetItem *node) const;
     void setBirthdayMenuShown(bool shown);

@@ -28,6 +28,7 @@
 #include "staff/TEditEmployeeForm.h"
 #include "staff/TSelectDeptForm.h"
 #include "staff/TSetEmployeeFieldForm.h"
+#include "records/StatsSupport.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -48,7 +49,7 @@ constexpr int kHelpContext = 19;
 
 } // namespace
 
-TEmployeeForm::TEmployeeForm(QWidget *owner) : TQZDForm(owner), ui(std::make_unique<Ui::TEmployeeForm>())
+TEmployeeForm::TEmployeeForm(QWidget *owner) : TQZDesignableListForm(owner), ui(std::make_unique<Ui::TEmployeeForm>())
 {
     setObjectName(QStringLiteral("EmployeeForm"));
     setWindowTitle(QStringLiteral("公司员工资料录入编辑窗口"));
@@ -89,19 +90,10 @@ TEmployeeForm::TEmployeeForm(QWidget *owner) : TQZDForm(owner), ui(std::make_uni
     dept->setLookup(QyCompany, QStringLiteral("COMPANY_ID"), QStringLiteral("COMPANY_ID"),
                     QStringLiteral("COMPANY_NAME"));
 
-    QyFieldName = new TQZQuery(this);
-    QyFieldName->setObjectName(QStringLiteral("QyFieldName"));
-    UPFieldName = new platform::UpdateSql(this);
-    UPFieldName->setObjectName(QStringLiteral("UPFieldName"));
     staff::SetupEmployeeFieldQuery(QyFieldName, UPFieldName);
 
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setFooterVisible(true);
-    DBGrid1->setDataSource(DS);
-    Query->SetDBNGride(DBGrid1);
+    AttachListGrid();
 
-    FindFormDialog = new qz::TFindFormDialog(this);
-    FindFormDialog->setObjectName(QStringLiteral("FindFormDialog"));
     FindFormDialog->setCaption(QStringLiteral("员工资料"));
 
     auto guarded = [this](void (TEmployeeForm::*handler)()) {
@@ -134,18 +126,9 @@ void TEmployeeForm::FormActivate() { qz::CurrentHelpContext = kHelpContext; }
 
 void TEmployeeForm::FormCreate()
 {
-    if (qz::MainClientHeight > 35 && qz::MainClientWidth > 10) {
-        setFixedHeight(qz::MainClientHeight - 35);
-        setFixedWidth(qz::MainClientWidth - 10);
-    }
+    FitToMainWindow();
     TQZDForm::FormCreate();
-
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->LayoutFormName = QStringLiteral("EmployeeForm");
-    DBGrid1->LayoutTableName = QStringLiteral("SYS_EMPLOYEE_DBGRID_TABLE");
-    DBGrid1->LayoutKeepsOrder = true;
-    DBGrid1->LayoutUserId = qz::CurrentUserId;
-    DBGrid1->LayoutDatabaseName = qz::QZCardDatabase;
+    SetupGridLayout(QStringLiteral("EmployeeForm"), QStringLiteral("SYS_EMPLOYEE_DBGRID_TABLE"));
 
     EmployeeChecks = staff::NewEmployeeChecks();
     Query->SetCheckData(EmployeeChecks);
@@ -158,13 +141,10 @@ void TEmployeeForm::FormCreate()
     QyFieldName->OpenData();
 
     FindText = kFindHead;
-    FindFormDialog->setColorOnFocus(qz::DefaultFocusColor);
-    FindFormDialog->setColor(qz::DefaultEditColor);
-    FindFormDialog->setColorNotOnFocus(qz::DefaultEditColor);
-    FindFormDialog->AllDataSQL = QStringLiteral("SELECT * FROM QZ_EMPLOYEE_TABLE");
-    FindFormDialog->PopupWindow = [this](QString &value, QString &id, QString &fieldName) {
-        FindFormDialogPopupWindow(value, id, fieldName);
-    };
+    SetupFindDialog(QStringLiteral("SELECT * FROM QZ_EMPLOYEE_TABLE"),
+                    [this](QString &value, QString &id, QString &fieldName) {
+                        FindFormDialogPopupWindow(value, id, fieldName);
+                    });
     AutoNumbering = shell::GetOptionFlag(shell::kOptionEmployeeNumber);
 
     ResetEmployeeColumns();
@@ -225,9 +205,7 @@ void TEmployeeForm::ResetEmployeeColumns()
     SortCaptions = {QStringLiteral("排列序号")};
     SortColumns = {QStringLiteral("EMPLOYEE_ORDER_ID,EMPLOYEE_ID")};
     BuildEmployeeColumns();
-    Query->SetFieldsData(ColumnSettings);
-    DBGrid1->SetGridFieldsData(ColumnSettings);
-    FindFormDialog->SetFindFields(ColumnSettings);
+    ApplyColumnSettings();
 }
 
 void TEmployeeForm::BuildEmployeeColumns()
@@ -239,20 +217,9 @@ void TEmployeeForm::BuildEmployeeColumns()
         // Seven entries stay for the fixed columns.
         if (entry >= kColumnCount - 7)
             break;
-        qz::TFieldsData &d = (*ColumnSettings)[entry++];
-        d.FieldName = row.FieldName;
-        d.DisplayName = row.DisplayName;
-        d.DisplayWidth = row.DisplayWidth;
-        d.FieldType = staff::EmployeeColumnKind(row.FieldType);
-        d.FindKind = row.FindType;
-        d.Required = false;
-        d.Visible = true;
-        if (d.FieldType == QLatin1String("N"))
-            d.FooterValue = QStringLiteral("@Sum");
-        if (row.FieldName == QLatin1String("EMPLOYEE_ID"))
-            d.FooterValue = QStringLiteral("合计:");
-        else if (row.FieldName == QLatin1String("EMPLOYEE_NAME"))
-            d.FooterValue = QStringLiteral("@Count");
+        SetLayoutColumn(entry++, row.FieldName, row.DisplayName, row.DisplayWidth,
+                        staff::EmployeeColumnKind(row.FieldType), row.FindType, QStringLiteral("EMPLOYEE_ID"),
+                        QStringLiteral("EMPLOYEE_NAME"));
         staff::StoreEmployeeFieldCaption(row.FieldName, row.DisplayName);
         // Only stored columns may become an ORDER BY.
         if (row.isSortable() && stored.contains(row.FieldName)) {
@@ -262,15 +229,7 @@ void TEmployeeForm::BuildEmployeeColumns()
         PrintFields.append({row.FieldName, row.DisplayName, QStringLiteral("M"), true, true});
     }
     auto fixed = [&](const char *name, const char *caption, const char *type, const char *find, bool required,
-                     bool visible) {
-        qz::TFieldsData &d = (*ColumnSettings)[entry++];
-        d.FieldName = QString::fromLatin1(name);
-        d.DisplayName = QString::fromUtf8(caption);
-        d.FieldType = QString::fromLatin1(type);
-        d.FindKind = QString::fromLatin1(find);
-        d.Required = required;
-        d.Visible = visible;
-    };
+                     bool visible) { SetFixedColumn(entry++, name, caption, type, find, required, visible); };
     fixed("CREATE_NAME", "建档人员", "C", "T", false, true);
     fixed("CREATE_DATE", "建档日期", "D", "D", false, true);
     fixed("EDIT_NAME", "修改人员", "C", "T", false, true);
@@ -289,34 +248,12 @@ void TEmployeeForm::LoadEmployeeList()
         if (SelectedID != staff::kCompanyRootId) {
             QString descendants;
             shell::BuildCompanySubtreeFilter(SelectedID, QString(), QString(), descendants);
-            const QString own = QStringLiteral("COMPANY_ID = ") + qz::quoted(SelectedID);
-            node = descendants.isEmpty()
-                       ? QStringLiteral(" ") + own + QStringLiteral(" ")
-                       : QStringLiteral(" (") + own + QStringLiteral(" OR ") + descendants + QStringLiteral(") ");
+            node = records::SubtreeCondition(QStringLiteral("COMPANY_ID"), SelectedID, descendants);
         }
         LoadedID = SelectedID;
-        QString sql = kListHead;
-        if (!node.isEmpty())
-            sql += QStringLiteral(" WHERE ") + (FindCondition.isEmpty() ? QString() : FindCondition + QStringLiteral(" AND ")) +
-                   node;
-        else if (!FindCondition.isEmpty())
-            sql += QStringLiteral(" WHERE ") + FindCondition;
-        // The chooser words each choice "按…排序" itself.
-        if (SortClause.isEmpty() && SortCaptions.size() > 1)
-            SortClause = qz::SelectSortOrder(SortCaptions, SortColumns, QString(), QStringLiteral("排序方式选择"));
-        if (SortClause.isEmpty())
-            SortClause = QStringLiteral(" ORDER BY EMPLOYEE_ID,EMPLOYEE_NAME");
-        Query->CloseData();
-        Query->setSql(sql + SortClause);
-        DBGrid1->setUpdatesEnabled(false);
-        try {
-            Query->OpenData();
-        } catch (...) {
-            DBGrid1->setUpdatesEnabled(true);
-            QZ3DLabel1->SetCaption(FindText);
-            throw;
-        }
-        DBGrid1->setUpdatesEnabled(true);
+        OpenListQuery(kListHead, node, SortClause, SortColumns, QStringLiteral(" ORDER BY EMPLOYEE_ID,EMPLOYEE_NAME"),
+                      [this] { QZ3DLabel1->SetCaption(FindText); });
+        return;
     }
     QZ3DLabel1->SetCaption(FindText);
 }
@@ -343,13 +280,8 @@ void TEmployeeForm::QZTreeViewChange(QTreeWidgetItem *node)
 
 void TEmployeeForm::button_findClick()
 {
-    if (!FindFormDialog->Execute())
+    if (!RunFind(FindText))
         return;
-    if (FindFormDialog->IsAllData())
-        FindCondition.clear();
-    else
-        FindCondition = QStringLiteral("(") + FindFormDialog->GetFindWhere().join(QString()) + QStringLiteral(")");
-    FindText = kFindHead + FindFormDialog->GetFindText();
     LoadedID.clear();
     SortClause.clear();
     LoadEmployeeList();
@@ -382,12 +314,6 @@ void TEmployeeForm::button_printClick()
 
 // ---- Employee commands ----------------------------------------------------------------
 
-bool TEmployeeForm::treeHasOnlyRoot() const
-{
-    const QTreeWidgetItem *root = QZTreeView->topLevelItem(0);
-    return !root || root->childCount() == 0;
-}
-
 QString TEmployeeForm::companyPath(const QString &id) const
 {
     QString path;
@@ -408,9 +334,7 @@ void TEmployeeForm::openEditDialog(bool forAdd, bool forEdit)
     dialog.OpenedForEdit = forEdit;
     dialog.raise();
     platform::DialogPresenter::current().execDialog(&dialog);
-    // A change left pending when the dialog went away is not kept.
-    if (Query->isEditing())
-        Query->CancelData();
+    CancelPendingEdit();
 }
 
 void TEmployeeForm::button_addClick()
@@ -485,18 +409,8 @@ void TEmployeeForm::button_checkClick()
     const QString picked = DeptPicker->DeptID;
     if (picked.isEmpty() || picked == Query->fieldValue(QStringLiteral("COMPANY_ID")).toString())
         return;
-    try {
-        // The move is the program's own change: no edit stamps, no save checks.
-        Query->ProgramChange = true;
-        Query->EditData();
-        Query->setFieldValue(QStringLiteral("COMPANY_ID"), picked);
-        Query->PostData();
-        Query->ProgramChange = false;
-    } catch (...) {
-        Query->ProgramChange = false;
-        if (Query->isEditing())
-            Query->CancelData();
-    }
+    // The move is the program's own change: no edit stamps, no save checks.
+    MoveCurrentRecord(QStringLiteral("COMPANY_ID"), picked, false);
 }
 
 // ---- Documents and pictures -----------------------------------------------------------
@@ -548,10 +462,8 @@ void TEmployeeForm::SpeedButton3Click()
 
 void TEmployeeForm::Button_OtherClick()
 {
-    if (!qz::IsSystemAdmin) {
-        qz::ShowWarningMessage(QStringLiteral("只有系统管理员才能设置"));
+    if (!CheckSystemAdmin())
         return;
-    }
     TSetEmployeeFieldForm designer(this);
     designer.FieldQuery = QyFieldName;
     designer.raise();
@@ -562,21 +474,9 @@ void TEmployeeForm::Button_OtherClick()
 
 void TEmployeeForm::ApplyLayoutChange()
 {
-    ProcessingPanel->setVisible(true);
-    DBGrid1->setVisible(false);
-    struct Restore {
-        TEmployeeForm *form;
-        ~Restore()
-        {
-            form->DBGrid1->setVisible(true);
-            form->ProcessingPanel->setVisible(false);
-        }
-    } restore{this};
-    QyFieldName->CloseData();
-    QyFieldName->OpenData();
-    Query->CloseData();
-    DBGrid1->ResetLayoutAllUsers();
-    ResetEmployeeColumns();
-    LoadedID.clear();
-    LoadEmployeeList();
+    RebuildAfterRedesign({}, [this] {
+        ResetEmployeeColumns();
+        LoadedID.clear();
+        LoadEmployeeList();
+    });
 }

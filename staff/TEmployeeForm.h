@@ -9,7 +9,7 @@
 
 #include "core/Descriptors.h"
 #include "members/ClientLayout.h"
-#include "shell/forms/BaseForms.h"
+#include "records/TQZDesignableListForm.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -33,22 +33,14 @@ class TFindFormDialog;
 class TQZTreeView;
 }
 
-class TEmployeeForm : public TQZDForm {
+class TEmployeeForm : public TQZDesignableListForm {
     Q_OBJECT
 public:
     explicit TEmployeeForm(QWidget *owner = nullptr);
     ~TEmployeeForm() override;
 
     // ---- Components -----------------------------------------------------------
-    TQZNDBGrid *DBGrid1;
-    TQZQuery *QyFieldName;
-    platform::UpdateSql *UPFieldName;
     TQZQuery *QyCompany; // COMPANY_ID, COMPANY_NAME: the department names looked up
-    qz::TQZTreeView *QZTreeView;
-    qz::TFindFormDialog *FindFormDialog;
-    TQZ3DLabel *QZ3DLabel1;
-    QWidget *Panel6;
-    QLabel *ProcessingPanel; // "正在处理数据......"
     QPushButton *SpeedButton2; // documents
     QPushButton *SpeedButton3; // pictures
 
@@ -57,14 +49,10 @@ public:
     QString SelectedID = QStringLiteral("G001");
     QString SelectedName;
     QString LoadedID;
-    QString FindCondition;
     QString FindText;
     QString SortClause;
-    QStringList SortCaptions, SortColumns;
-    qz::TFieldsDataArrayPtr ColumnSettings; // 38 entries
-    qz::TPrintFieldsArray PrintFields;
+    QStringList SortColumns; // beside SortCaptions
     qz::TCheckDataArrayPtr EmployeeChecks;
-    bool AutoNumbering = false;
     QPointer<TSelectDeptForm> DeptPicker;
 
     // ---- Handlers -------------------------------------------------------------------
@@ -98,7 +86,6 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    bool treeHasOnlyRoot() const;
     void openEditDialog(bool forAdd, bool forEdit);
     QString companyPath(const QString &id) const;
 
