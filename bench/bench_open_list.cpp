@@ -9,12 +9,21 @@
 //   peak_memory   peak resident memory of a fresh process after open_first40
 //   open_first40_scaling  ours on the largest table against ours on the
 //                 smallest (the open must not grow with the table)
+//   export_walk   the member list written to an .xlsx workbook by the
+//                 program's Excel export (the print selection window's
+//                 path: a row source over the query, a "序号" column, the
+//                 text rule per cell), against libxlsxwriter writing the
+//                 same values read by the raw API (texts as strings, numbers
+//                 as numbers), both in constant memory; on the smallest table
 // on QZ_CLIENT_TABLE holding 100,000 and 1,000,000 generated members. Times
 // are the best of repeated runs. QZ_BENCH_ROWS (for instance "20000,100000")
 // changes the table sizes; figures without a suffix are the largest table's.
 
 #include "platform/data/Database.h"
 #include "platform/data/Query.h"
+#include "platform/report/DataSetRowSource.h"
+#include "platform/ui/DialogPresenter.h"
+#include "reports/QZExcel.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,6 +32,7 @@
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
+#include <xlsxwriter.h>
 
 #include <algorithm>
 #include <chrono>
@@ -305,6 +315,77 @@ double oursWalk(quint64 *sink, int *rows)
     return ms;
 }
 
+// --- The member list to a workbook -------------------------------------------------
+
+double baselineExport(sqlite3 *db, const QString &path, int *rows)
+{
+    const auto t = Clock::now();
+    sqlite3_stmt *st = nullptr;
+    check(sqlite3_prepare_v2(db, Select, -1, &st, nullptr), db, "prepare");
+    const int columns = sqlite3_column_count(st);
+    const QByteArray file = QFile::encodeName(path);
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook *book = workbook_new_opt(file.constData(), &options);
+    lxw_worksheet *sheet = workbook_add_worksheet(book, "members");
+    worksheet_write_string(sheet, 0, 0, "序号", nullptr);
+    for (int c = 0; c < columns; ++c)
+        worksheet_write_string(sheet, 0, c + 1, sqlite3_column_name(st, c), nullptr);
+    int row = 1;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        worksheet_write_number(sheet, row, 0, row, nullptr);
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(st, c)) {
+            case SQLITE_NULL:
+                break;
+            case SQLITE_INTEGER:
+            case SQLITE_FLOAT:
+                worksheet_write_number(sheet, row, c + 1, sqlite3_column_double(st, c), nullptr);
+                break;
+            default:
+                worksheet_write_string(sheet, row, c + 1, reinterpret_cast<const char *>(sqlite3_column_text(st, c)),
+                                       nullptr);
+                break;
+            }
+        }
+        ++row;
+    }
+    sqlite3_finalize(st);
+    if (workbook_close(book) != LXW_NO_ERROR) {
+        std::fprintf(stderr, "baseline workbook failed\n");
+        std::exit(1);
+    }
+    *rows = row - 1;
+    return msSince(t);
+}
+
+double oursExport(const QString &folder, int *rows)
+{
+    const auto t = Clock::now();
+    platform::Query q;
+    q.setSql(QString::fromLatin1(Select));
+    q.open();
+    platform::DataSetRowSource source(&q);
+    TQZExcel excel;
+    excel.DataSet = &source;
+    excel.ReportName = QStringLiteral("会员资料");
+    excel.ID = true;
+    excel.OutputFolder = folder;
+    reports::TExcelFieldArray fields;
+    for (const platform::Field *f : q.fields())
+        fields.append({f->name(), QString(), f->name()});
+    excel.ExportToExcel(fields, {}, {});
+    const double ms = msSince(t);
+    if (excel.lastWorkbook().isEmpty()) {
+        std::fprintf(stderr, "export wrote no workbook\n");
+        std::exit(1);
+    }
+    *rows = q.recordCount();
+    q.close();
+    QFile::remove(excel.lastWorkbook());
+    return ms;
+}
+
 // --- Memory, measured in a fresh process ---------------------------------------------
 
 qint64 peakKb()
@@ -385,6 +466,10 @@ int main(int argc, char **argv)
     if (!dir.isValid())
         return 1;
 
+    // The export must not open the workbook nor ask anything.
+    qputenv("QZCARD_TEST", "1");
+    platform::RecordingDialogPresenter dialogs;
+
     quint64 sink = 0;
     QList<double> oursOpenMs;
     for (int size : sizes) {
@@ -430,6 +515,26 @@ int main(int argc, char **argv)
         }
         print(QStringLiteral("full_walk") + suffix, best(oursWalkMs), best(baseWalkMs), "ms");
         std::fprintf(stderr, "  (full walk of %d rows reading the raw bytes only: %.3f ms)\n", size, best(bytesWalkMs));
+
+        if (size == sizes.first()) {
+            std::vector<double> oursExportMs, baseExportMs;
+            const QString base = dir.filePath(QStringLiteral("baseline.xlsx"));
+            for (int i = 0; i < 3; ++i) {
+                int exported = 0;
+                baseExportMs.push_back(baselineExport(raw, base, &baseRows));
+                QFile::remove(base);
+                oursExportMs.push_back(oursExport(dir.path(), &exported));
+                if (exported != size || baseRows != size) {
+                    std::fprintf(stderr, "exported %d and %d rows of %d\n", exported, baseRows, size);
+                    return 1;
+                }
+            }
+            if (!dialogs.messages.isEmpty()) {
+                std::fprintf(stderr, "export said: %s\n", qPrintable(dialogs.texts().join(QLatin1Char('/'))));
+                return 1;
+            }
+            print(QStringLiteral("export_walk"), best(oursExportMs), best(baseExportMs), "ms");
+        }
         sqlite3_close(raw);
         platform::Database::close(QStringLiteral("QZCardDatabase"));
 

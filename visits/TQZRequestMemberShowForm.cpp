@@ -26,6 +26,7 @@
 
 #include <QDate>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QPushButton>
 #include "core/QZEdits.h"
 
@@ -88,6 +89,15 @@ TQZRequestMemberShowForm::TQZRequestMemberShowForm(const visits::RequestKind &ki
     button_File->setAutoDefault(false);
     row->insertWidget(row->indexOf(button_close), button_File);
     connect(button_File, &QPushButton::clicked, this, [this] { button_FileClick(); });
+    // The settings and the documents are offered only while no record is being edited.
+    connect(DS, &platform::DataSource::stateChanged, this,
+            [this, settings = QPointer<QPushButton>(button_Ok), files = QPointer<QPushButton>(button_File)] {
+                const bool idle = !DS->isEditing();
+                if (settings)
+                    settings->setEnabled(idle);
+                if (files)
+                    files->setEnabled(idle);
+            });
     if (m_fullList) {
         visits::InstallRequestDeleteRules(m_kind.documentKind(), Query);
         // After a redesign the list drops its grid layouts for all users once

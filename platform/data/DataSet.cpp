@@ -75,6 +75,8 @@ void DataSet::notify(const DataEvent &event)
         m_pendingRefresh = true;
         return;
     }
+    if (m_links.isEmpty())
+        return; // nobody listens: no copy of the list per event
     const QList<DataLink *> links = m_links;
     for (DataLink *link : links)
         if (m_links.contains(link))
@@ -109,6 +111,12 @@ void DataSet::removeField(const QString &name)
 
 Field *DataSet::findField(const QString &name) const
 {
+    // Names usually come as the fields have them (upper case, no blanks):
+    // such a name is found as it is, without making new texts per look-up.
+    if (!name.isEmpty() && !name.front().isSpace() && !name.back().isSpace()) {
+        if (Field *f = m_fieldsByName.value(name, nullptr))
+            return f;
+    }
     return m_fieldsByName.value(name.trimmed().toUpper(), nullptr);
 }
 
@@ -172,15 +180,18 @@ void DataSet::createFields()
         if (f->kind() == FieldKind::Data)
             persistentData = true;
 
-    QHash<QString, int> columnByName;
-    for (std::size_t c = 0; c < m_columns.size(); ++c) {
-        const QString key = m_columns[c].name.toUpper();
-        if (!columnByName.contains(key))
-            columnByName.insert(key, int(c));
-    }
+    // Upper-case column names, each made once.
+    QStringList keys;
+    keys.reserve(qsizetype(m_columns.size()));
+    for (const Column &col : m_columns)
+        keys.append(col.name.toUpper());
     m_columnFields.assign(m_columns.size(), nullptr);
 
     if (persistentData) {
+        QHash<QString, int> columnByName;
+        for (std::size_t c = 0; c < m_columns.size(); ++c)
+            if (!columnByName.contains(keys[qsizetype(c)]))
+                columnByName.insert(keys[qsizetype(c)], int(c));
         for (Field *f : m_fields) {
             if (f->kind() != FieldKind::Data)
                 continue;
@@ -196,15 +207,21 @@ void DataSet::createFields()
         }
     } else {
         QList<Field *> dynamic;
+        dynamic.reserve(qsizetype(m_columns.size()) + m_fields.size());
         QSet<QString> used;
+        used.reserve(qsizetype(m_columns.size()) + m_fields.size());
         for (Field *f : m_fields)
             used.insert(f->name().toUpper());
         for (std::size_t c = 0; c < m_columns.size(); ++c) {
             const Column &col = m_columns[c];
             QString name = col.name;
-            for (int k = 1; used.contains(name.toUpper()); ++k)
+            QString key = keys[qsizetype(c)];
+            for (int k = 1; used.contains(key); ++k) {
                 name = col.name + QLatin1Char('_') + QString::number(k);
-            used.insert(name.toUpper());
+                key = name.toUpper();
+            }
+            used.insert(key);
+            keys[qsizetype(c)] = key;
             Field *f = new Field(this, name, col.type, col.size, FieldKind::Data, false);
             f->m_column = int(c);
             f->m_originTable = col.table;
@@ -212,15 +229,20 @@ void DataSet::createFields()
             dynamic.append(f);
             m_columnFields[c] = f;
         }
-        m_fields = dynamic + m_fields;
+        dynamic += m_fields;
+        m_fields = std::move(dynamic);
     }
     int slot = 0;
     for (Field *f : m_fields)
         if (f->kind() != FieldKind::Data)
             f->m_calcSlot = slot++;
     m_fieldsByName.clear();
-    for (Field *f : m_fields)
-        m_fieldsByName.insert(f->name().toUpper(), f);
+    m_fieldsByName.reserve(m_fields.size());
+    for (Field *f : m_fields) {
+        const int c = f->m_column;
+        const bool dynamicField = !persistentData && c >= 0 && m_columnFields[std::size_t(c)] == f;
+        m_fieldsByName.insert(dynamicField ? keys[qsizetype(c)] : f->name().toUpper(), f);
+    }
 }
 
 void DataSet::destroyDynamicFields()
@@ -435,6 +457,91 @@ void DataSet::moveCurrent(int row)
     invalidateCurrent();
 }
 
+namespace {
+
+// A stored value as the value of a field: the engine's value converted to the
+// field's type (Field::fromStored), made directly where the engine's type is
+// already the field's. `slot` usually holds the same column's value of the
+// record before, so a text or number takes its place without a copy.
+void setFieldValueAt(QVariant &slot, const char *p, const Field *field)
+{
+    switch (detail::tagAt(p)) {
+    case detail::TagNull:
+        slot = QVariant();
+        return;
+    case detail::TagText:
+        switch (field->type()) {
+        case FieldType::String:
+        case FieldType::Memo:
+        case FieldType::Date:
+        case FieldType::DateTime:
+            slot.setValue(QString::fromUtf8(detail::storedBytes(p), qsizetype(detail::storedLength(p))));
+            return;
+        default:
+            break;
+        }
+        break;
+    case detail::TagReal:
+        if (field->type() == FieldType::Float) {
+            slot.setValue(detail::storedReal(p));
+            return;
+        }
+        break;
+    case detail::TagInteger:
+        if (field->type() == FieldType::Integer) {
+            slot.setValue(qlonglong(detail::storedInteger(p)));
+            return;
+        }
+        break;
+    case detail::TagBlob:
+        if (field->type() == FieldType::Blob) {
+            slot.setValue(QByteArray(detail::storedBytes(p), qsizetype(detail::storedLength(p))));
+            return;
+        }
+        break;
+    }
+    slot = field->fromStored(detail::decodeValue(p));
+}
+
+QVariant fieldValueAt(const char *p, const Field *field)
+{
+    QVariant v;
+    setFieldValueAt(v, p, field);
+    return v;
+}
+
+} // namespace
+
+const QVariant &DataSet::currentStoredValue(const char *stored, const Field *field) const
+{
+    const std::size_t col = std::size_t(field->m_column);
+    if (m_currentDecoded != m_current) {
+        // A newly current record: find where its values start (one pass over
+        // the stored row); each is decoded when it is first read.
+        const std::size_t n = m_columns.size();
+        m_currentAt.resize(n);
+        const char *p = stored;
+        for (std::size_t c = 0; c < n; ++c) {
+            m_currentAt[c] = p;
+            p = detail::nextValue(p);
+        }
+        if (m_currentValues.size() != n) {
+            m_currentValues.assign(n, QVariant());
+            m_currentValueStamp.assign(n, 0);
+        }
+        if (++m_currentStamp == 0) {
+            std::fill(m_currentValueStamp.begin(), m_currentValueStamp.end(), 0);
+            m_currentStamp = 1;
+        }
+        m_currentDecoded = m_current;
+    }
+    if (m_currentValueStamp[col] != m_currentStamp) {
+        setFieldValueAt(m_currentValues[col], m_currentAt[col], field);
+        m_currentValueStamp[col] = m_currentStamp;
+    }
+    return m_currentValues[col];
+}
+
 QVariant DataSet::dataValue(const Field *field) const
 {
     const int col = field->m_column;
@@ -454,17 +561,7 @@ QVariant DataSet::dataValue(const Field *field) const
         return r.values[col];
     if (!r.stored)
         return QVariant();
-    if (m_currentDecoded != m_current) {
-        // The current record is decoded once, into the fields' types.
-        const std::size_t n = m_columns.size();
-        m_currentValues.resize(n);
-        detail::decodeRow(r.stored, int(n), m_currentValues.data());
-        for (std::size_t c = 0; c < n && c < m_columnFields.size(); ++c)
-            if (const Field *f = m_columnFields[c])
-                m_currentValues[c] = f->fromStored(m_currentValues[c]);
-        m_currentDecoded = m_current;
-    }
-    return m_currentValues[std::size_t(col)];
+    return currentStoredValue(r.stored, field);
 }
 
 QVariant DataSet::rowDataValue(int row, const Field *field) const
@@ -475,9 +572,9 @@ QVariant DataSet::rowDataValue(int row, const Field *field) const
         return r.values[col];
     if (!r.stored)
         return QVariant();
-    if (row == m_currentDecoded)
-        return m_currentValues[std::size_t(col)];
-    return field->fromStored(detail::decodeColumn(r.stored, col));
+    if (row == m_current)
+        return currentStoredValue(r.stored, field);
+    return fieldValueAt(detail::columnAt(r.stored, col), field);
 }
 
 QVariant DataSet::calcValue(const Field *field) const
@@ -601,7 +698,7 @@ QVariant DataSet::storedOld(const Field *field) const
     const Row &r = m_rows[std::size_t(row)];
     if (!r.stored)
         return QVariant();
-    return field->fromStored(detail::decodeColumn(r.stored, field->m_column));
+    return fieldValueAt(detail::columnAt(r.stored, field->m_column), field);
 }
 
 // --- Rows without moving ----------------------------------------------------------
@@ -944,12 +1041,13 @@ void DataSet::edit()
     fire(m_events.beforeEdit);
     std::vector<QVariant> values(m_columns.size());
     const Row &r = m_rows[std::size_t(m_current)];
+    const char *p = r.stored;
     for (std::size_t c = 0; c < m_columns.size(); ++c) {
         if (r.values) {
             values[c] = r.values[c];
-        } else if (r.stored) {
-            const QVariant raw = detail::decodeColumn(r.stored, int(c));
-            values[c] = m_columnFields[c] ? m_columnFields[c]->fromStored(raw) : raw;
+        } else if (p) {
+            values[c] = m_columnFields[c] ? fieldValueAt(p, m_columnFields[c]) : detail::decodeValue(p);
+            p = detail::nextValue(p);
         }
     }
     std::vector<QVariant> calc;
@@ -1282,14 +1380,14 @@ QVariant DataSet::ChangeView::value(const Field *field) const
         return m_values[field->m_column];
     if (m_kind == UpdateKind::Delete)
         return oldValue(field);
-    return m_stored ? field->fromStored(detail::decodeColumn(m_stored, field->m_column)) : QVariant();
+    return m_stored ? fieldValueAt(detail::columnAt(m_stored, field->m_column), field) : QVariant();
 }
 
 QVariant DataSet::ChangeView::oldValue(const Field *field) const
 {
     if (!field || field->m_column < 0 || !m_stored)
         return QVariant();
-    return field->fromStored(detail::decodeColumn(m_stored, field->m_column));
+    return fieldValueAt(detail::columnAt(m_stored, field->m_column), field);
 }
 
 } // namespace platform

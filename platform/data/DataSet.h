@@ -305,6 +305,7 @@ private:
     void computeCalc(int row, std::vector<QVariant> &target) const;
     void recalcEditBuffer();
     QVariant rowDataValue(int row, const Field *field) const;
+    const QVariant &currentStoredValue(const char *stored, const Field *field) const;
 
     void createFields();
     void destroyDynamicFields();
@@ -364,8 +365,13 @@ private:
     // calculated fields (per slot).
     std::vector<QVariant> m_editValues;
     std::vector<QVariant> m_editCalc;
-    // Decoded values of the current record while browsing.
+    // The current record while browsing: where each column's stored value
+    // starts, and the values decoded so far, each once, when first read
+    // (a column's value is valid while its stamp is m_currentStamp).
+    mutable std::vector<const char *> m_currentAt;
     mutable std::vector<QVariant> m_currentValues;
+    mutable std::vector<quint32> m_currentValueStamp;
+    mutable quint32 m_currentStamp = 0;
     mutable int m_currentDecoded = -1;
     // Calculated values per row id.
     mutable QHash<quint64, std::vector<QVariant>> m_calcCache;

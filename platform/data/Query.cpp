@@ -14,6 +14,10 @@
 
 #include <sqlite3.h>
 
+#include <limits>
+#include <string>
+#include <string_view>
+
 namespace platform {
 
 namespace {
@@ -35,8 +39,8 @@ QString fromUtf8(const char *s)
     return s ? QString::fromUtf8(s) : QString();
 }
 
-// The field type of a declared column type.
-Query::Column typeOfColumn(const QString &name, const QString &declared)
+// The field type of a declared column type (any text).
+Query::Column typeOfColumnText(const QString &name, const QString &declared)
 {
     Query::Column c;
     const QString d = declared.trimmed().toUpper();
@@ -82,6 +86,131 @@ Query::Column typeOfColumn(const QString &name, const QString &declared)
     } else if (d.contains(QLatin1String("REAL")) || d.contains(QLatin1String("FLOA")) || d.contains(QLatin1String("DOUB"))
                || d.contains(QLatin1String("NUM")) || d.contains(QLatin1String("DEC")) || d.contains(QLatin1String("MONEY"))
                || d.contains(QLatin1String("CURRENCY"))) {
+        c.type = FieldType::Float;
+    } else {
+        c.type = FieldType::String;
+        c.size = size;
+    }
+    return c;
+}
+
+// The same decision on ASCII names and declared types, as the engine gives
+// them, without building texts: columns are typed on every open.
+bool asciiUpper(const char *s, std::string &out)
+{
+    out.clear();
+    for (; *s; ++s) {
+        const unsigned char c = static_cast<unsigned char>(*s);
+        if (c >= 0x80)
+            return false;
+        out.push_back(c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : char(c));
+    }
+    return true;
+}
+
+bool asciiSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+bool asciiDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The number after the first "(" that blanks and digits follow; 0 when there
+// is none or it does not fit an int.
+int declaredSize(std::string_view d)
+{
+    for (std::size_t i = d.find('('); i != std::string_view::npos; i = d.find('(', i + 1)) {
+        std::size_t j = i + 1;
+        while (j < d.size() && asciiSpace(d[j]))
+            ++j;
+        std::size_t k = j;
+        long long v = 0;
+        bool overflow = false;
+        while (k < d.size() && asciiDigit(d[k])) {
+            v = v * 10 + (d[k] - '0');
+            overflow = overflow || v > std::numeric_limits<int>::max();
+            if (overflow)
+                v = 0;
+            ++k;
+        }
+        if (k > j)
+            return overflow ? 0 : int(v);
+    }
+    return 0;
+}
+
+// Whether an upper-case name ends in DATE (or TIME), optionally followed by
+// _FIELD and digits; with `wordStart` DATE must begin the name or follow "_".
+bool endsInDateWord(std::string_view n, bool wordStart, bool orTime)
+{
+    if (!n.empty() && n.back() == '\n') // as "$" in the patterns these rules were first written as
+        n.remove_suffix(1);
+    auto test = [&](std::string_view head) {
+        if (head.size() < 4)
+            return false;
+        const std::string_view word = head.substr(head.size() - 4);
+        if (word != "DATE" && !(orTime && word == "TIME"))
+            return false;
+        return !wordStart || head.size() == 4 || head[head.size() - 5] == '_';
+    };
+    if (test(n))
+        return true;
+    std::size_t k = n.size();
+    while (k > 0 && asciiDigit(n[k - 1]))
+        --k;
+    if (k == n.size() || k < 6 || n.substr(k - 6, 6) != "_FIELD")
+        return false;
+    return test(n.substr(0, k - 6));
+}
+
+Query::Column typeOfColumn(const char *name, const char *declared)
+{
+    thread_local std::string n, d;
+    if (!asciiUpper(name ? name : "", n) || !asciiUpper(declared ? declared : "", d))
+        return typeOfColumnText(fromUtf8(name), fromUtf8(declared));
+    std::string_view t(d);
+    while (!t.empty() && asciiSpace(t.front()))
+        t.remove_prefix(1);
+    while (!t.empty() && asciiSpace(t.back()))
+        t.remove_suffix(1);
+    Query::Column c;
+    if (t.empty()) {
+        c.typeKnown = false;
+        return c;
+    }
+    auto has = [&](const char *word) { return t.find(word) != std::string_view::npos; };
+    const int size = declaredSize(t);
+    if (has("INT")) {
+        c.type = FieldType::Integer;
+    } else if (has("CHAR") || has("CLOB") || has("TEXT") || has("STRING")) {
+        if (size > 0) {
+            c.type = FieldType::String;
+            c.size = size;
+            if (size == 10 && endsInDateWord(n, true, false)) {
+                c.type = FieldType::Date;
+                c.size = 0;
+            } else if (size == 19 && endsInDateWord(n, false, true)) {
+                c.type = FieldType::DateTime;
+                c.size = 0;
+            }
+        } else {
+            c.type = has("TEXT") || has("CLOB") ? FieldType::Memo : FieldType::String;
+        }
+    } else if (has("BLOB") || has("BINARY") || has("GRAPHIC") || has("IMAGE")) {
+        c.type = FieldType::Blob;
+    } else if (has("BOOL")) {
+        c.type = FieldType::Boolean;
+    } else if (has("DATETIME") || has("TIMESTAMP")) {
+        c.type = FieldType::DateTime;
+    } else if (has("DATE")) {
+        c.type = FieldType::Date;
+    } else if (has("MEMO")) {
+        c.type = FieldType::Memo;
+    } else if (has("REAL") || has("FLOA") || has("DOUB") || has("NUM") || has("DEC") || has("MONEY")
+               || has("CURRENCY")) {
         c.type = FieldType::Float;
     } else {
         c.type = FieldType::String;
@@ -388,10 +517,26 @@ void Query::openCursor()
     std::vector<Column> &cols = columns();
     cols.clear();
     const int n = sqlite3_column_count(st);
+    cols.reserve(std::size_t(n));
+    // Columns of one table, named as in the table, share their texts.
+    QByteArray lastTableName;
+    QString lastTable;
     for (int i = 0; i < n; ++i) {
-        const QString name = fromUtf8(sqlite3_column_name(st, i));
-        const QString table = fromUtf8(sqlite3_column_table_name(st, i));
-        const QString origin = fromUtf8(sqlite3_column_origin_name(st, i));
+        const char *nameText = sqlite3_column_name(st, i);
+        const char *tableText = sqlite3_column_table_name(st, i);
+        const char *originText = sqlite3_column_origin_name(st, i);
+        const QString name = fromUtf8(nameText);
+        QString table;
+        if (tableText && *tableText) {
+            if (lastTableName != tableText) {
+                lastTableName = tableText;
+                lastTable = fromUtf8(tableText);
+            }
+            table = lastTable;
+        }
+        const QString origin = !originText ? QString()
+            : (nameText && qstrcmp(originText, nameText) == 0) ? name
+                                                               : fromUtf8(originText);
         Column c;
         bool decided = false;
         if (provider() && !table.isEmpty() && !origin.isEmpty()) {
@@ -402,11 +547,11 @@ void Query::openCursor()
             }
         }
         if (!decided)
-            c = typeOfColumn(origin.isEmpty() ? name : origin, fromUtf8(sqlite3_column_decltype(st, i)));
+            c = typeOfColumn(originText && *originText ? originText : nameText, sqlite3_column_decltype(st, i));
         c.name = name;
         c.table = table;
         c.origin = origin;
-        cols.push_back(c);
+        cols.push_back(std::move(c));
     }
     // On the program's connection no statement may stay open: read it all.
     if (!own)

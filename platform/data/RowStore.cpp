@@ -16,48 +16,6 @@ inline void putU32(char *&p, quint32 v)
     std::memcpy(p, &v, 4);
     p += 4;
 }
-inline quint32 getU32(const char *p)
-{
-    quint32 v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
-// Skips one encoded value and returns the start of the next.
-inline const char *skip(const char *p)
-{
-    switch (static_cast<unsigned char>(*p)) {
-    case TagNull:
-        return p + 1;
-    case TagInteger:
-    case TagReal:
-        return p + 9;
-    default:
-        return p + 5 + getU32(p + 1);
-    }
-}
-
-inline QVariant decodeAt(const char *p)
-{
-    switch (static_cast<unsigned char>(*p)) {
-    case TagNull:
-        return QVariant();
-    case TagInteger: {
-        qint64 v;
-        std::memcpy(&v, p + 1, 8);
-        return QVariant(qlonglong(v));
-    }
-    case TagReal: {
-        double v;
-        std::memcpy(&v, p + 1, 8);
-        return QVariant(v);
-    }
-    case TagText:
-        return QVariant(QString::fromUtf8(p + 5, qsizetype(getU32(p + 1))));
-    default:
-        return QVariant(QByteArray(p + 5, qsizetype(getU32(p + 1))));
-    }
-}
 } // namespace
 
 char *Arena::allocate(std::size_t size)
@@ -163,90 +121,116 @@ const char *encodeValues(Arena &arena, const QVariant *values, int count)
 
 const char *encodeStatementRow(Arena &arena, sqlite3_stmt *st, int count)
 {
-    // One pass over the columns into a scratch buffer, then one copy: every
-    // engine call is made once per value.
-    static thread_local std::vector<char> scratch;
-    std::size_t used = 0;
-    auto reserve = [&](std::size_t n) {
-        if (used + n > scratch.size())
-            scratch.resize((used + n) * 2);
-        return scratch.data() + used;
+    // Each column's value is taken from the statement once and its type,
+    // bytes and length are read from it (the sqlite3_column_* calls would
+    // look the column up again for each); then the row is sized, placed in
+    // the arena and written there in one pass.
+    struct Cell {
+        const void *data;
+        qint64 number; // integer value, or the bits of a real
+        quint32 length;
+        unsigned char tag;
     };
+    static thread_local std::vector<Cell> cells;
+    if (cells.size() < std::size_t(count))
+        cells.resize(std::size_t(count));
+    std::size_t size = 0;
     for (int i = 0; i < count; ++i) {
-        switch (sqlite3_column_type(st, i)) {
+        sqlite3_value *v = sqlite3_column_value(st, i);
+        Cell &c = cells[std::size_t(i)];
+        switch (sqlite3_value_type(v)) {
         case SQLITE_NULL:
-            *reserve(1) = char(TagNull);
-            used += 1;
+            c.tag = TagNull;
+            size += 1;
             break;
-        case SQLITE_INTEGER: {
-            char *p = reserve(9);
-            *p = char(TagInteger);
-            const qint64 x = sqlite3_column_int64(st, i);
-            std::memcpy(p + 1, &x, 8);
-            used += 9;
+        case SQLITE_INTEGER:
+            c.tag = TagInteger;
+            c.number = sqlite3_value_int64(v);
+            size += 9;
             break;
-        }
         case SQLITE_FLOAT: {
-            char *p = reserve(9);
-            *p = char(TagReal);
-            const double x = sqlite3_column_double(st, i);
-            std::memcpy(p + 1, &x, 8);
-            used += 9;
+            c.tag = TagReal;
+            const double d = sqlite3_value_double(v);
+            std::memcpy(&c.number, &d, 8);
+            size += 9;
             break;
         }
-        case SQLITE_BLOB: {
-            const void *b = sqlite3_column_blob(st, i);
-            const int n = sqlite3_column_bytes(st, i);
-            char *p = reserve(5 + std::size_t(n));
-            *p = char(TagBlob);
-            const quint32 len = quint32(n);
-            std::memcpy(p + 1, &len, 4);
-            if (n > 0)
-                std::memcpy(p + 5, b, std::size_t(n));
-            used += 5 + std::size_t(n);
+        case SQLITE_BLOB:
+            c.tag = TagBlob;
+            c.data = sqlite3_value_blob(v);
+            c.length = quint32(sqlite3_value_bytes(v));
+            size += 5 + c.length;
             break;
-        }
-        default: {
-            const unsigned char *t = sqlite3_column_text(st, i);
-            const int n = sqlite3_column_bytes(st, i);
-            char *p = reserve(5 + std::size_t(n));
-            *p = char(TagText);
-            const quint32 len = quint32(n);
-            std::memcpy(p + 1, &len, 4);
-            if (n > 0)
-                std::memcpy(p + 5, t, std::size_t(n));
-            used += 5 + std::size_t(n);
+        default:
+            c.tag = TagText;
+            c.data = sqlite3_value_text(v);
+            c.length = quint32(sqlite3_value_bytes(v));
+            size += 5 + c.length;
             break;
-        }
         }
     }
-    char *out = arena.allocate(used);
-    std::memcpy(out, scratch.data(), used);
+    char *out = arena.allocate(size);
+    char *p = out;
+    for (int i = 0; i < count; ++i) {
+        const Cell &c = cells[std::size_t(i)];
+        *p++ = char(c.tag);
+        switch (c.tag) {
+        case TagNull:
+            break;
+        case TagInteger:
+        case TagReal:
+            std::memcpy(p, &c.number, 8);
+            p += 8;
+            break;
+        default:
+            putU32(p, c.length);
+            if (c.length > 0)
+                std::memcpy(p, c.data, c.length);
+            p += c.length;
+            break;
+        }
+    }
     return out;
+}
+
+QVariant decodeValue(const char *p)
+{
+    switch (tagAt(p)) {
+    case TagNull:
+        return QVariant();
+    case TagInteger:
+        return QVariant(qlonglong(storedInteger(p)));
+    case TagReal:
+        return QVariant(storedReal(p));
+    case TagText:
+        return QVariant(QString::fromUtf8(storedBytes(p), qsizetype(storedLength(p))));
+    default:
+        return QVariant(QByteArray(storedBytes(p), qsizetype(storedLength(p))));
+    }
 }
 
 QVariant decodeColumn(const char *row, int column)
 {
     const char *p = row;
     for (int i = 0; i < column; ++i)
-        p = skip(p);
-    return decodeAt(p);
+        p = nextValue(p);
+    return decodeValue(p);
 }
 
 StoredTag columnTag(const char *row, int column)
 {
     const char *p = row;
     for (int i = 0; i < column; ++i)
-        p = skip(p);
-    return StoredTag(static_cast<unsigned char>(*p));
+        p = nextValue(p);
+    return tagAt(p);
 }
 
 void decodeRow(const char *row, int count, QVariant *out)
 {
     const char *p = row;
     for (int i = 0; i < count; ++i) {
-        out[i] = decodeAt(p);
-        p = skip(p);
+        out[i] = decodeValue(p);
+        p = nextValue(p);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <QVariant>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -37,6 +38,56 @@ QVariant decodeColumn(const char *row, int column);
 // Tag of one column without decoding it.
 StoredTag columnTag(const char *row, int column);
 void decodeRow(const char *row, int count, QVariant *out);
+
+// One encoded value: where it starts, its tag, the start of the next one
+// and the value itself.
+inline StoredTag tagAt(const char *value)
+{
+    return StoredTag(static_cast<unsigned char>(*value));
+}
+inline quint32 storedLength(const char *value)
+{
+    quint32 n;
+    std::memcpy(&n, value + 1, 4);
+    return n;
+}
+inline const char *nextValue(const char *value)
+{
+    switch (tagAt(value)) {
+    case TagNull:
+        return value + 1;
+    case TagInteger:
+    case TagReal:
+        return value + 9;
+    default:
+        return value + 5 + storedLength(value);
+    }
+}
+inline qint64 storedInteger(const char *value)
+{
+    qint64 v;
+    std::memcpy(&v, value + 1, 8);
+    return v;
+}
+inline double storedReal(const char *value)
+{
+    double v;
+    std::memcpy(&v, value + 1, 8);
+    return v;
+}
+// Text and bytes: the bytes after the length.
+inline const char *storedBytes(const char *value)
+{
+    return value + 5;
+}
+QVariant decodeValue(const char *value);
+// Where column `column` of a stored row starts.
+inline const char *columnAt(const char *row, int column)
+{
+    for (int i = 0; i < column; ++i)
+        row = nextValue(row);
+    return row;
+}
 
 // One row of a data set.
 struct Row {

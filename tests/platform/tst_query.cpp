@@ -65,6 +65,8 @@ private slots:
     void init();
 
     void fieldTypesFromDeclaredColumns();
+    void fieldTypeOfDeclaration_data();
+    void fieldTypeOfDeclaration();
     void columnTypeProviderDecidesFirst();
     void parametersAreBoundByValue();
     void readsOnlyTheBlocksAsked();
@@ -151,6 +153,57 @@ void TestQuery::fieldTypesFromDeclaredColumns()
     // The owner can set a field's type after opening.
     q.fieldByName("CREATE_DATE")->setType(FieldType::String);
     QCOMPARE(q.fieldByName("CREATE_DATE")->type(), FieldType::String);
+}
+
+void TestQuery::fieldTypeOfDeclaration_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("declared");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("size");
+    QTest::newRow("sized text") << "CODE" << "varchar( 12 )" << int(FieldType::String) << 12;
+    QTest::newRow("signed size is no size") << "CODE" << "CHAR ( +7 )" << int(FieldType::String) << 0;
+    QTest::newRow("size beyond an int") << "CODE" << "VARCHAR(99999999999)" << int(FieldType::String) << 0;
+    QTest::newRow("text without size") << "NOTE" << " Text " << int(FieldType::Memo) << 0;
+    QTest::newRow("unknown type keeps its size") << "CODE" << "WORD(6)" << int(FieldType::String) << 6;
+    QTest::newRow("date by name") << "EDIT_DATE" << "VARCHAR(10)" << int(FieldType::Date) << 0;
+    QTest::newRow("date by whole name") << "Date" << "VARCHAR(10)" << int(FieldType::Date) << 0;
+    QTest::newRow("date field n") << "DATE_FIELD3" << "VARCHAR(10)" << int(FieldType::Date) << 0;
+    QTest::newRow("date inside a word is text") << "UPDATE" << "VARCHAR(10)" << int(FieldType::String) << 10;
+    QTest::newRow("date of another size is text") << "EDIT_DATE" << "VARCHAR(12)" << int(FieldType::String) << 12;
+    QTest::newRow("field without number is text") << "DATE_FIELD" << "VARCHAR(10)" << int(FieldType::String) << 10;
+    QTest::newRow("date-time by name") << "SENDTIME" << "VARCHAR(19)" << int(FieldType::DateTime) << 0;
+    QTest::newRow("date-time field n") << "XDATE_FIELD12" << "VARCHAR(19)" << int(FieldType::DateTime) << 0;
+    QTest::newRow("integer") << "QTY" << "BIGINT" << int(FieldType::Integer) << 0;
+    QTest::newRow("point is integer before float") << "P" << "POINT" << int(FieldType::Integer) << 0;
+    QTest::newRow("decimal") << "AMOUNT" << "DECIMAL(15,2)" << int(FieldType::Float) << 0;
+    QTest::newRow("money") << "AMOUNT" << "MONEY" << int(FieldType::Float) << 0;
+    QTest::newRow("blob") << "PICTURE" << "image" << int(FieldType::Blob) << 0;
+    QTest::newRow("boolean") << "FLAG" << "BOOLEAN" << int(FieldType::Boolean) << 0;
+    QTest::newRow("timestamp") << "AT" << "TIMESTAMP" << int(FieldType::DateTime) << 0;
+    QTest::newRow("date type") << "AT" << "DATE" << int(FieldType::Date) << 0;
+    QTest::newRow("memo") << "AT" << "MEMO" << int(FieldType::Memo) << 0;
+    QTest::newRow("name in Chinese") << "日期_DATE" << "VARCHAR(10)" << int(FieldType::Date) << 0;
+    QTest::newRow("type in full-width letters") << "CODE" << "ＣＨＡＲ(5)" << int(FieldType::String) << 5;
+}
+
+void TestQuery::fieldTypeOfDeclaration()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, declared);
+    QFETCH(int, type);
+    QFETCH(int, size);
+    // A table of its own per row: a reading connection kept from before
+    // would still know an earlier table of the same name.
+    static int tables = 0;
+    const QString table = QStringLiteral("TYPED_%1").arg(++tables);
+    exec(QStringLiteral("CREATE TABLE %1 (\"%2\" %3)").arg(table, column, declared));
+    Query q;
+    q.setSql(QStringLiteral("SELECT * FROM %1").arg(table));
+    q.open();
+    QCOMPARE(q.fieldCount(), 1);
+    QCOMPARE(int(q.field(0)->type()), type);
+    QCOMPARE(q.field(0)->size(), size);
 }
 
 void TestQuery::columnTypeProviderDecidesFirst()

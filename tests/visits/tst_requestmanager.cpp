@@ -294,7 +294,11 @@ void TestRequestManager::memberListAddsForTheMember()
     QCOMPARE(list.Query->recordCount(), 0);
     QVERIFY(list.button_add->isEnabled());
 
+    QVERIFY(list.button_File->isEnabled());
     list.Query->AppendData();
+    // While the record is being added, the settings and documents are off.
+    QVERIFY(!list.button_File->isEnabled());
+    QVERIFY(!list.button_Ok->isEnabled());
     QCOMPARE(list.Query->fieldValue(QStringLiteral("CLIENT_RECORD_ID")).toString(), QStringLiteral("M2"));
     QCOMPARE(list.Query->fieldValue(QStringLiteral("CLIENT_ID")).toString(), QStringLiteral("0002"));
     const QString recordId = list.Query->fieldValue(QStringLiteral("DEMAND_RECORD_ID")).toString();
@@ -303,6 +307,7 @@ void TestRequestManager::memberListAddsForTheMember()
     list.Query->setFieldValue(QStringLiteral("DEMAND_ID"), QStringLiteral("V1"));
     list.Query->PostData();
     QCOMPARE(count("SELECT COUNT(*) FROM QZ_CLIENT_DEMAND_TABLE WHERE CLIENT_RECORD_ID = 'M2' AND DEMAND_ID = 'V1'"), 1);
+    QVERIFY(list.button_File->isEnabled());
 
     // The duplicate number is refused under the layout's caption.
     fx.presenter.clear();
