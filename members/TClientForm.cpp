@@ -378,18 +378,8 @@ void TClientForm::QZTreeViewExpanding(QTreeWidgetItem *node)
 
 void TClientForm::QZTreeViewChange(QTreeWidgetItem *node)
 {
-    if (!node) {
-        Query->CloseData();
-        SelectedRegionID = members::kRootRegionId;
-        SelectedRegionName.clear();
-        SelectedRegionNode = nullptr;
+    if (!TakeTreeNode(node, SelectedRegionNode, SelectedRegionID, SelectedRegionName, members::kRootRegionId))
         return;
-    }
-    SelectedRegionNode = node;
-    SelectedRegionID = QZTreeView->GetNodeId(node);
-    if (SelectedRegionID.isEmpty())
-        SelectedRegionID = members::kRootRegionId;
-    SelectedRegionName = QZTreeView->GetNodeName(node);
     if (!SuppressTreeReload)
         qz::runQuietly([this] { OpenMemberQuery(); });
 }
@@ -513,19 +503,10 @@ void TClientForm::button_addClick()
 
 void TClientForm::button_editClick()
 {
-    if (treeHasOnlyRoot()) {
-        qz::ShowWarningMessage(QStringLiteral("必须先在“会员区域录入编辑”按钮下打开“会员区域录入编辑”窗口输入会员区域资料"));
-        return;
-    }
-    if (!SelectedRegionNode) {
-        qz::ShowWarningMessage(QStringLiteral("必须选择一个会员区域节点"));
-        return;
-    }
-    if (!Query->isActive() || Query->isEmpty()) {
-        qz::ShowWarningMessage(QStringLiteral("没有会员资料"));
-        return;
-    }
-    openEditDialog(false, true);
+    if (CheckEditable(SelectedRegionNode != nullptr,
+                      QStringLiteral("必须先在“会员区域录入编辑”按钮下打开“会员区域录入编辑”窗口输入会员区域资料"),
+                      QStringLiteral("必须选择一个会员区域节点"), QStringLiteral("没有会员资料")))
+        openEditDialog(false, true);
 }
 
 void TClientForm::DBGrid1DblClick()

@@ -193,6 +193,42 @@ void TQZDesignableListForm::MoveCurrentRecord(const QString &column, const QStri
     }
 }
 
+bool TQZDesignableListForm::TakeTreeNode(QTreeWidgetItem *node, QTreeWidgetItem *&selectedNode, QString &selectedId,
+                                         QString &selectedName, const QString &rootId)
+{
+    if (!node) {
+        Query->CloseData();
+        selectedId = rootId;
+        selectedName.clear();
+        selectedNode = nullptr;
+        return false;
+    }
+    selectedNode = node;
+    selectedId = QZTreeView->GetNodeId(node);
+    if (selectedId.isEmpty())
+        selectedId = rootId;
+    selectedName = QZTreeView->GetNodeName(node);
+    return true;
+}
+
+bool TQZDesignableListForm::CheckEditable(bool nodeSelected, const QString &noNodesMessage,
+                                          const QString &noNodeMessage, const QString &noRecordMessage) const
+{
+    if (treeHasOnlyRoot()) {
+        qz::ShowWarningMessage(noNodesMessage);
+        return false;
+    }
+    if (!nodeSelected) {
+        qz::ShowWarningMessage(noNodeMessage);
+        return false;
+    }
+    if (!Query->isActive() || Query->isEmpty()) {
+        qz::ShowWarningMessage(noRecordMessage);
+        return false;
+    }
+    return true;
+}
+
 bool TQZDesignableListForm::treeHasOnlyRoot() const
 {
     const QTreeWidgetItem *root = QZTreeView->topLevelItem(0);

@@ -19,6 +19,7 @@
 #include <functional>
 
 class QLabel;
+class QTreeWidgetItem;
 class TQZ3DLabel;
 class TQZNDBGrid;
 namespace platform {
@@ -94,6 +95,17 @@ protected:
     // program's own change (no save checks); a failed move is cancelled.
     // `keepProgramChange` leaves the query marked after a successful move.
     void MoveCurrentRecord(const QString &column, const QString &picked, bool keepProgramChange);
+    // The tree's current node becomes the selected node (`selectedNode`,
+    // `selectedId`, `selectedName`; a node without an id stands for
+    // `rootId`). Without a node the list closes, the selection goes back to
+    // the root and false is returned.
+    bool TakeTreeNode(QTreeWidgetItem *node, QTreeWidgetItem *&selectedNode, QString &selectedId,
+                      QString &selectedName, const QString &rootId);
+    // The rules before the edit dialog opens for the current record: a tree
+    // with nodes below its root, a selected node, a record in the list.
+    // False, with the rule's warning, when one fails.
+    bool CheckEditable(bool nodeSelected, const QString &noNodesMessage, const QString &noNodeMessage,
+                       const QString &noRecordMessage) const;
     // True when the tree holds nothing below its root.
     bool treeHasOnlyRoot() const;
     // A change left pending when an edit dialog went away is not kept.

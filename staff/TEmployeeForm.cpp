@@ -260,18 +260,8 @@ void TEmployeeForm::LoadEmployeeList()
 
 void TEmployeeForm::QZTreeViewChange(QTreeWidgetItem *node)
 {
-    if (!node) {
-        Query->CloseData();
-        SelectedNode = nullptr;
-        SelectedID = staff::kCompanyRootId;
-        SelectedName.clear();
+    if (!TakeTreeNode(node, SelectedNode, SelectedID, SelectedName, staff::kCompanyRootId))
         return;
-    }
-    SelectedNode = node;
-    SelectedID = QZTreeView->GetNodeId(node);
-    if (SelectedID.isEmpty())
-        SelectedID = staff::kCompanyRootId;
-    SelectedName = QZTreeView->GetNodeName(node);
     if (!m_suppressTreeLoad)
         qz::runQuietly([this] { LoadEmployeeList(); });
 }
@@ -353,20 +343,10 @@ void TEmployeeForm::button_addClick()
 
 void TEmployeeForm::button_editClick()
 {
-    if (treeHasOnlyRoot()) {
-        qz::ShowWarningMessage(
-            QStringLiteral("必须先在“基本数据录入编辑”菜单下打开“公司部门资料录入编辑”窗口输入部门名称资料"));
-        return;
-    }
-    if (!SelectedNode) {
-        qz::ShowWarningMessage(QStringLiteral("必须选择一个部门名称节点"));
-        return;
-    }
-    if (!Query->isActive() || Query->isEmpty()) {
-        qz::ShowWarningMessage(QStringLiteral("没有员工资料"));
-        return;
-    }
-    openEditDialog(false, true);
+    if (CheckEditable(SelectedNode != nullptr,
+                      QStringLiteral("必须先在“基本数据录入编辑”菜单下打开“公司部门资料录入编辑”窗口输入部门名称资料"),
+                      QStringLiteral("必须选择一个部门名称节点"), QStringLiteral("没有员工资料")))
+        openEditDialog(false, true);
 }
 
 void TEmployeeForm::DBGrid1DblClick()
