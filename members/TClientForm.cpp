@@ -541,11 +541,8 @@ void TClientForm::button_cancelClick()
     RegionPicker->LoadRegionTree();
     if (platform::DialogPresenter::current().execDialog(RegionPicker) != QDialog::Accepted)
         return;
-    const QString picked = RegionPicker->RegionID;
-    if (picked.isEmpty() || picked == Query->fieldValue(QStringLiteral("CLIENT_REGION_ID")).toString())
-        return;
     // The move is the program's own change: no save checks.
-    MoveCurrentRecord(QStringLiteral("CLIENT_REGION_ID"), picked, true);
+    MoveCurrentRecord(QStringLiteral("CLIENT_REGION_ID"), RegionPicker->RegionID, true);
 }
 
 // ---- Region commands --------------------------------------------------------------------

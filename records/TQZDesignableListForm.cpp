@@ -179,6 +179,8 @@ void TQZDesignableListForm::RebuildAfterRedesign(const std::function<void()> &af
 
 void TQZDesignableListForm::MoveCurrentRecord(const QString &column, const QString &picked, bool keepProgramChange)
 {
+    if (picked.isEmpty() || picked == Query->fieldValue(column).toString())
+        return;
     try {
         Query->ProgramChange = true;
         Query->EditData();

@@ -93,6 +93,7 @@ protected:
     void RebuildAfterRedesign(const std::function<void()> &afterReread, const std::function<void()> &rebuild);
     // Moves the current record to node `picked` through `column` as the
     // program's own change (no save checks); a failed move is cancelled.
+    // No node picked, or the record's own node, moves nothing.
     // `keepProgramChange` leaves the query marked after a successful move.
     void MoveCurrentRecord(const QString &column, const QString &picked, bool keepProgramChange);
     // The tree's current node becomes the selected node (`selectedNode`,

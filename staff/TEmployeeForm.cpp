@@ -386,11 +386,8 @@ void TEmployeeForm::button_checkClick()
     DeptPicker->RootName = QZTreeView->RootName;
     if (platform::DialogPresenter::current().execDialog(DeptPicker) != QDialog::Accepted)
         return;
-    const QString picked = DeptPicker->DeptID;
-    if (picked.isEmpty() || picked == Query->fieldValue(QStringLiteral("COMPANY_ID")).toString())
-        return;
     // The move is the program's own change: no edit stamps, no save checks.
-    MoveCurrentRecord(QStringLiteral("COMPANY_ID"), picked, false);
+    MoveCurrentRecord(QStringLiteral("COMPANY_ID"), DeptPicker->DeptID, false);
 }
 
 // ---- Documents and pictures -----------------------------------------------------------
