@@ -1,6 +1,7 @@
 // The birthday scan of the birthday window (care::ScanBirthdays: every
-// member of the region read, the birthday tested member by member, the
-// matches copied into the window's member list) for a 7-day window across
+// member of the region tested member by member by the program's birthday
+// test inside the statement, the matches copied into the window's member
+// list) for a 7-day window across
 // the year end (28 December to 4 January), against one raw SQLite
 // statement selecting the same members by month and day, reading every
 // column, in the same order. On 1,000,000 members (QZ_BENCH_ROWS changes it).

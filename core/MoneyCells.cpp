@@ -214,45 +214,189 @@ int decimalsOfDouble(double v)
     return MaxSumDecimals + 1;
 }
 
+// The running state of a sum. `sum` and `decimals` follow the footer rule:
+// the values added as numbers and the most decimals seen, rounded at the
+// end. Beside it the values are added exactly as whole numbers of units of
+// 10^-scale while every value so far is such an amount (at most 8 decimals,
+// magnitudes that fit); the result is then the exact sum, whatever the
+// order of the rows. Zero-filled by SQLite on the first step.
 struct SumState {
     long double sum;
     int decimals;
+    bool inexact;
+    int scale;
+    __int128 scaled;
 };
+
+constexpr long long UnitPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// Adds `units` of 10^-places (places at most MaxSumDecimals) to the exact
+// sum, or gives it up when it no longer fits.
+void addExact(SumState *state, __int128 units, int places)
+{
+    if (state->inexact)
+        return;
+    bool overflow = false;
+    if (places > state->scale) {
+        overflow = __builtin_mul_overflow(state->scaled, __int128(UnitPowers[places - state->scale]), &state->scaled);
+        state->scale = places;
+    } else if (places < state->scale) {
+        overflow = __builtin_mul_overflow(units, __int128(UnitPowers[state->scale - places]), &units);
+    }
+    if (overflow || __builtin_add_overflow(state->scaled, units, &state->scaled))
+        state->inexact = true;
+}
+
+void addDouble(SumState *state, double d)
+{
+    const int k = decimalsOfDouble(d);
+    state->decimals = qMax(state->decimals, qMin(k, MaxSumDecimals));
+    state->sum += d;
+    if (state->inexact)
+        return;
+    // The amount the value stands for: its k decimals as a whole number.
+    const double s = d * double(UnitPowers[qMin(k, MaxSumDecimals)]);
+    if (k > MaxSumDecimals || !(std::fabs(s) < 9007199254740992.0))
+        state->inexact = true;
+    else
+        addExact(state, __int128(std::llrint(std::nearbyint(s))), k);
+}
+
+bool isBlank(unsigned char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// A text: its decimals (the characters after the first "."), its number as
+// the footer rule reads it (trimmed, "," removed, 0 when it is no number).
+// A plain ASCII amount is read on its bytes; anything else through QString
+// as the footer rule reads it.
+void addText(SumState *state, const unsigned char *bytes, int size)
+{
+    bool ascii = true;
+    int dot = -1;
+    for (int i = 0; i < size; ++i) {
+        if (bytes[i] >= 0x80) {
+            ascii = false;
+            break;
+        }
+        if (dot < 0 && bytes[i] == '.')
+            dot = i;
+    }
+    if (ascii) {
+        state->decimals = qMax(state->decimals, qMin(dot < 0 ? 0 : size - dot - 1, MaxSumDecimals));
+        // [blanks] [sign] digits [. digits] [blanks], "," anywhere inside.
+        int from = 0, to = size;
+        while (from < to && isBlank(bytes[from]))
+            ++from;
+        while (to > from && isBlank(bytes[to - 1]))
+            --to;
+        char clean[24];
+        int length = 0, digits = 0, places = -1;
+        bool plain = from < to, negative = false;
+        long long units = 0;
+        for (int i = from; i < to && plain; ++i) {
+            const unsigned char c = bytes[i];
+            if (c == ',')
+                continue;
+            if ((c == '-' || c == '+') && length == 0) {
+                negative = c == '-';
+            } else if (c == '.' && places < 0 && digits > 0) {
+                places = 0;
+            } else if (c >= '0' && c <= '9' && digits < 18) {
+                units = units * 10 + (c - '0');
+                ++digits;
+                if (places >= 0)
+                    ++places;
+            } else {
+                plain = false;
+            }
+            if (plain)
+                clean[length++] = char(c);
+        }
+        if (plain && digits > 0 && places != 0 && places <= MaxSumDecimals) {
+            clean[length] = 0;
+            state->sum += std::strtod(clean, nullptr);
+            addExact(state, negative ? -__int128(units) : __int128(units), places < 0 ? 0 : places);
+            return;
+        }
+    }
+    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(bytes), size);
+    if (!ascii)
+        state->decimals = qMax(state->decimals, qMin(decimalsOfText(text), MaxSumDecimals));
+    const double v = numberOfText(text);
+    state->sum += v;
+    if (v != 0)
+        state->inexact = true;
+}
 
 void sumStep(sqlite3_context *context, int, sqlite3_value **argv)
 {
-    auto *state = static_cast<SumState *>(sqlite3_aggregate_context(context, sizeof(SumState)));
-    if (!state)
-        return;
     sqlite3_value *v = argv[0];
-    switch (sqlite3_value_type(v)) {
-    case SQLITE_NULL:
+    const int type = sqlite3_value_type(v);
+    if (type == SQLITE_NULL)
         return;
-    case SQLITE_INTEGER:
-        state->sum += static_cast<long double>(sqlite3_value_int64(v));
+    // SQLite's aggregate memory is only 8-byte aligned: the state is worked
+    // on in a copy.
+    void *stored = sqlite3_aggregate_context(context, sizeof(SumState));
+    if (!stored)
         return;
-    case SQLITE_FLOAT: {
-        const double d = sqlite3_value_double(v);
-        state->decimals = qMax(state->decimals, qMin(decimalsOfDouble(d), MaxSumDecimals));
-        state->sum += d;
-        return;
+    SumState state;
+    std::memcpy(&state, stored, sizeof state);
+    switch (type) {
+    case SQLITE_INTEGER: {
+        const sqlite3_int64 i = sqlite3_value_int64(v);
+        state.sum += static_cast<long double>(i);
+        addExact(&state, __int128(i), 0);
+        break;
     }
+    case SQLITE_FLOAT:
+        addDouble(&state, sqlite3_value_double(v));
+        break;
     default: {
-        // A text: its own decimals and number, as the footer rule reads texts.
-        const char *bytes = reinterpret_cast<const char *>(sqlite3_value_text(v));
-        const QString text = QString::fromUtf8(bytes ? bytes : "", sqlite3_value_bytes(v));
-        state->decimals = qMax(state->decimals, qMin(decimalsOfText(text), MaxSumDecimals));
-        state->sum += numberOfText(text);
-        return;
+        const auto *bytes = sqlite3_value_text(v);
+        addText(&state, bytes, bytes ? sqlite3_value_bytes(v) : 0);
+        break;
     }
     }
+    std::memcpy(stored, &state, sizeof state);
+}
+
+// The exact sum as the nearest double.
+double exactValue(const SumState &state)
+{
+    unsigned __int128 a = state.scaled < 0 ? -static_cast<unsigned __int128>(state.scaled)
+                                           : static_cast<unsigned __int128>(state.scaled);
+    char digits[64];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + int(a % 10));
+        a /= 10;
+    } while (a != 0 || n <= state.scale);
+    char text[72];
+    int t = 0;
+    if (state.scaled < 0)
+        text[t++] = '-';
+    for (int i = n - 1; i >= 0; --i) {
+        text[t++] = digits[i];
+        if (i == state.scale && i > 0)
+            text[t++] = '.';
+    }
+    text[t] = 0;
+    return std::strtod(text, nullptr);
 }
 
 void sumFinal(sqlite3_context *context)
 {
-    auto *state = static_cast<SumState *>(sqlite3_aggregate_context(context, 0));
-    const double sum = state ? double(state->sum) : 0;
-    const int decimals = state ? state->decimals : 0;
+    void *stored = sqlite3_aggregate_context(context, 0);
+    double sum = 0;
+    int decimals = 0;
+    if (stored) {
+        SumState state;
+        std::memcpy(&state, stored, sizeof state);
+        sum = state.inexact ? double(state.sum) : exactValue(state);
+        decimals = state.decimals;
+    }
     const QByteArray text = FixedText(sum, decimals).trimmed().toUtf8();
     sqlite3_result_text(context, text.constData(), int(text.size()), SQLITE_TRANSIENT);
 }
@@ -280,6 +424,82 @@ QString bareStatement(const QString &sql)
     while (s.endsWith(QLatin1Char(';')))
         s = s.left(s.size() - 1).trimmed();
     return s;
+}
+
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
+
+// The statement without its final ORDER BY: sums and counts do not depend
+// on the order, and an ordered sub-select makes the database walk an index
+// or sort every row first. Kept when a LIMIT or OFFSET follows it (the
+// order then picks the rows) or the text cannot be read safely. Quotes,
+// comments and parentheses are skipped, so only the outermost clause is
+// taken.
+QString withoutFinalOrderBy(const QString &sql)
+{
+    const qsizetype n = sql.size();
+    qsizetype orderAt = -1;
+    bool limitAfter = false;
+    int depth = 0;
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            const qsizetype end = sql.indexOf(close, i + 1);
+            if (end < 0)
+                return sql;
+            i = end + 1;
+            continue;
+        }
+        if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+            const qsizetype end = sql.indexOf(QLatin1Char('\n'), i);
+            if (end < 0)
+                return sql;
+            i = end + 1;
+            continue;
+        }
+        if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            if (end < 0)
+                return sql;
+            i = end + 2;
+            continue;
+        }
+        if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            if (--depth < 0)
+                return sql;
+        } else if (isWordChar(c)) {
+            qsizetype end = i;
+            while (end < n && isWordChar(sql.at(end)))
+                ++end;
+            if (depth == 0) {
+                const QStringView word = QStringView(sql).mid(i, end - i);
+                if (word.compare(QLatin1String("ORDER"), Qt::CaseInsensitive) == 0) {
+                    qsizetype next = end;
+                    while (next < n && sql.at(next).isSpace())
+                        ++next;
+                    if (QStringView(sql).mid(next, 2).compare(QLatin1String("BY"), Qt::CaseInsensitive) == 0
+                        && (next + 2 >= n || !isWordChar(sql.at(next + 2)))) {
+                        orderAt = i;
+                        limitAfter = false;
+                    }
+                } else if (orderAt >= 0 && (word.compare(QLatin1String("LIMIT"), Qt::CaseInsensitive) == 0
+                                            || word.compare(QLatin1String("OFFSET"), Qt::CaseInsensitive) == 0)) {
+                    limitAfter = true;
+                }
+            }
+            i = end;
+            continue;
+        }
+        ++i;
+    }
+    if (depth != 0 || orderAt < 0 || limitAfter)
+        return sql;
+    return sql.left(orderAt).trimmed();
 }
 
 bool bindParams(sqlite3_stmt *statement, const platform::Query &query)
@@ -336,7 +556,7 @@ SqlFooterValues sqlFooterValues(const platform::Query &query, const QStringList 
     if (query.master())
         return result;
     sqlite3 *db = platform::Database::handle(query.connectionName());
-    const QString inner = bareStatement(query.sql());
+    const QString inner = withoutFinalOrderBy(bareStatement(query.sql()));
     if (!db || inner.isEmpty())
         return result;
 

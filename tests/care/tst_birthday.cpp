@@ -15,6 +15,7 @@
 #include "platform/data/Errors.h"
 #include "platform/ui/DialogPresenter.h"
 #include "shell/ProgramDatabase.h"
+#include "shell/options/Birthday.h"
 #include "support/ProgramFixture.h"
 
 #include <QLabel>
@@ -71,6 +72,8 @@ private slots:
     void settingWrittenOnChange();
     void regionAndOrder();
     void unusableBirthdaysSkipped();
+    void storedBirthdaysOverTheYearAndLeapDays_data();
+    void storedBirthdaysOverTheYearAndLeapDays();
     void checksComeBack();
 
 private:
@@ -227,6 +230,62 @@ void TestBirthday::unusableBirthdaysSkipped()
     qz::BirthdayFieldName.clear();
     QCOMPARE(care::ScanBirthdays(m_result.get(), nullptr, QString(), 0), 0);
     QVERIFY(m_result->isActive());
+}
+
+void TestBirthday::storedBirthdaysOverTheYearAndLeapDays_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<int>("window");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("28 Dec, next 7: over the year end") << QDate(2026, 12, 28) << 7
+                                                       << QStringList{"A1", "A3", "A5", "A6"};
+    QTest::newRow("3 Jan, last 7: back over the year end") << QDate(2027, 1, 3) << -7
+                                                           << QStringList{"A1", "A2", "A5", "A6"};
+    QTest::newRow("28 Feb of a common year") << QDate(2027, 2, 28) << 0 << QStringList{"A8", "A9"};
+    QTest::newRow("29 Feb of a leap year") << QDate(2028, 2, 29) << 0 << QStringList{"A8"};
+    QTest::newRow("1 Mar of a common year, last 1") << QDate(2027, 3, 1) << -1 << QStringList{"A8", "A9", "B5"};
+}
+
+// The members listed are those the member-by-member birthday test accepts,
+// whatever form the stored value has.
+void TestBirthday::storedBirthdaysOverTheYearAndLeapDays()
+{
+    QFETCH(QDate, today);
+    QFETCH(int, window);
+    QFETCH(QStringList, expected);
+    const QList<QPair<QString, QVariant>> members{
+        {"A1", "1990-12-28"},
+        {"A2", "1990-12-27"},
+        {"A3", "1985-01-04"},
+        {"A4", "1985-01-05"},
+        {"A5", " 1990-12-30 "},        // blanks around it
+        {"A6", "1990-12-29 08:30:00"}, // with a time
+        {"A7", "1990-02-29"},          // no such day
+        {"A8", "2000-02-29"},
+        {"A9", "2001-02-28"},
+        {"B1", qlonglong(19901228)},   // a number, no date
+        {"B2", "不是日期"},
+        {"B3", QVariant()},
+        {"B4", ""},
+        {"B5", "1990-03-01"},
+        {"B6", "1990-1-2"},
+    };
+    QStringList tested;
+    for (const auto &m : members) {
+        addMember(m.first, QStringLiteral("G001"), m.second);
+        try {
+            if (shell::IsBirthdayInWindow(m.second.toString(), today, window))
+                tested << m.first;
+        } catch (const platform::ConversionError &) {
+        }
+    }
+    QCOMPARE(care::ScanBirthdays(m_result.get(), nullptr, QString(), window, {}, today), int(expected.size()));
+    QCOMPARE(listed(*m_result), expected);
+    QCOMPARE(listed(*m_result), tested);
+    // The copies hold the member's columns.
+    QVERIFY(m_result->locate(QStringLiteral("CLIENT_ID"), expected.last()));
+    QCOMPARE(m_result->fieldValue(QStringLiteral("CLIENT_NAME")).toString(), QStringLiteral("会员") + expected.last());
+    QCOMPARE(m_result->fieldValue(QStringLiteral("CLIENT_RECORD_ID")).toString(), QStringLiteral("R") + expected.last());
 }
 
 void TestBirthday::checksComeBack()

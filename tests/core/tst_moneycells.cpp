@@ -11,8 +11,11 @@
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QtTest>
+
+#include <cmath>
 
 using namespace qz;
 
@@ -37,6 +40,9 @@ private slots:
     void databaseSumsEqualTheTextRule_data();
     void databaseSumsEqualTheTextRule();
     void databaseSumsBindParametersAndRefuseWhatTheyCannotSum();
+    void databaseSumsOfTrickyValues_data();
+    void databaseSumsOfTrickyValues();
+    void databaseSumsIgnoreTheListOrder();
 
 private:
     TempDataRoot *m_root = nullptr;
@@ -284,6 +290,124 @@ void TestMoneyCells::databaseSumsBindParametersAndRefuseWhatTheyCannotSum()
     QSqlQuery count(db);
     QVERIFY(count.exec(QStringLiteral("SELECT COUNT(*) FROM AMOUNTS")) && count.next());
     QCOMPARE(count.value(0).toInt(), 3);
+}
+
+void TestMoneyCells::databaseSumsOfTrickyValues_data()
+{
+    QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<QString>("sum");
+    const QVariant null;
+    QTest::newRow("0.1 + 0.2") << QVariantList{0.1, 0.2} << "0.3";
+    QTest::newRow("negative") << QVariantList{-0.1, -0.2, 0.05} << "-0.25";
+    QTest::newRow("cancelling") << QVariantList{19.99, -19.99, 0.01} << "0.01";
+    QTest::newRow("noisy products") << QVariantList{0.1 * 3, 0.7 * 123.45, 1.1 * 1.1} << "87.925";
+    QTest::newRow("eight decimals") << QVariantList{0.12345678, 0.00000001} << "0.12345679";
+    QTest::newRow("nine decimals") << QVariantList{0.123456789, 0.1} << "0.22345679";
+    QTest::newRow("integers") << QVariantList{qlonglong(3), qlonglong(4), qlonglong(-10)} << "-3";
+    QTest::newRow("integers and halves") << QVariantList{qlonglong(2), 0.5, qlonglong(7)} << "9.5";
+    QTest::newRow("whole reals") << QVariantList{2.0, 40.0} << "42";
+    QTest::newRow("nulls") << QVariantList{null, 1.5, null, 2.25} << "3.75";
+    QTest::newRow("only nulls") << QVariantList{null, null} << "0";
+    QTest::newRow("no rows") << QVariantList{} << "0";
+    QTest::newRow("texts") << QVariantList{QStringLiteral("1,234.5"), QStringLiteral(" 0.25 "), QStringLiteral("-2")}
+                           << "1232.75";
+    QTest::newRow("text blanks count as decimals") << QVariantList{QStringLiteral("1.5  "), 1.0} << "2.5";
+    QTest::newRow("texts that are no number") << QVariantList{QStringLiteral("abc"), QStringLiteral("金额.一二三"), 1.0}
+                                              << "1";
+    QTest::newRow("text decimals in characters") << QVariantList{QStringLiteral("1.😀"), 0.125} << "0.125";
+    QTest::newRow("text exponent") << QVariantList{QStringLiteral("1e3"), QStringLiteral("2.5e-1")} << "1000.25";
+    QTest::newRow("text many decimals") << QVariantList{QStringLiteral("0.1234567891"), QStringLiteral("0.1")} << "0.22345679";
+    QTest::newRow("mixed kinds") << QVariantList{qlonglong(1), 0.25, QStringLiteral("2.5"), null} << "3.75";
+    QTest::newRow("zeros") << QVariantList{0.0, -0.0, qlonglong(0), QStringLiteral("0.00")} << "0";
+    QTest::newRow("large and small") << QVariantList{123456789012.34, 0.01} << "123456789012.35";
+    QTest::newRow("beyond 15 digits") << QVariantList{1e15, 0.5} << "1e+15";
+    QTest::newRow("huge") << QVariantList{1e20, 1.0, -3.5e19} << "6.5e+19";
+    QTest::newRow("largest integers") << QVariantList{qlonglong(9223372036854775807LL), qlonglong(1),
+                                                      qlonglong(9223372036854775807LL)} << "1.84467440737096e+19";
+    QTest::newRow("large integer and cents") << QVariantList{qlonglong(9007199254740993LL), 0.01} << "9.00719925474099e+15";
+    QVariantList cents;
+    for (int i = 0; i < 1000; ++i)
+        cents << 0.01 << 19.99 << -0.07;
+    QTest::newRow("3000 amounts") << cents << "19930";
+    // Every decimal count up to 8 (and up to 9), both signs, as reals and
+    // as texts.
+    for (const int most : {8, 9}) {
+        QVariantList mixed;
+        quint32 seed = 12345;
+        for (int i = 0; i < 2000; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            const int places = int((seed >> 8) % unsigned(most + 1));
+            const double v = (int((seed >> 12) % 2000001) - 1000000) / std::pow(10.0, places);
+            if (i % 3 == 0)
+                mixed << QString::number(v, 'f', places);
+            else
+                mixed << v;
+        }
+        QTest::newRow(most == 8 ? "2000 with up to 8 decimals" : "2000 with up to 9 decimals")
+            << mixed << (most == 8 ? "-109789086.522275" : "-102704096.187186");
+    }
+}
+
+// The database's sum of values of every kind in one column (no affinity, so
+// each keeps its kind), pinned to the results of the footer rule.
+void TestMoneyCells::databaseSumsOfTrickyValues()
+{
+    QFETCH(QVariantList, values);
+    const QSqlDatabase db = platform::Database::connection(QStringLiteral("QZCardDatabase"));
+    QSqlQuery q(db);
+    QVERIFY(q.exec(QStringLiteral("DROP TABLE IF EXISTS MIXED")));
+    QVERIFY(q.exec(QStringLiteral("CREATE TABLE MIXED (ID INTEGER, V)")));
+    QVERIFY(db.driver()->beginTransaction());
+    for (int i = 0; i < values.size(); ++i) {
+        QVERIFY(q.prepare(QStringLiteral("INSERT INTO MIXED VALUES (?, ?)")));
+        q.addBindValue(i);
+        q.addBindValue(values[i]);
+        QVERIFY(q.exec());
+    }
+    QVERIFY(db.driver()->commitTransaction());
+    platform::Query query;
+    query.setSql(QStringLiteral("SELECT * FROM MIXED ORDER BY ID"));
+    const SqlFooterValues sums = sqlFooterValues(query, {QStringLiteral("V")});
+    QVERIFY(sums.ok);
+    QCOMPARE(sums.count, qint64(values.size()));
+    QTEST(sums.sums.value(QStringLiteral("V")), "sum");
+}
+
+// The sums do not depend on the order of the list, but a LIMIT still picks
+// the rows summed.
+void TestMoneyCells::databaseSumsIgnoreTheListOrder()
+{
+    const QSqlDatabase db = platform::Database::connection(QStringLiteral("QZCardDatabase"));
+    QSqlQuery q(db);
+    QVERIFY(q.exec(QStringLiteral("DROP TABLE IF EXISTS AMOUNTS")));
+    QVERIFY(q.exec(QStringLiteral("CREATE TABLE AMOUNTS (ID INTEGER, AMOUNT REAL, KIND TEXT)")));
+    QVERIFY(q.exec(QStringLiteral("INSERT INTO AMOUNTS VALUES (1, 0.1, 'a'), (2, 0.2, 'ORDER BY'), (3, 5.25, 'b'), "
+                                  "(4, -1.05, 'a')")));
+    struct Case {
+        const char *sql;
+        const char *column;
+        const char *sum;
+        qint64 count;
+    };
+    const Case cases[] = {
+        {"SELECT * FROM AMOUNTS ORDER BY AMOUNT DESC", "AMOUNT", "4.5", 4},
+        {"SELECT * FROM AMOUNTS ORDER BY ID;", "AMOUNT", "4.5", 4},
+        {"SELECT * FROM AMOUNTS ORDER BY ID LIMIT 2", "AMOUNT", "0.3", 2},
+        {"SELECT * FROM AMOUNTS ORDER BY ID DESC LIMIT 2 OFFSET 1", "AMOUNT", "5.45", 2},
+        {"SELECT * FROM AMOUNTS WHERE KIND <> 'ORDER BY' ORDER BY ID", "AMOUNT", "4.3", 3},
+        {"SELECT * FROM AMOUNTS -- ORDER BY ID LIMIT 1\n ORDER BY ID", "AMOUNT", "4.5", 4},
+        {"SELECT * FROM (SELECT * FROM AMOUNTS ORDER BY ID LIMIT 3) ORDER BY AMOUNT", "AMOUNT", "5.55", 3},
+        {"SELECT ID, AMOUNT FROM AMOUNTS UNION ALL SELECT ID, AMOUNT FROM AMOUNTS ORDER BY 2", "AMOUNT", "9", 8},
+        {"SELECT ID, SUM(AMOUNT) OVER (ORDER BY ID) AS RUNNING FROM AMOUNTS ORDER BY ID", "RUNNING", "10.45", 4},
+    };
+    for (const Case &c : cases) {
+        platform::Query query;
+        query.setSql(QString::fromUtf8(c.sql));
+        const SqlFooterValues sums = sqlFooterValues(query, {QString::fromLatin1(c.column)});
+        QVERIFY2(sums.ok, c.sql);
+        QCOMPARE(sums.sums.value(QString::fromLatin1(c.column)), QString::fromLatin1(c.sum));
+        QCOMPARE(sums.count, c.count);
+    }
 }
 
 QTEST_MAIN(TestMoneyCells)
