@@ -1,94 +1,71 @@
 #include "members/TSetClientFieldForm.h"
 
-#include "core/Common.h"
-#include "core/Money.h"
-#include "core/QZComboEdit.h"
 #include "members/ClientLayout.h"
-#include "records/RecordLayout.h"
 #include "members/TSelectClientFieldForm.h"
-#include "platform/data/DataSet.h"
-#include "platform/data/Field.h"
-#include "platform/ui/DialogPresenter.h"
-#include "core/Guarded.h"
+#include "records/RecordLayout.h"
 #include "ui_TSetClientFieldForm.h"
 
-#include <QCheckBox>
-#include <QPushButton>
-#include <QSqlQuery>
 #include <QToolButton>
 
 #include <cmath>
 
 namespace {
-const QString kUndefined = QStringLiteral("未定义");
 constexpr int kOutOfSight = 1000;
 
-// Built-in rows the named slot buttons offer when their column has no row.
-struct NamedSlot {
-    int button;
-    const char *field, *caption, *width, *displayWidth;
-};
-constexpr NamedSlot kNamedSlots[] = {{1, "CLIENT_ID", "会员编号", "20", "13"},
-                                     {2, "CLIENT_NAME", "户主名称", "50", "20"},
-                                     {21, "CLIENT_ADD", "会员地址", "120", "80"},
-                                     {22, "TEXT_NOTE", "备注", "160", "80"}};
+QString memberTitle() { return QStringLiteral("会员"); }
 
-const NamedSlot *namedSlot(int button)
+// The member layout as the designer sees it: the number, the name, the
+// address and the note on named buttons (the note's, 22, stands for slot 27),
+// with the built-in rows those buttons offer when their column has no row.
+const records::LayoutShape &memberDesignShape()
 {
-    for (const NamedSlot &s : kNamedSlots)
-        if (s.button == button)
-            return &s;
-    return nullptr;
-}
-
-QString text(platform::DataSet *rows, const char *name)
-{
-    platform::Field *f = rows->findField(QString::fromLatin1(name));
-    return f ? f->text() : QString();
+    static const records::LayoutShape shape = [] {
+        records::LayoutShape s;
+        s.LayoutTable = QStringLiteral("SYS_CLIENT_FIELD_TABLE");
+        s.IdField = QStringLiteral("CLIENT_ID");
+        s.NameField = QStringLiteral("CLIENT_NAME");
+        s.NoteField = QStringLiteral("TEXT_NOTE");
+        s.ProgramName = &memberTitle; // the caption reads "会员资料字段设置窗口"
+        s.NoteSlot = members::kNoteSlot;
+        s.SlotButtonCount = 22;
+        s.FixedButtonColumns = {{21, QStringLiteral("CLIENT_ADD")}};
+        s.HasTimeColumns = false;
+        s.HasTitleButton = false;
+        s.DesignerHeight = 288;
+        const QString t = QStringLiteral("T");
+        const auto named = [&](int slot, const QString &field, const char *caption, const char *width,
+                               const char *displayWidth) {
+            return records::SlotDefault{slot, field, QString::fromUtf8(caption), members::kTypeString, t,
+                                        QString::fromLatin1(width), QString::fromLatin1(displayWidth),
+                                        records::SlotDefault::NoRowRead};
+        };
+        s.SlotDefaults = {named(1, s.IdField, "会员编号", "20", "13"), named(2, s.NameField, "户主名称", "50", "20"),
+                          named(21, QStringLiteral("CLIENT_ADD"), "会员地址", "120", "80"),
+                          named(s.NoteSlot, s.NoteField, "备注", "160", "80")};
+        s.DesignerCaptionButtons = {
+            {s.IdField, 1}, {s.NameField, 2}, {QStringLiteral("CLIENT_ADD"), 21}, {s.NoteField, 22}};
+        return s;
+    }();
+    return shape;
 }
 } // namespace
 
 TSetClientFieldForm::TSetClientFieldForm(QWidget *parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TSetClientFieldForm>())
+    : TQZLayoutDesignerForm(parent, memberDesignShape(), [](QDialog *d) { Ui::TSetClientFieldForm().setupUi(d); })
 {
-    ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint);
-    Button_Close = ui->Button_Close;
-    connect(Button_Close, &QPushButton::clicked, this, [this] { reject(); });
-    for (int b = 1; b <= 22; ++b)
-        connect(SlotButton(b), &QToolButton::clicked, this,
-                [this, b] { qz::guarded(this, [this, b] { SlotButtonClick(b); }); });
-    for (qz::TQZComboEdit *e : findChildren<qz::TQZComboEdit *>())
-        e->setButtonEnabled(false);
 }
 
-TSetClientFieldForm::~TSetClientFieldForm() = default;
+int TSetClientFieldForm::SlotOfButton(int button) { return memberDesignShape().SlotOfButton(button); }
 
-QToolButton *TSetClientFieldForm::SlotButton(int button) const
+std::unique_ptr<TQZSlotEditorForm> TSetClientFieldForm::NewSlotEditor()
 {
-    return findChild<QToolButton *>(QStringLiteral("SpeedButton%1").arg(button));
+    return std::make_unique<TSelectClientFieldForm>();
 }
 
-QWidget *TSetClientFieldForm::control(const QString &name) const { return findChild<QWidget *>(name); }
-
-void TSetClientFieldForm::showEvent(QShowEvent *event)
+void TSetClientFieldForm::SpeedButtonClick(int button)
 {
-    QDialog::showEvent(event);
-    platform::DataSet *rows = ClientFieldQuery.data();
-    if (!rows || !rows->isActive())
-        return;
-    rows->first();
-    while (!rows->eof()) {
-        const QString column = text(rows, "FIELD_NAME");
-        const QString caption = text(rows, "FIELD_DISPLAY_NAME");
-        for (const NamedSlot &s : kNamedSlots)
-            if (column == QLatin1String(s.field))
-                SlotButton(s.button)->setText(caption);
-        PlaceSlotControl(column, text(rows, "FIELD_FIND_TYPE"), qz::MoneyToFloat(text(rows, "FIELD_ORDER")),
-                         caption);
-        rows->next();
-    }
+    TQZLayoutDesignerForm::SpeedButtonClick(button);
+    LayoutChanged = true;
 }
 
 void TSetClientFieldForm::PlaceSlotControl(const QString &column, const QString &mode, double slot,
@@ -96,6 +73,7 @@ void TSetClientFieldForm::PlaceSlotControl(const QString &column, const QString 
 {
     // The kinds of the run-time layout, in its order.
     const records::RecordLayoutKind &kind = members::memberLayoutKind();
+    const auto control = [this](const QString &name) { return findChild<QWidget *>(name); };
     QWidget *placed = nullptr;
     QWidget *hidden = nullptr;
     if (mode == QLatin1String("D") && kind.dateFields.contains(column)) {
@@ -122,43 +100,4 @@ void TSetClientFieldForm::PlaceSlotControl(const QString &column, const QString 
     placed->setGeometry(members::SlotRect(n, true));
     placed->raise();
     SlotButton(n)->setText(caption);
-}
-
-void TSetClientFieldForm::SlotButtonClick(int button)
-{
-    TSelectClientFieldForm editor;
-    const NamedSlot *named = namedSlot(button);
-    // A failing read goes to the error handler before the editor opens.
-    std::unique_ptr<QSqlQuery> read =
-        named ? qz::OpenQuery(qz::QZCardDatabase, QStringLiteral("SELECT * FROM SYS_CLIENT_FIELD_TABLE WHERE FIELD_NAME = ?"),
-                              {QString::fromLatin1(named->field)})
-              : qz::OpenQuery(qz::QZCardDatabase,
-                              QStringLiteral("SELECT * FROM SYS_CLIENT_FIELD_TABLE WHERE FIELD_ORDER = ?"), {button});
-    QSqlQuery &q = *read;
-    if (q.next()) {
-        editor.FieldName = q.value(QStringLiteral("FIELD_NAME")).toString();
-        editor.FieldCaption = q.value(QStringLiteral("FIELD_DISPLAY_NAME")).toString();
-        editor.FieldType = q.value(QStringLiteral("FIELD_TYPE")).toString();
-        editor.FindType = q.value(QStringLiteral("FIELD_FIND_TYPE")).toString();
-        editor.FieldWidth = q.value(QStringLiteral("FIELD_WIDTH")).toString();
-        editor.FieldDisplayWidth = q.value(QStringLiteral("FIELD_DISPLAY_WIDTH")).toString();
-        editor.CheckBox1->setChecked(q.value(QStringLiteral("FIELD_ORDER_TYPE")).toString() == QStringLiteral("是"));
-    } else if (named) {
-        editor.FieldName = QString::fromLatin1(named->field);
-        editor.FieldCaption = QString::fromUtf8(named->caption);
-        editor.FieldType = members::kTypeString;
-        editor.FindType = QStringLiteral("T");
-        editor.FieldWidth = QString::fromLatin1(named->width);
-        editor.FieldDisplayWidth = QString::fromLatin1(named->displayWidth);
-    }
-    read.reset();
-    const int slot = SlotOfButton(button);
-    editor.SlotOrder = QString::number(slot);
-    qz::ForceFocusWindow(&editor);
-    if (platform::DialogPresenter::current().execDialog(&editor) == QDialog::Accepted) {
-        SlotButton(button)->setText(editor.FieldCaption);
-        if (slot >= members::kFirstFreeSlot && slot <= members::kLastFreeSlot)
-            PlaceSlotControl(editor.FieldName, editor.FindType, slot, editor.FieldCaption);
-    }
-    LayoutChanged = true;
 }

@@ -1,51 +1,42 @@
 #pragma once
-// "会员资料字段设置窗口": the administrator's designer of the member layout.
-// It previews the member form: every slot is a button with the slot's
-// caption and the control of the slot's column beside it; a click opens the
-// slot editor (TSelectClientFieldForm), which writes the row. The designer
-// itself writes nothing and tells its caller whether any slot was edited.
+// "会员资料字段设置窗口": the administrator's designer of the member layout:
+// the layout designer of records/TQZLayoutDesignerForm.h on the member
+// layout's shape (SYS_CLIENT_FIELD_TABLE, 22 slot buttons: 21 the address
+// slot, 22 the note in slot 27) with the member form's own preview
+// controls. Every slot is a button with the slot's caption and the control
+// of the slot's column beside it; a click opens the slot editor
+// (TSelectClientFieldForm), which writes the row. The designer itself writes
+// nothing and tells its caller whether a slot editor ran.
 //
 //   TSetClientFieldForm designer;
 //   designer.ClientFieldQuery = QyFieldName;   // open, all rows in slot order
 //   platform::DialogPresenter::current().execDialog(&designer);
 //   if (designer.LayoutChanged) rebuild();
 
-#include <QDialog>
-#include <QPointer>
-#include <memory>
+#include "records/TQZLayoutDesignerForm.h"
 
-namespace Ui {
-class TSetClientFieldForm;
-}
-class QToolButton;
-class QPushButton;
-namespace platform {
-class DataSet;
-}
-
-class TSetClientFieldForm : public QDialog {
+class TSetClientFieldForm : public TQZLayoutDesignerForm {
     Q_OBJECT
 public:
     explicit TSetClientFieldForm(QWidget *parent = nullptr);
-    ~TSetClientFieldForm() override;
 
-    QPointer<platform::DataSet> ClientFieldQuery;
-    bool LayoutChanged = false;
+    QPointer<platform::DataSet> &ClientFieldQuery = LayoutQuery;
 
-    QPushButton *Button_Close;
     // Slot button 1 .. 22 (21: the address slot, 22: the note slot 27).
-    QToolButton *SlotButton(int button) const;
-    static int SlotOfButton(int button) { return button == 22 ? 27 : button; }
+    QToolButton *SlotButton(int button) const { return SpeedButton(button); }
+    static int SlotOfButton(int button);
 
     // Puts the column's preview control into slot 3 .. 20 with the caption
     // on the slot's button; nothing when no preview control matches.
     void PlaceSlotControl(const QString &column, const QString &mode, double slot, const QString &caption);
-    void SlotButtonClick(int button);
+    void PreviewField(const QString &column, const QString &mode, double slot, const QString &caption) override
+    {
+        PlaceSlotControl(column, mode, slot, caption);
+    }
+    // Any run of the slot editor counts as a change, a cancelled one too.
+    void SpeedButtonClick(int button) override;
+    void SlotButtonClick(int button) { SpeedButtonClick(button); }
 
 protected:
-    void showEvent(QShowEvent *event) override;
-
-private:
-    QWidget *control(const QString &name) const;
-    std::unique_ptr<Ui::TSetClientFieldForm> ui;
+    std::unique_ptr<TQZSlotEditorForm> NewSlotEditor() override;
 };

@@ -1,8 +1,8 @@
 #pragma once
 // The shape of a record whose layout the administrator designs in 21 slots
-// (return visits, complaints, employees): the layout table, the fixed
-// columns (the number in slot 1, a name in slot 2 when the record has one,
-// the note in slot 21), the spare columns the slot editor offers (twelve
+// (return visits, complaints, employees; members with the note in slot 27):
+// the layout table, the fixed columns (the number in slot 1, a name in slot
+// 2 when the record has one, the note in slot 21), the spare columns the slot editor offers (twelve
 // texts and as many dates and numbers as the shape says, the two date-time
 // columns when it has them), the column catalogue the editor writes from,
 // the designer's slot defaults, title button and size. The layout designer
@@ -70,9 +70,17 @@ struct LayoutShape {
     bool DefaultCaptionsWhenEmpty = false;
     int DesignerWidth = 809, DesignerHeight = 227;
     int NoteSlot = kNoteSlot; // the slot the note stands in
+    // The designer's slot buttons: 1 .. SlotButtonCount, the last standing
+    // for the note's slot, every other for the slot of its number.
+    int SlotButtonCount = kNoteSlot;
+    // Slot buttons besides the number's, the name's and the note's whose row
+    // the designer finds by its column rather than by its slot.
+    QHash<int, QString> FixedButtonColumns;
 
     // The first slot a spare column may stand in (2, or 3 after a name).
     int FirstFreeSlot() const { return NameField.isEmpty() ? 2 : 3; }
+    int SlotOfButton(int button) const { return button == SlotButtonCount ? NoteSlot : button; }
+    int ButtonOfSlot(int slot) const { return slot == NoteSlot ? SlotButtonCount : slot; }
     QString TextField(int n) const { return Prefix + QStringLiteral("_TEXT_FIELD%1").arg(n); }
     QString SpareDateField(int n) const { return Prefix + QStringLiteral("_DATE_FIELD%1").arg(n); }
     QString NumberField(int n) const { return Prefix + QStringLiteral("_NUMBER_FIELD%1").arg(n); }

@@ -35,27 +35,51 @@ QString text(platform::DataSet *rows, const char *name)
 } // namespace
 
 TQZLayoutDesignerForm::TQZLayoutDesignerForm(QWidget *parent, const records::LayoutShape &kind)
-    : QDialog(parent), m_kind(kind), ui(std::make_unique<Ui::TQZLayoutDesignerForm>())
+    : TQZLayoutDesignerForm(parent, kind, {})
 {
-    ui->setupUi(this);
+}
+
+TQZLayoutDesignerForm::TQZLayoutDesignerForm(QWidget *parent, const records::LayoutShape &kind,
+                                             const std::function<void(QDialog *)> &previewForm)
+    : QDialog(parent), m_kind(kind)
+{
+    if (previewForm) {
+        previewForm(this);
+    } else {
+        ui = std::make_unique<Ui::TQZLayoutDesignerForm>();
+        ui->setupUi(this);
+    }
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint);
     setWindowTitle(m_kind.ProgramName() + QStringLiteral("资料字段设置窗口"));
-    BitBtn1 = ui->BitBtn1;
-    Button_Close = ui->Button_Close;
-    Label10 = ui->Label10;
-    Label10->setText(m_kind.WidthHint);
+    BitBtn1 = findChild<QPushButton *>(QStringLiteral("BitBtn1"));
+    Button_Close = findChild<QPushButton *>(QStringLiteral("Button_Close"));
+    Label10 = findChild<QLabel *>(QStringLiteral("Label10"));
+    if (Label10)
+        Label10->setText(m_kind.WidthHint);
     // Both buttons close the designer once their click has run.
     connect(Button_Close, &QPushButton::clicked, this, [this] { reject(); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] {
-        qz::guarded(this, [this] { BitBtn1Click(); });
-        reject();
-    });
-    for (int n = 1; n <= records::kNoteSlot; ++n)
+    if (BitBtn1)
+        connect(BitBtn1, &QPushButton::clicked, this, [this] {
+            qz::guarded(this, [this] { BitBtn1Click(); });
+            reject();
+        });
+    for (int n = 1; n <= m_kind.SlotButtonCount; ++n)
         connect(SpeedButton(n), &QToolButton::clicked, this,
                 [this, n] { qz::guarded(this, [this, n] { SpeedButtonClick(n); }); });
-    // The shape of the record: a name box beside the number, more spare
-    // dates, no date-time boxes, no title button, its own size.
+    if (!previewForm)
+        shapeOwnForm();
+    if (BitBtn1)
+        BitBtn1->setVisible(m_kind.HasTitleButton);
+    setFixedSize(m_kind.DesignerWidth, m_kind.DesignerHeight);
+    for (qz::TQZComboEdit *e : findChildren<qz::TQZComboEdit *>())
+        e->setButtonEnabled(false);
+}
+
+// The shape of the record on the designer's own form: a name box beside the
+// number, more spare dates, no date-time boxes.
+void TQZLayoutDesignerForm::shapeOwnForm()
+{
     QWidget *panel = SpeedButton(1)->parentWidget();
     const auto copyOf = [panel](QWidget *model, const QString &name, const QPoint &pos) -> QWidget * {
         QWidget *w = nullptr;
@@ -83,17 +107,13 @@ TQZLayoutDesignerForm::TQZLayoutDesignerForm(QWidget *parent, const records::Lay
         find(QStringLiteral("QZDBComboEdit_DEMAND_DATE"))->hide();
         find(QStringLiteral("QZDBComboEdit_TRANSACT_DATE"))->hide();
     }
-    BitBtn1->setVisible(m_kind.HasTitleButton);
-    setFixedSize(m_kind.DesignerWidth, m_kind.DesignerHeight);
-    for (qz::TQZComboEdit *e : findChildren<qz::TQZComboEdit *>())
-        e->setButtonEnabled(false);
 }
 
 TQZLayoutDesignerForm::~TQZLayoutDesignerForm() = default;
 
-QToolButton *TQZLayoutDesignerForm::SpeedButton(int slot) const
+QToolButton *TQZLayoutDesignerForm::SpeedButton(int button) const
 {
-    return findChild<QToolButton *>(QStringLiteral("SpeedButton%1").arg(slot));
+    return findChild<QToolButton *>(QStringLiteral("SpeedButton%1").arg(button));
 }
 
 QWidget *TQZLayoutDesignerForm::find(const QString &name) const { return findChild<QWidget *>(name); }
@@ -151,7 +171,7 @@ void TQZLayoutDesignerForm::LoadSlotCaptions()
         if (m_kind.DefaultCaptionsWhenEmpty)
             for (const records::SlotDefault &d : m_kind.SlotDefaults)
                 if (d.Applies != records::SlotDefault::WithLayout)
-                    SpeedButton(d.Slot)->setText(d.Caption);
+                    SpeedButton(m_kind.ButtonOfSlot(d.Slot))->setText(d.Caption);
         return;
     }
     m_hasLayout = true;
@@ -234,8 +254,9 @@ std::unique_ptr<TQZSlotEditorForm> TQZLayoutDesignerForm::NewSlotEditor()
     return std::make_unique<TQZSlotEditorForm>(this, m_kind);
 }
 
-void TQZLayoutDesignerForm::SpeedButtonClick(int slot)
+void TQZLayoutDesignerForm::SpeedButtonClick(int button)
 {
+    const int slot = m_kind.SlotOfButton(button);
     const std::unique_ptr<TQZSlotEditorForm> created = NewSlotEditor();
     TQZSlotEditorForm &editor = *created;
     bool found = false;
@@ -243,9 +264,9 @@ void TQZLayoutDesignerForm::SpeedButtonClick(int slot)
         const QString head = QStringLiteral("SELECT * FROM ") + m_kind.LayoutTable;
         // The fixed columns are found by name, the spare slots by number.
         const QString fixed = slot == records::kIdSlot     ? m_kind.IdField
-                              : slot == records::kNoteSlot ? m_kind.NoteField
+                              : slot == m_kind.NoteSlot    ? m_kind.NoteField
                               : slot == records::kNameSlot ? m_kind.NameField
-                                                          : QString();
+                                                          : m_kind.FixedButtonColumns.value(button);
         std::unique_ptr<QSqlQuery> read =
             !fixed.isEmpty() ? qz::OpenQuery(qz::QZCardDatabase, head + QStringLiteral(" WHERE FIELD_NAME = ?"), {fixed})
                              : qz::OpenQuery(qz::QZCardDatabase, head + QStringLiteral(" WHERE FIELD_ORDER = ?"), {slot});
@@ -284,7 +305,7 @@ void TQZLayoutDesignerForm::SpeedButtonClick(int slot)
     // cancelled editor leaves every user's grid layouts alone.
     if (platform::DialogPresenter::current().execDialog(&editor) == QDialog::Accepted) {
         LayoutChanged = true;
-        SpeedButton(slot)->setText(editor.FieldCaption);
+        SpeedButton(button)->setText(editor.FieldCaption);
         if (slot >= m_kind.FirstFreeSlot() && slot < records::kNoteSlot)
             PreviewField(editor.FieldName, editor.FindType, slot, editor.FieldCaption);
     }

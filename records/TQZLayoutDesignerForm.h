@@ -8,8 +8,9 @@
 // saved or cleared. "修改标题" (when the shape has it) runs EditTitle and
 // closes the designer. The record's shape (records/LayoutShape.h) says what
 // the designer previews: the service records' designers
-// (visits/TSetClientDemandFieldForm.h) and the employee's
-// (staff/TSetEmployeeFieldForm.h) are this designer.
+// (visits/TSetClientDemandFieldForm.h), the employee's
+// (staff/TSetEmployeeFieldForm.h) and, on a preview form of its own, the
+// member's (members/TSetClientFieldForm.h) are this designer.
 //
 //   TSetEmployeeFieldForm designer(this);           // a derived designer
 //   designer.LayoutQuery = QyFieldName;             // open, all rows in slot order
@@ -20,6 +21,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -44,12 +46,14 @@ public:
     // Whether LayoutQuery held rows when the designer was shown.
     bool HasLayout() const { return m_hasLayout; }
 
-    QPushButton *BitBtn1;
+    QPushButton *BitBtn1; // null on a preview form without a title button
     QPushButton *Button_Close;
-    QLabel *Label10;
-    QToolButton *SpeedButton(int slot) const;
-    // The preview control of a column (the fixed slot-1 and slot-2 ones
-    // under the kind's number and start date-time), or null.
+    QLabel *Label10; // the width hint; null on a preview form without it
+    // Slot button 1 .. the shape's SlotButtonCount.
+    QToolButton *SpeedButton(int button) const;
+    // The preview control of a column on the designer's own form (the fixed
+    // slot-1 and slot-2 ones under the kind's number and start date-time),
+    // or null.
     QWidget *PreviewControl(const QString &column, bool pickList = false) const;
 
     // Runs the designer modally on `layout`, brought to the front; returns
@@ -57,11 +61,20 @@ public:
     bool Design(platform::DataSet *layout);
 
     void LoadSlotCaptions();
-    void PreviewField(const QString &column, const QString &mode, double slot, const QString &caption);
-    void SpeedButtonClick(int slot);
+    // Puts the column's preview control into its slot with the caption on
+    // the slot's button.
+    virtual void PreviewField(const QString &column, const QString &mode, double slot, const QString &caption);
+    // Opens the slot editor on the slot of the button.
+    virtual void SpeedButtonClick(int button);
     void BitBtn1Click();
 
 protected:
+    // A designer on a preview form of its own: `previewForm` sets the form
+    // up on the dialog (slot buttons "SpeedButton1" .. and "Button_Close",
+    // "BitBtn1" and "Label10" when it has them) and the derived designer
+    // places its controls through PreviewField.
+    TQZLayoutDesignerForm(QWidget *parent, const records::LayoutShape &kind,
+                          const std::function<void(QDialog *)> &previewForm);
     void showEvent(QShowEvent *event) override;
     // The slot editor a slot button opens.
     virtual std::unique_ptr<TQZSlotEditorForm> NewSlotEditor();
@@ -70,6 +83,7 @@ protected:
 
 private:
     QWidget *find(const QString &name) const;
+    void shapeOwnForm();
     void putInSlot(QWidget *control, double slot, const QString &caption);
     const records::LayoutShape &m_kind;
     bool m_hasLayout = false;
