@@ -319,12 +319,8 @@ void TClientForm::BuildColumnSettings()
         } else if (row.FieldName == QLatin1String("CLIENT_INTEGRAL")) {
             d.FooterValue = QStringLiteral("@Sum");
         }
-        // Only stored columns may become an ORDER BY.
-        if (row.isSortable() && stored.contains(row.FieldName)) {
-            SortCaptions.append(row.DisplayName);
-            SortFields.append(row.FieldName);
-        }
-        PrintFields.append({row.FieldName, row.DisplayName, QStringLiteral("M"), true, true});
+        AddSortAndPrintField(row.FieldName, row.DisplayName, row.isSortable(), stored.contains(row.FieldName),
+                             SortFields);
         ClientPrintFields.append({row.FieldName, row.DisplayName, QStringLiteral("M"), true, false});
     }
     ++entry; // one entry stays empty

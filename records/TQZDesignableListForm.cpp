@@ -126,6 +126,16 @@ qz::TFieldsData &TQZDesignableListForm::SetLayoutColumn(int entry, const QString
     return d;
 }
 
+void TQZDesignableListForm::AddSortAndPrintField(const QString &fieldName, const QString &caption, bool sortable,
+                                                 bool stored, QStringList &sortFields)
+{
+    if (sortable && stored) {
+        SortCaptions.append(caption);
+        sortFields.append(fieldName);
+    }
+    PrintFields.append({fieldName, caption, QStringLiteral("M"), true, true});
+}
+
 qz::TFieldsData &TQZDesignableListForm::SetFixedColumn(int entry, const char *name, const char *caption,
                                                        const char *kind, const char *findKind, bool required,
                                                        bool visible)

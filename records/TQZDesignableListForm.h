@@ -79,6 +79,11 @@ protected:
     qz::TFieldsData &SetLayoutColumn(int entry, const QString &fieldName, const QString &caption, int width,
                                      const QString &kind, const QString &findKind, const QString &idField,
                                      const QString &nameField);
+    // A layout column's sort choice (only a sortable stored column may
+    // become an ORDER BY: captions in SortCaptions, columns in `sortFields`)
+    // and its print field.
+    void AddSortAndPrintField(const QString &fieldName, const QString &caption, bool sortable, bool stored,
+                              QStringList &sortFields);
     // A built-in column's entry.
     qz::TFieldsData &SetFixedColumn(int entry, const char *name, const char *caption, const char *kind,
                                     const char *findKind, bool required, bool visible);

@@ -221,12 +221,8 @@ void TEmployeeForm::BuildEmployeeColumns()
                         staff::EmployeeColumnKind(row.FieldType), row.FindType, QStringLiteral("EMPLOYEE_ID"),
                         QStringLiteral("EMPLOYEE_NAME"));
         staff::StoreEmployeeFieldCaption(row.FieldName, row.DisplayName);
-        // Only stored columns may become an ORDER BY.
-        if (row.isSortable() && stored.contains(row.FieldName)) {
-            SortCaptions.append(row.DisplayName);
-            SortColumns.append(row.FieldName);
-        }
-        PrintFields.append({row.FieldName, row.DisplayName, QStringLiteral("M"), true, true});
+        AddSortAndPrintField(row.FieldName, row.DisplayName, row.isSortable(), stored.contains(row.FieldName),
+                             SortColumns);
     }
     auto fixed = [&](const char *name, const char *caption, const char *type, const char *find, bool required,
                      bool visible) { SetFixedColumn(entry++, name, caption, type, find, required, visible); };
