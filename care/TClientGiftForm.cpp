@@ -1,4 +1,5 @@
 #include "care/TClientGiftForm.h"
+#include "records/StatsSupport.h"
 
 #include "care/CardGifts.h"
 #include "care/TSelectClientAwakeForm.h"
@@ -94,17 +95,7 @@ TClientGiftForm::TClientGiftForm(QWidget *owner) : TQZManagerForm(owner)
         if (field == QLatin1String("GIFT_NAME")) {
             shell::PickGiftName(value, id);
         } else if (field == QLatin1String("CLIENT_PHONE")) {
-            QString phone, filter;
-            if (shell::BuildPhoneFilter(phone, filter, QStringLiteral("B"), [this](QString &number) {
-                    TSelectClientPhoneForm form(this);
-                    if (platform::DialogPresenter::current().execDialog(&form) != QDialog::Accepted)
-                        return false;
-                    number = form.PhoneEdit->text();
-                    return true;
-                })) {
-                value = phone;
-                id = filter;
-            }
+            records::PickPhoneFilter(this, value, id, QStringLiteral("B"));
         }
     };
 

@@ -396,18 +396,7 @@ void TClientForm::button_findClick()
 void TClientForm::FindFormDialogPopupWindow(QString &value, QString &id, QString &fieldName)
 {
     if (fieldName == QLatin1String("CLIENT_PHONE")) {
-        QString phone, filter;
-        const bool asked = shell::BuildPhoneFilter(phone, filter, QString(), [this](QString &number) {
-            TSelectClientPhoneForm form(this);
-            if (platform::DialogPresenter::current().execDialog(&form) != QDialog::Accepted)
-                return false;
-            number = form.PhoneEdit->text();
-            return true;
-        });
-        if (asked) {
-            value = phone;
-            id = filter;
-        }
+        records::PickPhoneFilter(this, value, id, QString());
         return;
     }
     for (int n = 1; n <= 9; ++n) {

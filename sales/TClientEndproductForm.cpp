@@ -1,4 +1,5 @@
 #include "sales/TClientEndproductForm.h"
+#include "records/StatsSupport.h"
 
 #include "core/Common.h"
 #include "core/FindDialogs.h"
@@ -149,17 +150,7 @@ TClientEndproductForm::TClientEndproductForm(QWidget *owner) : TQZManagerForm(ow
         } else if (field == QLatin1String("SELL_EMPLOYEE_NAME")) {
             shell::PickEmployeeName(employeePicker(), value, id);
         } else if (field == QLatin1String("CLIENT_PHONE")) {
-            QString phone, filter;
-            if (shell::BuildPhoneFilter(phone, filter, QStringLiteral("B"), [this](QString &number) {
-                    TSelectClientPhoneForm form(this);
-                    if (platform::DialogPresenter::current().execDialog(&form) != QDialog::Accepted)
-                        return false;
-                    number = form.PhoneEdit->text();
-                    return true;
-                })) {
-                value = phone;
-                id = filter;
-            }
+            records::PickPhoneFilter(this, value, id, QStringLiteral("B"));
         }
     };
 

@@ -1,4 +1,5 @@
 #include "sales/TClientSellPayMoneyForm.h"
+#include "records/StatsSupport.h"
 
 #include "core/Color.h"
 #include "core/Common.h"
@@ -93,17 +94,7 @@ TClientSellPayMoneyForm::TClientSellPayMoneyForm(QWidget *owner) : TQZManagerFor
         } else if (field == QLatin1String("PAY_MONEY_NAME")) {
             shell::PickPayMoneyName(value, id);
         } else if (field == QLatin1String("CLIENT_PHONE")) {
-            QString phone, filter;
-            if (shell::BuildPhoneFilter(phone, filter, QStringLiteral("B"), [this](QString &number) {
-                    TSelectClientPhoneForm form(this);
-                    if (platform::DialogPresenter::current().execDialog(&form) != QDialog::Accepted)
-                        return false;
-                    number = form.PhoneEdit->text();
-                    return true;
-                })) {
-                value = phone;
-                id = filter;
-            }
+            records::PickPhoneFilter(this, value, id, QStringLiteral("B"));
         }
     };
 

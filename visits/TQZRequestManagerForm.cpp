@@ -1,4 +1,5 @@
 #include "visits/TQZRequestManagerForm.h"
+#include "records/StatsSupport.h"
 
 #include "core/ChoiceDialogs.h"
 #include "core/Color.h"
@@ -287,17 +288,7 @@ QString TQZRequestManagerForm::ChooseSortClause()
 void TQZRequestManagerForm::FindFormDialogPopupWindow(QString &value, QString &id, QString &fieldName)
 {
     if (fieldName == QLatin1String("CLIENT_PHONE")) {
-        QString phone, filter;
-        if (shell::BuildPhoneFilter(phone, filter, QStringLiteral("B"), [this](QString &number) {
-                TSelectClientPhoneForm form(this);
-                if (platform::DialogPresenter::current().execDialog(&form) != QDialog::Accepted)
-                    return false;
-                number = form.PhoneEdit->text();
-                return true;
-            })) {
-            value = phone;
-            id = filter;
-        }
+        records::PickPhoneFilter(this, value, id, QStringLiteral("B"));
         return;
     }
     for (int n = 1; n <= 12; ++n) {
