@@ -462,4 +462,43 @@ const records::RecordLayoutKind &memberLayoutKind()
     return kind;
 }
 
+namespace {
+QString memberTitle() { return QStringLiteral("会员"); }
+} // namespace
+
+// The member layout as the designer sees it: the number, the name, the
+// address and the note on named buttons (the note's, 22, stands for slot 27),
+// with the built-in rows those buttons offer when their column has no row.
+const records::LayoutShape &MemberLayoutShape()
+{
+    static const records::LayoutShape shape = [] {
+        records::LayoutShape s;
+        s.LayoutTable = QStringLiteral("SYS_CLIENT_FIELD_TABLE");
+        s.IdField = QStringLiteral("CLIENT_ID");
+        s.NameField = QStringLiteral("CLIENT_NAME");
+        s.NoteField = QStringLiteral("TEXT_NOTE");
+        s.ProgramName = &memberTitle; // the caption reads "会员资料字段设置窗口"
+        s.NoteSlot = members::kNoteSlot;
+        s.SlotButtonCount = 22;
+        s.FixedButtonColumns = {{21, QStringLiteral("CLIENT_ADD")}};
+        s.HasTimeColumns = false;
+        s.HasTitleButton = false;
+        s.DesignerHeight = 288;
+        const QString t = QStringLiteral("T");
+        const auto named = [&](int slot, const QString &field, const char *caption, const char *width,
+                               const char *displayWidth) {
+            return records::SlotDefault{slot, field, QString::fromUtf8(caption), members::kTypeString, t,
+                                        QString::fromLatin1(width), QString::fromLatin1(displayWidth),
+                                        records::SlotDefault::NoRowRead};
+        };
+        s.SlotDefaults = {named(1, s.IdField, "会员编号", "20", "13"), named(2, s.NameField, "户主名称", "50", "20"),
+                          named(21, QStringLiteral("CLIENT_ADD"), "会员地址", "120", "80"),
+                          named(s.NoteSlot, s.NoteField, "备注", "160", "80")};
+        s.DesignerCaptionButtons = {
+            {s.IdField, 1}, {s.NameField, 2}, {QStringLiteral("CLIENT_ADD"), 21}, {s.NoteField, 22}};
+        return s;
+    }();
+    return shape;
+}
+
 } // namespace members

@@ -16,6 +16,7 @@
 //   const auto rows = members::LoadClientFieldRows();  // slot order
 //   members::ApplyClientColumnCaptions(rows);
 
+#include "records/LayoutShape.h"
 #include "records/RecordLayout.h"
 
 #include <QList>
@@ -219,5 +220,11 @@ QString DateFieldNameOfCaption(const ClientFieldRows &rows, const QString &capti
 
 // The member record (QZ_CLIENT_TABLE / SYS_CLIENT_FIELD_TABLE).
 const records::RecordLayoutKind &memberLayoutKind();
+
+// The member layout as a record shape, for the layout designer and the slot
+// editor: the number, the name, the address and the note on named buttons
+// (the note's, 22, stands for slot 27), with the built-in rows those buttons
+// offer when their column has no row.
+const records::LayoutShape &MemberLayoutShape();
 
 } // namespace members

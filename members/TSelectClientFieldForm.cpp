@@ -7,24 +7,6 @@
 
 namespace {
 
-// The member layout as a record shape: its table and fixed columns, the
-// note in slot 27.
-const records::LayoutShape &memberSlotShape()
-{
-    static const records::LayoutShape shape = [] {
-        records::LayoutShape s;
-        s.LayoutTable = QStringLiteral("SYS_CLIENT_FIELD_TABLE");
-        s.IdField = QStringLiteral("CLIENT_ID");
-        s.NameField = QStringLiteral("CLIENT_NAME");
-        s.NoteField = QStringLiteral("TEXT_NOTE");
-        s.NoteSlot = 27;
-        s.HasTimeColumns = false;
-        s.HasTitleButton = false;
-        return s;
-    }();
-    return shape;
-}
-
 // The list texts whose input mode is always typed.
 bool typedOnly(const QString &choice)
 {
@@ -37,7 +19,7 @@ bool typedOnly(const QString &choice)
 
 } // namespace
 
-TSelectClientFieldForm::TSelectClientFieldForm(QWidget *parent) : TQZSlotEditorForm(parent, memberSlotShape())
+TSelectClientFieldForm::TSelectClientFieldForm(QWidget *parent) : TQZSlotEditorForm(parent, members::MemberLayoutShape())
 {
     setObjectName(QStringLiteral("SelectClientFieldForm"));
     Button_ok->setObjectName(QStringLiteral("Button_Ok"));
