@@ -144,14 +144,7 @@ TSelectClientRegionForm *TClientGiftForm::regionPicker()
 
 void TClientGiftForm::buildColumns()
 {
-    auto caption = [](const char *c) {
-        const int rows = int(qz::GetSQLNumber(qz::QZCardDatabase, QStringLiteral("SELECT COUNT(*) FROM SYS_CLIENT_FIELD_TABLE"), {}));
-        return rows == 0 ? ClientFieldCaption(QLatin1String(c))
-                         : qz::GetSQLValue(qz::QZCardDatabase,
-                                           QStringLiteral("SELECT FIELD_DISPLAY_NAME FROM SYS_CLIENT_FIELD_TABLE WHERE "
-                                                          "FIELD_NAME = ?"),
-                                           {QLatin1String(c)});
-    };
+    auto caption = [](const char *c) { return ClientFieldCaption(QLatin1String(c)); };
     qz::ClientIdCaption = caption("CLIENT_ID");
     qz::ClientNameCaption = caption("CLIENT_NAME");
     qz::ClientRelationCaption = caption("CLIENT_RELATION_NAME");
