@@ -527,7 +527,7 @@ void TClientForm::button_cancelClick()
     if (platform::DialogPresenter::current().execDialog(RegionPicker) != QDialog::Accepted)
         return;
     // The move is the program's own change: no save checks.
-    MoveCurrentRecord(QStringLiteral("CLIENT_REGION_ID"), RegionPicker->RegionID, true);
+    MoveCurrentRecord(QStringLiteral("CLIENT_REGION_ID"), RegionPicker->RegionID);
 }
 
 // ---- Region commands --------------------------------------------------------------------

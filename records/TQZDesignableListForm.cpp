@@ -187,7 +187,7 @@ void TQZDesignableListForm::RebuildAfterRedesign(const std::function<void()> &af
     rebuild();
 }
 
-void TQZDesignableListForm::MoveCurrentRecord(const QString &column, const QString &picked, bool keepProgramChange)
+void TQZDesignableListForm::MoveCurrentRecord(const QString &column, const QString &picked)
 {
     if (picked.isEmpty() || picked == Query->fieldValue(column).toString())
         return;
@@ -195,9 +195,7 @@ void TQZDesignableListForm::MoveCurrentRecord(const QString &column, const QStri
         Query->ProgramChange = true;
         Query->EditData();
         Query->setFieldValue(column, picked);
-        Query->PostData();
-        if (!keepProgramChange)
-            Query->ProgramChange = false;
+        Query->PostData(); // clears ProgramChange
     } catch (...) {
         Query->ProgramChange = false;
         if (Query->isEditing())

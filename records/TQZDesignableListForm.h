@@ -99,8 +99,7 @@ protected:
     // Moves the current record to node `picked` through `column` as the
     // program's own change (no save checks); a failed move is cancelled.
     // No node picked, or the record's own node, moves nothing.
-    // `keepProgramChange` leaves the query marked after a successful move.
-    void MoveCurrentRecord(const QString &column, const QString &picked, bool keepProgramChange);
+    void MoveCurrentRecord(const QString &column, const QString &picked);
     // The tree's current node becomes the selected node (`selectedNode`,
     // `selectedId`, `selectedName`; a node without an id stands for
     // `rootId`). Without a node the list closes, the selection goes back to

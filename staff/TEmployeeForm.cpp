@@ -383,7 +383,7 @@ void TEmployeeForm::button_checkClick()
     if (platform::DialogPresenter::current().execDialog(DeptPicker) != QDialog::Accepted)
         return;
     // The move is the program's own change: no edit stamps, no save checks.
-    MoveCurrentRecord(QStringLiteral("COMPANY_ID"), DeptPicker->DeptID, false);
+    MoveCurrentRecord(QStringLiteral("COMPANY_ID"), DeptPicker->DeptID);
 }
 
 // ---- Documents and pictures -----------------------------------------------------------
