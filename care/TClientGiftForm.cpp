@@ -62,18 +62,7 @@ TClientGiftForm::TClientGiftForm(QWidget *owner) : TQZManagerForm(owner)
     Query->SetTableName(care::kGiftTable);
     Query->setUpdateObject(UpdateSQL1);
 
-    QyClientRegion = new TQZQuery(this);
-    QyClientRegion->setObjectName(QStringLiteral("QyClientRegion"));
-    QyClientRegion->setConnectionName(qz::QZCardDatabase);
-    QyClientRegion->setSql(QStringLiteral("SELECT  *  FROM  QZ_CLIENT_REGION_TABLE"));
-    QyClientFieldName = new TQZQuery(this);
-    QyClientFieldName->setObjectName(QStringLiteral("QyClientFieldName"));
-    QyClientFieldName->setConnectionName(qz::QZCardDatabase);
-    QyClientFieldName->setSql(QStringLiteral("SELECT  *  FROM  SYS_CLIENT_FIELD_TABLE ORDER BY FIELD_ORDER"));
-    platform::Field *region = Query->addField(QStringLiteral("CLIENT_REGION_NAME"), platform::FieldType::String, 20,
-                                              platform::FieldKind::Lookup);
-    region->setLookup(QyClientRegion, QStringLiteral("CLIENT_REGION_ID"), QStringLiteral("CLIENT_REGION_ID"),
-                      QStringLiteral("CLIENT_REGION_NAME"));
+    UseMemberQueries();
     auto refresh = [](platform::DataSet &) { shell::RefreshServerDateTime(); };
     Query->events().beforeEdit = refresh;
     Query->events().beforeInsert = refresh;

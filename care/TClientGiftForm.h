@@ -25,8 +25,6 @@ public:
     ~TClientGiftForm() override;
 
     platform::UpdateSql *UpStatus;
-    TQZQuery *QyClientRegion;
-    TQZQuery *QyClientFieldName;
     QPushButton *SpeedButton1, *SpeedButton2;
     bool AutoGiftId = false;
 

@@ -117,6 +117,20 @@ QString TQZManagerForm::ClientFieldCaption(const QString &column)
                            {column});
 }
 
+void TQZManagerForm::UseMemberQueries()
+{
+    QyClientRegion = new TQZQuery(this);
+    QyClientRegion->setObjectName(QStringLiteral("QyClientRegion"));
+    QyClientRegion->setSql(QStringLiteral("SELECT  *  FROM  QZ_CLIENT_REGION_TABLE"));
+    QyClientFieldName = new TQZQuery(this);
+    QyClientFieldName->setObjectName(QStringLiteral("QyClientFieldName"));
+    QyClientFieldName->setSql(QStringLiteral("SELECT  *  FROM  SYS_CLIENT_FIELD_TABLE ORDER BY FIELD_ORDER"));
+    platform::Field *region = Query->addField(QStringLiteral("CLIENT_REGION_NAME"), platform::FieldType::String, 20,
+                                              platform::FieldKind::Lookup);
+    region->setLookup(QyClientRegion, QStringLiteral("CLIENT_REGION_ID"), QStringLiteral("CLIENT_REGION_ID"),
+                      QStringLiteral("CLIENT_REGION_NAME"));
+}
+
 qz::TFieldsData TQZManagerForm::Column(const QString &name, const QString &caption, const char *type,
                                       const char *alias, const char *find, bool visible, const char *footer, int width,
                                       int moneyDigits, bool required)

@@ -169,6 +169,12 @@ public:
     // when the layout has rows but none for it, the fixed default when the
     // layout is empty.
     static QString ClientFieldCaption(const QString &column);
+    // The member queries of a manager over member rows, made by
+    // UseMemberQueries: the region names (behind the rows' lookup field
+    // CLIENT_REGION_NAME) and the member layout (captions, the member card).
+    TQZQuery *QyClientRegion = nullptr;
+    TQZQuery *QyClientFieldName = nullptr;
+    void UseMemberQueries();
     // One column description of a manager list: type "C"/"N"/"D", the find
     // alias and kind, shown or hidden, footer, display width, money cells
     // (digit count; width 21 for 12 digits), required.

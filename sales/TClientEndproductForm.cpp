@@ -82,24 +82,13 @@ TClientEndproductForm::TClientEndproductForm(QWidget *owner) : TQZManagerForm(ow
     Query->SetTableName(sales::kSaleTable);
     Query->setUpdateObject(UpdateSQL1);
 
-    QyClientRegion = new TQZQuery(this);
-    QyClientRegion->setObjectName(QStringLiteral("QyClientRegion"));
-    QyClientRegion->setConnectionName(qz::QZCardDatabase);
-    QyClientRegion->setSql(QStringLiteral("SELECT  *  FROM  QZ_CLIENT_REGION_TABLE"));
-    QyClientFieldName = new TQZQuery(this);
-    QyClientFieldName->setObjectName(QStringLiteral("QyClientFieldName"));
-    QyClientFieldName->setConnectionName(qz::QZCardDatabase);
-    QyClientFieldName->setSql(QStringLiteral("SELECT  *  FROM  SYS_CLIENT_FIELD_TABLE ORDER BY FIELD_ORDER"));
     QyEndProductType = new platform::Query(this);
     QyEndProductType->setObjectName(QStringLiteral("QyEndProductType"));
     QyEndProductType->setConnectionName(qz::QZCardDatabase);
     QyEndProductType->setSql(
         QStringLiteral("SELECT ENDPRODUCT_TYPE_ID,ENDPRODUCT_TYPE_NAME FROM  BOM_ENDPRODUCT_TYPE_TABLE"));
 
-    platform::Field *region = Query->addField(QStringLiteral("CLIENT_REGION_NAME"), platform::FieldType::String, 20,
-                                              platform::FieldKind::Lookup);
-    region->setLookup(QyClientRegion, QStringLiteral("CLIENT_REGION_ID"), QStringLiteral("CLIENT_REGION_ID"),
-                      QStringLiteral("CLIENT_REGION_NAME"));
+    UseMemberQueries();
     platform::Field *typeName = Query->addField(QStringLiteral("ENDPRODUCT_TYPE_NAME"), platform::FieldType::String,
                                                 20, platform::FieldKind::Lookup);
     typeName->setLookup(QyEndProductType, QStringLiteral("ENDPRODUCT_TYPE_ID"), QStringLiteral("ENDPRODUCT_TYPE_ID"),

@@ -34,8 +34,6 @@ public:
 
     platform::UpdateSql *UpStatus;
     platform::UpdateSql *UpMoney;
-    TQZQuery *QyClientRegion;
-    TQZQuery *QyClientFieldName;
     platform::Query *QyEndProductType;
     QPushButton *SpeedButton1, *SpeedButton4, *SpeedButton6, *SpeedButton2, *SpeedButton3;
 

@@ -62,18 +62,7 @@ TClientSellPayMoneyForm::TClientSellPayMoneyForm(QWidget *owner) : TQZManagerFor
     Query->SetTableName(sales::kPayTable);
     Query->setUpdateObject(UpdateSQL1);
 
-    QyClientRegion = new TQZQuery(this);
-    QyClientRegion->setObjectName(QStringLiteral("QyClientRegion"));
-    QyClientRegion->setConnectionName(qz::QZCardDatabase);
-    QyClientRegion->setSql(QStringLiteral("SELECT  *  FROM  QZ_CLIENT_REGION_TABLE"));
-    QyClientFieldName = new TQZQuery(this);
-    QyClientFieldName->setObjectName(QStringLiteral("QyClientFieldName"));
-    QyClientFieldName->setConnectionName(qz::QZCardDatabase);
-    QyClientFieldName->setSql(QStringLiteral("SELECT  *  FROM  SYS_CLIENT_FIELD_TABLE ORDER BY FIELD_ORDER"));
-    platform::Field *region = Query->addField(QStringLiteral("CLIENT_REGION_NAME"), platform::FieldType::String, 20,
-                                              platform::FieldKind::Lookup);
-    region->setLookup(QyClientRegion, QStringLiteral("CLIENT_REGION_ID"), QStringLiteral("CLIENT_REGION_ID"),
-                      QStringLiteral("CLIENT_REGION_NAME"));
+    UseMemberQueries();
 
     DBGrid1->OnApplyCellAttr = [this](QObject *, platform::Field *, platform::DataGrid::Cell &cell) {
         if (cell.row < 0 || !Query->isActive())

@@ -23,8 +23,6 @@ public:
     ~TClientSellPayMoneyForm() override;
 
     platform::UpdateSql *UpStatus;
-    TQZQuery *QyClientRegion;
-    TQZQuery *QyClientFieldName;
     QPushButton *SpeedButton1, *SpeedButton2, *SpeedButton3, *SpeedButton4;
 
     qz::TFieldsDataArrayPtr Columns() const { return m_fields; }
