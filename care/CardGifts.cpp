@@ -1,4 +1,6 @@
 #include "care/CardGifts.h"
+
+#include "records/StatusChange.h"
 #include "shell/options/Options.h"
 
 #include "core/Common.h"
@@ -151,70 +153,31 @@ bool GiveCardGift(TQZQuery *gifts, platform::UpdateSql *statusSql, platform::Upd
 {
     if (!gifts || !gifts->isActive() || gifts->isEmpty() || gifts->isEditing())
         return false;
-    TSetStatusForm statusForm;
-    statusForm.QZComboBox1->addItems({kGiftNotGiven, kGiftIsGiven});
-    const QString oldStatus = gifts->fieldByName(QStringLiteral("STATUS"))->text();
-    if (preselect)
-        statusForm.CurrentStatus = oldStatus;
-    if (platform::DialogPresenter::current().execDialog(&statusForm) != QDialog::Accepted)
-        return false;
-    const QString chosen = statusForm.QZComboBox1->currentText();
-    if (chosen.isEmpty() || chosen == oldStatus)
-        return false;
-
     const QString client =
         clientRecordId.isEmpty() ? gifts->fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->text() : clientRecordId;
-    const QStringList verifyFields{QStringLiteral("STATUS"), QStringLiteral("VERIFY_NAME"),
-                                   QStringLiteral("VERIFY_DATE")};
-    QStringList oldValues;
-    for (const QString &f : verifyFields)
-        oldValues << gifts->fieldByName(f)->text();
-
-    bool changed = false;
-    bool written = false;
     double points = 0;
-    if (statusSql)
-        gifts->setUpdateObject(statusSql);
-    try {
-        platform::Transaction tx(qz::QZCardDatabase);
-        gifts->WorkDate = shell::TodayText(); // the date of the change itself
-        gifts->VerifyRecord(chosen);
-        written = gifts->SaveDone();
-        if (written && gifts->fieldByName(QStringLiteral("STATUS"))->text() == chosen && !gifts->isEditing() &&
-            allTotals) {
+    records::StatusChange change;
+    change.first = kGiftNotGiven;
+    change.second = kGiftIsGiven;
+    change.preselect = preselect ? shell::StatusPreselect::Other : shell::StatusPreselect::None;
+    change.statusSql = statusSql;
+    change.fullSql = fullSql;
+    change.sayNotTaken = false;
+    change.writeMore = [&](const QString &) {
+        if (allTotals) {
             sales::ClientTotals totals;
-            if (sales::WriteClientTotals(client, true, &totals)) {
-                points = totals.integral;
-                tx.commit();
-                changed = true;
-            }
-        } else if (written && gifts->fieldByName(QStringLiteral("STATUS"))->text() == chosen && !gifts->isEditing()) {
-            // Only the points follow a gift; the money totals stay as they are.
-            points = sales::ComputeClientTotals(client).integral;
-            if (qz::ExecSQL(qz::QZCardDatabase,
-                            QStringLiteral("UPDATE QZ_CLIENT_TABLE SET CLIENT_INTEGRAL = ? WHERE CLIENT_RECORD_ID = ?"),
-                            {points, client})) {
-                tx.commit();
-                changed = true;
-            }
+            if (!sales::WriteClientTotals(client, true, &totals))
+                return false;
+            points = totals.integral;
+            return true;
         }
-    } catch (...) {
-    }
-    if (gifts->isEditing()) {
-        try {
-            gifts->CancelData();
-        } catch (...) {
-        }
-    }
-    // The status write was rolled back with the points: the list shows the old status.
-    if (written && !changed) {
-        try {
-            qz::restoreFieldsInMemory(gifts, verifyFields, oldValues);
-        } catch (...) {
-        }
-    }
-    if (fullSql)
-        gifts->setUpdateObject(fullSql);
+        // Only the points follow a gift; the money totals stay as they are.
+        points = sales::ComputeClientTotals(client).integral;
+        return qz::ExecSQL(qz::QZCardDatabase,
+                           QStringLiteral("UPDATE QZ_CLIENT_TABLE SET CLIENT_INTEGRAL = ? WHERE CLIENT_RECORD_ID = ?"),
+                           {points, client});
+    };
+    const bool changed = records::ChangeStatus(gifts, change);
     if (changed && clientQuery && clientQuery->isActive() && !clientQuery->isEmpty()
         && clientQuery->HasField(QStringLiteral("CLIENT_RECORD_ID"))
         && clientQuery->HasField(QStringLiteral("CLIENT_INTEGRAL"))

@@ -157,17 +157,11 @@ bool ChangeReminderStatus(TQZQuery *reminders, const TUserRights &rights, bool p
     if (!CheckReminderOwner(reminders, rights, false))
         return false;
     const QString current = fieldText(reminders, "STATUS");
-    TSetStatusForm picker(owner);
-    picker.QZComboBox1->addItem(kAwakeValid);
-    picker.QZComboBox1->addItem(kAwakeVoid);
-    if (preselectOther)
-        picker.CurrentStatus = current;
-    else
-        picker.QZComboBox1->setCurrentIndex(-1);
-    if (platform::DialogPresenter::current().execDialog(&picker) != QDialog::Accepted)
-        return false;
-    const QString chosen = picker.QZComboBox1->currentText();
-    if (chosen.isEmpty() || chosen == current)
+    const QString chosen = shell::AskStatus(kAwakeValid, kAwakeVoid, current,
+                                            preselectOther ? shell::StatusPreselect::Other
+                                                           : shell::StatusPreselect::None,
+                                            owner);
+    if (chosen.isEmpty())
         return false;
     reminders->VerifyRecord(chosen);
     return true;

@@ -1,5 +1,7 @@
 #include "products/StockIn.h"
 
+#include "records/StatusChange.h"
+
 #include "core/Common.h"
 #include "core/FindDialogs.h"
 #include "core/FooterValue.h"
@@ -192,71 +194,21 @@ QString FindConditionOf(const qz::TFindFormDialog &dialog)
 bool VerifyStockIn(TQZQuery *query, const StockInKind &k, platform::UpdateSql *statusSql,
                    platform::UpdateSql *fullSql)
 {
-    if (!query || !query->isActive() || query->isEmpty() || query->isEditing())
-        return false;
-    TSetStatusForm statusForm;
-    statusForm.QZComboBox1->addItems({kUnverified, kVerified});
-    const QString oldStatus = query->fieldByName(QStringLiteral("STATUS"))->text();
-    statusForm.CurrentStatus = oldStatus;
     TErrorMsgForm messages;
-    if (platform::DialogPresenter::current().execDialog(&statusForm) != QDialog::Accepted)
-        return false;
-    const QString chosen = statusForm.QZComboBox1->currentText();
-    if (chosen == oldStatus)
-        return false;
-
-    const QStringList verifyFields{QStringLiteral("STATUS"), QStringLiteral("VERIFY_NAME"),
-                                   QStringLiteral("VERIFY_DATE")};
-    QStringList oldValues;
-    for (const QString &f : verifyFields)
-        oldValues << query->fieldByName(f)->text();
-
-    bool changed = false;
-    bool written = false;
-    std::exception_ptr failure;
-    query->setUpdateObject(statusSql);
-    try {
-        platform::Transaction tx(qz::QZCardDatabase);
-        query->VerifyRecord(chosen);
-        written = query->SaveDone();
-        if (written) {
-            if (query->fieldByName(QStringLiteral("STATUS"))->text() != chosen || query->isEditing()) {
-                qz::ShowWarningMessage(QStringLiteral("审核过程发生错误"));
-            } else {
-                const QString name = query->fieldByName(k.nameColumn)->text();
-                const QString number = query->fieldByName(k.numberColumn)->text();
-                if (k.adjustStock(&messages, name, number, chosen == kVerified)) {
-                    tx.commit();
-                    changed = true;
-                }
-            }
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (query->isEditing()) {
-        try {
-            query->CancelData();
-        } catch (...) {
-        }
-    }
-    // A status write that was rolled back must not show in the list.
-    if (written && !changed) {
-        try {
-            qz::restoreFieldsInMemory(query, verifyFields, oldValues);
-        } catch (...) {
-        }
-    }
-    query->setUpdateObject(fullSql);
-    messages.showIfAny();
-    if (failure) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const platform::Abort &) {
-            // The query has said what went wrong.
-        }
-    }
-    return changed;
+    records::StatusChange change;
+    change.first = kUnverified;
+    change.second = kVerified;
+    change.statusSql = statusSql;
+    change.fullSql = fullSql;
+    change.stampToday = false;
+    change.reportErrors = true;
+    change.writeMore = [&](const QString &chosen) {
+        const QString name = query->fieldByName(k.nameColumn)->text();
+        const QString number = query->fieldByName(k.numberColumn)->text();
+        return k.adjustStock(&messages, name, number, chosen == kVerified);
+    };
+    change.finished = [&] { messages.showIfAny(); };
+    return records::ChangeStatus(query, change);
 }
 
 void ColorUnverifiedGreen(platform::DataSet *dataSet, int row, QColor &background, QColor &foreground,

@@ -1,5 +1,7 @@
 #include "products/TShowIntoEndProductForm.h"
 
+#include "records/StatusChange.h"
+
 #include "ui_TShowIntoEndProductForm.h"
 
 #include "core/Common.h"
@@ -387,51 +389,17 @@ void TShowIntoItemForm::button_OkClick()
 {
     if (!Rights.Verify || !Query->isActive() || Query->isEmpty() || Query->isEditing())
         return;
-    TSetStatusForm statusForm;
-    statusForm.QZComboBox1->addItems({products::kUnverified, products::kVerified});
-    const QString oldStatus = Query->fieldByName(QStringLiteral("STATUS"))->text();
-    statusForm.CurrentStatus = oldStatus;
-    qz::ForceFocusWindow(&statusForm);
-    if (platform::DialogPresenter::current().execDialog(&statusForm) != QDialog::Accepted)
-        return;
-    const QString chosen = statusForm.QZComboBox1->currentText();
-    if (chosen == oldStatus)
-        return;
-    const QStringList verifyFields{QStringLiteral("STATUS"), QStringLiteral("VERIFY_NAME"),
-                                   QStringLiteral("VERIFY_DATE")};
-    QStringList oldValues;
-    for (const QString &f : verifyFields)
-        oldValues << Query->fieldByName(f)->text();
-    const QString oldStock = Label11->text();
-
     // Status and stock go together: a stock step that fails leaves both as they were.
-    bool written = false;
-    bool changed = false;
-    std::exception_ptr failure;
-    try {
-        platform::Transaction tx(qz::QZCardDatabase);
-        Query->VerifyRecord(chosen);
-        written = Query->SaveDone();
-        if (written && stockStep(chosen == products::kVerified)) {
-            tx.commit();
-            changed = true;
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (written && !changed) {
-        try {
-            qz::restoreFieldsInMemory(Query, verifyFields, oldValues);
-        } catch (...) {
-        }
-        Label11->setText(oldStock);
-    }
-    if (failure) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const platform::Abort &) {
-        }
-    }
+    const QString oldStock = Label11->text();
+    records::StatusChange change;
+    change.first = products::kUnverified;
+    change.second = products::kVerified;
+    change.stampToday = false;
+    change.sayNotTaken = false;
+    change.reportErrors = true;
+    change.writeMore = [this](const QString &chosen) { return stockStep(chosen == products::kVerified); };
+    change.rolledBack = [this, oldStock] { Label11->setText(oldStock); };
+    records::ChangeStatus(Query, change);
 }
 
 void TShowIntoItemForm::Button_PrintClick()

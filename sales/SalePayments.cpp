@@ -1,5 +1,7 @@
 #include "sales/SalePayments.h"
 
+#include "records/StatusChange.h"
+
 #include "core/Common.h"
 #include "core/Globals.h"
 #include "core/Money.h"
@@ -9,19 +11,15 @@
 #include "core/TableStatements.h"
 #include "platform/data/Errors.h"
 #include "platform/data/Field.h"
-#include "platform/data/Transaction.h"
 #include "platform/data/UpdateSql.h"
 #include "platform/ui/DialogPresenter.h"
-#include "shell/options/Options.h"
 #include "sales/SaleRecord.h"
 #include "sales/SaleVerify.h"
 #include "shell/pickers/TSelectEditForm.h"
 #include "shell/pickers/TSelectEmployeeForm.h"
-#include "shell/pickers/TSetStatusForm.h"
 
 #include <QSqlQuery>
 
-#include <exception>
 
 namespace sales {
 
@@ -201,75 +199,23 @@ bool VerifyPayment(TQZQuery *payments, platform::UpdateSql *statusSql, platform:
 {
     if (!payments || !payments->isActive() || payments->isEmpty() || payments->isEditing())
         return false;
-    TSetStatusForm statusForm;
-    statusForm.QZComboBox1->addItems({kUnverified, kVerified});
-    const QString oldStatus = payments->fieldByName(QStringLiteral("STATUS"))->text();
-    if (preselect == StatusPreselect::Other)
-        statusForm.CurrentStatus = oldStatus;
-    else
-        statusForm.QZComboBox1->setCurrentIndex(-1);
-    if (platform::DialogPresenter::current().execDialog(&statusForm) != QDialog::Accepted)
-        return false;
-    const QString chosen = statusForm.QZComboBox1->currentText();
-    if (chosen == oldStatus || chosen.isEmpty())
-        return false;
-
     const QString sale = payments->fieldByName(QStringLiteral("SELL_RECORD_ID"))->text();
     const QString client = payments->fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->text();
-    const QStringList verifyFields{QStringLiteral("STATUS"), QStringLiteral("VERIFY_NAME"),
-                                   QStringLiteral("VERIFY_DATE")};
-    QStringList oldValues;
-    for (const QString &f : verifyFields)
-        oldValues << payments->fieldByName(f)->text();
-
-    bool changed = false;
-    bool written = false;
     SalePayment amounts;
-    std::exception_ptr failure;
-    payments->setUpdateObject(statusSql);
-    try {
-        platform::Transaction tx(qz::QZCardDatabase);
-        payments->WorkDate = shell::TodayText(); // the date of the verification itself
-        payments->VerifyRecord(chosen);
-        written = payments->SaveDone();
-        if (written) {
-            if (payments->fieldByName(QStringLiteral("STATUS"))->text() != chosen || payments->isEditing()) {
-                qz::ShowWarningMessage(QStringLiteral("审核过程发生错误"));
-            } else if (RecomputeSalePayment(sale, client, &amounts)) {
-                tx.commit();
-                changed = true;
-            }
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (payments->isEditing()) {
-        try {
-            payments->CancelData();
-        } catch (...) {
-        }
-    }
-    if (written && !changed) {
-        try {
-            qz::restoreFieldsInMemory(payments, verifyFields, oldValues);
-        } catch (...) {
-        }
-    }
-    payments->setUpdateObject(fullSql);
-    if (changed) {
-        showSalePayment(saleQuery, sale, amounts);
-        ShowClientTotals(clientQuery, client, ComputeClientTotals(client), false);
-        if (result)
-            *result = amounts;
-    }
-    if (failure) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const platform::Abort &) {
-        } catch (const std::exception &) {
-        }
-    }
-    return changed;
+    records::StatusChange change;
+    change.first = kUnverified;
+    change.second = kVerified;
+    change.preselect = preselect;
+    change.statusSql = statusSql;
+    change.fullSql = fullSql;
+    change.writeMore = [&](const QString &) { return RecomputeSalePayment(sale, client, &amounts); };
+    if (!records::ChangeStatus(payments, change))
+        return false;
+    showSalePayment(saleQuery, sale, amounts);
+    ShowClientTotals(clientQuery, client, ComputeClientTotals(client), false);
+    if (result)
+        *result = amounts;
+    return true;
 }
 
 bool PickPaymentListValue(platform::DataSet *payment, const std::function<bool()> &editing, const QString &column,

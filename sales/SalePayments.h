@@ -11,6 +11,7 @@
 // kept and the payment shows its old status again.
 
 #include "core/Descriptors.h"
+#include "shell/pickers/TSetStatusForm.h"
 
 #include <QString>
 #include <QStringList>
@@ -59,7 +60,7 @@ bool RecomputeSalePayment(const QString &sellRecordId, const QString &clientReco
 
 // How the status window starts: nothing chosen (payments of one sale and of
 // one member) or the status other than the current one preselected.
-enum class StatusPreselect { None, Other };
+using StatusPreselect = shell::StatusPreselect;
 
 // "审核[F3]" on the current payment of `payments`. The sale and member are
 // the payment row's. When given, `saleQuery` (standing on the sale) and

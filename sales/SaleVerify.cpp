@@ -1,5 +1,7 @@
 #include "sales/SaleVerify.h"
 
+#include "records/StatusChange.h"
+
 #include "core/Common.h"
 #include "core/Globals.h"
 #include "core/Money.h"
@@ -125,73 +127,22 @@ bool VerifySale(TQZQuery *sale, platform::UpdateSql *statusSql, platform::Update
 {
     if (!sale || !sale->isActive() || sale->isEmpty() || sale->isEditing())
         return false;
-    TSetStatusForm statusForm;
-    statusForm.QZComboBox1->addItems({kUnverified, kVerified});
-    const QString oldStatus = sale->fieldByName(QStringLiteral("STATUS"))->text();
-    statusForm.CurrentStatus = oldStatus;
-    TErrorMsgForm messages;
-    if (platform::DialogPresenter::current().execDialog(&statusForm) != QDialog::Accepted)
-        return false;
-    const QString chosen = statusForm.QZComboBox1->currentText();
-    if (chosen == oldStatus || chosen.isEmpty())
-        return false;
-
     const QString client =
         clientRecordId.isEmpty() ? sale->fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->text() : clientRecordId;
-    const QStringList verifyFields{QStringLiteral("STATUS"), QStringLiteral("VERIFY_NAME"),
-                                   QStringLiteral("VERIFY_DATE")};
-    QStringList oldValues;
-    for (const QString &f : verifyFields)
-        oldValues << sale->fieldByName(f)->text();
-
-    bool changed = false;
-    bool written = false;
+    TErrorMsgForm messages;
     ClientTotals totals;
-    std::exception_ptr failure;
-    sale->setUpdateObject(statusSql);
-    try {
-        platform::Transaction tx(qz::QZCardDatabase);
-        sale->WorkDate = shell::TodayText(); // the date of the verification itself
-        sale->VerifyRecord(chosen);
-        written = sale->SaveDone();
-        if (written) {
-            if (sale->fieldByName(QStringLiteral("STATUS"))->text() != chosen || sale->isEditing()) {
-                qz::ShowWarningMessage(QStringLiteral("审核过程发生错误"));
-            } else if (RecomputeClientTotals(&messages, sale, client, chosen == kVerified, &totals)) {
-                tx.commit();
-                changed = true;
-            }
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (sale->isEditing()) {
-        try {
-            sale->CancelData();
-        } catch (...) {
-        }
-    }
-    // The status write was rolled back with the rest: the list shows the old one.
-    if (written && !changed) {
-        try {
-            qz::restoreFieldsInMemory(sale, verifyFields, oldValues);
-        } catch (...) {
-        }
-    }
-    sale->setUpdateObject(fullSql);
+    records::StatusChange change;
+    change.first = kUnverified;
+    change.second = kVerified;
+    change.statusSql = statusSql;
+    change.fullSql = fullSql;
+    change.writeMore = [&](const QString &chosen) {
+        return RecomputeClientTotals(&messages, sale, client, chosen == kVerified, &totals);
+    };
+    change.finished = [&] { messages.showIfAny(); };
+    const bool changed = records::ChangeStatus(sale, change);
     if (changed)
         ShowClientTotals(clientQuery, client, totals, true);
-    messages.showIfAny();
-    if (failure) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const platform::Abort &) {
-            // The query has said what went wrong.
-        } catch (const std::exception &) {
-            // An error in the middle of the verification ends it quietly;
-            // nothing of it was kept.
-        }
-    }
     return changed;
 }
 

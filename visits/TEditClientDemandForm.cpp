@@ -447,17 +447,10 @@ void TEditClientDemandForm::Button_CheckClick()
     if (!hasRow())
         return;
     const QString current = textOf(EditDataSet.data(), QStringLiteral("STATUS"));
-    TSetStatusForm form(this);
-    form.QZComboBox1->clear();
-    form.QZComboBox1->addItems({visits::kStatusNew, visits::kStatusVerified});
-    form.CurrentStatus = current;
-    qz::ForceFocusWindow(&form);
-    if (platform::DialogPresenter::current().execDialog(&form) == QDialog::Accepted) {
-        const QString chosen = form.QZComboBox1->currentText();
-        if (chosen == current)
-            return;
+    const QString chosen =
+        shell::AskStatus(visits::kStatusNew, visits::kStatusVerified, current, shell::StatusPreselect::Other, this);
+    if (!chosen.isEmpty())
         EditDataSet->VerifyRecord(chosen);
-    }
     ShowStatusPanel();
 }
 

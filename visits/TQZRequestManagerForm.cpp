@@ -353,13 +353,9 @@ void TQZRequestManagerForm::button_checkClick()
         return;
     TQZManagerForm::button_checkClick();
     const QString current = Query->fieldValue(QStringLiteral("STATUS")).toString();
-    TSetStatusForm form(this);
-    form.QZComboBox1->addItems({visits::kStatusNew, visits::kStatusVerified});
-    form.CurrentStatus = current;
-    if (platform::DialogPresenter::current().execDialog(&form) != QDialog::Accepted)
-        return;
-    const QString status = form.QZComboBox1->currentText();
-    if (!status.isEmpty() && status != current)
+    const QString status =
+        shell::AskStatus(visits::kStatusNew, visits::kStatusVerified, current, shell::StatusPreselect::Other, this);
+    if (!status.isEmpty())
         Query->VerifyRecord(status);
 }
 

@@ -3,6 +3,7 @@
 #include "core/Common.h"
 #include "core/Globals.h"
 #include "core/QZEdits.h"
+#include "platform/ui/DialogPresenter.h"
 #include "ui_TSetStatusForm.h"
 
 #include <QLabel>
@@ -50,3 +51,23 @@ void TSetStatusForm::Button_okClick()
 
 // Esc presses the OK button, as the window was laid out.
 void TSetStatusForm::reject() { Button_okClick(); }
+
+namespace shell {
+
+QString AskStatus(const QString &first, const QString &second, const QString &current, StatusPreselect preselect,
+                  QWidget *owner)
+{
+    TSetStatusForm form(owner);
+    form.QZComboBox1->clear();
+    form.QZComboBox1->addItems({first, second});
+    if (preselect == StatusPreselect::Other)
+        form.CurrentStatus = current;
+    else
+        form.QZComboBox1->setCurrentIndex(-1);
+    if (platform::DialogPresenter::current().execDialog(&form) != QDialog::Accepted)
+        return {};
+    const QString chosen = form.QZComboBox1->currentText();
+    return chosen == current ? QString() : chosen;
+}
+
+} // namespace shell

@@ -4,6 +4,7 @@
 // the caller reads the combo's text.
 
 #include <QDialog>
+#include <QString>
 #include <memory>
 
 namespace Ui {
@@ -36,3 +37,18 @@ protected:
 private:
     std::unique_ptr<Ui::TSetStatusForm> ui;
 };
+
+namespace shell {
+
+// How the status question starts: nothing chosen, or the status other than
+// the row's own preselected.
+enum class StatusPreselect { None, Other };
+
+// The status question of every verifying window: "状态选择窗口" offering
+// `first` and `second` in that order. The chosen status, or an empty text
+// when the window was cancelled or the row's own status `current` chosen
+// (nothing to change).
+QString AskStatus(const QString &first, const QString &second, const QString &current, StatusPreselect preselect,
+                  QWidget *owner = nullptr);
+
+} // namespace shell

@@ -9,6 +9,7 @@
 #include "care/CardGifts.h"
 #include "care/TClientGiftForm.h"
 #include "care/TSelectClientGiftShowEditForm.h"
+#include "care/TShowCardGiftForm.h"
 #include "core/Common.h"
 #include "core/FindDialogs.h"
 #include "core/Globals.h"
@@ -25,6 +26,7 @@
 #include "support/GrantRights.h"
 #include "support/TempDataRoot.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
 #include <QLabel>
@@ -59,6 +61,7 @@ private slots:
     void firstGiftOfYearIsSerialOne();
     void typedValueKeepsItsValue();
     void regionListsDescendantsAfterFind();
+    void memberWindowPreselectsNoStatus();
 
 private:
     void answer(std::function<int(QDialog *)> next = {})
@@ -81,6 +84,45 @@ private:
             return int(QDialog::Accepted);
         });
     }
+    // Runs `step` in the member's gift window (0) or in the manager's gift
+    // dialog (1), the window shown and active, with the gift data set; the
+    // dialogs opened meanwhile go to m_inner.
+    void inGiftWindow(int window, const std::function<void(QWidget *, TQZQuery *)> &step)
+    {
+        auto inner = [this](QDialog *d) { return m_inner ? m_inner(d) : int(QDialog::Rejected); };
+        if (window == 0) {
+            m_presenter.dialogHandler = inner;
+            TQZQuery client;
+            client.setConnectionName(qz::QZCardDatabase);
+            client.setSql(QStringLiteral("SELECT * FROM QZ_CLIENT_TABLE WHERE CLIENT_RECORD_ID = 'C1'"));
+            client.setCachedUpdates(true);
+            client.open();
+            TShowCardGiftForm form;
+            form.ClientQuery = &client;
+            form.show();
+            QApplication::setActiveWindow(&form);
+            step(&form, form.Query);
+            if (form.Query->isEditing())
+                form.Query->CancelData();
+            return;
+        }
+        answer();
+        TClientGiftForm m;
+        m.show();
+        answer([&](QDialog *d) {
+            auto *dialog = qobject_cast<TSelectClientGiftShowEditForm *>(d);
+            if (!dialog)
+                return inner(d);
+            dialog->show();
+            QApplication::setActiveWindow(dialog);
+            step(dialog, m.Query);
+            if (m.Query->isEditing())
+                dialog->button_cancelClick();
+            return int(QDialog::Rejected);
+        });
+        m.button_editClick();
+    }
+    std::function<int(QDialog *)> m_inner;
     std::unique_ptr<TempDataRoot> m_root;
     platform::RecordingDialogPresenter m_presenter;
 };
@@ -262,6 +304,29 @@ void TestGiftManager::regionListsDescendantsAfterFind()
     QCOMPARE(m.Query->recordCount(), 2);
     m.QZTreeView->setCurrentItem(root);
     QCOMPARE(m.Query->recordCount(), 3);
+}
+
+// The member's own gift window asks for the status with nothing chosen, so
+// that OK without a choice changes nothing.
+void TestGiftManager::memberWindowPreselectsNoStatus()
+{
+    addGift("202600000001", "C1", 10, care::kGiftNotGiven);
+    QString shown = QStringLiteral("<not asked>");
+    inGiftWindow(0, [&](QWidget *form, TQZQuery *) {
+        m_inner = [&](QDialog *d) {
+            if (auto *status = qobject_cast<TSetStatusForm *>(d)) {
+                shown = status->CurrentStatus + "|" + status->QZComboBox1->currentText();
+                status->Button_okClick(); // OK without a choice
+                return d->result();
+            }
+            return int(QDialog::Rejected);
+        };
+        static_cast<TShowCardGiftForm *>(form)->button_OkClick();
+        m_inner = {};
+    });
+    QCOMPARE(shown, QStringLiteral("|"));
+    QVERIFY(m_presenter.texts().contains(QStringLiteral("必须选择状态")));
+    QCOMPARE(value("SELECT STATUS || IFNULL(VERIFY_NAME, '-') FROM QZ_CLIENT_GIFT_TABLE"), QStringLiteral("未赠送-"));
 }
 
 QTEST_MAIN(TestGiftManager)
