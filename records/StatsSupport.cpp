@@ -63,14 +63,16 @@ MemberCaptions ReadMemberCaptions(TQZQuery *layout)
     return c;
 }
 
-void MarkRowsWithStatus(TQZNDBGrid *grid, TQZQuery *query, const QString &status, QWidget *window)
+void MarkRowsWithStatus(TQZNDBGrid *grid, TQZQuery *query, const QString &status, QWidget *window, unsigned bgr)
 {
-    grid->OnApplyCellAttr = [query, status, window](QObject *, platform::Field *, platform::DataGrid::Cell &cell) {
+    grid->OnApplyCellAttr = [query, status, window, bgr](QObject *, platform::Field *,
+                                                         platform::DataGrid::Cell &cell) {
         if (cell.row < 0 || !query->isActive())
             return;
-        if (query->rowText(cell.row, query->fieldByName(QStringLiteral("STATUS"))) != status)
+        const platform::Field *field = query->findField(QStringLiteral("STATUS"));
+        if (!field || query->rowText(cell.row, field) != status)
             return;
-        const QColor colour = qz::colorFromBgr(0xDCFFD0);
+        const QColor colour = qz::colorFromBgr(bgr);
         if (cell.selected) {
             cell.foreground = colour;
         } else {

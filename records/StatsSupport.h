@@ -69,9 +69,11 @@ QString TextEquals(const QString &column, const QString &value);
 bool PickPhoneFilter(QWidget *owner, QString &value, QString &id, const QString &alias);
 
 // Colours the rows of `grid` whose STATUS is `status` (the unverified or
-// not yet given rows of the drill-down and payment lists): light green
-// behind the row, or as the text colour of a selected row.
-void MarkRowsWithStatus(TQZNDBGrid *grid, TQZQuery *query, const QString &status, QWidget *window);
+// not yet given rows of the drill-down, payment and manager lists): the
+// colour (blue-green-red, light green unless given) behind the row, or as
+// the text colour of a selected row.
+void MarkRowsWithStatus(TQZNDBGrid *grid, TQZQuery *query, const QString &status, QWidget *window,
+                        unsigned bgr = 0xDCFFD0);
 
 // Shows a drill-down list modally, brought to the front.
 void ShowDrillDownList(QDialog *list);

@@ -12,11 +12,8 @@
 #include "platform/data/Errors.h"
 #include "platform/data/Field.h"
 #include "platform/data/UpdateSql.h"
-#include "platform/ui/DialogPresenter.h"
 #include "sales/SaleRecord.h"
 #include "sales/SaleVerify.h"
-#include "shell/pickers/TSelectEditForm.h"
-#include "shell/pickers/TSelectEmployeeForm.h"
 
 #include <QSqlQuery>
 
@@ -93,6 +90,38 @@ qz::TFieldsDataArrayPtr PaymentFields()
             << column("CLIENT_RECORD_ID", QString(), "C", true, false)
             << column("PAY_RECORD_ID", QStringLiteral("记录编号"), "C", true, false);
     return fields;
+}
+
+QString PaymentSelectList(const qz::TFieldsDataArray &fields, const QString &paymentAlias, const QString &memberAlias)
+{
+    const QStringList payment = PaymentColumns();
+    const QStringList member =
+        memberAlias.isEmpty() ? QStringList() : qz::TableColumns(QStringLiteral("QZ_CLIENT_TABLE"));
+    auto prefixed = [](const QString &alias, const QString &column) {
+        return alias.isEmpty() ? column : alias + QLatin1Char('.') + column;
+    };
+    QStringList list, taken;
+    for (const qz::TFieldsData &f : fields) {
+        const QString name = f.FieldName.toUpper();
+        if (taken.contains(name))
+            continue;
+        if (payment.contains(name, Qt::CaseInsensitive))
+            list << prefixed(paymentAlias, name);
+        else if (member.contains(name, Qt::CaseInsensitive))
+            list << prefixed(memberAlias, name);
+        else
+            continue;
+        taken << name;
+    }
+    for (const QString &column : payment)
+        if (!taken.contains(column.toUpper()))
+            list << prefixed(paymentAlias, column);
+    return list.join(QLatin1Char(','));
+}
+
+QString PaymentListSql()
+{
+    return QStringLiteral("SELECT ") + PaymentSelectList(*PaymentFields()) + QStringLiteral(" FROM ") + kPayTable;
 }
 
 qz::TInsertDataArrayPtr PaymentInserts()
@@ -215,37 +244,6 @@ bool VerifyPayment(TQZQuery *payments, platform::UpdateSql *statusSql, platform:
     ShowClientTotals(clientQuery, client, ComputeClientTotals(client), false);
     if (result)
         *result = amounts;
-    return true;
-}
-
-bool PickPaymentListValue(platform::DataSet *payment, const std::function<bool()> &editing, const QString &column,
-                          const QString &caption, const QString &table)
-{
-    if (!editing())
-        return false;
-    TSelectEditForm form;
-    if (!form.SetLookupTable(column, caption, table))
-        return false;
-    form.Query->OpenData();
-    if (platform::DialogPresenter::current().execDialog(&form) != QDialog::Accepted)
-        return false;
-    if (!form.Query->isActive() || form.Query->isEmpty() || !editing())
-        return false;
-    payment->fieldByName(column)->setText(form.Query->fieldByName(column)->text());
-    return true;
-}
-
-bool PickPaymentCollector(platform::DataSet *payment, const std::function<bool()> &editing, TSelectEmployeeForm *picker)
-{
-    if (!editing() || !picker)
-        return false;
-    picker->NodeOnly = true;
-    if (platform::DialogPresenter::current().execDialog(picker) == QDialog::Accepted) {
-        TQZQuery *list = picker->Query_Select;
-        if (list && list->isActive() && !list->isEmpty() && editing())
-            payment->fieldByName(QStringLiteral("PAY_EMPLOYEE_NAME"))
-                ->setText(list->fieldByName(QStringLiteral("EMPLOYEE_NAME"))->text());
-    }
     return true;
 }
 

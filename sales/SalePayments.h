@@ -16,10 +16,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 class TQZQuery;
-class TSelectEmployeeForm;
 namespace platform {
 class DataSet;
 class UpdateSql;
@@ -40,6 +37,15 @@ void SetupPaymentStatusSql(platform::UpdateSql *sql);
 
 // The columns of the payment lists (per sale and per member).
 qz::TFieldsDataArrayPtr PaymentFields();
+// The select list of a payment statement in the order of `fields`, so that
+// a list without a saved layout shows its columns in that order: each
+// listed column of the payment table (after `paymentAlias` and a dot when
+// given) or of the member table (after `memberAlias`, only when given),
+// then the payment columns the list leaves out.
+QString PaymentSelectList(const qz::TFieldsDataArray &fields, const QString &paymentAlias = QString(),
+                          const QString &memberAlias = QString());
+// "SELECT <the list of PaymentFields()> FROM QZ_CLIENT_PAY_MONEY_TABLE".
+QString PaymentListSql();
 // Generated values on add (taken from CurrentUserName and ServerDate now).
 qz::TInsertDataArrayPtr PaymentInserts();
 qz::TEditDataArrayPtr PaymentEdits();
@@ -69,14 +75,5 @@ using StatusPreselect = shell::StatusPreselect;
 bool VerifyPayment(TQZQuery *payments, platform::UpdateSql *statusSql, platform::UpdateSql *fullSql,
                    StatusPreselect preselect, TQZQuery *saleQuery = nullptr, TQZQuery *clientQuery = nullptr,
                    SalePayment *result = nullptr);
-
-// The pick buttons of a payment's edit panel (the payments list and the
-// payment dialog), each acting only while `editing` holds, before and after
-// the pick. A value of the list table `table` into `column` (true when one
-// was written); the collector, an employee of the picker's node, into
-// PAY_EMPLOYEE_NAME (true when the picker was shown).
-bool PickPaymentListValue(platform::DataSet *payment, const std::function<bool()> &editing, const QString &column,
-                          const QString &caption, const QString &table);
-bool PickPaymentCollector(platform::DataSet *payment, const std::function<bool()> &editing, TSelectEmployeeForm *picker);
 
 } // namespace sales

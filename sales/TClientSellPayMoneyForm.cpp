@@ -40,9 +40,6 @@ TClientSellPayMoneyForm::TClientSellPayMoneyForm(QWidget *owner) : TQZManagerFor
 {
     setObjectName(QStringLiteral("ClientSellPayMoneyForm"));
     setWindowTitle(QStringLiteral("会员付款资料管理窗口"));
-    BaseSql = QStringLiteral("SELECT B.CLIENT_REGION_ID,B.CLIENT_ID,B.CLIENT_NAME,B.CLIENT_RELATION_NAME,B.CLIENT_PHONE,"
-                             "B.CLIENT_ADD,A.* FROM QZ_CLIENT_PAY_MONEY_TABLE A,QZ_CLIENT_TABLE B WHERE "
-                             "A.CLIENT_RECORD_ID = B.CLIENT_RECORD_ID");
     CancelCondition = QStringLiteral("PAY_RECORD_ID ='PAY_RECORD_ID'");
     CancelSortClause = QStringLiteral(" ORDER BY PAY_MONEY_DATE");
     SortOptions = {
@@ -64,19 +61,7 @@ TClientSellPayMoneyForm::TClientSellPayMoneyForm(QWidget *owner) : TQZManagerFor
 
     UseMemberQueries();
 
-    DBGrid1->OnApplyCellAttr = [this](QObject *, platform::Field *, platform::DataGrid::Cell &cell) {
-        if (cell.row < 0 || !Query->isActive())
-            return;
-        if (Query->rowText(cell.row, Query->fieldByName(QStringLiteral("STATUS"))) != sales::kUnverified)
-            return;
-        const QColor colour = qz::colorFromBgr(0xFFD2FF);
-        if (cell.selected) {
-            cell.foreground = colour;
-        } else {
-            cell.background = colour;
-            cell.foreground = palette().color(QPalette::WindowText);
-        }
-    };
+    records::MarkRowsWithStatus(DBGrid1, Query, sales::kUnverified, this, 0xFFD2FF);
     FindFormDialog->PopupWindow = [this](QString &value, QString &id, QString &field) {
         if (field == QLatin1String("PAY_EMPLOYEE_NAME")) {
             shell::PickEmployeeName(employeePicker(), value, id);
@@ -191,6 +176,10 @@ void TClientSellPayMoneyForm::FormCreate()
     Query->SetActiveStatus(true);
     Query->SetCheckData(sales::PaymentChecks());
     buildColumns();
+    // The columns come in the column list's order (no saved layout yet).
+    BaseSql = QStringLiteral("SELECT ") + sales::PaymentSelectList(*m_fields, QStringLiteral("A"), QStringLiteral("B")) +
+              QStringLiteral(" FROM QZ_CLIENT_PAY_MONEY_TABLE A,QZ_CLIENT_TABLE B WHERE "
+                             "A.CLIENT_RECORD_ID = B.CLIENT_RECORD_ID");
     Query->SetFieldsData(m_fields);
     DBGrid1->SetGridFieldsData(m_fields);
     FindFormDialog->SetFindFields(m_fields);

@@ -12,6 +12,7 @@
 #include "platform/ui/DialogPresenter.h"
 #include "sales/SalePayments.h"
 #include "sales/SaleRecord.h"
+#include "sales/TPaymentEditPanel.h"
 #include "sales/TShowClientEndproductNameForm.h"
 #include "core/Guarded.h"
 #include "shell/pickers/TSelectEditForm.h"
@@ -34,42 +35,20 @@ TSelectClientMneyShowEditForm::TSelectClientMneyShowEditForm(QWidget *owner)
     LabelClientID = m_ui->LabelClientID;
     LabelClientName = m_ui->LabelClientName;
     Panel3 = m_ui->Panel3;
-    QZDBComboEdit1 = m_ui->QZDBComboEdit1;
-    QZDBComboEdit2 = m_ui->QZDBComboEdit2;
-    QZDBComboEdit3 = m_ui->QZDBComboEdit3;
-    QZDBComboEdit4 = m_ui->QZDBComboEdit4;
-    QZDBEdit1 = m_ui->QZDBEdit1;
-    QZDBEdit2 = m_ui->QZDBEdit2;
-    QZDBEdit3 = m_ui->QZDBEdit3;
+    PaymentPanel = m_ui->PaymentPanel;
+    QZDBComboEdit1 = PaymentPanel->QZDBComboEdit1;
+    QZDBComboEdit2 = PaymentPanel->QZDBComboEdit2;
+    QZDBComboEdit3 = PaymentPanel->QZDBComboEdit3;
+    QZDBComboEdit4 = PaymentPanel->QZDBComboEdit4;
+    QZDBEdit1 = PaymentPanel->QZDBEdit1;
+    QZDBEdit2 = PaymentPanel->QZDBEdit2;
+    QZDBEdit3 = PaymentPanel->QZDBEdit3;
     ButtonSale = m_ui->ButtonSale;
     button_Ok->setText(QStringLiteral("审核"));
     Button_add->setVisible(false);
     Button_Print->setVisible(false);
 
-    const std::pair<QWidget *, const char *> binds[] = {
-        {QZDBComboEdit1, "PAY_MONEY_DATE"}, {QZDBEdit1, "PAY_MONEY_NUMBER"}, {QZDBComboEdit2, "PAY_MODEL"},
-        {QZDBComboEdit3, "PAY_MONEY_NAME"}, {QZDBEdit2, "PAY_MONEY_ID"},     {QZDBComboEdit4, "PAY_EMPLOYEE_NAME"},
-        {QZDBEdit3, "NOTE"}};
-    for (const auto &[w, field] : binds) {
-        if (auto *e = qobject_cast<qz::TQZDBEdit *>(w)) {
-            e->setDataSource(DS);
-            e->setDataField(QLatin1String(field));
-        } else if (auto *c = qobject_cast<qz::TQZDBComboEdit *>(w)) {
-            c->setDataSource(DS);
-            c->setDataField(QLatin1String(field));
-        }
-    }
-    QZDBEdit1->setEditType(qz::etFloat);
-    QZDBComboEdit3->setReadOnly(true);
-    QZDBComboEdit4->setReadOnly(true);
-    auto onButton = [this](qz::TQZDBComboEdit *edit, void (TSelectClientMneyShowEditForm::*handler)()) {
-        connect(edit, &qz::TQZDBComboEdit::buttonClicked, this,
-                [this, handler] { qz::guarded(this, [&] { (this->*handler)(); }); });
-    };
-    onButton(QZDBComboEdit1, &TSelectClientMneyShowEditForm::QZDBComboEdit1ButtonClick);
-    onButton(QZDBComboEdit2, &TSelectClientMneyShowEditForm::QZDBComboEdit2ButtonClick);
-    onButton(QZDBComboEdit3, &TSelectClientMneyShowEditForm::QZDBComboEdit3ButtonClick);
-    onButton(QZDBComboEdit4, &TSelectClientMneyShowEditForm::QZDBComboEdit4ButtonClick);
+    PaymentPanel->Attach(DS, [this] { return PaymentQuery.data(); });
     connect(ButtonSale, &QPushButton::clicked, this, [this] { qz::guarded(this, [this] { ButtonSaleClick(); }); });
     DS->OnStateChange = [this](TQZDataSource &) { stateChanged(); };
 }
@@ -115,6 +94,7 @@ void TSelectClientMneyShowEditForm::stateChanged()
 void TSelectClientMneyShowEditForm::FormShow()
 {
     EditDataSet = PaymentQuery;
+    PaymentPanel->EmployeePicker = EmployeePicker;
     TQZBasePopEditShowForm::FormShow();
     Button_add->setVisible(false);
     Button_Print->setVisible(false);
@@ -182,40 +162,4 @@ void TSelectClientMneyShowEditForm::ButtonSaleClick()
     const auto enable = qScopeGuard([this] { ButtonSale->setEnabled(true); });
     sales::ShowSaleCard(this, rowText("CLIENT_ID"), rowText("CLIENT_NAME"), rowText("SELL_RECORD_ID"), EmployeePicker,
                         TUserRights{});
-}
-
-// ---- Entry helpers ------------------------------------------------------------------
-
-void TSelectClientMneyShowEditForm::QZDBComboEdit1ButtonClick()
-{
-    if (!editing())
-        return;
-    const QString date = qz::PickDate(QZDBComboEdit1->text(), qz::ServerDate);
-    if (!date.isEmpty())
-        PaymentQuery->fieldByName(QStringLiteral("PAY_MONEY_DATE"))->setText(date);
-    QZDBEdit1->setFocus();
-}
-
-bool TSelectClientMneyShowEditForm::pickListValue(const QString &column, const QString &caption, const QString &table)
-{
-    return sales::PickPaymentListValue(PaymentQuery, [this] { return editing(); }, column, caption, table);
-}
-
-void TSelectClientMneyShowEditForm::QZDBComboEdit2ButtonClick()
-{
-    if (pickListValue(QStringLiteral("PAY_MODEL"), QStringLiteral("付款方式"), QStringLiteral("QZ_PAY_MODEL_TABLE")))
-        QZDBComboEdit3->setFocus();
-}
-
-void TSelectClientMneyShowEditForm::QZDBComboEdit3ButtonClick()
-{
-    if (pickListValue(QStringLiteral("PAY_MONEY_NAME"), QStringLiteral("帐款名称"),
-                      QStringLiteral("QZ_PAY_MONEY_NAME_TABLE")))
-        QZDBEdit2->setFocus();
-}
-
-void TSelectClientMneyShowEditForm::QZDBComboEdit4ButtonClick()
-{
-    if (sales::PickPaymentCollector(PaymentQuery, [this] { return editing(); }, EmployeePicker))
-        QZDBEdit3->setFocus();
 }

@@ -12,6 +12,7 @@
 
 class QLabel;
 class QPushButton;
+class TPaymentEditPanel;
 class TSelectEmployeeForm;
 namespace platform {
 class UpdateSql;
@@ -40,6 +41,7 @@ public:
     QLabel *Panel3; // the status panel
     qz::TQZDBComboEdit *QZDBComboEdit1, *QZDBComboEdit2, *QZDBComboEdit3, *QZDBComboEdit4;
     qz::TQZDBEdit *QZDBEdit1, *QZDBEdit2, *QZDBEdit3;
+    TPaymentEditPanel *PaymentPanel; // the payment's controls and entry helpers
     QPushButton *ButtonSale;
 
     void FormShow() override;
@@ -53,17 +55,12 @@ public:
     void ButtonSaleClick();
     void ShowStatusPanel();
 
-    void QZDBComboEdit1ButtonClick();
-    void QZDBComboEdit2ButtonClick();
-    void QZDBComboEdit3ButtonClick();
-    void QZDBComboEdit4ButtonClick();
 
 private:
     QString rowText(const char *column) const;
     bool editing() const;
     void refreshHeader();
     void stateChanged();
-    bool pickListValue(const QString &column, const QString &caption, const QString &table);
 
     std::unique_ptr<Ui::TSelectClientMneyShowEditForm> m_ui;
 };

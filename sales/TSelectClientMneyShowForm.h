@@ -22,6 +22,7 @@ namespace Ui {
 class TSelectClientMneyShowForm;
 }
 class QLabel;
+class TPaymentEditPanel;
 class TSelectEmployeeForm;
 namespace platform {
 class Report;
@@ -48,6 +49,7 @@ public:
     QLabel *LabelClientID, *LabelClientName;
     qz::TQZDBComboEdit *QZDBComboEdit1, *QZDBComboEdit2, *QZDBComboEdit3, *QZDBComboEdit4;
     qz::TQZDBEdit *QZDBEdit1, *QZDBEdit2, *QZDBEdit3;
+    TPaymentEditPanel *PaymentPanel; // the payment's controls and entry helpers
     QPushButton *ButtonSale;
 
     void FormCreate() override;
@@ -57,11 +59,6 @@ public:
     void button_deleteClick() override;
     void button_OkClick() override; // "审核[F3]"
     void Button_PrintClick() override;
-    void QZDBComboEdit1ButtonClick();
-    void QZDBComboEdit1Select(bool &keepFocus);
-    void QZDBComboEdit2ButtonClick();
-    void QZDBComboEdit3ButtonClick();
-    void QZDBComboEdit4ButtonClick();
     void ButtonSaleClick(); // "相关产品销售资料"
 
     // The receipt over the list; the running total once printed.
@@ -70,9 +67,7 @@ public:
     int PreviewReport();
 
 private:
-    bool editing() const;
     void stateChanged();
-    bool pickListValue(const QString &column, const QString &caption, const QString &table);
 
     std::unique_ptr<Ui::TSelectClientMneyShowForm> m_ui;
     qz::TFieldsDataArrayPtr m_fields;

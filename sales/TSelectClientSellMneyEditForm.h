@@ -14,6 +14,7 @@
 namespace Ui {
 class TSelectClientSellMneyEditForm;
 }
+class TPaymentEditPanel;
 class TSelectEmployeeForm;
 class QLabel;
 namespace qz {
@@ -42,6 +43,7 @@ public:
     QLabel *LabelClientID, *LabelClientName, *LabelReal, *LabelPaid, *LabelOwe;
     qz::TQZDBComboEdit *QZDBComboEdit1, *QZDBComboEdit2, *QZDBComboEdit3, *QZDBComboEdit4;
     qz::TQZDBEdit *QZDBEdit1, *QZDBEdit2, *QZDBEdit3;
+    TPaymentEditPanel *PaymentPanel; // the payment's controls and entry helpers
 
     // Header labels and the sale's payments.
     void LoadSalePayments();
@@ -54,20 +56,9 @@ public:
     void button_OkClick() override;
     void Button_PrintClick() override;
 
-    void QZDBComboEdit1ButtonClick();
-    void QZDBComboEdit1Select(bool &keepFocus);
-    void QZDBComboEdit2ButtonClick();
-    void QZDBComboEdit2Select(bool &keepFocus);
-    void QZDBComboEdit3ButtonClick();
-    void QZDBComboEdit3Select(bool &keepFocus);
-    void QZDBComboEdit4ButtonClick();
-
     bool ReadOnlyMode() const { return m_readOnly; }
 
 private:
-    bool editing() const;
-    void pickFromList(const char *field, const QString &caption, const char *table, QWidget *next);
-
     std::unique_ptr<Ui::TSelectClientSellMneyEditForm> m_ui;
     qz::TFieldsDataArrayPtr m_fields;
     bool m_readOnly = false;

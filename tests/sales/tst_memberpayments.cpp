@@ -16,6 +16,7 @@
 #include "sales/TSelectClientMneyShowForm.h"
 #include "shell/ProgramDatabase.h"
 #include "shell/pickers/TSetStatusForm.h"
+#include "shell/print/PrevForm.h"
 #include "support/ProgramFixture.h"
 
 #include <QLabel>
@@ -34,6 +35,7 @@ private slots:
     void verifiedPaymentIsLocked();
     void sameStatusChangesNothing();
     void receiptTotal();
+    void receiptPreviewOffersPaper();
 
 private:
     void exec(const QString &sql, const QVariantList &params = {})
@@ -240,6 +242,28 @@ void TestMemberPayments::receiptTotal()
     report = form->BuildReport();
     QCOMPARE(report->prepare(), 2);
     QCOMPARE(form->reportTotal(), 35 * 2.5 + 1);
+    delete form;
+}
+
+// The receipt's preview offers the papers and their settings button, as the
+// receipt of one sale does.
+void TestMemberPayments::receiptPreviewOffersPaper()
+{
+    addPayment("S1", "P1", "M1", "2026-12-01", 30);
+    auto *form = openForm();
+    form->Button_PrintClick();
+    auto *preview = form->findChild<TPrevForm *>();
+    QVERIFY(preview);
+    QVERIFY(preview->PaperChoice);
+    QCOMPARE(preview->PaperKey, QStringLiteral("RepPay"));
+    QCOMPARE(preview->PaperOptions, QStringLiteral("A4;A5横向打印;自定义:210 ×140"));
+    QVERIFY(preview->Button_Set);
+    QVERIFY(preview->Button_Set->isVisibleTo(preview));
+    QCOMPARE(preview->Button_Set->text(), QStringLiteral("打印设置"));
+    // The export: no payment method, the total in the fifth column.
+    QCOMPARE(preview->ExcelFields.size(), 14);
+    QCOMPARE(preview->ExcelFields.at(5).FieldName, QString());
+    QCOMPARE(preview->ExcelFooterFields.at(3).FieldName, QStringLiteral("合计："));
     delete form;
 }
 

@@ -8,7 +8,13 @@
 #include "core/TQZNDBGrid.h"
 #include "platform/data/Field.h"
 #include "sales/SalePayments.h"
+#include "core/TDateForm.h"
+#include "sales/TSelectClientMneyShowEditForm.h"
+#include "sales/TSelectClientMneyShowForm.h"
 #include "sales/TSelectClientSellMneyEditForm.h"
+#include "shell/pickers/TSelectEditForm.h"
+
+#include <QApplication>
 
 #include <QLabel>
 #include <QPushButton>
@@ -24,7 +30,11 @@ private slots:
         f.addSale("S1", sales::kVerified, 1, 100, 0, 5);
         f.exec("UPDATE QZ_CLIENT_TABLE SET CLIENT_INTEGRAL = 7");
     }
-    void cleanup() { f.tearDown(); }
+    void cleanup()
+    {
+        m_managerList.reset();
+        f.tearDown();
+    }
     void verifyAndTakeBack_data();
     void verifyAndTakeBack();
     void sameStatusWritesNothing();
@@ -34,6 +44,10 @@ private slots:
     void windowOfOneSale();
     void viewOnlyWindow();
     void gridShowsCaptionsAndHidesIds();
+    void entryHelpersAlike_data();
+    void entryHelpersAlike();
+    void gridListsStatusFirst_data();
+    void gridListsStatusFirst();
 
 private:
     void addPayment(const QString &id, double money, const QString &status)
@@ -70,6 +84,53 @@ private:
         f.answerStatus(choice);
         return sales::VerifyPayment(q, m_status.get(), m_full.get(), sales::StatusPreselect::None, sale, client);
     }
+    // One of the windows that carry the payment panel, with payment P1 (of
+    // sale S1) in edit: 0 the payments of the sale, 1 the payments of the
+    // member, 2 the payments manager's dialog over the manager's list.
+    struct PaymentWindow {
+        std::unique_ptr<QWidget> window;
+        TQZQuery *payments = nullptr;
+    };
+    PaymentWindow openPaymentWindow(int kind)
+    {
+        PaymentWindow w;
+        TUserRights rights;
+        rights.Add = rights.Edit = rights.Delete = rights.Browse = rights.Verify = rights.Print = true;
+        if (kind == 0) {
+            auto *form = new TSelectClientSellMneyEditForm;
+            w.window.reset(form);
+            form->GroupName.clear();
+            form->ProgramName.clear();
+            form->Rights = rights;
+            form->ClientRecordID = "M1";
+            form->SellRecordID = "S1";
+            form->LoadSalePayments();
+            form->show();
+            form->button_editClick();
+            w.payments = form->Query;
+        } else if (kind == 1) {
+            auto *form = new TSelectClientMneyShowForm;
+            w.window.reset(form);
+            form->ClientRecordID = "M1";
+            form->Rights = rights;
+            form->show();
+            form->button_editClick();
+            w.payments = form->Query;
+        } else {
+            m_managerList = openPayments();
+            auto *form = new TSelectClientMneyShowEditForm;
+            w.window.reset(form);
+            form->PaymentQuery = m_managerList.get();
+            form->Rights = rights;
+            form->StatusUpdateSQL = m_status.get();
+            form->FullUpdateSQL = m_full.get();
+            form->show();
+            form->button_editClick();
+            w.payments = m_managerList.get();
+        }
+        QApplication::setActiveWindow(w.window.get());
+        return w;
+    }
     QString sale() { return f.value("SELECT ENDPRODUCT_PAY_MONEY||'/'||ENDPRODUCT_OWE_MONEY FROM QZ_CLIENT_BUY_TABLE"); }
     QString member()
     {
@@ -78,6 +139,7 @@ private:
     }
     SalesFixture f;
     std::unique_ptr<platform::UpdateSql> m_full, m_status;
+    std::unique_ptr<TQZQuery> m_managerList;
 };
 
 void TestPayments::verifyAndTakeBack_data()
@@ -292,6 +354,100 @@ void TestPayments::gridShowsCaptionsAndHidesIds()
     const int room = w.QZDBComboEdit1->width() - w.QZDBComboEdit1->buttonWidth();
     QVERIFY2(room > w.QZDBComboEdit1->fontMetrics().horizontalAdvance(QStringLiteral("2026-12-27")) + 6,
              qPrintable(QString::number(room)));
+}
+
+// Enter in the date, the payment method and the account name does the same
+// in every window that edits payments: a date that is not whole opens the
+// calendar, an empty method or account name opens its pick list, and the
+// focus moves on after a pick or a good value.
+void TestPayments::entryHelpersAlike_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<QString>("field");  // the edit typed into
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accept");    // the calendar or pick list is answered with OK
+    QTest::addColumn<QString>("offered");
+    QTest::addColumn<QString>("column"); // the column then checked (none: not checked)
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("focus");
+    const std::pair<int, const char *> windows[] = {{0, "sale"}, {1, "member"}, {2, "manager's dialog"}};
+    for (const auto &[w, name] : windows) {
+        auto row = [&](const char *c) -> QTestData & {
+            return QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(QString::fromUtf8(name), QString::fromUtf8(c))));
+        };
+        row("bad date") << w << "QZDBComboEdit1" << "2026-13-45" << true << "qz::TDateForm" << "PAY_MONEY_DATE"
+                        << "2026-12-09" << "QZDBEdit1";
+        row("bad date, calendar cancelled") << w << "QZDBComboEdit1" << "2026-13-45" << false << "qz::TDateForm" << ""
+                                            << "" << "QZDBComboEdit1";
+        row("good date") << w << "QZDBComboEdit1" << "2026-12-05" << true << "" << "" << "" << "QZDBEdit1";
+        row("empty method") << w << "QZDBComboEdit2" << "" << true << "TSelectEditForm" << "PAY_MODEL" << "现金"
+                            << "QZDBComboEdit3";
+        row("typed method") << w << "QZDBComboEdit2" << "POS" << true << "" << "" << "" << "QZDBComboEdit3";
+        row("empty account name") << w << "QZDBComboEdit3" << "" << true << "TSelectEditForm" << "PAY_MONEY_NAME"
+                                  << "货款" << "QZDBEdit2";
+    }
+}
+
+void TestPayments::entryHelpersAlike()
+{
+    QFETCH(int, window);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(bool, accept);
+    addPayment("P1", 30, sales::kUnverified);
+    f.exec("INSERT INTO QZ_PAY_MODEL_TABLE (PAY_MODEL) VALUES ('现金')");
+    f.exec("INSERT INTO QZ_PAY_MONEY_NAME_TABLE (PAY_MONEY_NAME) VALUES ('货款')");
+    PaymentWindow w = openPaymentWindow(window);
+    QVERIFY(w.payments->isEditing());
+    QStringList offered;
+    f.presenter.dialogHandler = [&](QDialog *d) {
+        offered << QString::fromLatin1(d->metaObject()->className());
+        if (auto *calendar = qobject_cast<qz::TDateForm *>(d))
+            calendar->setDate(QDate(2026, 12, 9));
+        return int(accept ? QDialog::Accepted : QDialog::Rejected);
+    };
+    auto *edit = w.window->findChild<QLineEdit *>(field);
+    QVERIFY(edit);
+    edit->setFocus();
+    if (!typed.isEmpty()) {
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+    }
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTEST(offered.join(','), "offered");
+    QFETCH(QString, column);
+    if (!column.isEmpty())
+        QTEST(w.payments->fieldByName(column)->text(), "stored");
+    QVERIFY(QApplication::focusWidget());
+    QTEST(QApplication::focusWidget()->objectName(), "focus");
+}
+
+// A payment list without a saved layout starts with the status (its footer
+// "合计:"), the date, the method and the amount.
+void TestPayments::gridListsStatusFirst_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::newRow("sale") << 0;
+    QTest::newRow("member") << 1;
+}
+
+void TestPayments::gridListsStatusFirst()
+{
+    QFETCH(int, window);
+    addPayment("P1", 30, sales::kUnverified);
+    PaymentWindow w = openPaymentWindow(window);
+    auto *grid = w.window->findChild<TQZNDBGrid *>();
+    QVERIFY(grid);
+    QStringList titles;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        if (grid->isColumnVisible(c))
+            titles << grid->columnTitle(c);
+    QCOMPARE(titles.mid(0, 8), (QStringList{"状态", "付款日期", "付款方式", "付款金额", "帐款名称", "票据编号",
+                                            "收款人员", "备注"}));
+    QCOMPARE(grid->footerText(QStringLiteral("STATUS")), QStringLiteral("合计:"));
+    // The amount is in sight without scrolling.
+    const int amount = grid->columnOf(QStringLiteral("PAY_MONEY_NUMBER"));
+    QVERIFY(grid->columnViewportPosition(amount) + grid->columnWidth(amount) <= grid->viewport()->width());
 }
 
 QTEST_MAIN(TestPayments)

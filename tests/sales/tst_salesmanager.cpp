@@ -12,6 +12,7 @@
 
 #include "core/FindDialogs.h"
 #include "core/QZDBEdits.h"
+#include "core/TQZNDBGrid.h"
 #include "members/TSetPosClientForm.h"
 #include "platform/data/Field.h"
 #include "products/TSelectItemEditForm.h"
@@ -29,6 +30,7 @@
 #include "support/GrantRights.h"
 
 #include <QPushButton>
+#include <QScopeGuard>
 
 
 class TestSalesManager : public QObject {
@@ -50,6 +52,7 @@ private slots:
     void saleCardFromPaymentListCannotAdd();
     void documentsLinkWithApostrophe();
     void productPickerOutlivesItsWindows();
+    void paymentsListStatusFirst();
 
 private:
     // The find dialog answers all data (or is cancelled); other dialogs go
@@ -399,6 +402,43 @@ void TestSalesManager::productPickerOutlivesItsWindows()
     }
     QVERIFY(picker);
     QCOMPARE(sales::SharedEndproductPicker(), picker.data());
+}
+
+// Without a saved layout the payments manager lists the status (with
+// "合计:"), the date, the member, the method and account name, then the
+// amount, which is in sight on a 1366 x 768 screen.
+void TestSalesManager::paymentsListStatusFirst()
+{
+    f.addSale("S1", sales::kUnverified, 1, 100, 0, 0);
+    f.exec("INSERT INTO QZ_CLIENT_PAY_MONEY_TABLE (SELL_RECORD_ID, PAY_RECORD_ID, CLIENT_RECORD_ID, PAY_MONEY_NUMBER, "
+           "STATUS) VALUES ('S1', 'P1', 'M1', 40, '未审核')");
+    const int width = qz::MainClientWidth, height = qz::MainClientHeight;
+    const auto restore = qScopeGuard([&] {
+        qz::MainClientWidth = width;
+        qz::MainClientHeight = height;
+    });
+    // The main window's client area on a 1366 x 768 screen.
+    qz::MainClientWidth = 1366 - 8;
+    qz::MainClientHeight = 768 - 90;
+    answer(true);
+    TClientSellPayMoneyForm m;
+    m.show();
+    QCOMPARE(m.Query->recordCount(), 1);
+    QStringList titles;
+    for (int c = 0; c < m.DBGrid1->columnCount(); ++c)
+        if (m.DBGrid1->isColumnVisible(c))
+            titles << m.DBGrid1->columnTitle(c);
+    QCOMPARE(titles.mid(0, 7), (QStringList{"状态", "付款日期", qz::ClientIdCaption, qz::ClientNameCaption, "付款方式",
+                                            "帐款名称", "付款金额"}));
+    QCOMPARE(m.DBGrid1->footerText(QStringLiteral("STATUS")), QStringLiteral("合计:"));
+    QVERIFY(m.width() <= 1366);
+    const int amount = m.DBGrid1->columnOf(QStringLiteral("PAY_MONEY_NUMBER"));
+    QVERIFY2(m.DBGrid1->columnViewportPosition(amount) + m.DBGrid1->columnWidth(amount) <=
+                 m.DBGrid1->viewport()->width(),
+             qPrintable(QStringLiteral("%1+%2 > %3")
+                            .arg(m.DBGrid1->columnViewportPosition(amount))
+                            .arg(m.DBGrid1->columnWidth(amount))
+                            .arg(m.DBGrid1->viewport()->width())));
 }
 
 QTEST_MAIN(TestSalesManager)
