@@ -3,7 +3,7 @@
 #include "ui_TSelectClientGiftShowEditForm.h"
 
 #include "care/CardGifts.h"
-#include "care/TSelectGiftNameForm.h"
+#include "care/TGiftEditPanel.h"
 #include "core/Common.h"
 #include "core/Globals.h"
 #include "core/QZDBEdits.h"
@@ -18,7 +18,6 @@
 #include "core/Guarded.h"
 #include "shell/pickers/TSelectClientRegionForm.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -46,54 +45,23 @@ TSelectClientGiftShowEditForm::TSelectClientGiftShowEditForm(QWidget *owner)
     LabelClientId = m_ui->LabelClientId;
     LabelClientName = m_ui->LabelClientName;
     Panel3 = m_ui->Panel3;
-    QZDBEditId = m_ui->QZDBEditId;
-    QZDBEditPrice = m_ui->QZDBEditPrice;
-    QZDBEditNumber = m_ui->QZDBEditNumber;
-    QZDBEditMoney = m_ui->QZDBEditMoney;
-    QZDBEditIntegral = m_ui->QZDBEditIntegral;
-    QZDBEditNote = m_ui->QZDBEditNote;
-    QZDBComboEditDate = m_ui->QZDBComboEditDate;
-    QZDBComboEditName = m_ui->QZDBComboEditName;
+    GiftPanel = m_ui->GiftPanel;
+    QZDBEditId = GiftPanel->QZDBEditId;
+    QZDBEditPrice = GiftPanel->QZDBEditPrice;
+    QZDBEditNumber = GiftPanel->QZDBEditNumber;
+    QZDBEditMoney = GiftPanel->QZDBEditMoney;
+    QZDBEditIntegral = GiftPanel->QZDBEditIntegral;
+    QZDBEditNote = GiftPanel->QZDBEditNote;
+    QZDBComboEditDate = GiftPanel->QZDBComboEditDate;
+    QZDBComboEditName = GiftPanel->QZDBComboEditName;
     Button_Client = new QPushButton(QStringLiteral("会员资料"), Panel2);
     Button_Client->setObjectName(QStringLiteral("Button_Client"));
+    Button_Client->setAutoDefault(false); // Enter in a field must not open the member windows
     Panel2->layout()->addWidget(Button_Client);
     button_Ok->setText(QStringLiteral("审核[F3]"));
     Button_Print->setVisible(false);
 
-    const std::pair<QWidget *, const char *> binds[] = {
-        {QZDBEditId, "GIFT_ID"},         {QZDBComboEditDate, "GIFT_DATE"}, {QZDBComboEditName, "GIFT_NAME"},
-        {QZDBEditPrice, "GIFT_PRICE"},   {QZDBEditNumber, "GIFT_NUMBER"},  {QZDBEditMoney, "GIFT_MONEY"},
-        {QZDBEditIntegral, "GIFT_INTEGRAL"}, {QZDBEditNote, "NOTE"}};
-    for (const auto &[w, field] : binds) {
-        if (auto *e = qobject_cast<qz::TQZDBEdit *>(w)) {
-            e->setDataSource(DS);
-            e->setDataField(QString::fromLatin1(field));
-        } else if (auto *c = qobject_cast<qz::TQZDBComboEdit *>(w)) {
-            c->setDataSource(DS);
-            c->setDataField(QString::fromLatin1(field));
-        }
-    }
-    for (qz::TQZDBEdit *e : {QZDBEditId, QZDBEditPrice, QZDBEditNumber, QZDBEditMoney, QZDBEditIntegral})
-        e->setEditType(qz::etFloat);
-    QZDBEditNumber->installEventFilter(this);
-    QZDBEditMoney->installEventFilter(this);
-    connect(QZDBEditPrice, &QLineEdit::textChanged, this, [this] { qz::guarded(this, [this] { priceChanged(); }); });
-    connect(QZDBEditNumber, &QLineEdit::textChanged, this,
-            [this] { qz::guarded(this, [this] { numberChanged(); }); });
-    connect(QZDBEditMoney, &QLineEdit::textChanged, this, [this] { qz::guarded(this, [this] { valueChanged(); }); });
-    connect(QZDBComboEditDate, &qz::TQZDBComboEdit::buttonClicked, this, [this] {
-        qz::guarded(this, [this] {
-            if (!editing())
-                return;
-            const QString date = qz::PickDate(QZDBComboEditDate->text(), qz::ServerDate);
-            if (!date.isEmpty())
-                GiftQuery->fieldByName(QStringLiteral("GIFT_DATE"))->setText(date);
-            QZDBComboEditDate->setFocus();
-        });
-    });
-    connect(QZDBComboEditName, &qz::TQZDBComboEdit::buttonClicked, this, [this] {
-        qz::guarded(this, [this] { care::PickGiftFromCatalogue(GiftQuery, QZDBComboEditName, QZDBEditPrice, true, this); });
-    });
+    GiftPanel->Attach(DS, [this] { return GiftQuery.data(); });
     connect(Button_Client, &QPushButton::clicked, this,
             [this] { qz::guarded(this, [this] { Button_ClientClick(); }); });
     DS->OnStateChange = [this](TQZDataSource &) { stateChanged(); };
@@ -142,70 +110,9 @@ void TSelectClientGiftShowEditForm::FormShow()
     EditDataSet = GiftQuery;
     TQZBasePopEditShowForm::FormShow();
     Button_Print->setVisible(false);
-    if (AutoGiftId) {
-        QPalette p = QZDBEditId->palette();
-        p.setColor(QPalette::Text, Qt::blue);
-        QZDBEditId->setPalette(p);
-        QZDBEditId->setReadOnly(true);
-        QZDBEditId->setFocusPolicy(Qt::ClickFocus);
-    }
+    GiftPanel->SetAutoGiftId(AutoGiftId);
     refreshRow();
     stateChanged();
-}
-
-bool TSelectClientGiftShowEditForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::FocusIn) {
-        if (watched == QZDBEditNumber) {
-            m_numberFocused = true;
-            m_valueFocused = false;
-        } else if (watched == QZDBEditMoney) {
-            m_valueFocused = true;
-            m_numberFocused = false;
-        }
-    } else if (event->type() == QEvent::FocusOut) {
-        if (watched == QZDBEditNumber)
-            m_numberFocused = false;
-        else if (watched == QZDBEditMoney)
-            m_valueFocused = false;
-    }
-    return TQZBasePopEditShowForm::eventFilter(watched, event);
-}
-
-// A value a rule writes runs no rule of its own: a typed value is not
-// overwritten by the price worked out from it (100 over 3 stays 100, price 33.33).
-void TSelectClientGiftShowEditForm::priceChanged()
-{
-    if (!editing() || m_ruleWriting || m_valueFocused)
-        return;
-    m_ruleWriting = true;
-    const auto done = qScopeGuard([this] { m_ruleWriting = false; });
-    GiftQuery->fieldByName(QStringLiteral("GIFT_MONEY"))
-        ->setText(care::GiftValueText(QZDBEditPrice->text(), QZDBEditNumber->text()));
-}
-
-void TSelectClientGiftShowEditForm::numberChanged()
-{
-    if (!editing() || m_ruleWriting || !m_numberFocused)
-        return;
-    m_ruleWriting = true;
-    const auto done = qScopeGuard([this] { m_ruleWriting = false; });
-    GiftQuery->fieldByName(QStringLiteral("GIFT_MONEY"))
-        ->setText(care::GiftValueText(QZDBEditPrice->text(), QZDBEditNumber->text()));
-}
-
-void TSelectClientGiftShowEditForm::valueChanged()
-{
-    if (!editing() || m_ruleWriting || !m_valueFocused)
-        return;
-    m_ruleWriting = true;
-    const auto done = qScopeGuard([this] { m_ruleWriting = false; });
-    const QString price = care::GiftPriceText(QZDBEditMoney->text(), QZDBEditNumber->text());
-    platform::Field *f = GiftQuery->fieldByName(QStringLiteral("GIFT_PRICE"));
-    if (price.isEmpty())
-        f->clear();
-    else
-        f->setText(price);
 }
 
 void TSelectClientGiftShowEditForm::Button_addClick()
@@ -221,8 +128,13 @@ void TSelectClientGiftShowEditForm::Button_addClick()
         if (platform::Field *f = GiftQuery->findField(memberColumns()[i]))
             f->setText(member[i]);
     refreshRow();
-    if (AutoGiftId)
-        QZDBComboEditDate->setFocus();
+    GiftPanel->FocusFirstEdit();
+}
+
+void TSelectClientGiftShowEditForm::button_editClick()
+{
+    TQZBasePopEditShowForm::button_editClick();
+    GiftPanel->FocusFirstEdit();
 }
 
 void TSelectClientGiftShowEditForm::button_saveClick()

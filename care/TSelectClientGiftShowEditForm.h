@@ -12,6 +12,7 @@
 
 class QLabel;
 class QPushButton;
+class TGiftEditPanel;
 class TSelectClientRegionForm;
 namespace platform {
 class DataSet;
@@ -45,9 +46,11 @@ public:
     QPushButton *Button_Client;
     qz::TQZDBEdit *QZDBEditId, *QZDBEditPrice, *QZDBEditNumber, *QZDBEditMoney, *QZDBEditIntegral, *QZDBEditNote;
     qz::TQZDBComboEdit *QZDBComboEditDate, *QZDBComboEditName;
+    TGiftEditPanel *GiftPanel; // the gift's controls, money rule and entry helpers
 
     void FormShow() override;
     void Button_addClick() override;
+    void button_editClick() override;
     void button_deleteClick() override;
     void button_saveClick() override;
     void button_cancelClick() override;
@@ -59,14 +62,6 @@ public:
     void Button_ClientClick();
     void ShowStatusPanel();
 
-    // The money rule of a gift row (see care::GiftValueText, care::GiftPriceText).
-    void priceChanged();
-    void numberChanged();
-    void valueChanged();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     QString rowText(const char *column) const;
     bool editing() const;
@@ -74,7 +69,4 @@ private:
     void stateChanged();
 
     std::unique_ptr<Ui::TSelectClientGiftShowEditForm> m_ui;
-    bool m_numberFocused = false;
-    bool m_valueFocused = false;
-    bool m_ruleWriting = false;
 };

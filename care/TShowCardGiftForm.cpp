@@ -3,7 +3,7 @@
 #include "ui_TShowCardGiftForm.h"
 
 #include "care/CardGifts.h"
-#include "care/TSelectGiftNameForm.h"
+#include "care/TGiftEditPanel.h"
 #include "core/Common.h"
 #include "core/Globals.h"
 #include "core/QZComboEdit.h"
@@ -37,18 +37,16 @@ TShowCardGiftForm::TShowCardGiftForm(QWidget *owner)
     Panel3->layout()->addWidget(page);
     LabelClientId = m_ui->LabelClientId;
     LabelClientName = m_ui->LabelClientName;
-    Label1 = m_ui->Label1;
-    QZDBEditId = m_ui->QZDBEditId;
-    QZDBEditPrice = m_ui->QZDBEditPrice;
-    QZDBEditNumber = m_ui->QZDBEditNumber;
-    QZDBEditMoney = m_ui->QZDBEditMoney;
-    QZDBEditIntegral = m_ui->QZDBEditIntegral;
-    QZDBEditNote = m_ui->QZDBEditNote;
-    QZDBComboEditDate = m_ui->QZDBComboEditDate;
-    QZDBComboEditName = m_ui->QZDBComboEditName;
-    for (qz::TQZDBEdit *e : {QZDBEditId, QZDBEditPrice, QZDBEditNumber, QZDBEditMoney, QZDBEditIntegral})
-        e->setEditType(qz::etFloat);
-    QZDBComboEditDate->setEditType(qz::etDate);
+    GiftPanel = m_ui->GiftPanel;
+    Label1 = GiftPanel->Label1;
+    QZDBEditId = GiftPanel->QZDBEditId;
+    QZDBEditPrice = GiftPanel->QZDBEditPrice;
+    QZDBEditNumber = GiftPanel->QZDBEditNumber;
+    QZDBEditMoney = GiftPanel->QZDBEditMoney;
+    QZDBEditIntegral = GiftPanel->QZDBEditIntegral;
+    QZDBEditNote = GiftPanel->QZDBEditNote;
+    QZDBComboEditDate = GiftPanel->QZDBComboEditDate;
+    QZDBComboEditName = GiftPanel->QZDBComboEditName;
 
     button_Ok->setText(QStringLiteral("审核"));
     button_find->setVisible(false);
@@ -79,33 +77,7 @@ TShowCardGiftForm::TShowCardGiftForm(QWidget *owner)
     DBGrid->LayoutKeepsOrder = true;
     DBGrid->LayoutUserId = qz::CurrentUserId;
 
-    const std::pair<QWidget *, const char *> binds[] = {
-        {QZDBEditId, "GIFT_ID"},         {QZDBComboEditDate, "GIFT_DATE"}, {QZDBComboEditName, "GIFT_NAME"},
-        {QZDBEditPrice, "GIFT_PRICE"},   {QZDBEditNumber, "GIFT_NUMBER"},  {QZDBEditMoney, "GIFT_MONEY"},
-        {QZDBEditIntegral, "GIFT_INTEGRAL"}, {QZDBEditNote, "NOTE"}};
-    for (const auto &[w, field] : binds) {
-        if (auto *e = qobject_cast<qz::TQZDBEdit *>(w)) {
-            e->setDataSource(DS);
-            e->setDataField(QString::fromLatin1(field));
-            e->setColorOnFocus(qz::DefaultFocusColor);
-        } else if (auto *c = qobject_cast<qz::TQZDBComboEdit *>(w)) {
-            c->setDataSource(DS);
-            c->setDataField(QString::fromLatin1(field));
-        }
-    }
-    // Which of number and value the operator is typing in decides the money rule.
-    QZDBEditNumber->installEventFilter(this);
-    QZDBEditMoney->installEventFilter(this);
-    connect(QZDBEditPrice, &QLineEdit::textChanged, this, [this] { qz::guarded(this, [this] { priceChanged(); }); });
-    connect(QZDBEditNumber, &QLineEdit::textChanged, this,
-            [this] { qz::guarded(this, [this] { numberChanged(); }); });
-    connect(QZDBEditMoney, &QLineEdit::textChanged, this, [this] { qz::guarded(this, [this] { valueChanged(); }); });
-    connect(QZDBComboEditDate, &qz::TQZDBComboEdit::buttonClicked, this,
-            [this] { qz::guarded(this, [this] { dateButtonClick(); }); });
-    QZDBComboEditDate->OnSelect = [this](bool &keep) { dateSelect(keep); };
-    connect(QZDBComboEditName, &qz::TQZDBComboEdit::buttonClicked, this,
-            [this] { qz::guarded(this, [this] { nameButtonClick(); }); });
-    QZDBComboEditName->OnSelect = [this](bool &keep) { nameSelect(keep); };
+    GiftPanel->Attach(DS, [this] { return Query; });
 
     Query->events().afterInsert = [this](platform::DataSet &d) {
         d.fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->setText(m_clientRecordId);
@@ -139,21 +111,11 @@ void TShowCardGiftForm::FormCreate()
     TQZAppPopForm::FormCreate();
     GroupName = QStringLiteral("会员服务管理");
     ProgramName = QStringLiteral("会员礼品赠送管理");
-    m_autoId = shell::GetOptionFlag(care::kGiftIdOption);
-    if (m_autoId) {
-        // The system numbers the gifts: the number is shown, not typed.
-        QPalette blue = Label1->palette();
-        blue.setColor(QPalette::WindowText, Qt::blue);
-        blue.setColor(QPalette::Text, Qt::blue);
-        Label1->setPalette(blue);
-        QZDBEditId->setPalette(blue);
-        QZDBEditId->setReadOnly(true);
-        QZDBEditId->setFocusPolicy(Qt::ClickFocus);
-        Query->SetActiveControl(QStringLiteral("QZDBComboEditDate"));
-    } else {
-        Query->SetActiveControl(QStringLiteral("QZDBEditId"));
-    }
+    GiftPanel->SetAutoGiftId(shell::GetOptionFlag(care::kGiftIdOption));
+    Query->SetActiveControl(GiftPanel->FirstEditName());
 }
+
+bool TShowCardGiftForm::AutoGiftId() const { return GiftPanel->AutoGiftId(); }
 
 QString TShowCardGiftForm::clientText(const char *field) const
 {
@@ -167,7 +129,7 @@ void TShowCardGiftForm::FormShow()
 {
     TQZAppPopForm::FormShow();
     button_find->setEnabled(false);
-    care::FillCardGiftInserts(*m_inserts, m_autoId);
+    care::FillCardGiftInserts(*m_inserts, GiftPanel->AutoGiftId());
     care::FillCardGiftEdits(*m_edits);
     m_clientRecordId = clientText("CLIENT_RECORD_ID");
     LabelClientId->setText(clientText("CLIENT_ID"));
@@ -181,24 +143,16 @@ void TShowCardGiftForm::FormShow()
     button_Ok->setEnabled(Rights.Verify);
 }
 
-void TShowCardGiftForm::focusFirstEdit()
-{
-    if (m_autoId)
-        QZDBComboEditDate->setFocus();
-    else
-        QZDBEditId->setFocus();
-}
-
 void TShowCardGiftForm::button_addClick()
 {
     TQZAppPopForm::button_addClick();
-    focusFirstEdit();
+    GiftPanel->FocusFirstEdit();
 }
 
 void TShowCardGiftForm::button_editClick()
 {
     TQZAppPopForm::button_editClick();
-    focusFirstEdit();
+    GiftPanel->FocusFirstEdit();
 }
 
 void TShowCardGiftForm::button_OkClick()
@@ -206,85 +160,4 @@ void TShowCardGiftForm::button_OkClick()
     if (!Rights.Verify)
         return;
     care::GiveCardGift(Query, UpStatus, UpdateSQL1, m_clientRecordId, ClientQuery, false);
-}
-
-bool TShowCardGiftForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::FocusIn) {
-        if (watched == QZDBEditNumber) {
-            m_numberFocused = true;
-            m_valueFocused = false;
-        } else if (watched == QZDBEditMoney) {
-            m_valueFocused = true;
-            m_numberFocused = false;
-        }
-    } else if (event->type() == QEvent::FocusOut) {
-        if (watched == QZDBEditNumber)
-            m_numberFocused = false;
-        else if (watched == QZDBEditMoney)
-            m_valueFocused = false;
-    }
-    return TQZAppPopForm::eventFilter(watched, event);
-}
-
-void TShowCardGiftForm::priceChanged()
-{
-    // A price worked out from a typed value must not overwrite that value.
-    if (!Query->isActive() || !Query->isEditing() || m_valueFocused)
-        return;
-    Query->fieldByName(QStringLiteral("GIFT_MONEY"))
-        ->setText(care::GiftValueText(QZDBEditPrice->text(), QZDBEditNumber->text()));
-}
-
-void TShowCardGiftForm::numberChanged()
-{
-    if (!Query->isActive() || !Query->isEditing() || !m_numberFocused)
-        return;
-    Query->fieldByName(QStringLiteral("GIFT_MONEY"))
-        ->setText(care::GiftValueText(QZDBEditPrice->text(), QZDBEditNumber->text()));
-}
-
-void TShowCardGiftForm::valueChanged()
-{
-    if (!Query->isActive() || !Query->isEditing() || !m_valueFocused)
-        return;
-    const QString price = care::GiftPriceText(QZDBEditMoney->text(), QZDBEditNumber->text());
-    platform::Field *f = Query->fieldByName(QStringLiteral("GIFT_PRICE"));
-    if (price.isEmpty())
-        f->clear();
-    else
-        f->setText(price);
-}
-
-void TShowCardGiftForm::dateButtonClick()
-{
-    if (!Query->isActive() || !Query->isEditing())
-        return;
-    const QString date = qz::PickDate(QZDBComboEditDate->text(), qz::ServerDate);
-    if (!date.isEmpty())
-        Query->fieldByName(QStringLiteral("GIFT_DATE"))->setText(date);
-    QZDBComboEditDate->setFocus();
-}
-
-void TShowCardGiftForm::dateSelect(bool &keepFocus)
-{
-    if (!Query->isActive() || !Query->isEditing())
-        return;
-    const QString date = qz::PickDate(QZDBComboEditDate->text(), qz::ServerDate);
-    if (date.isEmpty()) {
-        keepFocus = true;
-        return;
-    }
-    Query->fieldByName(QStringLiteral("GIFT_DATE"))->setText(date);
-}
-
-void TShowCardGiftForm::nameButtonClick()
-{
-    care::PickGiftFromCatalogue(Query, QZDBComboEditName, QZDBEditPrice, true, this);
-}
-
-void TShowCardGiftForm::nameSelect(bool &keepFocus)
-{
-    if (care::PickGiftFromCatalogue(Query, QZDBComboEditName, QZDBEditPrice, false, this))
-        keepFocus = true; // the pick has put the focus on the price
 }

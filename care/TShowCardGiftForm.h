@@ -12,6 +12,7 @@
 #include <memory>
 
 class QLabel;
+class TGiftEditPanel;
 class TSelectEmployeeForm;
 namespace platform {
 class UpdateSql;
@@ -40,8 +41,9 @@ public:
     qz::TQZDBEdit *QZDBEditId, *QZDBEditPrice, *QZDBEditNumber, *QZDBEditMoney, *QZDBEditIntegral, *QZDBEditNote;
     qz::TQZDBComboEdit *QZDBComboEditDate, *QZDBComboEditName;
     platform::UpdateSql *UpStatus;
+    TGiftEditPanel *GiftPanel; // the gift's controls, money rule and entry helpers
 
-    bool AutoGiftId() const { return m_autoId; }
+    bool AutoGiftId() const;
 
     void FormCreate() override;
     void FormShow() override;
@@ -49,18 +51,7 @@ public:
     void button_editClick() override;
     void button_OkClick() override;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    void priceChanged();
-    void numberChanged();
-    void valueChanged();
-    void dateButtonClick();
-    void dateSelect(bool &keepFocus);
-    void nameButtonClick();
-    void nameSelect(bool &keepFocus);
-    void focusFirstEdit();
     QString clientText(const char *field) const;
 
     std::unique_ptr<Ui::TShowCardGiftForm> m_ui;
@@ -69,7 +60,4 @@ private:
     qz::TInsertDataArrayPtr m_inserts;
     qz::TEditDataArrayPtr m_edits;
     QString m_clientRecordId;
-    bool m_autoId = false;
-    bool m_numberFocused = false;
-    bool m_valueFocused = false;
 };

@@ -335,6 +335,11 @@ bool TQZChild::eventFilter(QObject *watched, QEvent *event)
 {
     if (!m_form)
         return false;
+    // A key handled here is met once more when a window opened while it was
+    // handled put an application filter in front of this one; any other
+    // event ends that key.
+    if (event != m_keyHandled || event->type() != QEvent::KeyPress)
+        m_keyHandled = nullptr;
     if (watched == m_form) {
         switch (event->type()) {
         case QEvent::Close:
@@ -359,8 +364,13 @@ bool TQZChild::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto *w = static_cast<QWidget *>(watched);
         // The key once, at its first receiver in this window.
-        if (w->window() == m_form && (w == QApplication::focusWidget() || (w == m_form && !m_form->focusWidget())))
-            return handleKey(static_cast<QKeyEvent *>(event));
+        if (w->window() == m_form && (w == QApplication::focusWidget() || (w == m_form && !m_form->focusWidget()))) {
+            if (event == m_keyHandled)
+                return false;
+            const bool consumed = handleKey(static_cast<QKeyEvent *>(event));
+            m_keyHandled = event;
+            return consumed;
+        }
     }
     return false;
 }

@@ -128,6 +128,7 @@ private:
     QWidget *m_form;
     quintptr m_windowId = 0; // 0: not initialised, or the close message was posted
     bool m_initialized = false;
+    const QEvent *m_keyHandled = nullptr; // the key press handled last, until another event
     bool m_shownOnce = false;
     bool m_destroyed = false;
     int m_showMode = 0;

@@ -9,7 +9,9 @@
 #include "care/CardGifts.h"
 #include "care/TClientGiftForm.h"
 #include "care/TSelectClientGiftShowEditForm.h"
+#include "care/TSelectGiftNameForm.h"
 #include "care/TShowCardGiftForm.h"
+#include "core/TDateForm.h"
 #include "core/Common.h"
 #include "core/FindDialogs.h"
 #include "core/Globals.h"
@@ -61,6 +63,8 @@ private slots:
     void firstGiftOfYearIsSerialOne();
     void typedValueKeepsItsValue();
     void regionListsDescendantsAfterFind();
+    void entryHelpersAlike_data();
+    void entryHelpersAlike();
     void memberWindowPreselectsNoStatus();
 
 private:
@@ -304,6 +308,72 @@ void TestGiftManager::regionListsDescendantsAfterFind()
     QCOMPARE(m.Query->recordCount(), 2);
     m.QZTreeView->setCurrentItem(root);
     QCOMPARE(m.Query->recordCount(), 3);
+}
+
+// The member's gift window and the manager's gift dialog take a gift alike:
+// the focus starts on the gift number (on the date with automatic
+// numbering), the date edit takes dates only and Enter in it opens the
+// calendar, Enter in an empty gift name opens the catalogue.
+void TestGiftManager::entryHelpersAlike_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<bool>("numbering");
+    QTest::newRow("member's window") << 0 << false;
+    QTest::newRow("member's window, numbered") << 0 << true;
+    QTest::newRow("manager's dialog") << 1 << false;
+    QTest::newRow("manager's dialog, numbered") << 1 << true;
+}
+
+void TestGiftManager::entryHelpersAlike()
+{
+    QFETCH(int, window);
+    QFETCH(bool, numbering);
+    if (numbering)
+        exec("INSERT OR REPLACE INTO SYS_ID_TABLE (NAME_ID, AUTO_ID) VALUES (?, '是')", {care::kGiftIdOption});
+    qz::ServerDate = QStringLiteral("2026-12-21");
+    addGift("202600000001", "C1", 10, care::kGiftNotGiven);
+    QStringList offered, focus;
+    bool dateFilter = false;
+    QString pickedDate;
+    inGiftWindow(window, [&](QWidget *form, TQZQuery *gifts) {
+        auto *id = form->findChild<qz::TQZDBEdit *>(QStringLiteral("QZDBEditId"));
+        auto *date = form->findChild<qz::TQZDBComboEdit *>(QStringLiteral("QZDBComboEditDate"));
+        auto *name = form->findChild<qz::TQZDBComboEdit *>(QStringLiteral("QZDBComboEditName"));
+        QVERIFY(id && date && name);
+        dateFilter = date->editType() == qz::etDate;
+        auto *add = form->findChild<QPushButton *>(window == 0 ? QStringLiteral("button_add")
+                                                               : QStringLiteral("Button_add"));
+        QVERIFY(add);
+        add->click();
+        QVERIFY(gifts->isEditing());
+        focus << QApplication::focusWidget()->objectName();
+        bool accept = true;
+        m_inner = [&](QDialog *d) {
+            offered << QString::fromLatin1(d->metaObject()->className());
+            if (auto *calendar = qobject_cast<qz::TDateForm *>(d))
+                calendar->setDate(QDate(2026, 12, 9));
+            return int(accept ? QDialog::Accepted : QDialog::Rejected);
+        };
+        // Enter in the date: the calendar; a chosen date moves on.
+        date->setFocus();
+        QTest::keyClick(date, Qt::Key_Return);
+        pickedDate = gifts->fieldByName(QStringLiteral("GIFT_DATE"))->text();
+        focus << QApplication::focusWidget()->objectName();
+        // Cancelled, the focus stays.
+        accept = false;
+        date->setFocus();
+        QTest::keyClick(date, Qt::Key_Return);
+        focus << QApplication::focusWidget()->objectName();
+        // Enter in the empty gift name: the catalogue.
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_Return);
+        m_inner = {};
+    });
+    QVERIFY(dateFilter);
+    QCOMPARE(offered.join(QLatin1Char(',')), QStringLiteral("qz::TDateForm,qz::TDateForm,TSelectGiftNameForm"));
+    QCOMPARE(pickedDate, QStringLiteral("2026-12-09"));
+    QCOMPARE(focus, (QStringList{numbering ? "QZDBComboEditDate" : "QZDBEditId", "QZDBComboEditName",
+                                 "QZDBComboEditDate"}));
 }
 
 // The member's own gift window asks for the status with nothing chosen, so
