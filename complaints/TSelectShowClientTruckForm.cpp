@@ -1,5 +1,6 @@
 #include "complaints/TSelectShowClientTruckForm.h"
 
+#include "complaints/TEditClientTruckForm.h"
 #include "complaints/TSelectClientTruckFileForm.h"
 #include "complaints/TruckRecord.h"
 
@@ -10,3 +11,8 @@ TSelectShowClientTruckForm::TSelectShowClientTruckForm(QWidget *owner)
 }
 
 TQZRequestFileListForm *TSelectShowClientTruckForm::NewDocumentList() { return new TSelectClientTruckFileForm; }
+
+std::unique_ptr<TEditClientDemandForm> TSelectShowClientTruckForm::NewEditDialog()
+{
+    return std::make_unique<TEditClientTruckForm>(this);
+}

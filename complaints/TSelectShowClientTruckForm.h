@@ -10,4 +10,6 @@ public:
 
 protected:
     TQZRequestFileListForm *NewDocumentList() override;
+    // A double click shows the complaint in the complaint edit dialog.
+    std::unique_ptr<TEditClientDemandForm> NewEditDialog() override;
 };

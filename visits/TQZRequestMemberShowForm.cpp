@@ -362,6 +362,16 @@ std::unique_ptr<TSetClientDemandFieldForm> TQZRequestMemberShowForm::NewDesigner
     return std::make_unique<TSetClientDemandFieldForm>(this, m_kind.serviceKind());
 }
 
+void TQZRequestMemberShowForm::ShowRecord()
+{
+    std::unique_ptr<TEditClientDemandForm> dialog = NewEditDialog();
+    dialog->DemandDataSet = Query;
+    dialog->Rights = TUserRights{};
+    dialog->DemandFieldQuery = QyFieldName;
+    dialog->CheckData = visits::NewServiceChecks(m_kind.serviceKind(), QString());
+    platform::DialogPresenter::current().execDialog(dialog.get());
+}
+
 void TQZRequestMemberShowForm::copyMember(platform::DataSet &record)
 {
     if (!ClientQuery || !ClientQuery->isActive() || ClientQuery->isEmpty())

@@ -91,10 +91,12 @@ public:
     QString HeaderText() const;
 
 protected:
-    // The kind's document list and the edit dialog shown without rights.
+    // The kind's document list.
     virtual TQZRequestFileListForm *NewDocumentList() = 0;
-    virtual void ShowRecord() {}
-    // The kind's edit dialog and layout designer (full list).
+    // The read-only list's double click: the kind's edit dialog on the
+    // current record, without rights.
+    virtual void ShowRecord();
+    // The kind's edit dialog and layout designer.
     virtual std::unique_ptr<TEditClientDemandForm> NewEditDialog();
     virtual std::unique_ptr<TSetClientDemandFieldForm> NewDesigner();
 

@@ -10,6 +10,4 @@ public:
 
 protected:
     TQZRequestFileListForm *NewDocumentList() override;
-    // The edit dialog on the current request, with no rights.
-    void ShowRecord() override;
 };

@@ -3,6 +3,7 @@
 // one blank, and its own grid-layout key beside the full list's.
 
 #include "complaints/TClientTruckQueryForm.h"
+#include "complaints/TEditClientTruckForm.h"
 #include "complaints/TSelectShowClientTruckForm.h"
 #include "complaints/TruckRecord.h"
 #include "core/Globals.h"
@@ -27,6 +28,7 @@ private slots:
     void cleanup();
     void listsTheMembersComplaints();
     void openedFromTheStatistics();
+    void doubleClickShowsTheComplaint();
 
 private:
     void exec(const QString &sql)
@@ -109,6 +111,43 @@ void TestMemberComplaints::openedFromTheStatistics()
     stats->SpeedButton4->click();
     QCOMPARE(rows, 1);
     QCOMPARE(region, QStringLiteral("G001"));
+    stats->close();
+}
+
+// A double click on a complaint of the statistics' drill-down shows it in the
+// complaint edit dialog, without rights.
+void TestMemberComplaints::doubleClickShowsTheComplaint()
+{
+    auto *stats = new TClientTruckQueryForm;
+    QPointer<TClientTruckQueryForm> guard(stats);
+    stats->show();
+    stats->FindCondition.clear();
+    stats->SortOrder = QStringLiteral(" ORDER BY CLIENT_ID,TRUCK_NUMBER");
+    stats->FilterNode = nullptr;
+    stats->Query->CloseData();
+    stats->RunStatistics();
+    stats->Query->next(); // 0002
+    QString shown = QStringLiteral("<nothing>");
+    bool mayEdit = true;
+    m_presenter.dialogHandler = [&](QDialog *d) {
+        if (auto *dialog = qobject_cast<TEditClientTruckForm *>(d)) {
+            dialog->show();
+            shown = dialog->DemandDataSet->fieldValue("TRUCK_ID").toString();
+            mayEdit = dialog->button_edit->isEnabled();
+            dialog->hide();
+            return int(QDialog::Accepted);
+        }
+        if (auto *list = qobject_cast<TSelectShowClientTruckForm *>(d)) {
+            list->show();
+            list->DBGridDblClick();
+            list->hide();
+            return int(QDialog::Accepted);
+        }
+        return int(QDialog::Rejected);
+    };
+    stats->SpeedButton4->click();
+    QCOMPARE(shown, QStringLiteral("D"));
+    QVERIFY(!mayEdit);
     stats->close();
 }
 
