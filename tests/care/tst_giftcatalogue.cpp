@@ -29,12 +29,9 @@
 #include <QToolButton>
 #include <QtTest>
 
-namespace {
+using support::exec;
 
-void exec(const QString &sql, const QVariantList &params = {})
-{
-    QVERIFY2(qz::ExecSQL(qz::QZCardDatabase, sql, params), qPrintable(sql));
-}
+namespace {
 
 QString value(const QString &sql, const QVariantList &params = {})
 {

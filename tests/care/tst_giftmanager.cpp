@@ -26,6 +26,7 @@
 #include "shell/ProgramDatabase.h"
 #include "shell/pickers/TSetStatusForm.h"
 #include "support/GrantRights.h"
+#include "support/ProgramFixture.h"
 #include "support/TempDataRoot.h"
 
 #include <QApplication>
@@ -34,11 +35,9 @@
 #include <QLabel>
 #include <QtTest>
 
+using support::exec;
+
 namespace {
-void exec(const QString &sql, const QVariantList &params = {})
-{
-    QVERIFY2(qz::ExecSQL(qz::QZCardDatabase, sql, params), qPrintable(sql));
-}
 QString value(const QString &sql, const QVariantList &params = {})
 {
     return qz::GetSQLValue(qz::QZCardDatabase, sql, params);

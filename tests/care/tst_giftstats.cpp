@@ -18,6 +18,7 @@
 #include "shell/ProgramDatabase.h"
 #include "shell/print/PrevForm.h"
 #include "shell/widgets/TQZ3DLabel.h"
+#include "support/ProgramFixture.h"
 #include "support/TempDataRoot.h"
 
 #include <QLabel>
@@ -27,6 +28,8 @@
 #include <QSqlQuery>
 #include <QTreeWidgetItemIterator>
 #include <QtTest>
+
+using support::exec;
 
 class TestGiftStats : public QObject {
     Q_OBJECT
@@ -39,14 +42,6 @@ private slots:
     void memberDrillDownOldestFirst();
 
 private:
-    void exec(const QString &sql, const QVariantList &params = {})
-    {
-        QSqlQuery q(platform::Database::connection(shell::kDatabaseName));
-        QVERIFY2(q.prepare(sql), qPrintable(q.lastError().text()));
-        for (const auto &p : params)
-            q.addBindValue(p);
-        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
-    }
     void member(const QString &id, const QString &number, const QString &name, const QString &region = "G001")
     {
         exec("INSERT INTO QZ_CLIENT_TABLE (CLIENT_REGION_ID, CLIENT_RECORD_ID, CLIENT_ID, CLIENT_NAME) VALUES (?,?,?,?)",

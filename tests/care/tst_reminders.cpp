@@ -27,12 +27,9 @@
 #include <QPushButton>
 #include <QtTest>
 
-namespace {
+using support::exec;
 
-void exec(const QString &sql, const QVariantList &params = {})
-{
-    QVERIFY2(qz::ExecSQL(qz::QZCardDatabase, sql, params), qPrintable(sql));
-}
+namespace {
 
 QString value(const QString &sql, const QVariantList &params = {})
 {

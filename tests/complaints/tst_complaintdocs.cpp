@@ -22,6 +22,8 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+using support::exec;
+
 class TestComplaintDocs : public QObject {
     Q_OBJECT
 private slots:
@@ -33,11 +35,6 @@ private slots:
 
 private:
     QString dataFile() const { return m_fixture.root->path() + QStringLiteral("/DataFile"); }
-    void exec(const QString &sql)
-    {
-        QSqlQuery q(platform::Database::connection(shell::kDatabaseName));
-        QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
-    }
     QStringList documentIds()
     {
         QStringList out;

@@ -20,6 +20,8 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+using support::exec;
+
 class TestComplaintStats : public QObject {
     Q_OBJECT
 private slots:
@@ -29,11 +31,6 @@ private slots:
     void emptyValuesSumToZero();
 
 private:
-    void exec(const QString &sql)
-    {
-        QSqlQuery q(platform::Database::connection(shell::kDatabaseName));
-        QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
-    }
     TClientTruckQueryForm *openForm()
     {
         auto *form = new TClientTruckQueryForm;

@@ -21,6 +21,8 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+using support::exec;
+
 class TestMemberComplaints : public QObject {
     Q_OBJECT
 private slots:
@@ -31,11 +33,6 @@ private slots:
     void doubleClickShowsTheComplaint();
 
 private:
-    void exec(const QString &sql)
-    {
-        QSqlQuery q(platform::Database::connection(shell::kDatabaseName));
-        QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
-    }
     support::ProgramFixture m_fixture;
     platform::RecordingDialogPresenter &m_presenter = m_fixture.presenter;
 };

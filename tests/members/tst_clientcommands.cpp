@@ -37,6 +37,8 @@
 
 #include <QtTest>
 
+using support::exec;
+
 class TestClientCommands : public QObject {
     Q_OBJECT
 private slots:
@@ -64,14 +66,6 @@ private slots:
     void complaintsAndVisitsOfTheMember();
 
 private:
-    void exec(const QString &sql, const QVariantList &params = {})
-    {
-        QSqlQuery q(platform::Database::connection(shell::kDatabaseName));
-        QVERIFY2(q.prepare(sql), qPrintable(q.lastError().text()));
-        for (const auto &p : params)
-            q.addBindValue(p);
-        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
-    }
     QString value(const QString &sql, const QVariantList &params = {})
     {
         QSqlQuery q(platform::Database::connection(shell::kDatabaseName));

@@ -25,6 +25,8 @@
 
 #include <functional>
 
+using support::exec;
+
 namespace {
 
 const QString kMember = QStringLiteral("M0001");
@@ -63,14 +65,6 @@ private:
     {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    void exec(const QString &sql, const QVariantList &params = {})
-    {
-        QSqlQuery q(platform::Database::connection(shell::kDatabaseName));
-        QVERIFY2(q.prepare(sql), qPrintable(q.lastError().text()));
-        for (const auto &p : params)
-            q.addBindValue(p);
-        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
     }
     QList<QStringList> rows(const QString &table, const QString &prefix)
     {

@@ -16,6 +16,8 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+using support::exec;
+
 class TestClientLookup : public QObject {
     Q_OBJECT
 private slots:
@@ -27,11 +29,6 @@ private slots:
     void chooserWithoutChoiceIsEmpty();
 
 private:
-    void exec(const QString &sql)
-    {
-        QSqlQuery q(platform::Database::connection(shell::kDatabaseName));
-        QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
-    }
     support::ProgramFixture m_fixture;
     platform::RecordingDialogPresenter &m_presenter = m_fixture.presenter;
 };

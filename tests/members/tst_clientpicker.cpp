@@ -30,6 +30,8 @@
 
 #include <functional>
 
+using support::exec;
+
 using platform::RecordingDialogPresenter;
 
 class TestClientPicker : public QObject {
@@ -51,14 +53,6 @@ private slots:
     void deleteFollowsTheMemberRules();
 
 private:
-    void exec(const QString &sql, const QVariantList &params = {})
-    {
-        QSqlQuery q(platform::Database::connection(shell::kDatabaseName));
-        QVERIFY2(q.prepare(sql), qPrintable(q.lastError().text()));
-        for (const auto &p : params)
-            q.addBindValue(p);
-        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
-    }
     QStringList column(const QString &sql)
     {
         QStringList out;

@@ -18,6 +18,8 @@
 #include <QWidget>
 #include <QtTest>
 
+using support::exec;
+
 class TestClientTables : public QObject {
     Q_OBJECT
 private slots:
@@ -36,14 +38,6 @@ private slots:
     void failedDeleteLeavesEverything();
 
 private:
-    void exec(const QString &sql, const QVariantList &params = {})
-    {
-        QSqlQuery q(platform::Database::connection(shell::kDatabaseName));
-        QVERIFY2(q.prepare(sql), qPrintable(q.lastError().text()));
-        for (const auto &p : params)
-            q.addBindValue(p);
-        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
-    }
     QString value(const QString &sql, const QVariantList &params = {})
     {
         QSqlQuery q(platform::Database::connection(shell::kDatabaseName));

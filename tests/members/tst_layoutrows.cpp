@@ -12,6 +12,8 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+using support::exec;
+
 using members::ClientFieldRow;
 using members::ClientFieldRows;
 using members::SlotDecision;
@@ -34,11 +36,6 @@ private slots:
     void captionsFollowTheLayout();
 
 private:
-    void exec(const QString &sql)
-    {
-        QSqlQuery q(platform::Database::connection(shell::kDatabaseName));
-        QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
-    }
     support::ProgramFixture m_fixture;
 };
 

@@ -28,6 +28,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+using support::exec;
+
 class TestCatalogueWindow : public QObject {
     Q_OBJECT
 private slots:
@@ -46,14 +48,6 @@ private slots:
     void commandsOpenTheWindows();
 
 private:
-    void exec(const QString &sql, const QVariantList &params = {})
-    {
-        QSqlQuery q(platform::Database::connection(shell::kDatabaseName));
-        QVERIFY2(q.prepare(sql), qPrintable(q.lastError().text()));
-        for (const auto &p : params)
-            q.addBindValue(p);
-        QVERIFY2(q.exec(), qPrintable(q.lastError().text() + " " + sql));
-    }
     QString value(const QString &sql, const QVariantList &params = {})
     {
         QSqlQuery q(platform::Database::connection(shell::kDatabaseName));

@@ -22,6 +22,8 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+using support::exec;
+
 class TestIntoSum : public QObject {
     Q_OBJECT
 private slots:
@@ -37,14 +39,6 @@ private slots:
     void printByName();
 
 private:
-    void exec(const QString &sql, const QVariantList &params = {})
-    {
-        QSqlQuery q(platform::Database::connection(shell::kDatabaseName));
-        QVERIFY2(q.prepare(sql), qPrintable(q.lastError().text()));
-        for (const auto &p : params)
-            q.addBindValue(p);
-        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
-    }
     void addType(const char *table, const char *idCol, const char *nameCol, const QString &id, const QString &prior,
                  const QString &name, int order)
     {

@@ -17,6 +17,8 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+using support::exec;
+
 class TestItemCard : public QObject {
     Q_OBJECT
 private slots:
@@ -26,11 +28,6 @@ private slots:
     void accessoryCard();
 
 private:
-    void exec(const QString &sql)
-    {
-        QSqlQuery q(platform::Database::connection(shell::kDatabaseName));
-        QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
-    }
     std::unique_ptr<TQZQuery> lines(const QString &table)
     {
         auto q = std::make_unique<TQZQuery>();

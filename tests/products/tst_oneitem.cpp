@@ -24,6 +24,8 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+using support::exec;
+
 class TestOneItem : public QObject {
     Q_OBJECT
 private slots:
@@ -36,14 +38,6 @@ private slots:
     void newLineTakesTheItem();
 
 private:
-    void exec(const QString &sql, const QVariantList &params = {})
-    {
-        QSqlQuery q(platform::Database::connection(shell::kDatabaseName));
-        QVERIFY2(q.prepare(sql), qPrintable(q.lastError().text()));
-        for (const auto &p : params)
-            q.addBindValue(p);
-        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
-    }
     QString value(const QString &sql)
     {
         QSqlQuery q(platform::Database::connection(shell::kDatabaseName));

@@ -19,6 +19,8 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+using support::exec;
+
 using products::StockInKind;
 
 class TestStockIn : public QObject {
@@ -36,14 +38,6 @@ private slots:
     void saveChecks();
 
 private:
-    void exec(const QString &sql, const QVariantList &params = {})
-    {
-        QSqlQuery q(platform::Database::connection(shell::kDatabaseName));
-        QVERIFY2(q.prepare(sql), qPrintable(q.lastError().text()));
-        for (const auto &p : params)
-            q.addBindValue(p);
-        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
-    }
     QString value(const QString &sql)
     {
         QSqlQuery q(platform::Database::connection(shell::kDatabaseName));

@@ -30,6 +30,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+using support::exec;
+
 class TestStockInList : public QObject {
     Q_OBJECT
 private slots:
@@ -47,14 +49,6 @@ private slots:
     void printHandsTheListOver();
 
 private:
-    void exec(const QString &sql, const QVariantList &params = {})
-    {
-        QSqlQuery q(platform::Database::connection(shell::kDatabaseName));
-        QVERIFY2(q.prepare(sql), qPrintable(q.lastError().text()));
-        for (const auto &p : params)
-            q.addBindValue(p);
-        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
-    }
     QString value(const QString &sql)
     {
         QSqlQuery q(platform::Database::connection(shell::kDatabaseName));

@@ -22,6 +22,8 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+using support::exec;
+
 class TestTypeTree : public QObject {
     Q_OBJECT
 private slots:
@@ -38,14 +40,6 @@ private slots:
     void printChoiceCancelledPrintsNothing();
 
 private:
-    void exec(const QString &sql, const QVariantList &params = {})
-    {
-        QSqlQuery q(platform::Database::connection(shell::kDatabaseName));
-        QVERIFY2(q.prepare(sql), qPrintable(q.lastError().text()));
-        for (const auto &p : params)
-            q.addBindValue(p);
-        QVERIFY2(q.exec(), qPrintable(q.lastError().text() + " " + sql));
-    }
     QString value(const QString &sql, const QVariantList &params = {})
     {
         QSqlQuery q(platform::Database::connection(shell::kDatabaseName));

@@ -13,12 +13,15 @@
 #include "records/TQZManagerForm.h"
 #include "shell/ProgramDatabase.h"
 #include "shell/widgets/TQZ3DLabel.h"
+#include "support/ProgramFixture.h"
 #include "support/TempDataRoot.h"
 
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
+
+using support::exec;
 
 namespace {
 
@@ -66,11 +69,6 @@ private slots:
     void linkButtons();
 
 private:
-    void exec(const QString &sql)
-    {
-        QSqlQuery q(platform::Database::connection(shell::kDatabaseName));
-        QVERIFY2(q.exec(sql), qPrintable(q.lastError().text() + sql));
-    }
     QStringList ids(TQZQuery *q)
     {
         QStringList list;

@@ -37,12 +37,9 @@
 #include <QToolButton>
 #include <QtTest>
 
-namespace {
+using support::exec;
 
-void exec(const QString &sql, const QVariantList &params = {})
-{
-    QVERIFY2(qz::ExecSQL(shell::kDatabaseName, sql, params), qPrintable(sql));
-}
+namespace {
 
 int count(const QString &sql, const QVariantList &params = {})
 {

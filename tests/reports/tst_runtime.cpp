@@ -20,14 +20,11 @@
 #include <QPrinterInfo>
 #include <QtTest>
 
+using support::exec;
+
 using namespace reports::runtime;
 
 namespace {
-
-void exec(const QString &sql, const QVariantList &params = {})
-{
-    QVERIFY2(qz::ExecSQL(shell::kDatabaseName, sql, params), qPrintable(sql));
-}
 
 // A template of rows of cells with the given texts; every row is `height`
 // pixels high (dragged), cells 120 pixels wide. `formats` gives display

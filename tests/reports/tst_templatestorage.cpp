@@ -16,14 +16,11 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+using support::exec;
+
 using namespace reports;
 
 namespace {
-
-void exec(const QString &sql, const QVariantList &params = {})
-{
-    QVERIFY2(qz::ExecSQL(shell::kDatabaseName, sql, params), qPrintable(sql));
-}
 
 int count(const QString &sql, const QVariantList &params = {})
 {

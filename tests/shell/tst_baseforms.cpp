@@ -24,6 +24,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+using support::exec;
+
 namespace {
 
 const char *kTable = "QZ_PAY_MODEL_TABLE";
@@ -69,14 +71,6 @@ private slots:
     void popupOkAndCancel();
 
 private:
-    void exec(const QString &sql, const QVariantList &params = {})
-    {
-        QSqlQuery q(platform::Database::connection(shell::kDatabaseName));
-        QVERIFY2(q.prepare(sql), qPrintable(q.lastError().text()));
-        for (const auto &p : params)
-            q.addBindValue(p);
-        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
-    }
     int count()
     {
         QSqlQuery q(platform::Database::connection(shell::kDatabaseName));

@@ -14,6 +14,8 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+using support::exec;
+
 class TestFieldPickers : public QObject {
     Q_OBJECT
 private slots:
@@ -28,14 +30,6 @@ private slots:
     void unknownMemberRefused();
 
 private:
-    void exec(const QString &sql, const QVariantList &params = {})
-    {
-        QSqlQuery q(platform::Database::connection(shell::kDatabaseName));
-        QVERIFY2(q.prepare(sql), qPrintable(q.lastError().text()));
-        for (const auto &p : params)
-            q.addBindValue(p);
-        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
-    }
     // Accepts the picker on the row holding `choose`, recording what it listed.
     void acceptRow(const QString &choose)
     {

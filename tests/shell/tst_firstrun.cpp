@@ -19,6 +19,7 @@
 #include "shell/startup/TEnrolForm.h"
 #include "shell/startup/TLogonForm.h"
 #include "shell/startup/TSetAutoIDForm.h"
+#include "support/ProgramFixture.h"
 #include "support/TempDataRoot.h"
 
 #include <QCalendarWidget>
@@ -29,6 +30,8 @@
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QtTest>
+
+using support::exec;
 
 using namespace shell;
 
@@ -42,11 +45,6 @@ int count(const QString &sql, const QVariantList &params = {})
 QString value(const QString &sql, const QVariantList &params = {})
 {
     return qz::GetSQLValue(kDatabaseName, sql, params);
-}
-
-void exec(const QString &sql, const QVariantList &params = {})
-{
-    QVERIFY2(qz::ExecSQL(kDatabaseName, sql, params), qPrintable(sql));
 }
 
 struct Inputs {

@@ -30,6 +30,7 @@
 #include "shell/startup/TEnrolForm.h"
 #include "shell/startup/TLogonForm.h"
 #include "shell/startup/TSetAutoIDForm.h"
+#include "support/ProgramFixture.h"
 #include "support/TempDataRoot.h"
 
 #include <QCheckBox>
@@ -42,6 +43,8 @@
 #include <QUuid>
 #include <QToolBar>
 #include <QtTest>
+
+using support::exec;
 
 using namespace shell;
 
@@ -57,11 +60,6 @@ public:
 };
 
 namespace {
-
-void exec(const QString &sql, const QVariantList &params = {})
-{
-    QVERIFY2(qz::ExecSQL(kDatabaseName, sql, params), qPrintable(sql));
-}
 
 int count(const QString &sql, const QVariantList &params = {})
 {

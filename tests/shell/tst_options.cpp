@@ -19,14 +19,11 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+using support::exec;
+
 using namespace shell;
 
 namespace {
-
-void exec(const QString &sql, const QVariantList &params = {})
-{
-    QVERIFY2(qz::ExecSQL(kDatabaseName, sql, params), qPrintable(sql));
-}
 
 int count(const QString &sql, const QVariantList &params = {})
 {

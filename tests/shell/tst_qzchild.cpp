@@ -23,6 +23,8 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+using support::exec;
+
 namespace {
 // Records the form messages posted to it.
 class MessageSink : public QWidget {
@@ -61,14 +63,6 @@ private slots:
     void oneRightColumn();
 
 private:
-    void exec(const QString &sql, const QVariantList &params = {})
-    {
-        QSqlQuery q(platform::Database::connection(shell::kDatabaseName));
-        QVERIFY2(q.prepare(sql), qPrintable(q.lastError().text()));
-        for (const auto &p : params)
-            q.addBindValue(p);
-        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
-    }
     support::ProgramFixture m_fixture;
     platform::RecordingDialogPresenter &m_presenter = m_fixture.presenter;
 };

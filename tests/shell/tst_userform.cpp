@@ -30,6 +30,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using support::exec;
+
 namespace {
 // The window's controls by their names.
 template <typename T> T *child(QObject *form, const char *name)
@@ -63,14 +65,6 @@ private slots:
     void helpContext();
 
 private:
-    void exec(const QString &sql, const QVariantList &params = {})
-    {
-        QSqlQuery q(platform::Database::connection(shell::kDatabaseName));
-        QVERIFY2(q.prepare(sql), qPrintable(q.lastError().text()));
-        for (const auto &p : params)
-            q.addBindValue(p);
-        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
-    }
     QString value(const QString &sql, const QVariantList &params = {})
     {
         QSqlQuery q(platform::Database::connection(shell::kDatabaseName));

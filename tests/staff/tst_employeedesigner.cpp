@@ -27,6 +27,8 @@
 
 #include <functional>
 
+using support::exec;
+
 class TestEmployeeDesigner : public QObject {
     Q_OBJECT
 private slots:
@@ -42,14 +44,6 @@ private slots:
     void clearingLeavesOtherSlots();
 
 private:
-    void exec(const QString &sql, const QVariantList &params = {})
-    {
-        QSqlQuery q(platform::Database::connection(shell::kDatabaseName));
-        QVERIFY2(q.prepare(sql), qPrintable(q.lastError().text()));
-        for (const QVariant &p : params)
-            q.addBindValue(p);
-        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
-    }
     QString value(const QString &sql)
     {
         QSqlQuery q(platform::Database::connection(shell::kDatabaseName));

@@ -19,6 +19,8 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+using support::exec;
+
 class TestEmployeeTables : public QObject {
     Q_OBJECT
 private slots:
@@ -31,11 +33,6 @@ private slots:
     void attachmentListsOnEmployeeTables();
 
 private:
-    void exec(const QString &sql)
-    {
-        QSqlQuery q(platform::Database::connection(shell::kDatabaseName));
-        QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
-    }
     QString value(const QString &sql)
     {
         QSqlQuery q(platform::Database::connection(shell::kDatabaseName));

@@ -2,12 +2,13 @@
 // The program under test, shared by the test fixtures: the program-wide state
 // reset, a fresh temporary data root with the program database opened on it,
 // a recording dialog presenter installed, and plain statements and single
-// values on the database.
+// values on the database. Test files run their statements with `exec`
+// (`using support::exec;`) rather than a copy of their own.
 //
 //   support::ProgramFixture f;
 //   f.resetState();                 // then set the globals the tests need
 //   f.openDatabase();
-//   f.exec("INSERT INTO ...", {a, b});
+//   f.exec("INSERT INTO ...", {a, b});   // a failing statement fails the test
 //   ...
 //   f.closeDatabase();
 
@@ -22,8 +23,28 @@
 #include <QtTest>
 
 #include <memory>
+#include <source_location>
 
 namespace support {
+
+// One statement with bound values on the program database. A statement that
+// fails fails the running test, with the statement and the engine's text at
+// the caller's line, and gives false.
+inline bool exec(const QString &sql, const QVariantList &params = {},
+                 std::source_location where = std::source_location::current())
+{
+    QSqlQuery q(platform::Database::connection(shell::kDatabaseName));
+    bool ok = q.prepare(sql);
+    if (ok) {
+        for (const QVariant &p : params)
+            q.addBindValue(p);
+        ok = q.exec();
+    }
+    if (!ok)
+        QTest::qFail(qPrintable(q.lastError().text() + QStringLiteral(": ") + sql), where.file_name(),
+                     int(where.line()));
+    return ok;
+}
 
 class ProgramFixture {
 public:
@@ -46,22 +67,11 @@ public:
 
     static QSqlDatabase db() { return platform::Database::connection(shell::kDatabaseName); }
 
-    // One statement with bound values; false (with the engine's text as a
-    // warning) when it fails.
-    static bool exec(const QString &sql, const QVariantList &params = {})
+    // One statement with bound values (support::exec).
+    static bool exec(const QString &sql, const QVariantList &params = {},
+                     std::source_location where = std::source_location::current())
     {
-        QSqlQuery q(db());
-        if (!q.prepare(sql)) {
-            qWarning() << q.lastError().text();
-            return false;
-        }
-        for (const QVariant &p : params)
-            q.addBindValue(p);
-        if (!q.exec()) {
-            qWarning() << q.lastError().text();
-            return false;
-        }
-        return true;
+        return support::exec(sql, params, where);
     }
     // The first column of the first row, invalid when there is none.
     static QVariant value(const QString &sql, const QVariantList &params = {})

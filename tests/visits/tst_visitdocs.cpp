@@ -25,6 +25,8 @@
 
 #include <functional>
 
+using support::exec;
+
 namespace {
 
 const QDateTime kNoon(QDate(2026, 3, 4), QTime(12, 0, 0));
@@ -60,11 +62,6 @@ private:
         QFile f(dataFile() + QLatin1Char('/') + id);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("x");
-    }
-    void exec(const QString &sql)
-    {
-        QSqlQuery q(platform::Database::connection(shell::kDatabaseName));
-        QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
     }
     QList<QStringList> documents()
     {

@@ -28,6 +28,8 @@
 #include <QTreeWidgetItemIterator>
 #include <QtTest>
 
+using support::exec;
+
 class TestVisitStats : public QObject {
     Q_OBJECT
 private slots:
@@ -45,14 +47,6 @@ private slots:
     void memberCardOfTheRow();
 
 private:
-    void exec(const QString &sql, const QVariantList &params = {})
-    {
-        QSqlQuery q(platform::Database::connection(shell::kDatabaseName));
-        QVERIFY2(q.prepare(sql), qPrintable(q.lastError().text()));
-        for (const auto &p : params)
-            q.addBindValue(p);
-        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
-    }
     void layoutRow(const QString &name, const QString &caption, const QString &type, const QString &find, int order)
     {
         exec("INSERT INTO SYS_CLIENT_DEMAND_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_WIDTH, "
