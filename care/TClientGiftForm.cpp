@@ -1,5 +1,4 @@
 #include "care/TClientGiftForm.h"
-#include "records/StatsSupport.h"
 
 #include "care/CardGifts.h"
 #include "care/TSelectClientAwakeForm.h"
@@ -15,6 +14,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/UpdateSql.h"
 #include "platform/ui/DialogPresenter.h"
+#include "records/StatsSupport.h"
 #include "shell/options/FindFilters.h"
 #include "shell/options/Options.h"
 #include "shell/pickers/FieldPickers.h"
@@ -67,19 +67,7 @@ TClientGiftForm::TClientGiftForm(QWidget *owner) : TQZManagerForm(owner)
     Query->events().beforeEdit = refresh;
     Query->events().beforeInsert = refresh;
 
-    DBGrid1->OnApplyCellAttr = [this](QObject *, platform::Field *, platform::DataGrid::Cell &cell) {
-        if (cell.row < 0 || !Query->isActive())
-            return;
-        if (Query->rowText(cell.row, Query->fieldByName(QStringLiteral("STATUS"))) != care::kGiftNotGiven)
-            return;
-        const QColor colour(0xFF, 0xD2, 0xFF);
-        if (cell.selected) {
-            cell.foreground = colour;
-        } else {
-            cell.background = colour;
-            cell.foreground = palette().color(QPalette::WindowText);
-        }
-    };
+    records::MarkRowsWithStatus(DBGrid1, Query, care::kGiftNotGiven, this, 0xFFD2FF);
     FindFormDialog->PopupWindow = [this](QString &value, QString &id, QString &field) {
         if (field == QLatin1String("GIFT_NAME")) {
             shell::PickGiftName(value, id);

@@ -14,6 +14,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/UpdateSql.h"
 #include "core/Guarded.h"
+#include "records/StatsSupport.h"
 #include "shell/options/Options.h"
 
 #include <QEvent>
@@ -83,19 +84,14 @@ TShowCardGiftForm::TShowCardGiftForm(QWidget *owner)
         d.fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->setText(m_clientRecordId);
     };
     // Gifts not given yet stand out in green.
-    DBGrid->OnApplyCellAttr = [this](QObject *, platform::Field *, platform::DataGrid::Cell &cell) {
-        if (cell.row < 0 || !Query->isActive())
-            return;
-        const platform::Field *status = Query->findField(kStatus);
-        if (!status || Query->rowText(cell.row, status) == care::kGiftIsGiven)
-            return;
-        if (cell.selected) {
-            cell.foreground = QColor(0x39, 0xB4, 0x10);
-        } else {
-            cell.background = QColor(0x98, 0xFC, 0xE0);
-            cell.foreground = Qt::black;
-        }
-    };
+    records::ColourRows(
+        DBGrid, this,
+        [this](int row) {
+            const platform::Field *status = Query->isActive() ? Query->findField(kStatus) : nullptr;
+            return status && Query->rowText(row, status) != care::kGiftIsGiven ? QColor(0x98, 0xFC, 0xE0)
+                                                                                : QColor();
+        },
+        {.text = Qt::black, .selectedText = QColor(0x39, 0xB4, 0x10)});
 }
 
 TShowCardGiftForm::~TShowCardGiftForm()

@@ -19,6 +19,7 @@
 #include "products/CatalogueRules.h"
 #include "products/TSelectItemEditForm.h"
 #include "products/TSelectTypeForm.h"
+#include "records/StatsSupport.h"
 #include "reports/TSelectPrintTableForm.h"
 #include "core/Guarded.h"
 #include "shell/pickers/FindPickers.h"
@@ -103,20 +104,7 @@ TIntoItemForm::TIntoItemForm(const products::StockInKind &kind, QWidget *owner)
     });
 
     // Lines not yet verified stand out in pink.
-    DBGrid1->OnApplyCellAttr = [this](QObject *, platform::Field *, platform::DataGrid::Cell &cell) {
-        if (cell.row < 0 || !Query->isActive())
-            return;
-        const platform::Field *status = Query->findField(QStringLiteral("STATUS"));
-        if (!status || Query->rowText(cell.row, status) != products::kUnverified)
-            return;
-        const QColor pink = qz::colorFromBgr(0xFFD2FF);
-        if (cell.selected) {
-            cell.foreground = pink;
-        } else {
-            cell.background = pink;
-            cell.foreground = QApplication::palette().color(QPalette::WindowText);
-        }
-    };
+    records::MarkRowsWithStatus(DBGrid1, Query, products::kUnverified, this, 0xFFD2FF);
     products::SetupTypeTree(*kind.item, QZTreeView);
     QZTreeView->OnChange = [this](QTreeWidgetItem *node) { QZTreeViewChange(node); };
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this,

@@ -63,23 +63,34 @@ MemberCaptions ReadMemberCaptions(TQZQuery *layout)
     return c;
 }
 
-void MarkRowsWithStatus(TQZNDBGrid *grid, TQZQuery *query, const QString &status, QWidget *window, unsigned bgr)
+void ColourRows(TQZNDBGrid *grid, QWidget *window, std::function<QColor(int row)> colourOf, RowColours how)
 {
-    grid->OnApplyCellAttr = [query, status, window, bgr](QObject *, platform::Field *,
-                                                         platform::DataGrid::Cell &cell) {
-        if (cell.row < 0 || !query->isActive())
+    grid->OnApplyCellAttr = [window, colourOf = std::move(colourOf), how](QObject *, platform::Field *,
+                                                                         platform::DataGrid::Cell &cell) {
+        if (cell.row < 0)
             return;
-        const platform::Field *field = query->findField(QStringLiteral("STATUS"));
-        if (!field || query->rowText(cell.row, field) != status)
+        const QColor colour = colourOf(cell.row);
+        if (!colour.isValid())
             return;
-        const QColor colour = qz::colorFromBgr(bgr);
         if (cell.selected) {
-            cell.foreground = colour;
+            cell.foreground = how.selectedText.isValid() ? how.selectedText : colour;
         } else {
             cell.background = colour;
-            cell.foreground = window->palette().color(QPalette::WindowText);
+            if (!how.keepText)
+                cell.foreground = how.text.isValid() ? how.text : window->palette().color(QPalette::WindowText);
         }
     };
+}
+
+void MarkRowsWithStatus(TQZNDBGrid *grid, TQZQuery *query, const QString &status, QWidget *window, unsigned bgr)
+{
+    const QColor colour = qz::colorFromBgr(bgr);
+    ColourRows(grid, window, [query, status, colour](int row) {
+        if (!query->isActive())
+            return QColor();
+        const platform::Field *field = query->findField(QStringLiteral("STATUS"));
+        return field && query->rowText(row, field) == status ? colour : QColor();
+    });
 }
 
 void ShowDrillDownList(QDialog *list)

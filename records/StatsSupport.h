@@ -6,6 +6,7 @@
 
 #include "core/Descriptors.h"
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 
@@ -67,6 +68,18 @@ QString TextEquals(const QString &column, const QString &value);
 // Answers the find dialog's phone entry: the phone window, then the filter
 // with the alias (empty: none). False when cancelled.
 bool PickPhoneFilter(QWidget *owner, QString &value, QString &id, const QString &alias);
+
+// The one row-colouring step of the lists: `colourOf` gives a row's colour
+// (invalid: the row is not coloured), drawn behind the row, or as the text
+// colour of a selected row unless `selectedText` is given. A coloured row's
+// text takes `text`, the window's text colour when that is invalid, or is
+// left as it is with `keepText`.
+struct RowColours {
+    QColor text;
+    QColor selectedText;
+    bool keepText = false;
+};
+void ColourRows(TQZNDBGrid *grid, QWidget *window, std::function<QColor(int row)> colourOf, RowColours how = {});
 
 // Colours the rows of `grid` whose STATUS is `status` (the unverified or
 // not yet given rows of the drill-down, payment and manager lists): the

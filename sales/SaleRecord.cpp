@@ -237,4 +237,17 @@ void SaleMoneyRules::paidChanged()
         unpaidRule();
 }
 
+QColor SaleRowColour(const platform::DataSet &sales, int row, const QColor &unverified)
+{
+    if (!sales.isActive())
+        return {};
+    const platform::Field *status = sales.findField(QStringLiteral("STATUS"));
+    const platform::Field *owed = sales.findField(QStringLiteral("ENDPRODUCT_OWE_MONEY"));
+    if (status && sales.rowText(row, status) == kUnverified)
+        return unverified;
+    if (owed && qz::MoneyToFloat(sales.rowText(row, owed)) > 0)
+        return QColor(255, 215, 215);
+    return {};
+}
+
 } // namespace sales

@@ -7,6 +7,7 @@
 
 #include "core/Descriptors.h"
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 
@@ -42,6 +43,10 @@ qz::TCheckDataArrayPtr SaleChecks();
 
 // Caption of a sale column ("" for columns without one).
 QString SaleCaption(const QString &column);
+
+// The colour of a sale row in the sale lists: `unverified` while it is
+// "未审核", light red while it is still owed, none otherwise.
+QColor SaleRowColour(const platform::DataSet &sales, int row, const QColor &unverified);
 
 // The money rules of the sale edit panel, over the sale data set. Each rule
 // runs only while the data set is being inserted or edited; operands are

@@ -109,24 +109,8 @@ TClientEndproductForm::TClientEndproductForm(QWidget *owner) : TQZManagerForm(ow
     Query->events().beforeInsert = refresh;
     TSaleEditPanel::InstallDeleteCascade(Query);
 
-    DBGrid1->OnApplyCellAttr = [this](QObject *, platform::Field *, platform::DataGrid::Cell &cell) {
-        if (cell.row < 0 || !Query->isActive())
-            return;
-        const QString status = Query->rowText(cell.row, Query->fieldByName(QStringLiteral("STATUS")));
-        QColor colour;
-        if (status == sales::kUnverified)
-            colour = QColor(255, 210, 255);
-        else if (qz::MoneyToFloat(Query->rowText(cell.row, Query->fieldByName(QStringLiteral("ENDPRODUCT_OWE_MONEY")))) > 0)
-            colour = QColor(255, 215, 215);
-        else
-            return;
-        if (cell.selected) {
-            cell.foreground = colour;
-        } else {
-            cell.background = colour;
-            cell.foreground = palette().color(QPalette::WindowText);
-        }
-    };
+    records::ColourRows(DBGrid1, this,
+                        [this](int row) { return sales::SaleRowColour(*Query, row, QColor(255, 210, 255)); });
 
     FindFormDialog->PopupWindow = [this](QString &value, QString &id, QString &field) {
         if (field == QLatin1String("ENDPRODUCT_TYPE_NAME")) {

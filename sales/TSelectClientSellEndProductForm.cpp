@@ -21,6 +21,7 @@
 #include "products/TCostPriceForm.h"
 #include "products/TSelectItemEditForm.h"
 #include "products/TSelectTypeForm.h"
+#include "records/StatsSupport.h"
 #include "sales/SaleDocuments.h"
 #include "sales/TSelectClientSellMneyEditForm.h"
 #include "sales/TSelectEndproductAdjunctForm.h"
@@ -197,23 +198,9 @@ TSelectClientSellEndProductForm::TSelectClientSellEndProductForm(QWidget *owner)
         column("CLIENT_NAME", qz::ClientNameCaption, "C", {}, false),
     };
 
-    DBGrid->OnApplyCellAttr = [this](QObject *, platform::Field *, platform::DataGrid::Cell &cell) {
-        if (cell.row < 0 || !Query->isActive())
-            return;
-        const QString status = Query->rowText(cell.row, Query->fieldByName(QStringLiteral("STATUS")));
-        QColor colour;
-        if (status == sales::kUnverified)
-            colour = QColor(208, 255, 220);
-        else if (qz::MoneyToFloat(Query->rowText(cell.row, Query->fieldByName(QStringLiteral("ENDPRODUCT_OWE_MONEY")))) >
-                 0)
-            colour = QColor(255, 215, 215);
-        else
-            return;
-        if (cell.selected)
-            cell.foreground = colour;
-        else
-            cell.background = colour;
-    };
+    records::ColourRows(
+        DBGrid, this, [this](int row) { return sales::SaleRowColour(*Query, row, QColor(208, 255, 220)); },
+        {.keepText = true});
 }
 
 TSelectClientSellEndProductForm::~TSelectClientSellEndProductForm() = default;

@@ -1,5 +1,4 @@
 #include "visits/TQZRequestManagerForm.h"
-#include "records/StatsSupport.h"
 
 #include "core/ChoiceDialogs.h"
 #include "core/Color.h"
@@ -16,6 +15,7 @@
 #include "platform/data/UpdateSql.h"
 #include "platform/ui/DialogPresenter.h"
 #include "core/Guarded.h"
+#include "records/StatsSupport.h"
 #include "shell/options/FindFilters.h"
 #include "shell/options/Options.h"
 #include "shell/pickers/TSelectClientPhoneForm.h"
@@ -119,20 +119,7 @@ TQZRequestManagerForm::TQZRequestManagerForm(const visits::RequestKind &kind, QW
     visits::InstallRequestDeleteRules(m_kind.documentKind(), Query);
 
     // Unverified records on a pale violet.
-    DBGrid1->OnApplyCellAttr = [this](QObject *, platform::Field *, platform::DataGrid::Cell &cell) {
-        if (cell.row < 0 || !Query->isActive())
-            return;
-        const platform::Field *status = Query->findField(QStringLiteral("STATUS"));
-        if (!status || Query->rowValue(cell.row, status).toString() != visits::kStatusNew)
-            return;
-        const QColor violet = qz::colorFromBgr(0xFFD2FF);
-        if (cell.selected) {
-            cell.foreground = violet;
-        } else {
-            cell.background = violet;
-            cell.foreground = palette().color(QPalette::WindowText);
-        }
-    };
+    records::MarkRowsWithStatus(DBGrid1, Query, visits::kStatusNew, this, 0xFFD2FF);
 
     SpeedButton1 = AddLinkButton({QStringLiteral("相关会员资料"), QStringLiteral("没有") + title + QStringLiteral("记录"),
                                   QString(), [this](const TUserRights &) {

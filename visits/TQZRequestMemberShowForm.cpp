@@ -11,6 +11,7 @@
 #include "core/TQZQuery.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
+#include "records/StatsSupport.h"
 #include "shell/options/TreeHelpers.h"
 #include "shell/widgets/TQZ3DLabel.h"
 #include "platform/data/Errors.h"
@@ -126,20 +127,7 @@ TQZRequestMemberShowForm::TQZRequestMemberShowForm(const visits::RequestKind &ki
             ->setValue(dateTimeText(d.fieldValue(m_kind.endDateColumn), d.fieldValue(m_kind.endTimeColumn)));
     };
     // Unverified records on a pale violet.
-    DBGrid->OnApplyCellAttr = [this](QObject *, platform::Field *, platform::DataGrid::Cell &cell) {
-        if (cell.row < 0 || !Query->isActive())
-            return;
-        const platform::Field *status = Query->findField(QStringLiteral("STATUS"));
-        if (!status || Query->rowValue(cell.row, status).toString() != QStringLiteral("未审核"))
-            return;
-        const QColor violet = qz::colorFromBgr(0xFFD2FF);
-        if (cell.selected) {
-            cell.foreground = violet;
-        } else {
-            cell.background = violet;
-            cell.foreground = palette().color(QPalette::WindowText);
-        }
-    };
+    records::MarkRowsWithStatus(DBGrid, Query, QStringLiteral("未审核"), this, 0xFFD2FF);
     FieldsData = qz::newFieldsDataArray();
     // The status first, then the columns in the order of the column list.
     Query->events().fieldsCreated = [this](platform::DataSet &) {
