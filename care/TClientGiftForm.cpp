@@ -121,7 +121,7 @@ TSelectClientRegionForm *TClientGiftForm::regionPicker()
 
 void TClientGiftForm::buildColumns()
 {
-    auto caption = [](const char *c) { return ClientFieldCaption(QLatin1String(c)); };
+    auto caption = [](const char *c) { return records::MemberColumnCaption(QLatin1String(c)); };
     qz::ClientIdCaption = caption("CLIENT_ID");
     qz::ClientNameCaption = caption("CLIENT_NAME");
     qz::ClientRelationCaption = caption("CLIENT_RELATION_NAME");

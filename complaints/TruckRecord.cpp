@@ -3,6 +3,7 @@
 #include "core/Common.h"
 #include "core/Globals.h"
 #include "members/ClientLayout.h"
+#include "records/StatsSupport.h"
 #include "shell/pickers/FieldPickers.h"
 #include "visits/RequestDocuments.h"
 #include "visits/RequestKind.h"
@@ -115,22 +116,6 @@ QString TruckColumnKind(const QString &fieldType)
     return QStringLiteral("C");
 }
 
-QString ClientColumnCaption(const QString &memberColumn)
-{
-    if (qz::GetSQLNumber(qz::QZCardDatabase, QStringLiteral("SELECT COUNT(*) FROM SYS_CLIENT_FIELD_TABLE")) <= 0) {
-        static const QHash<QString, QString> fixed{{QStringLiteral("CLIENT_ID"), QStringLiteral("会员编号")},
-                                                   {QStringLiteral("CLIENT_NAME"), QStringLiteral("会员名称")},
-                                                   {QStringLiteral("CLIENT_RELATION_NAME"), QStringLiteral("联系人员")},
-                                                   {QStringLiteral("CLIENT_PHONE"), QStringLiteral("联系电话")},
-                                                   {QStringLiteral("CLIENT_ADD"), QStringLiteral("会员地址")}};
-        return fixed.value(memberColumn);
-    }
-    auto q = qz::OpenQuery(qz::QZCardDatabase,
-                           QStringLiteral("SELECT FIELD_DISPLAY_NAME FROM SYS_CLIENT_FIELD_TABLE WHERE FIELD_NAME = ?"),
-                           {memberColumn});
-    return q->next() ? q->value(0).toString() : QString();
-}
-
 void StoreTruckFieldCaption(const QString &column, const QString &caption)
 {
     visits::StoreServiceFieldCaption(truckKind(), column, caption);
@@ -178,7 +163,7 @@ void BuildTruckColumns(const visits::LayoutRows &rows, qz::TFieldsDataArray &fie
         print(r.FieldName, r.DisplayName);
         if (r.FieldName != k.IdField)
             continue;
-        for (const qz::TFieldsData &c : visits::ServiceMemberColumns(&ClientColumnCaption)) {
+        for (const qz::TFieldsData &c : visits::ServiceMemberColumns(&records::MemberColumnCaption)) {
             if (c.FieldName != QLatin1String("CLIENT_REGION_NAME"))
                 StoreTruckFieldCaption(c.FieldName, c.DisplayName);
             fields.append(c);

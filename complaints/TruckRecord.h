@@ -33,10 +33,6 @@ bool SeedTruckLayout();
 
 // "String" "C", "Integer" and "Float" "N", "Date" "D", anything else "C".
 QString TruckColumnKind(const QString &fieldType);
-// The caption of a member column from SYS_CLIENT_FIELD_TABLE, read afresh;
-// the fixed captions only when that table has no rows at all; empty when it
-// has rows but none for the column.
-QString ClientColumnCaption(const QString &memberColumn);
 // Stores a caption under its complaint column, or into the shared member
 // caption of a member column; the number and unknown columns store nothing.
 void StoreTruckFieldCaption(const QString &column, const QString &caption);

@@ -38,26 +38,25 @@ QString DefaultMemberCaption(const QString &column)
     return QString();
 }
 
-QString MemberColumnCaption(TQZQuery *layout, const QString &column, const QString &fallback)
+QString MemberColumnCaption(const QString &column)
 {
-    if (!layout->isActive())
-        layout->OpenData();
-    if (layout->isEmpty())
-        return fallback;
-    for (layout->first(); !layout->eof(); layout->next())
-        if (layout->fieldValue(QStringLiteral("FIELD_NAME")).toString() == column)
-            return layout->fieldValue(QStringLiteral("FIELD_DISPLAY_NAME")).toString();
-    return QString();
+    if (qz::GetSQLNumber(qz::QZCardDatabase, QStringLiteral("SELECT COUNT(*) FROM SYS_CLIENT_FIELD_TABLE"), {}) <= 0)
+        return DefaultMemberCaption(column);
+    return qz::GetSQLValue(qz::QZCardDatabase,
+                           QStringLiteral("SELECT FIELD_DISPLAY_NAME FROM SYS_CLIENT_FIELD_TABLE WHERE FIELD_NAME = ?"),
+                           {column});
 }
 
 MemberCaptions ReadMemberCaptions(TQZQuery *layout)
 {
+    if (layout && !layout->isActive())
+        layout->OpenData();
     MemberCaptions c;
-    c.id = MemberColumnCaption(layout, QStringLiteral("CLIENT_ID"), QStringLiteral("会员编号"));
-    c.name = MemberColumnCaption(layout, QStringLiteral("CLIENT_NAME"), QStringLiteral("会员名称"));
-    c.relation = MemberColumnCaption(layout, QStringLiteral("CLIENT_RELATION_NAME"), QStringLiteral("联系人员"));
-    c.phone = MemberColumnCaption(layout, QStringLiteral("CLIENT_PHONE"), QStringLiteral("联系电话"));
-    c.address = MemberColumnCaption(layout, QStringLiteral("CLIENT_ADD"), QStringLiteral("会员地址"));
+    c.id = MemberColumnCaption(QStringLiteral("CLIENT_ID"));
+    c.name = MemberColumnCaption(QStringLiteral("CLIENT_NAME"));
+    c.relation = MemberColumnCaption(QStringLiteral("CLIENT_RELATION_NAME"));
+    c.phone = MemberColumnCaption(QStringLiteral("CLIENT_PHONE"));
+    c.address = MemberColumnCaption(QStringLiteral("CLIENT_ADD"));
     qz::ClientIdCaption = c.id;
     qz::ClientNameCaption = c.name;
     return c;

@@ -30,15 +30,17 @@ namespace records {
 inline const QString kFindHead = QStringLiteral("查找条件：");
 inline const QString kNothingShown = QStringLiteral("查找条件：不显示资料");
 
-// The caption of a member column: FIELD_DISPLAY_NAME of the first layout row
-// naming the column ('' when none does), or `fallback` while the layout is
-// empty. The layout query is opened when it is closed.
-QString MemberColumnCaption(TQZQuery *layout, const QString &column, const QString &fallback);
+// The caption of a member column, the one rule of every window: the
+// FIELD_DISPLAY_NAME of the member layout table SYS_CLIENT_FIELD_TABLE for
+// the column ('' when no row names it), or the built-in caption while the
+// table has no rows at all.
+QString MemberColumnCaption(const QString &column);
 // The built-in caption of a member column while the layout table is empty.
 QString DefaultMemberCaption(const QString &column);
 
 // The member columns' captions a statistics window's find fields and
-// groupings show (MemberColumnCaption of each).
+// groupings show (MemberColumnCaption of each); the layout query is opened
+// when it is closed.
 struct MemberCaptions {
     QString id, name, relation, phone, address;
 };

@@ -107,16 +107,6 @@ void TQZManagerForm::UseRegionTree(const QString &alias)
     UseTree(kind);
 }
 
-QString TQZManagerForm::ClientFieldCaption(const QString &column)
-{
-    const int rows = int(qz::GetSQLNumber(qz::QZCardDatabase, QStringLiteral("SELECT COUNT(*) FROM SYS_CLIENT_FIELD_TABLE"), {}));
-    if (rows == 0)
-        return records::DefaultMemberCaption(column);
-    return qz::GetSQLValue(qz::QZCardDatabase,
-                           QStringLiteral("SELECT FIELD_DISPLAY_NAME FROM SYS_CLIENT_FIELD_TABLE WHERE FIELD_NAME = ?"),
-                           {column});
-}
-
 void TQZManagerForm::UseMemberQueries()
 {
     QyClientRegion = new TQZQuery(this);

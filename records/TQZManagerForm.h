@@ -164,11 +164,6 @@ public:
     void QZTreeViewExpanding(QTreeWidgetItem *node);
     int LevelOf(const QTreeWidgetItem *node) const;
 
-    // Member captions of the manager lists, from the member layout
-    // (SYS_CLIENT_FIELD_TABLE): the display name of the row of `column`, ""
-    // when the layout has rows but none for it, the fixed default when the
-    // layout is empty.
-    static QString ClientFieldCaption(const QString &column);
     // The member queries of a manager over member rows, made by
     // UseMemberQueries: the region names (behind the rows' lookup field
     // CLIENT_REGION_NAME) and the member layout (captions, the member card).

@@ -18,14 +18,9 @@ namespace sales {
 
 qz::TFieldsDataArrayPtr AdjunctFindFields(TQZQuery *layout)
 {
-    auto caption = [layout](const char *column, const char *fallback) {
-        return records::MemberColumnCaption(layout, QString::fromLatin1(column), QString::fromUtf8(fallback));
-    };
-    const QString idCaption = caption("CLIENT_ID", "会员编号"), nameCaption = caption("CLIENT_NAME", "会员名称"),
-                  relation = caption("CLIENT_RELATION_NAME", "联系人员"), phone = caption("CLIENT_PHONE", "联系电话"),
-                  address = caption("CLIENT_ADD", "会员地址");
-    qz::ClientIdCaption = idCaption;
-    qz::ClientNameCaption = nameCaption;
+    const records::MemberCaptions captions = records::ReadMemberCaptions(layout);
+    const QString &idCaption = captions.id, &nameCaption = captions.name, &relation = captions.relation,
+                  &phone = captions.phone, &address = captions.address;
     const QString b = QStringLiteral("B");
 
     auto fields = qz::newFieldsDataArray();

@@ -193,7 +193,7 @@ TSelectClientRegionForm *TClientEndproductForm::regionPicker()
 
 void TClientEndproductForm::buildColumns()
 {
-    auto caption = [](const char *c) { return ClientFieldCaption(QLatin1String(c)); };
+    auto caption = [](const char *c) { return records::MemberColumnCaption(QLatin1String(c)); };
     qz::ClientIdCaption = caption("CLIENT_ID");
     qz::ClientNameCaption = caption("CLIENT_NAME");
     const bool money = Rights.Currency;

@@ -123,7 +123,7 @@ TSelectEmployeeForm *TClientSellPayMoneyForm::employeePicker()
 
 void TClientSellPayMoneyForm::buildColumns()
 {
-    auto caption = [](const char *c) { return ClientFieldCaption(QLatin1String(c)); };
+    auto caption = [](const char *c) { return records::MemberColumnCaption(QLatin1String(c)); };
     qz::ClientIdCaption = caption("CLIENT_ID");
     qz::ClientNameCaption = caption("CLIENT_NAME");
     m_fields = qz::newFieldsDataArray();

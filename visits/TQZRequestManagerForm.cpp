@@ -241,7 +241,7 @@ void TQZRequestManagerForm::BuildColumns()
         print(column, caption);
         if (column != m_kind.numberColumn)
             continue;
-        for (const qz::TFieldsData &c : visits::ServiceMemberColumns(&TQZManagerForm::ClientFieldCaption)) {
+        for (const qz::TFieldsData &c : visits::ServiceMemberColumns(&records::MemberColumnCaption)) {
             if (c.FieldName != QLatin1String("CLIENT_REGION_NAME"))
                 m_kind.storeFieldCaption(c.FieldName, c.DisplayName);
             *ColumnSettings << c;

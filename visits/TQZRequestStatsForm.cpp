@@ -208,11 +208,6 @@ void TQZRequestStatsForm::readFindDialog()
 
 // ---- Columns ------------------------------------------------------------------------
 
-QString TQZRequestStatsForm::memberColumnCaption(const QString &column, const QString &fallback)
-{
-    return records::MemberColumnCaption(QyClientFieldName, column, fallback);
-}
-
 void TQZRequestStatsForm::PrepareColumns()
 {
     if (!ColumnSettings)
@@ -263,8 +258,8 @@ void TQZRequestStatsForm::BuildStatsColumns()
         PrintFields.append({column, caption, QStringLiteral("D"), false, true});
     };
 
-    const QString idCaption = memberColumnCaption(QStringLiteral("CLIENT_ID"), QStringLiteral("会员编号"));
-    const QString nameCaption = memberColumnCaption(QStringLiteral("CLIENT_NAME"), QStringLiteral("会员名称"));
+    const QString idCaption = records::MemberColumnCaption(QStringLiteral("CLIENT_ID"));
+    const QString nameCaption = records::MemberColumnCaption(QStringLiteral("CLIENT_NAME"));
     qz::ClientIdCaption = idCaption;
     qz::ClientNameCaption = nameCaption;
     if (auto *d = add(QStringLiteral("CLIENT_ID"), idCaption, QStringLiteral("C"), QStringLiteral("T"),

@@ -91,7 +91,6 @@ protected:
                                    const QString &clientName) = 0;
 
 private:
-    QString memberColumnCaption(const QString &column, const QString &fallback);
     void readFindDialog();
     int levelOf(const QTreeWidgetItem *node) const;
     bool isRecordColumn(const QString &column) const;

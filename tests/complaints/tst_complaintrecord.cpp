@@ -4,6 +4,7 @@
 #include "../visits/ServiceFixture.h"
 
 #include "complaints/TruckRecord.h"
+#include "records/StatsSupport.h"
 
 class TestComplaintRecord : public QObject {
     Q_OBJECT
@@ -133,11 +134,11 @@ void TestComplaintRecord::columnsOfSeedLayout()
 void TestComplaintRecord::memberCaptions()
 {
     // No member layout: the fixed captions.
-    QCOMPARE(complaints::ClientColumnCaption("CLIENT_PHONE"), QStringLiteral("联系电话"));
+    QCOMPARE(records::MemberColumnCaption("CLIENT_PHONE"), QStringLiteral("联系电话"));
     // A member layout without the phone: no caption, not searchable.
     fx.exec("INSERT INTO SYS_CLIENT_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_ORDER) VALUES ('CLIENT_ID', '卡号', 1)");
-    QCOMPARE(complaints::ClientColumnCaption("CLIENT_ID"), QStringLiteral("卡号"));
-    QVERIFY(complaints::ClientColumnCaption("CLIENT_PHONE").isEmpty());
+    QCOMPARE(records::MemberColumnCaption("CLIENT_ID"), QStringLiteral("卡号"));
+    QVERIFY(records::MemberColumnCaption("CLIENT_PHONE").isEmpty());
     complaints::SeedTruckLayout();
     qz::TFieldsDataArray fields;
     QStringList a, b;
