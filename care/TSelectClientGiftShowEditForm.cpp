@@ -46,14 +46,7 @@ TSelectClientGiftShowEditForm::TSelectClientGiftShowEditForm(QWidget *owner)
     LabelClientName = m_ui->LabelClientName;
     Panel3 = m_ui->Panel3;
     GiftPanel = m_ui->GiftPanel;
-    QZDBEditId = GiftPanel->QZDBEditId;
-    QZDBEditPrice = GiftPanel->QZDBEditPrice;
-    QZDBEditNumber = GiftPanel->QZDBEditNumber;
     QZDBEditMoney = GiftPanel->QZDBEditMoney;
-    QZDBEditIntegral = GiftPanel->QZDBEditIntegral;
-    QZDBEditNote = GiftPanel->QZDBEditNote;
-    QZDBComboEditDate = GiftPanel->QZDBComboEditDate;
-    QZDBComboEditName = GiftPanel->QZDBComboEditName;
     Button_Client = new QPushButton(QStringLiteral("会员资料"), Panel2);
     Button_Client->setObjectName(QStringLiteral("Button_Client"));
     Button_Client->setAutoDefault(false); // Enter in a field must not open the member windows
@@ -140,14 +133,14 @@ void TSelectClientGiftShowEditForm::button_editClick()
 void TSelectClientGiftShowEditForm::button_saveClick()
 {
     if (editing()) {
-        if (QZDBEditId->text().trimmed().isEmpty() && rowText("GIFT_ID").isEmpty()) {
+        if (GiftPanel->QZDBEditId->text().trimmed().isEmpty() && rowText("GIFT_ID").isEmpty()) {
             qz::ShowWarningMessage(QStringLiteral("必须输入") + QStringLiteral("赠送编号"));
-            QZDBEditId->setFocus();
+            GiftPanel->QZDBEditId->setFocus();
             return;
         }
-        if (QZDBComboEditDate->text().trimmed().isEmpty() && rowText("GIFT_DATE").isEmpty()) {
+        if (GiftPanel->QZDBComboEditDate->text().trimmed().isEmpty() && rowText("GIFT_DATE").isEmpty()) {
             qz::ShowWarningMessage(QStringLiteral("必须输入") + QStringLiteral("赠送日期"));
-            QZDBComboEditDate->setFocus();
+            GiftPanel->QZDBComboEditDate->setFocus();
             return;
         }
         if (rowText("CLIENT_ID").isEmpty()) {

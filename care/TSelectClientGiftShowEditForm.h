@@ -44,8 +44,7 @@ public:
     QLabel *LabelClientId, *LabelClientName;
     QLabel *Panel3;
     QPushButton *Button_Client;
-    qz::TQZDBEdit *QZDBEditId, *QZDBEditPrice, *QZDBEditNumber, *QZDBEditMoney, *QZDBEditIntegral, *QZDBEditNote;
-    qz::TQZDBComboEdit *QZDBComboEditDate, *QZDBComboEditName;
+    qz::TQZDBEdit *QZDBEditMoney; // the gift's value; the panel holds the other controls
     TGiftEditPanel *GiftPanel; // the gift's controls, money rule and entry helpers
 
     void FormShow() override;

@@ -39,14 +39,9 @@ TShowCardGiftForm::TShowCardGiftForm(QWidget *owner)
     LabelClientId = m_ui->LabelClientId;
     LabelClientName = m_ui->LabelClientName;
     GiftPanel = m_ui->GiftPanel;
-    Label1 = GiftPanel->Label1;
     QZDBEditId = GiftPanel->QZDBEditId;
     QZDBEditPrice = GiftPanel->QZDBEditPrice;
-    QZDBEditNumber = GiftPanel->QZDBEditNumber;
     QZDBEditMoney = GiftPanel->QZDBEditMoney;
-    QZDBEditIntegral = GiftPanel->QZDBEditIntegral;
-    QZDBEditNote = GiftPanel->QZDBEditNote;
-    QZDBComboEditDate = GiftPanel->QZDBComboEditDate;
     QZDBComboEditName = GiftPanel->QZDBComboEditName;
 
     button_Ok->setText(QStringLiteral("审核"));

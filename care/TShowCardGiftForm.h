@@ -37,9 +37,10 @@ public:
     // The member window's employee picker, if it has one; not owned.
     QPointer<TSelectEmployeeForm> EmployeePicker;
 
-    QLabel *LabelClientId, *LabelClientName, *Label1;
-    qz::TQZDBEdit *QZDBEditId, *QZDBEditPrice, *QZDBEditNumber, *QZDBEditMoney, *QZDBEditIntegral, *QZDBEditNote;
-    qz::TQZDBComboEdit *QZDBComboEditDate, *QZDBComboEditName;
+    QLabel *LabelClientId, *LabelClientName;
+    // The gift controls callers reach; the panel holds them all.
+    qz::TQZDBEdit *QZDBEditId, *QZDBEditPrice, *QZDBEditMoney;
+    qz::TQZDBComboEdit *QZDBComboEditName;
     platform::UpdateSql *UpStatus;
     TGiftEditPanel *GiftPanel; // the gift's controls, money rule and entry helpers
 

@@ -122,6 +122,27 @@ std::unique_ptr<PaymentReceipt> BuildPaymentReceipt(platform::DataSet *payments,
     return report;
 }
 
+PaymentExcelColumns PaymentReceiptExcelColumns(bool ofMember)
+{
+    PaymentExcelColumns columns{{"STATUS", "状态"}, {"PAY_MONEY_DATE", "付款日期"}, {"PAY_MONEY_NAME", "帐款名称"}};
+    if (ofMember)
+        columns.insert(columns.end(), {{"PAY_MONEY_ID", "票据编号"}, {"PAY_MONEY_NUMBER", "付款金额"}, {"", ""}});
+    else
+        columns.insert(columns.end(),
+                       {{"PAY_MONEY_NUMBER", "付款金额"}, {"PAY_MODEL", "付款方式"}, {"PAY_MONEY_ID", "票据编号"}});
+    columns.insert(columns.end(), {{"PAY_EMPLOYEE_NAME", "收款人员"},
+                                   {"NOTE", "备注"},
+                                   {"VERIFY_NAME", "审核人员"},
+                                   {"VERIFY_DATE", "审核日期"},
+                                   {"CREATE_NAME", "建档人员"},
+                                   {"CREATE_DATE", "建档日期"},
+                                   {"EDIT_NAME", "修改人员"},
+                                   {"EDIT_DATE", "修改日期"}});
+    return columns;
+}
+
+int PaymentReceiptTotalColumn(bool ofMember) { return ofMember ? 4 : 3; }
+
 int PreviewPaymentReceipt(QWidget *owner, std::unique_ptr<PaymentReceipt> receipt, const PaymentExcelColumns &excel,
                           int totalColumn)
 {

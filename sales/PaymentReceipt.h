@@ -37,6 +37,11 @@ std::unique_ptr<PaymentReceipt> BuildPaymentReceipt(platform::DataSet *payments,
 // The Excel export's columns (field, caption; an empty field an empty
 // entry) and the column that shows the total ("合计：" the one before it).
 using PaymentExcelColumns = std::vector<std::pair<const char *, const char *>>;
+// The export of the payments of a sale (with the payment method; total in
+// the fourth column) or of a member (an empty sixth entry instead; total in
+// the fifth).
+PaymentExcelColumns PaymentReceiptExcelColumns(bool ofMember);
+int PaymentReceiptTotalColumn(bool ofMember);
 
 // Counts the pages, then shows the preview, which owns the receipt. The
 // number of pages.

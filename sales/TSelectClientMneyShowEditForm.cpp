@@ -36,13 +36,6 @@ TSelectClientMneyShowEditForm::TSelectClientMneyShowEditForm(QWidget *owner)
     LabelClientName = m_ui->LabelClientName;
     Panel3 = m_ui->Panel3;
     PaymentPanel = m_ui->PaymentPanel;
-    QZDBComboEdit1 = PaymentPanel->QZDBComboEdit1;
-    QZDBComboEdit2 = PaymentPanel->QZDBComboEdit2;
-    QZDBComboEdit3 = PaymentPanel->QZDBComboEdit3;
-    QZDBComboEdit4 = PaymentPanel->QZDBComboEdit4;
-    QZDBEdit1 = PaymentPanel->QZDBEdit1;
-    QZDBEdit2 = PaymentPanel->QZDBEdit2;
-    QZDBEdit3 = PaymentPanel->QZDBEdit3;
     ButtonSale = m_ui->ButtonSale;
     button_Ok->setText(QStringLiteral("审核"));
     Button_add->setVisible(false);

@@ -17,10 +17,6 @@ class TSelectEmployeeForm;
 namespace platform {
 class UpdateSql;
 }
-namespace qz {
-class TQZDBComboEdit;
-class TQZDBEdit;
-}
 namespace Ui {
 class TSelectClientMneyShowEditForm;
 }
@@ -39,8 +35,6 @@ public:
 
     QLabel *LabelClientID, *LabelClientName;
     QLabel *Panel3; // the status panel
-    qz::TQZDBComboEdit *QZDBComboEdit1, *QZDBComboEdit2, *QZDBComboEdit3, *QZDBComboEdit4;
-    qz::TQZDBEdit *QZDBEdit1, *QZDBEdit2, *QZDBEdit3;
     TPaymentEditPanel *PaymentPanel; // the payment's controls and entry helpers
     QPushButton *ButtonSale;
 

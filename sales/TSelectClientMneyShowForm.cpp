@@ -51,13 +51,6 @@ TSelectClientMneyShowForm::TSelectClientMneyShowForm(QWidget *owner)
     panel1->addWidget(m_ui->LinkPanel);
     LabelClientID = m_ui->LabelClientID;
     LabelClientName = m_ui->LabelClientName;
-    QZDBComboEdit1 = PaymentPanel->QZDBComboEdit1;
-    QZDBComboEdit2 = PaymentPanel->QZDBComboEdit2;
-    QZDBComboEdit3 = PaymentPanel->QZDBComboEdit3;
-    QZDBComboEdit4 = PaymentPanel->QZDBComboEdit4;
-    QZDBEdit1 = PaymentPanel->QZDBEdit1;
-    QZDBEdit2 = PaymentPanel->QZDBEdit2;
-    QZDBEdit3 = PaymentPanel->QZDBEdit3;
     ButtonSale = m_ui->ButtonSale;
     button_Ok->setText(QStringLiteral("审核[F3]"));
     button_add->setVisible(false);
@@ -175,26 +168,9 @@ std::unique_ptr<platform::Report> TSelectClientMneyShowForm::BuildReport()
 
 int TSelectClientMneyShowForm::PreviewReport()
 {
-    auto receipt = sales::BuildPaymentReceipt(
-        Query, QStringLiteral("会员编号:") + ClientID + QStringLiteral("  ") + QStringLiteral("会员名称:") + ClientName);
-    receipt->totalChanged = [this](double total) { m_total = total; };
-    // No payment method in this list's export; an empty sixth entry instead.
-    return sales::PreviewPaymentReceipt(this, std::move(receipt),
-                                        {{"STATUS", "状态"},
-                                         {"PAY_MONEY_DATE", "付款日期"},
-                                         {"PAY_MONEY_NAME", "帐款名称"},
-                                         {"PAY_MONEY_ID", "票据编号"},
-                                         {"PAY_MONEY_NUMBER", "付款金额"},
-                                         {"", ""},
-                                         {"PAY_EMPLOYEE_NAME", "收款人员"},
-                                         {"NOTE", "备注"},
-                                         {"VERIFY_NAME", "审核人员"},
-                                         {"VERIFY_DATE", "审核日期"},
-                                         {"CREATE_NAME", "建档人员"},
-                                         {"CREATE_DATE", "建档日期"},
-                                         {"EDIT_NAME", "修改人员"},
-                                         {"EDIT_DATE", "修改日期"}},
-                                        4);
+    std::unique_ptr<sales::PaymentReceipt> receipt(static_cast<sales::PaymentReceipt *>(BuildReport().release()));
+    return sales::PreviewPaymentReceipt(this, std::move(receipt), sales::PaymentReceiptExcelColumns(true),
+                                        sales::PaymentReceiptTotalColumn(true));
 }
 
 void TSelectClientMneyShowForm::Button_PrintClick()

@@ -27,10 +27,6 @@ class TSelectEmployeeForm;
 namespace platform {
 class Report;
 }
-namespace qz {
-class TQZDBComboEdit;
-class TQZDBEdit;
-}
 
 class TSelectClientMneyShowForm : public TQZAppPopForm {
     Q_OBJECT
@@ -47,8 +43,6 @@ public:
 
     platform::UpdateSql *UpStatus;
     QLabel *LabelClientID, *LabelClientName;
-    qz::TQZDBComboEdit *QZDBComboEdit1, *QZDBComboEdit2, *QZDBComboEdit3, *QZDBComboEdit4;
-    qz::TQZDBEdit *QZDBEdit1, *QZDBEdit2, *QZDBEdit3;
     TPaymentEditPanel *PaymentPanel; // the payment's controls and entry helpers
     QPushButton *ButtonSale;
 

@@ -51,12 +51,6 @@ TSelectClientSellMneyEditForm::TSelectClientSellMneyEditForm(QWidget *owner)
     LabelPaid = m_ui->LabelPaid;
     LabelOwe = m_ui->LabelOwe;
     QZDBComboEdit1 = PaymentPanel->QZDBComboEdit1;
-    QZDBComboEdit2 = PaymentPanel->QZDBComboEdit2;
-    QZDBComboEdit3 = PaymentPanel->QZDBComboEdit3;
-    QZDBComboEdit4 = PaymentPanel->QZDBComboEdit4;
-    QZDBEdit1 = PaymentPanel->QZDBEdit1;
-    QZDBEdit2 = PaymentPanel->QZDBEdit2;
-    QZDBEdit3 = PaymentPanel->QZDBEdit3;
     button_find->hide();
     button_Ok->setText(QStringLiteral("审核[F3]"));
     GroupName = QStringLiteral("会员服务管理");
@@ -166,19 +160,5 @@ void TSelectClientSellMneyEditForm::Button_PrintClick()
                                               QStringLiteral("会员名称:") + ClientName + QStringLiteral("  ") +
                                               QStringLiteral("实售金额:") + LabelReal->text() + QStringLiteral("  ") +
                                               QStringLiteral("已付金额:") + LabelPaid->text()),
-        {{"STATUS", "状态"},
-         {"PAY_MONEY_DATE", "付款日期"},
-         {"PAY_MONEY_NAME", "帐款名称"},
-         {"PAY_MONEY_NUMBER", "付款金额"},
-         {"PAY_MODEL", "付款方式"},
-         {"PAY_MONEY_ID", "票据编号"},
-         {"PAY_EMPLOYEE_NAME", "收款人员"},
-         {"NOTE", "备注"},
-         {"VERIFY_NAME", "审核人员"},
-         {"VERIFY_DATE", "审核日期"},
-         {"CREATE_NAME", "建档人员"},
-         {"CREATE_DATE", "建档日期"},
-         {"EDIT_NAME", "修改人员"},
-         {"EDIT_DATE", "修改日期"}},
-        3);
+        sales::PaymentReceiptExcelColumns(false), sales::PaymentReceiptTotalColumn(false));
 }

@@ -19,7 +19,6 @@ class TSelectEmployeeForm;
 class QLabel;
 namespace qz {
 class TQZDBComboEdit;
-class TQZDBEdit;
 }
 
 class TSelectClientSellMneyEditForm : public TQZAppPopForm {
@@ -41,8 +40,7 @@ public:
 
     platform::UpdateSql *UpStatus;
     QLabel *LabelClientID, *LabelClientName, *LabelReal, *LabelPaid, *LabelOwe;
-    qz::TQZDBComboEdit *QZDBComboEdit1, *QZDBComboEdit2, *QZDBComboEdit3, *QZDBComboEdit4;
-    qz::TQZDBEdit *QZDBEdit1, *QZDBEdit2, *QZDBEdit3;
+    qz::TQZDBComboEdit *QZDBComboEdit1; // the payment date (the panel holds the other controls)
     TPaymentEditPanel *PaymentPanel; // the payment's controls and entry helpers
 
     // Header labels and the sale's payments.

@@ -33,6 +33,19 @@ private slots:
     void doubleClickShowsTheComplaint();
 
 private:
+    // The complaint statistics over all complaints, standing on member 0002.
+    static TClientTruckQueryForm *statisticsOnSecondMember()
+    {
+        auto *stats = new TClientTruckQueryForm;
+        stats->show();
+        stats->FindCondition.clear();
+        stats->SortOrder = QStringLiteral(" ORDER BY CLIENT_ID,TRUCK_NUMBER");
+        stats->FilterNode = nullptr;
+        stats->Query->CloseData();
+        stats->RunStatistics();
+        stats->Query->next(); // 0002
+        return stats;
+    }
     support::ProgramFixture m_fixture;
     platform::RecordingDialogPresenter &m_presenter = m_fixture.presenter;
 };
@@ -84,15 +97,8 @@ void TestMemberComplaints::listsTheMembersComplaints()
 
 void TestMemberComplaints::openedFromTheStatistics()
 {
-    auto *stats = new TClientTruckQueryForm;
+    auto *stats = statisticsOnSecondMember();
     QPointer<TClientTruckQueryForm> guard(stats);
-    stats->show();
-    stats->FindCondition.clear();
-    stats->SortOrder = QStringLiteral(" ORDER BY CLIENT_ID,TRUCK_NUMBER");
-    stats->FilterNode = nullptr;
-    stats->Query->CloseData();
-    stats->RunStatistics();
-    stats->Query->next(); // 0002
     int rows = -1;
     QString region;
     m_presenter.dialogHandler = [&](QDialog *d) {
@@ -115,15 +121,8 @@ void TestMemberComplaints::openedFromTheStatistics()
 // complaint edit dialog, without rights.
 void TestMemberComplaints::doubleClickShowsTheComplaint()
 {
-    auto *stats = new TClientTruckQueryForm;
+    auto *stats = statisticsOnSecondMember();
     QPointer<TClientTruckQueryForm> guard(stats);
-    stats->show();
-    stats->FindCondition.clear();
-    stats->SortOrder = QStringLiteral(" ORDER BY CLIENT_ID,TRUCK_NUMBER");
-    stats->FilterNode = nullptr;
-    stats->Query->CloseData();
-    stats->RunStatistics();
-    stats->Query->next(); // 0002
     QString shown = QStringLiteral("<nothing>");
     bool mayEdit = true;
     m_presenter.dialogHandler = [&](QDialog *d) {
