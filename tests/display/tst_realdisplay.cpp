@@ -1,8 +1,9 @@
 // The program on a real X display (run by run-on-xvfb.sh: Xvfb or Xorg with
 // the dummy driver, openbox, a fresh data root): the splash, the first-run
 // set-up with one of its messages, the main window, the member list, and a
-// menu, a message box and a modal dialog over the member list, a second
-// business window over the first. After each step the X server's screen
+// menu, a message box, the find dialog and the member edit dialog (centred
+// on its owner) over the member list, a second business window over the
+// first. After each step the X server's screen
 // must show the window drawn: the picture is taken by a client of its own
 // (this program started again with --grab-root, one GetImage of the root
 // window), never by the program's own grab, and the window's area in it
@@ -28,6 +29,7 @@
 #include "core/QZEdits.h"
 #include "core/QZMain.h"
 #include "members/TClientForm.h"
+#include "core/QZTreeView.h"
 #include "core/QZDBEdits.h"
 #include "core/TQZNDBGrid.h"
 #include "platform/ui/DialogPresenter.h"
@@ -41,6 +43,7 @@
 #include "shell/startup/TEnrolForm.h"
 #include "shell/startup/TSetAutoIDForm.h"
 #include "shell/startup/TShowForm.h"
+#include "shell/forms/BaseForms.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -57,6 +60,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QWindow>
 #include <QtTest>
 
@@ -460,6 +464,11 @@ void TestRealDisplay::firstRunOnARealDisplay()
             robot.fail(QStringLiteral("the main window does not ask the window manager not to move it"));
         if (shell::WindowManagerAllowsMoving(main) != 0)
             robot.fail(QStringLiteral("the window manager still offers to move the main window"));
+        // One region, so that members can be added.
+        if (!qz::ExecSQL(qz::QZCardDatabase,
+                         QStringLiteral("INSERT INTO QZ_CLIENT_REGION_TABLE (CLIENT_REGION_ID, PRIOR_ID, "
+                                        "CLIENT_REGION_NAME, ORDER_ID) VALUES ('R1', 'G001', '东区', 1)")))
+            robot.fail(QStringLiteral("the region could not be stored"));
         QTimer::singleShot(0, main, [main] { main->commandAction(QStringLiteral("ClientFormItem"))->trigger(); });
     });
     robot.step("member list", [&] {
@@ -533,6 +542,28 @@ void TestRealDisplay::firstRunOnARealDisplay()
     robot.step("member list drawn again after the find dialog", [&] {
         return !QApplication::activeModalWidget() && robot.drawn(memberList, "members-after-find");
     }, [&] {
+        auto *members = static_cast<TClientForm *>(memberList);
+        QTreeWidgetItem *root = members->QZTreeView->topLevelItem(0);
+        root->setExpanded(true);
+        if (root->childCount() > 0)
+            members->QZTreeView->setCurrentItem(root->child(0));
+        pressLater(members->button_add);
+    });
+    robot.step("member edit dialog over the member list", [&] {
+        return robot.drawn(activeModal<TQZBasePopEditShowForm>(), "edit");
+    }, [&] {
+        // Centred on its owner, at the top its show handler gives it.
+        auto *edit = activeModal<TQZBasePopEditShowForm>();
+        const QRect frame = edit->frameGeometry(), owner = memberList->frameGeometry();
+        if (std::abs(frame.center().x() - owner.center().x()) > 10)
+            robot.fail(QStringLiteral("the member edit dialog (%1) is not centred on the member list (%2)")
+                           .arg(rectText(frame), rectText(owner)));
+        QTimer::singleShot(0, edit, [edit] {
+            edit->button_cancelClick();
+            edit->button_closeClick();
+        });
+    });
+    robot.step("member edit dialog closed", [&] { return !QApplication::activeModalWidget(); }, [&] {
         QAction *products = main->commandAction(QStringLiteral("EndProductFormItem"));
         if (!products || !products->isEnabled())
             robot.fail(QStringLiteral("the product list cannot be opened while the member list is open"));
