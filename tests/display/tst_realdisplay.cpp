@@ -2,8 +2,8 @@
 // the dummy driver, openbox, a fresh data root): the splash, the first-run
 // set-up with one of its messages, the main window, the member list, and a
 // menu, a message box, the find dialog and the member edit dialog (centred
-// on its owner) over the member list, a second business window over the
-// first. After each step the X server's screen
+// on its owner, its first field's focus colour leaving with the focus) over
+// the member list, a second business window over the first. After each step the X server's screen
 // must show the window drawn: the picture is taken by a client of its own
 // (this program started again with --grab-root, one GetImage of the root
 // window), never by the program's own grab, and the window's area in it
@@ -29,6 +29,7 @@
 #include "core/QZEdits.h"
 #include "core/QZMain.h"
 #include "members/TClientForm.h"
+#include "members/TEditClientForm.h"
 #include "core/QZTreeView.h"
 #include "core/QZDBEdits.h"
 #include "core/TQZNDBGrid.h"
@@ -558,6 +559,19 @@ void TestRealDisplay::firstRunOnARealDisplay()
         if (std::abs(frame.center().x() - owner.center().x()) > 10)
             robot.fail(QStringLiteral("the member edit dialog (%1) is not centred on the member list (%2)")
                            .arg(rectText(frame), rectText(owner)));
+        // The focus moves on from the first field, and its focus colour
+        // with it.
+        static_cast<TEditClientForm *>(edit)->QZDBEdit5->setFocus(Qt::TabFocusReason);
+    });
+    robot.step("focus on the second field of the edit dialog", [&] {
+        auto *edit = activeModal<TEditClientForm>();
+        return edit && edit->QZDBEdit5->hasFocus();
+    }, [&] {
+        auto *edit = activeModal<TEditClientForm>();
+        const QColor first = edit->QZDBEdit41->palette().color(QPalette::Base);
+        if (first == edit->QZDBEdit41->colorOnFocus())
+            robot.fail(QStringLiteral("the first field of the edit dialog keeps the focus colour %1 after the focus left it")
+                           .arg(first.name()));
         QTimer::singleShot(0, edit, [edit] {
             edit->button_cancelClick();
             edit->button_closeClick();
