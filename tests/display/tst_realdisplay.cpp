@@ -3,17 +3,18 @@
 // set-up with one of its messages, the main window, the member list, and a
 // menu, a message box, the find dialog and the member edit dialog (centred
 // on its owner, its first field's focus colour leaving with the focus) over
-// the member list, a second business window over the first. After each step the X server's screen
-// must show the window drawn: the picture is taken by a client of its own
-// (this program started again with --grab-root, one GetImage of the root
-// window), never by the program's own grab, and the window's area in it
-// must be neither blank nor one flat colour and must show what the window
-// itself holds. A window under a modal box is drawn again once the box has
-// closed. Business windows stay above the main window when the main window
-// is active, keep their own minimise and close, are minimised without the
-// main window and come back through "打开的窗口". No window may lie
-// partly off the screen. While the set-up's message box is up a second copy
-// knocks: the main window must not come up before the set-up has succeeded.
+// the member list, a second business window and a dialog of the main window
+// over it. After each step the X server's screen must show the window drawn:
+// the picture is taken by a client of its own (this program started again
+// with --grab-root, one GetImage of the root window), never by the program's
+// own grab, and the window's area in it must be neither blank nor one flat
+// colour and must show what the window itself holds. A window under a
+// modal box is drawn again once the box has closed. Business windows stay
+// above the main window when the main window is active, keep their own
+// minimise and close, are minimised without the main window and come back
+// through "打开的窗口". No window may lie partly off the screen. While the
+// set-up's message box is up a second copy knocks: the main window must not
+// come up before the set-up has succeeded.
 //
 // The steps run from a timer, so that they also run inside the modal loops
 // of the windows they open; every wait is bounded, and a failed step closes
@@ -597,6 +598,19 @@ void TestRealDisplay::firstRunOnARealDisplay()
         return !main->openWindow(QStringLiteral("EndProductForm")) && !QApplication::activeModalWidget()
                && robot.drawn(memberList, "members-after-products");
     }, [&] {
+        // A dialog of the main window comes up above the owned windows.
+        QTimer::singleShot(0, main, [main] {
+            TSelectEndproductEditForm picker(main);
+            platform::DialogPresenter::current().execDialog(&picker);
+        });
+    });
+    robot.step("main window's picker over the member list", [&] {
+        return robot.drawn(activeModal<TSelectEndproductEditForm>(), "main-picker");
+    }, [&] {
+        auto *picker = activeModal<TSelectEndproductEditForm>();
+        QTimer::singleShot(0, picker, [picker] { picker->reject(); });
+    });
+    robot.step("main window's picker closed", [&] { return !QApplication::activeModalWidget(); }, [&] {
         memberList->close();
     });
     robot.step("main window alone", [&] { return !main->openWindow(QStringLiteral("ClientForm")); }, [&] {
