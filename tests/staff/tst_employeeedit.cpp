@@ -36,6 +36,7 @@ private slots:
     void saveRefusals_data();
     void saveRefusals();
     void editThroughDialog();
+    void departmentLineOfDeletedDepartment();
 
 private:
     void exec(const QString &sql, const QVariantList &params = {})
@@ -200,6 +201,36 @@ void TestEmployeeEdit::editThroughDialog()
              QStringLiteral("13800000000"));
     QCOMPARE(value("SELECT EDIT_NAME FROM QZ_EMPLOYEE_TABLE WHERE EMPLOYEE_RECORD_ID = 'E1'"), QStringLiteral("张三"));
     QCOMPARE(value("SELECT COUNT(*) FROM QZ_EMPLOYEE_TABLE"), QStringLiteral("1"));
+}
+
+// An employee whose department was deleted: when the dialog is shown the
+// line names the department the window stands on; after a move onto the
+// employee the line is empty.
+void TestEmployeeEdit::departmentLineOfDeletedDepartment()
+{
+    exec("INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, COMPANY_NAME, ORDER_ID) VALUES ('D11', 'D1', '一组', 1)");
+    exec("INSERT INTO QZ_EMPLOYEE_TABLE (COMPANY_ID, EMPLOYEE_RECORD_ID, EMPLOYEE_ID, EMPLOYEE_NAME, EMPLOYEE_ORDER_ID)"
+         " VALUES ('D11', 'E2', '00008', '赵六', 5)");
+    TEmployeeForm *form = openForm();
+    QCOMPARE(form->Query->recordCount(), 2);
+    exec("DELETE FROM SYS_COMPANY_TABLE WHERE COMPANY_ID = 'D11'");
+    QVERIFY(form->Query->locate(QStringLiteral("EMPLOYEE_RECORD_ID"), QStringLiteral("E2")));
+    QString shown, onOther, movedBack, expected;
+    onDialog([&](TEditEmployeeForm *d) {
+        expected = d->CompanyPathName;
+        shown = d->Label24->Caption();
+        d->EditDataSet->locate(QStringLiteral("EMPLOYEE_RECORD_ID"), QStringLiteral("E1"));
+        d->ShowDeptLine();
+        onOther = d->Label24->Caption();
+        d->EditDataSet->locate(QStringLiteral("EMPLOYEE_RECORD_ID"), QStringLiteral("E2"));
+        d->ShowDeptLine();
+        movedBack = d->Label24->Caption();
+    });
+    form->DBGrid1DblClick();
+    QVERIFY(expected.endsWith(QStringLiteral("销售部")));
+    QCOMPARE(shown, expected);
+    QVERIFY(onOther.endsWith(QStringLiteral("销售部")));
+    QCOMPARE(movedBack, QString());
 }
 
 QTEST_MAIN(TestEmployeeEdit)
