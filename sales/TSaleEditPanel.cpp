@@ -369,7 +369,7 @@ void TSaleEditPanel::QZDBComboEdit12ButtonClick()
 {
     if (!editing() || !EmployeePicker)
         return;
-    EmployeePicker->NodeOnly = false;
+    EmployeePicker->NodeOnly = EmployeeNodeOnly;
     if (platform::DialogPresenter::current().execDialog(EmployeePicker) != QDialog::Accepted)
         return;
     TQZQuery *list = EmployeePicker->Query_Select;

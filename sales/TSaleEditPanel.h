@@ -72,6 +72,7 @@ public:
     // ---- Set by the window ------------------------------------------------------------
     TUserRights Rights;
     TSelectEmployeeForm *EmployeePicker = nullptr;        // shared, not owned
+    bool EmployeeNodeOnly = false; // the seller picker's OK needs a department node, not an employee row
     TSelectEndproductTypeForm *EndproductTypePicker = nullptr; // the window's; created here when missing
     QPointer<TQZQuery> PaymentClientQuery;                // member data set handed to the payments
     platform::UpdateSql *FullSql = nullptr;

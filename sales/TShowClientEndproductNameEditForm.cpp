@@ -106,6 +106,7 @@ void TShowClientEndproductNameEditForm::FormShow()
     // The payments of the sale write the member by statement: no member data set.
     Panel->PaymentClientQuery = nullptr;
     Panel->MemberText = [this](const char *column) { return rowText(column); };
+    Panel->EmployeeNodeOnly = true;
     TQZBasePopEditShowForm::FormShow();
     LabelIdCaption->setText(qz::ClientIdCaption);
     LabelNameCaption->setText(qz::ClientNameCaption);
@@ -130,7 +131,7 @@ void TShowClientEndproductNameEditForm::Button_addClick()
         for (const QString &c : MemberColumns())
             member << rowText(c.toLatin1().constData());
     }
-    SaleDataSet->SetInsertData(sales::SaleInserts());
+    // The manager's query brings its own insert values ("S" ids).
     TQZBasePopEditShowForm::Button_addClick();
     const QStringList &columns = MemberColumns();
     for (int i = 0; i < columns.size() && i < member.size(); ++i) {
