@@ -26,6 +26,8 @@
 #include "support/GrantRights.h"
 #include <QSqlError>
 #include <QSqlQuery>
+#include "shell/print/PrevForm.h"
+
 #include <QtTest>
 
 class TestPurchases : public QObject {
@@ -282,6 +284,12 @@ void TestPurchases::unknownProductRefusedWithStock()
     QVERIFY2(form->Query->isEditing(), qPrintable(m_presenter.texts().join("|") + value("SELECT ENDPRODUCT_NAME FROM QZ_CLIENT_BUY_TABLE")));
     QVERIFY(m_presenter.texts().contains(QStringLiteral("产品库存里没有该产品名称的产品")));
     QCOMPARE(value("SELECT COUNT(*) FROM QZ_CLIENT_BUY_TABLE"), QStringLiteral("0"));
+    // An empty name is asked for, not looked up in the catalogue.
+    form->Query->fieldByName("ENDPRODUCT_NAME")->setText(QString());
+    m_presenter.clear();
+    press([&] { form->button_saveClick(); });
+    QVERIFY(form->Query->isEditing());
+    QCOMPARE(m_presenter.texts(), QStringList{QStringLiteral("产品名称必须有一个值")});
     form->Query->fieldByName("ENDPRODUCT_NAME")->setText("电视机");
     form->button_saveClick();
     QCOMPARE(value("SELECT COUNT(*) FROM QZ_CLIENT_BUY_TABLE"), QStringLiteral("1"));
@@ -321,6 +329,12 @@ void TestPurchases::reportTotalsAndPages()
     QCOMPARE(t[5], 23 * 70.5);
     QCOMPARE(t[6], 23 * 20.0);            // cost 10 x quantity 2
     QCOMPARE(t[7], 23 * (100.5 - 20.0));  // real - cost
+    // The preview is modal.
+    QCOMPARE(form->PreviewReport(), 2);
+    auto *preview = form->findChild<TPrevForm *>();
+    QVERIFY(preview);
+    QCOMPARE(preview->windowModality(), Qt::ApplicationModal);
+    delete preview;
     delete form;
 }
 
