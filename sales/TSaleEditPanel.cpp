@@ -358,6 +358,12 @@ void TSaleEditPanel::QZDBComboEdit4ButtonClick()
     QZDBComboEdit11->setFocus();
 }
 
+void TSaleEditPanel::UseDialogLinkCaptions()
+{
+    ButtonPayment->setText(QStringLiteral("收款记录"));
+    ButtonAdjunct->setText(QStringLiteral("配件资料"));
+}
+
 void TSaleEditPanel::QZDBComboEdit11ButtonClick()
 {
     if (!Rights.Currency)

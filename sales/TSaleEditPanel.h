@@ -92,6 +92,10 @@ public:
     TQZQuery *Sale() const { return m_sale; }
     TSelectClientSellMneyEditForm *PaymentDialog() const { return m_paymentDialog; }
 
+    // The sale dialogs caption the payment and accessory links "收款记录" and
+    // "配件资料"; the purchases window keeps "录入收款记录" and "录入配件资料".
+    void UseDialogLinkCaptions();
+
     // Enables the link buttons by state and the cost-price button by the money right.
     void stateChanged();
     bool editing() const;

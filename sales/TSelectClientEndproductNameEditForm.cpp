@@ -54,6 +54,7 @@ TSelectClientEndproductNameEditForm::TSelectClientEndproductNameEditForm(QWidget
     LabelClientName = m_ui->LabelClientName;
     Panel = new TSaleEditPanel(m_ui->PanelSlot);
     m_ui->PanelSlot->layout()->addWidget(Panel);
+    Panel->UseDialogLinkCaptions();
     button_Ok->setText(QStringLiteral("审核[F3]"));
     for (QPushButton *b : {Button_Print, button1_first, button1_prior, button1_next, button1_last})
         b->setVisible(false);

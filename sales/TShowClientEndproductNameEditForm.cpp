@@ -38,6 +38,7 @@ TShowClientEndproductNameEditForm::TShowClientEndproductNameEditForm(QWidget *ow
     Panel3 = m_ui->Panel3;
     Panel = new TSaleEditPanel(m_ui->PanelSlot);
     m_ui->PanelSlot->layout()->addWidget(Panel);
+    Panel->UseDialogLinkCaptions();
     Button_Client = new QPushButton(QStringLiteral("购买产品会员资料"), Panel->LinkPanel);
     Button_Client->setObjectName(QStringLiteral("Button_Client"));
     Panel->LinkPanel->layout()->addWidget(Button_Client);

@@ -14,6 +14,7 @@
 #include "platform/report/Report.h"
 #include "platform/ui/DialogPresenter.h"
 #include "sales/SaleDocuments.h"
+#include "sales/TSaleEditPanel.h"
 #include "sales/TSelectClientSellEndProductForm.h"
 #include "sales/TSelectClientSellMneyEditForm.h"
 #include "sales/TSelectEndproductAdjunctForm.h"
@@ -300,6 +301,9 @@ void TestPurchases::emptyListRefusals()
 {
     auto *form = openForm("M2");
     QVERIFY(form->Query->isEmpty());
+    // This window's links keep their own captions (the sale dialogs' are shorter).
+    QCOMPARE(form->Panel->ButtonPayment->text(), QStringLiteral("录入收款记录"));
+    QCOMPARE(form->Panel->ButtonAdjunct->text(), QStringLiteral("录入配件资料"));
     form->ButtonPaymentClick();
     form->ButtonFilesClick();
     form->QZDBComboEdit11ButtonClick(); // no CURRENCY right: nothing

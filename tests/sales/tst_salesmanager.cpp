@@ -183,7 +183,8 @@ void TestSalesManager::addTakesTheFoundMember()
             return int(QDialog::Rejected);
         dialog->show();
         header = dialog->LabelClientID->text() + "/" + dialog->LabelClientName->text() + "/" +
-                 dialog->Button_Client->text();
+                 dialog->Button_Client->text() + "/" + dialog->Panel->ButtonPayment->text() + "/" +
+                 dialog->Panel->ButtonAdjunct->text();
         dialog->Panel->QZDBComboEdit12ButtonClick(); // the seller picker asks for a department node
         m.Query->fieldByName("ENDPRODUCT_NAME")->setText(QStringLiteral("电视机"));
         m.Query->fieldByName("ENDPRODUCT_SELL_NUMBER")->setText(QStringLiteral("1"));
@@ -196,7 +197,7 @@ void TestSalesManager::addTakesTheFoundMember()
         return int(QDialog::Rejected);
     });
     m.button_addClick();
-    QCOMPARE(header, QStringLiteral("0002/O'Neil/购买产品会员选择"));
+    QCOMPARE(header, QStringLiteral("0002/O'Neil/购买产品会员选择/收款记录/配件资料"));
     QVERIFY(pickerNodeOnly);
     QCOMPARE(f.value("SELECT CLIENT_RECORD_ID||'/'||STATUS FROM QZ_CLIENT_BUY_TABLE WHERE SELL_RECORD_ID <> 'S1'"),
              QStringLiteral("M2/未审核"));
