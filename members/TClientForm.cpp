@@ -755,6 +755,11 @@ void TClientForm::SpeedButton8Click()
 {
     if (!Query->isActive() || Query->isEmpty())
         return;
+    SpeedButton8->setEnabled(false);
+    struct Enable {
+        QPushButton *button;
+        ~Enable() { button->setEnabled(true); }
+    } enableAgain{SpeedButton8};
     if (const auto &open = members::memberOpeners().gifts)
         open({this, Query, EmployeePicker, {}});
 }
@@ -807,6 +812,11 @@ void TClientForm::SpeedButton6Click()
     TUserRights rights;
     QZChild->LoadUserRights(QStringLiteral("会员服务管理"), QStringLiteral("事务提醒资料管理"), rights,
                             qz::CurrentUserId);
+    SpeedButton6->setEnabled(false);
+    struct Enable {
+        QPushButton *button;
+        ~Enable() { button->setEnabled(true); }
+    } enableAgain{SpeedButton6};
     if (const auto &open = members::memberOpeners().reminders)
         open({this, Query, EmployeePicker, rights});
 }

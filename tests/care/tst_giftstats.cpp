@@ -165,6 +165,7 @@ void TestGiftStats::memberReportTotalsAndLongNames()
     runAll(form, 1);
     form->button_printClick();
     QVERIFY(PrevForm && form->LastReport());
+    QCOMPARE(PrevForm->windowModality(), Qt::ApplicationModal);
     const platform::PreparedReport &p = *form->LastReport()->prepared();
     QString printed;
     int fontSize = 0;

@@ -13,6 +13,7 @@
 #include "core/TQZQuery.h"
 #include "care/ReminderRules.h"
 #include "care/TSelectClientAwakeForm.h"
+#include "care/TShowCardGiftForm.h"
 #include "shell/pickers/TSelectEmployeeForm.h"
 #include "members/TClientForm.h"
 #include "members/TSetPosClientForm.h"
@@ -175,7 +176,7 @@ void TestClientCommands::purchasesChoiceOpensSaleForFoundMember()
     grantRights(qz::CurrentUserId, {QStringLiteral("产品销售资料管理")});
     TClientForm *form = openForm();
     QCOMPARE(form->Query->fieldValue("CLIENT_RECORD_ID").toString(), QStringLiteral("C1"));
-    QString opened;
+    QString opened, finderCaption;
     m_presenter.dialogHandler = [&](QDialog *d) {
         if (auto *choice = qobject_cast<qz::TSelectItemQueryForm *>(d)) {
             choice->radioGroup()->setItemIndex(1);
@@ -183,17 +184,23 @@ void TestClientCommands::purchasesChoiceOpensSaleForFoundMember()
             return choice->result();
         }
         if (auto *finder = qobject_cast<TSetPosClientForm *>(d)) {
+            finderCaption = finder->windowTitle();
             finder->QZEdit1->setText(QStringLiteral("0002"));
             finder->Button_okClick();
             return d->result();
         }
+        // The member grid's controls stay suspended while the sale dialog is open.
         if (auto *sale = qobject_cast<TSelectClientEndproductNameEditForm *>(d))
             opened = sale->ClientRecordID + "/" + QString::number(sale->QyEndproduct->isEditing()) + "/" +
-                     QString::number(sale->ClientQuery == form->Query);
+                     QString::number(sale->ClientQuery == form->Query) + "/" +
+                     QString::number(form->Query->controlsDisabled());
         return int(QDialog::Rejected);
     };
     form->SpeedButton2->click();
-    QCOMPARE(opened, QStringLiteral("C2/1/1"));
+    // The finder takes a number or a name.
+    QCOMPARE(finderCaption, qz::ClientIdCaption + QStringLiteral("或") + qz::ClientNameCaption + QStringLiteral("输入窗口"));
+    QCOMPARE(opened, QStringLiteral("C2/1/1/1"));
+    QVERIFY(!form->Query->controlsDisabled());
     QCOMPARE(form->Query->fieldValue("CLIENT_RECORD_ID").toString(), QStringLiteral("C2"));
     QVERIFY(form->SpeedButton2->isEnabled());
 }
@@ -556,8 +563,12 @@ void TestClientCommands::remindersOfTheCurrentMember()
     TClientForm *form = openForm();
     QStringList opened;
     m_presenter.dialogHandler = [&](QDialog *d) {
+        // The button of the open window is disabled meanwhile.
         if (auto *reminders = qobject_cast<TSelectClientAwakeForm *>(d))
-            opened << reminders->ClientRecordID + '|' + reminders->ClientID;
+            opened << reminders->ClientRecordID + '|' + reminders->ClientID + '|' +
+                          QString::number(form->SpeedButton6->isEnabled());
+        if (qobject_cast<TShowCardGiftForm *>(d))
+            opened << QStringLiteral("gifts|") + QString::number(form->SpeedButton8->isEnabled());
         return int(QDialog::Rejected);
     };
     press([&] { form->SpeedButton6Click(); });
@@ -568,7 +579,10 @@ void TestClientCommands::remindersOfTheCurrentMember()
     form->OpenMemberQuery();
     QVERIFY(form->SpeedButton6->isEnabled());
     press([&] { form->SpeedButton6->click(); });
-    QCOMPARE(opened, QStringList{QStringLiteral("M1|0001")});
+    press([&] { form->SpeedButton8->click(); });
+    QCOMPARE(opened, (QStringList{QStringLiteral("M1|0001|0"), QStringLiteral("gifts|0")}));
+    QVERIFY(form->SpeedButton6->isEnabled());
+    QVERIFY(form->SpeedButton8->isEnabled());
 }
 
 // The employee picker a member's reminders open shows the department tree

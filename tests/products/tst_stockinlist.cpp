@@ -43,6 +43,8 @@ private slots:
     void impossibleDateRefused();
     void verifyFromDialogAndList();
     void productPickFillsTheLine();
+    void findPicksTheKindsNames_data();
+    void findPicksTheKindsNames();
     void itemCardFromTheList();
     void printHandsTheListOver();
 
@@ -376,6 +378,40 @@ void TestStockInList::productPickFillsTheLine()
     QCOMPARE(type, QStringLiteral("A1/电视"));
     QCOMPARE(price, QStringLiteral("1999"));
     QCOMPARE(money, QStringLiteral("3998"));
+    closeForm(form);
+}
+
+void TestStockInList::findPicksTheKindsNames_data()
+{
+    QTest::addColumn<bool>("adjunct");
+    QTest::newRow("product stock-in") << false;
+    QTest::newRow("accessory stock-in") << true;
+}
+
+void TestStockInList::findPicksTheKindsNames()
+{
+    // The find dialog's name picker returns the picked item's name, for
+    // products and accessories alike.
+    QFETCH(bool, adjunct);
+    exec("INSERT INTO QZ_ENDPRODUCT_ADJUNCT_TABLE (ADJUNCT_RECORD_ID, ADJUNCT_TYPE_ID, ADJUNCT_NAME) "
+         "VALUES ('D1', 'X', '遥控器')");
+    install();
+    TIntoItemForm *form = adjunct ? static_cast<TIntoItemForm *>(new TIntoAdjunctForm)
+                                  : static_cast<TIntoItemForm *>(new TIntoEndproductForm);
+    form->show();
+    m_picker = [adjunct](TSelectItemEditForm *picker) {
+        picker->Query->close();
+        picker->Query->setSql(adjunct ? "SELECT * FROM QZ_ENDPRODUCT_ADJUNCT_TABLE WHERE ADJUNCT_NAME = '遥控器'"
+                                      : "SELECT * FROM BOM_ENDPRODUCT_TABLE WHERE ENDPRODUCT_NAME = '桌子'");
+        picker->Query->open();
+        return int(QDialog::Accepted);
+    };
+    QString value, id;
+    QString field = adjunct ? QStringLiteral("ADJUNCT_NAME") : QStringLiteral("ENDPRODUCT_NAME");
+    form->FindFormDialog->PopupWindow(value, id, field);
+    const QString expected = adjunct ? QStringLiteral("遥控器") : QStringLiteral("桌子");
+    QCOMPARE(value, expected);
+    QCOMPARE(id, expected);
     closeForm(form);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/report/Report.h"
 #include "platform/ui/DialogPresenter.h"
 #include "sales/SaleDocuments.h"
+#include "sales/TSaleEditPanel.h"
 #include "sales/TSelectClientSellEndProductForm.h"
 #include "sales/TSelectClientSellMneyEditForm.h"
 #include "sales/TSelectEndproductAdjunctForm.h"
@@ -26,6 +27,8 @@
 #include "support/GrantRights.h"
 #include <QSqlError>
 #include <QSqlQuery>
+#include "shell/print/PrevForm.h"
+
 #include <QtTest>
 
 class TestPurchases : public QObject {
@@ -282,6 +285,12 @@ void TestPurchases::unknownProductRefusedWithStock()
     QVERIFY2(form->Query->isEditing(), qPrintable(m_presenter.texts().join("|") + value("SELECT ENDPRODUCT_NAME FROM QZ_CLIENT_BUY_TABLE")));
     QVERIFY(m_presenter.texts().contains(QStringLiteral("产品库存里没有该产品名称的产品")));
     QCOMPARE(value("SELECT COUNT(*) FROM QZ_CLIENT_BUY_TABLE"), QStringLiteral("0"));
+    // An empty name is asked for, not looked up in the catalogue.
+    form->Query->fieldByName("ENDPRODUCT_NAME")->setText(QString());
+    m_presenter.clear();
+    press([&] { form->button_saveClick(); });
+    QVERIFY(form->Query->isEditing());
+    QCOMPARE(m_presenter.texts(), QStringList{QStringLiteral("产品名称必须有一个值")});
     form->Query->fieldByName("ENDPRODUCT_NAME")->setText("电视机");
     form->button_saveClick();
     QCOMPARE(value("SELECT COUNT(*) FROM QZ_CLIENT_BUY_TABLE"), QStringLiteral("1"));
@@ -292,6 +301,9 @@ void TestPurchases::emptyListRefusals()
 {
     auto *form = openForm("M2");
     QVERIFY(form->Query->isEmpty());
+    // This window's links keep their own captions (the sale dialogs' are shorter).
+    QCOMPARE(form->Panel->ButtonPayment->text(), QStringLiteral("录入收款记录"));
+    QCOMPARE(form->Panel->ButtonAdjunct->text(), QStringLiteral("录入配件资料"));
     form->ButtonPaymentClick();
     form->ButtonFilesClick();
     form->QZDBComboEdit11ButtonClick(); // no CURRENCY right: nothing
@@ -321,6 +333,12 @@ void TestPurchases::reportTotalsAndPages()
     QCOMPARE(t[5], 23 * 70.5);
     QCOMPARE(t[6], 23 * 20.0);            // cost 10 x quantity 2
     QCOMPARE(t[7], 23 * (100.5 - 20.0));  // real - cost
+    // The preview is modal.
+    QCOMPARE(form->PreviewReport(), 2);
+    auto *preview = form->findChild<TPrevForm *>();
+    QVERIFY(preview);
+    QCOMPARE(preview->windowModality(), Qt::ApplicationModal);
+    delete preview;
     delete form;
 }
 

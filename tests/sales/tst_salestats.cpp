@@ -231,6 +231,8 @@ void TestSaleStats::reportAndExcelTotalsEqualFooters()
     QVERIFY(!g.query->isEmpty());
     form->button_printClick();
     QVERIFY(PrevForm);
+    // Modal: no later find can change the rows the preview exports.
+    QCOMPARE(PrevForm->windowModality(), Qt::ApplicationModal);
     QCOMPARE(PrevForm->QZExcel->ReportName, title);
     // The export: key columns, count, quantity and the five amounts (no money right).
     QCOMPARE(PrevForm->ExcelFields.size(), grouping == 2 ? 9 : 8);
@@ -418,6 +420,7 @@ void TestSaleStats::paymentReportFlowsInTwoColumns()
     runAll(form, 0);
     form->button_printClick();
     QVERIFY(PrevForm);
+    QCOMPARE(PrevForm->windowModality(), Qt::ApplicationModal);
     const platform::PreparedReport &p = *form->LastReport()->prepared();
     QCOMPARE(p.pageCount(), 2);
     auto placed = [&p](const QString &text, int *page) {
