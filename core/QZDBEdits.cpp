@@ -243,7 +243,9 @@ bool dataKey(QZButtonEditBase *edit, detail::ButtonEditField *binding, QKeyEvent
 
 // Leaving writes the typed input; when the field refuses it (an impossible
 // date, a number that is none) the field's message says why there and then,
-// the text is selected and the focus comes back.
+// the text is selected and the focus comes back. A window losing the
+// activation (another program, the window closing) shows no message; the
+// save checks the value again.
 bool dataLeave(QZButtonEditBase *edit, detail::ButtonEditField *binding, QFocusEvent *event)
 {
     if (isPopupFocus(event))
@@ -251,7 +253,8 @@ bool dataLeave(QZButtonEditBase *edit, detail::ButtonEditField *binding, QFocusE
     try {
         binding->writeBack();
     } catch (...) {
-        platform::handleCurrentException();
+        if (event->reason() != Qt::ActiveWindowFocusReason)
+            platform::handleCurrentException();
         edit->selectAll();
         QTimer::singleShot(0, edit, [edit] { edit->setFocus(); });
         return false;
