@@ -251,16 +251,20 @@ void TAdjunctSellSumForm::SpeedButton4Click()
     TShowClientAdjunctForm list(this);
     list.ClientFieldQuery = QyClientFieldName;
     QString condition;
+    QVariantMap values;
     if (index == 0) {
         condition = records::JoinConditions(
-            {FindCondition, QStringLiteral("A.ADJUNCT_TYPE_ID = ") + qz::quoted(rows->fieldByName(QStringLiteral("ADJUNCT_TYPE_ID"))->text())});
+            {FindCondition, records::BoundEquals(QStringLiteral("A.ADJUNCT_TYPE_ID"),
+                                                 rows->fieldByName(QStringLiteral("ADJUNCT_TYPE_ID"))->text(), values)});
         list.TitleText = QStringLiteral("配件类别:") + rows->fieldByName(QStringLiteral("ADJUNCT_TYPE_NAME"))->text();
         list.EmployeePicker = m_pickers.employees();
     } else {
         const QString name = rows->fieldByName(QStringLiteral("ADJUNCT_NAME"))->text();
-        condition = records::JoinConditions({TreeFilter, FindCondition, QStringLiteral(" A.ADJUNCT_NAME = ") + qz::quoted(name)});
+        condition = records::JoinConditions(
+            {TreeFilter, FindCondition, records::BoundEquals(QStringLiteral("A.ADJUNCT_NAME"), name, values)});
         list.TitleText = QStringLiteral("配件名称:") + name;
     }
+    list.ListParams = values;
     list.LinesSQL = sales::kAdjunctLinesHead + QStringLiteral("AND ") + condition +
                     QStringLiteral(" ORDER BY B.SELL_DATE,A.SELL_RECORD_ID");
     list.LoadLines();

@@ -228,9 +228,12 @@ void TQZRequestMemberShowForm::BuildColumns()
         const QString type = visits::FieldTypeToDataKind(QyFieldName->fieldValue(QStringLiteral("FIELD_TYPE")).toString());
         const int width = QyFieldName->fieldValue(QStringLiteral("FIELD_DISPLAY_WIDTH")).toInt();
         m_kind.storeFieldCaption(column, caption);
+        // A name that is no stored column is shown but never sorted or found on.
+        const bool stored = m_kind.storesColumn(column);
         qz::TFieldsData d = entry(column, caption, type,
-                                  QyFieldName->fieldValue(QStringLiteral("FIELD_FIND_TYPE")).toString(), width,
-                                  !members.contains(column));
+                                  stored ? QyFieldName->fieldValue(QStringLiteral("FIELD_FIND_TYPE")).toString()
+                                         : QString(),
+                                  width, !members.contains(column));
         if (type == QLatin1String("N"))
             d.FooterValue = QStringLiteral("@Sum");
         if (column == m_kind.numberColumn) {
@@ -241,7 +244,7 @@ void TQZRequestMemberShowForm::BuildColumns()
         if (!members.mid(0, 2).contains(column))
             detail(column, caption);
         excel(column, caption);
-        if (QyFieldName->fieldValue(QStringLiteral("FIELD_ORDER_TYPE")).toString() == QStringLiteral("是")) {
+        if (stored && QyFieldName->fieldValue(QStringLiteral("FIELD_ORDER_TYPE")).toString() == QStringLiteral("是")) {
             SortCaptions << caption;
             SortColumns << column;
         }

@@ -4,6 +4,7 @@
 // the dialog and from the list, and the item card.
 
 #include "core/ChoiceDialogs.h"
+#include "core/ErrorHandler.h"
 #include "core/FindDialogs.h"
 #include "core/Globals.h"
 #include "core/QZDBEdits.h"
@@ -12,6 +13,7 @@
 #include "core/TQZQuery.h"
 #include "platform/data/Database.h"
 #include "platform/data/Errors.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/DialogPresenter.h"
 #include "products/TEditIntoEndproductNameForm.h"
 #include "products/TIntoEndproductForm.h"
@@ -28,6 +30,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QToolButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 class TestStockInList : public QObject {
@@ -41,6 +44,7 @@ private slots:
     void dialogAmounts_data();
     void dialogAmounts();
     void impossibleDateRefused();
+    void impossibleDateRefusedOnLeaving();
     void verifyFromDialogAndList();
     void productPickFillsTheLine();
     void findPicksTheKindsNames_data();
@@ -289,6 +293,42 @@ void TestStockInList::dialogAmounts()
     form->button_addClick();
     QCOMPARE(gotPrice, price);
     QCOMPARE(gotMoney, money);
+    closeForm(form);
+}
+
+// Typed and left with Tab, the impossible date is refused at once, in the
+// field's words, and the focus stays on the date.
+void TestStockInList::impossibleDateRefusedOnLeaving()
+{
+    platform::setErrorHandler(qz::applicationErrorHandler()); // as the program runs
+    const auto restore = qScopeGuard([] { platform::setErrorHandler({}); });
+    auto *form = openForm();
+    QString onLeaving, typed;
+    bool focusBack = false, stillEditing = false;
+    m_dialog = [&](TEditIntoItemNameForm *d) {
+        QApplication::setActiveWindow(d);
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        auto *q = d->EditDataSet.data();
+        d->QZDBComboEdit8->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        QVERIFY(d->QZDBComboEdit8->hasFocus());
+        d->QZDBComboEdit8->selectAll();
+        QTest::keyClicks(d->QZDBComboEdit8, "2026-02-30");
+        typed = d->QZDBComboEdit8->text();
+        m_presenter.clear();
+        QTest::keyClick(d->QZDBComboEdit8, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        onLeaving = m_presenter.texts().join('|');
+        focusBack = d->QZDBComboEdit8->hasFocus();
+        stillEditing = q->isEditing();
+        d->button_cancelClick();
+        d->close();
+    };
+    form->button_addClick();
+    QCOMPARE(typed, QStringLiteral("2026-02-30"));
+    QCOMPARE(onLeaving, QStringLiteral("入库日期是错误的数据"));
+    QVERIFY(focusBack);
+    QVERIFY(stillEditing);
     closeForm(form);
 }
 

@@ -52,6 +52,8 @@ private slots:
     void memberListRedesignShowsProcessingPanel();
     void memberListCancelsPendingChange_data();
     void memberListCancelsPendingChange();
+    void layoutNamesOutsideTheTables_data();
+    void layoutNamesOutsideTheTables();
 
 private:
     // Find dialogs: all data or cancel; the sort question: `sortChoice`
@@ -498,6 +500,62 @@ void TestRequestManager::memberListCancelsPendingChange()
     QCOMPARE(Fixture::value(QStringLiteral("SELECT STATUS FROM ") + kind.RecordTable).toString(),
              complaints ? QStringLiteral("已审核") : QStringLiteral("未审核"));
     list->close();
+}
+
+// A layout row whose column name is no stored column (restored or edited
+// data) is shown but neither offered as a sort nor as a find field, in the
+// manager, the member's list and the statistics: its name never reaches a
+// statement.
+void TestRequestManager::layoutNamesOutsideTheTables_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("manager") << "manager";
+    QTest::newRow("member list") << "member";
+    QTest::newRow("statistics") << "stats";
+}
+
+void TestRequestManager::layoutNamesOutsideTheTables()
+{
+    QFETCH(QString, window);
+    const QString odd = QStringLiteral("DEMAND_ID DESC, (SELECT 1)");
+    QList<servicefixture::Row> rows = Fixture::seedRows(visits::demandKind());
+    rows.append({99, odd, QStringLiteral("外来"), QStringLiteral("T")});
+    Fixture::setLayout(visits::demandKind(), rows);
+    Fixture::exec("UPDATE SYS_CLIENT_DEMAND_FIELD_TABLE SET FIELD_ORDER_TYPE = '是'");
+    request(visits::demandKind(), QStringLiteral("R1"), QStringLiteral("M1"));
+    answer(true, 0);
+    auto findKindOf = [&](const qz::TFieldsDataArray &fields, const QString &name) {
+        for (const qz::TFieldsData &d : fields)
+            if (d.FieldName == name)
+                return d.FindKind;
+        return QStringLiteral("<none>");
+    };
+    if (window == "manager") {
+        auto form = std::make_unique<TClientDemandForm>();
+        form->show();
+        QVERIFY(!form->SortColumns.contains(odd));
+        QVERIFY(form->SortColumns.contains(QStringLiteral("DEMAND_ID")));
+        QCOMPARE(findKindOf(*form->ColumnSettings, odd), QString());
+        QCOMPARE(findKindOf(*form->ColumnSettings, QStringLiteral("DEMAND_ID")), QStringLiteral("T"));
+        QCOMPARE(form->Query->recordCount(), 1);
+        form->close();
+    } else if (window == "member") {
+        TSelectClientDemandForm list;
+        list.ClientRecordID = QStringLiteral("M1");
+        list.show();
+        QVERIFY(!list.SortColumns.contains(odd));
+        QVERIFY(list.SortColumns.contains(QStringLiteral("DEMAND_ID")));
+        QCOMPARE(findKindOf(*list.FieldsData, odd), QString());
+        QCOMPARE(list.Query->recordCount(), 1);
+        list.close();
+    } else {
+        auto form = std::make_unique<TClientDemandQueryForm>();
+        form->show();
+        QCOMPARE(findKindOf(*form->ColumnSettings, odd), QString());
+        QCOMPARE(findKindOf(*form->ColumnSettings, QStringLiteral("DEMAND_ID")), QStringLiteral("T"));
+        QCOMPARE(form->Query->recordCount(), 1);
+        form->close();
+    }
 }
 
 QTEST_MAIN(TestRequestManager)
