@@ -234,12 +234,13 @@ void TestEmployeeEdit::deleteIsOneStep()
     }
     if (recordDeleteFails)
         exec("CREATE TRIGGER keep_employee BEFORE DELETE ON QZ_EMPLOYEE_TABLE BEGIN SELECT RAISE(ABORT, 'kept'); END");
+    form->Rights.Add = true; // the right the dialog's delete button follows
     bool deleteEnabled = false;
     onDialog([&](TEditEmployeeForm *d) {
         deleteEnabled = d->button_delete->isEnabled();
         QTest::keyClick(d, Qt::Key_F7);
     });
-    form->button_editClick();
+    form->DBGrid1DblClick(); // the dialog on the employee, browsing
     m_presenter.dialogHandler = nullptr;
     QVERIFY(deleteEnabled);
     const QString left = recordDeleteFails ? QStringLiteral("1") : QStringLiteral("0");
