@@ -21,6 +21,9 @@
 #include <QSqlQuery>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
+
 using platform::Abort;
 using platform::DataSet;
 using platform::Field;
@@ -1155,20 +1158,38 @@ bool blankValue(const QVariant &v)
     return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
 }
 
-// Whether a stored value is still the one the window read: the same value
-// in the stored field's type (a number read as text by the window's own
-// statement compares by its value); an empty text and NULL are alike.
+bool isNumber(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether a stored value is still the one the window read: an empty text
+// and NULL are alike; numbers compare by value, to the 15 digits a number
+// shown by the program keeps (a total put back from its text is the total
+// written); anything else by its text.
 bool sameStoredValue(const QVariant &stored, const QVariant &read)
 {
     if (blankValue(stored) || blankValue(read))
         return blankValue(stored) && blankValue(read);
+    if (isNumber(stored) || isNumber(read)) {
+        bool storedNumber = false, readNumber = false;
+        const double a = stored.toDouble(&storedNumber);
+        const double b = read.toDouble(&readNumber);
+        if (storedNumber && readNumber)
+            return std::abs(a - b) <= 1e-12 * std::max({1.0, std::abs(a), std::abs(b)});
+    }
     if (stored.typeId() == read.typeId())
         return stored == read;
-    bool storedNumber = false, readNumber = false;
-    const double a = stored.toDouble(&storedNumber);
-    const double b = read.toDouble(&readNumber);
-    if (storedNumber && readNumber)
-        return a == b;
     return stored.toString() == read.toString();
 }
 

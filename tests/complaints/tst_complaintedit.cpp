@@ -5,6 +5,8 @@
 
 #include "complaints/TEditClientTruckForm.h"
 #include "core/QZDBEdits.h"
+#include "records/AttachmentFamily.h"
+#include "visits/RequestDocuments.h"
 #include "core/QZEdits.h"
 #include "shell/pickers/TSetStatusForm.h"
 #include "shell/widgets/TQZ3DLabel.h"

@@ -7,6 +7,8 @@
 
 #include "core/FindDialogs.h"
 #include "core/QZDBEdits.h"
+#include "records/AttachmentFamily.h"
+#include "visits/RequestDocuments.h"
 #include "core/QZEdits.h"
 #include "core/TDateForm.h"
 #include "shell/pickers/TSelectEditForm.h"
