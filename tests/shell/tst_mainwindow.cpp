@@ -40,6 +40,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QUuid>
 #include <QToolBar>
 #include <QtTest>
@@ -862,6 +863,17 @@ void TestMainWindow::startUpRemovesStagingLeftovers()
                            outside + QStringLiteral("/qzcard.sqlite")};
     for (const QString &path : leftovers + kept)
         write(path);
+    QStringList made; // named as the backup and the restore name their staging
+    {
+        QTemporaryFile part(backups + QStringLiteral("/.qzbackup-XXXXXX"));
+        part.setAutoRemove(false);
+        QVERIFY(part.open());
+        made << part.fileName();
+        QTemporaryDir staging(root + QStringLiteral("/.restore-XXXXXX"));
+        staging.setAutoRemove(false);
+        QVERIFY(staging.isValid());
+        made << staging.path();
+    }
     // A link of the staging shape is not followed into what it points at.
     QVERIFY(QFile::link(outside, root + QStringLiteral("/.restore-L1n2K3")));
     QVERIFY(qz::WriteRegString(kBackupFolderSetting, backups));
@@ -885,7 +897,7 @@ void TestMainWindow::startUpRemovesStagingLeftovers()
     running.reset();
     destroyDataModule();
     platform::Database::close(kDatabaseName);
-    for (const QString &path : leftovers)
+    for (const QString &path : leftovers + made)
         QCOMPARE(QFileInfo::exists(path), otherCopyRuns);
     QCOMPARE(QFileInfo::exists(root + QStringLiteral("/.restore-Q1w2E3")), otherCopyRuns);
     for (const QString &path : kept)
