@@ -1067,17 +1067,24 @@ TQZQuery::Condition TQZQuery::BuildKeyCondition()
         return {};
 
     // The writer query writes with the window's statements, retargeted at
-    // TableName when UpDateTable is set.
+    // TableName when UpDateTable is set: the table named after the first
+    // "update", "insert into" or "delete from" becomes TableName, and the
+    // rest of that line (SET, the column list, WHERE of a one-line
+    // statement) stays as written.
     auto retarget = [this](const QString &sql, const QString &keyword) {
         if (!m_upDateTable)
             return sql;
-        QStringList lines = sql.split(QLatin1Char('\n'));
-        for (QString &line : lines)
-            if (line.contains(keyword, Qt::CaseInsensitive)) {
-                line = keyword + QLatin1Char(' ') + m_tableName;
-                break;
-            }
-        return lines.join(QLatin1Char('\n'));
+        QString pattern = QRegularExpression::escape(keyword);
+        pattern.replace(QStringLiteral("\\ "), QStringLiteral("\\s+"));
+        const QRegularExpression head(QStringLiteral("\\b(") + pattern +
+                                          QStringLiteral(R"()\b(?:[ \t]+(?:"[^"\n]*"|\[[^\]\n]*\]|`[^`\n]*`|[\w.]+))?)"),
+                                      QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = head.match(sql);
+        if (!m.hasMatch())
+            return sql;
+        QString out = sql;
+        out.replace(m.capturedStart(), m.capturedLength(), m.captured(1) + QLatin1Char(' ') + m_tableName);
+        return out;
     };
     m_writerUpdate->setModifySql(retarget(update->modifySql(), QStringLiteral("update")));
     m_writerUpdate->setInsertSql(retarget(update->insertSql(), QStringLiteral("insert into")));

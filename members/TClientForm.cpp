@@ -243,12 +243,12 @@ void TClientForm::FormShow()
     Query->SetInsertData(members::NewClientInserts(QString(), AutoNumbering));
     Query->SetEditData(members::NewEditStamps());
     QyClientRegion->SetEditData(members::NewEditStamps());
-    button_save->setVisible(qz::IsSystemAdmin);
+    button_save->setVisible(qz::IsSystemAdmin && LayoutCommandsOffered);
     SetupWindowQuery(QyClientRegion);
 
     QZChild->LoadUserRights(QStringLiteral("基本数据录入编辑"), QStringLiteral("会员区域资料录入编辑"), RegionRights,
                             qz::CurrentUserId);
-    if (!RegionRights.Add) {
+    if (!RegionRights.Add || !RegionCommandsOffered) {
         Panel3->setVisible(false);
         QZTreeView->setContextMenuPolicy(Qt::NoContextMenu);
     }

@@ -78,8 +78,10 @@ public:
     // The date button of EMPLOYEE_DATE_FIELDn, and Enter in its edit.
     void DateFieldButtonClick(int n);
     bool DateFieldSelect(int n);
-    // The department line of the heading for the current record.
-    void ShowDeptLine();
+    // The department line of the heading for the current record; with
+    // `fallBack` CompanyPathName stands in when the record's department
+    // gives no path.
+    void ShowDeptLine(bool fallBack = false);
     const records::RecordLayout &fieldLayout() const { return m_layout; }
 
 private:

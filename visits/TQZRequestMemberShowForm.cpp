@@ -26,6 +26,7 @@
 
 #include <QDate>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include "core/QZEdits.h"
@@ -59,11 +60,16 @@ TQZRequestMemberShowForm::TQZRequestMemberShowForm(const visits::RequestKind &ki
     Panel3->layout()->addWidget(header);
     Label24 = ui->Label24;
     Label24->SetAlignment(Qt::AlignCenter);
+    PanelShow = new QLabel(QStringLiteral("正在处理数据......"), Panel1000);
+    PanelShow->setObjectName(QStringLiteral("PanelShow"));
+    PanelShow->setAlignment(Qt::AlignCenter);
+    PanelShow->setVisible(false);
+    Panel1000->layout()->addWidget(PanelShow);
 
     if (m_fullList) {
-        // Records are saved in the edit dialog; these lists have no find.
-        for (QPushButton *b : {button_save, button_cancel, button_find})
-            b->hide();
+        // These lists have no find; save and cancel act on a pending change
+        // (the data source enables them only then).
+        button_find->hide();
         button_Ok->setText(QStringLiteral("设置"));
     } else {
         // Browse only: the record buttons, the find and the settings are not offered.
@@ -421,6 +427,8 @@ void TQZRequestMemberShowForm::Button_CheckClick()
         return;
     TSetStatusForm form(this);
     form.QZComboBox1->addItems({visits::kStatusNew, visits::kStatusVerified});
+    // No current status: nothing is preselected.
+    form.QZComboBox1->setCurrentIndex(-1);
     if (platform::DialogPresenter::current().execDialog(&form) != QDialog::Accepted)
         return;
     const QString status = form.QZComboBox1->currentText();
@@ -472,10 +480,17 @@ void TQZRequestMemberShowForm::button_OkClick()
 
 void TQZRequestMemberShowForm::ApplyLayoutChange()
 {
+    PanelShow->setVisible(true);
+    PanelShow->raise();
     DBGrid->setVisible(false);
+    PanelShow->repaint();
     struct Restore {
         TQZRequestMemberShowForm *form;
-        ~Restore() { form->DBGrid->setVisible(true); }
+        ~Restore()
+        {
+            form->DBGrid->setVisible(true);
+            form->PanelShow->setVisible(false);
+        }
     } restore{this};
     QyFieldName->CloseData();
     QyFieldName->OpenData();

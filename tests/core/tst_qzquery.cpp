@@ -11,6 +11,7 @@
 #include "core/TQZDataSource.h"
 #include "core/TQZNDBGrid.h"
 #include "core/TQZQuery.h"
+#include "core/TableStatements.h"
 #include "core/Tag.h"
 #include "platform/data/Database.h"
 #include "platform/data/Errors.h"
@@ -147,6 +148,7 @@ private slots:
     void saveOverARowChangedElsewhere();
     void ownWritesAndUnwrittenColumnsAreNoChange();
     void updateStatementsRetargetedAtTheTable();
+    void generatedStatementsRetargetedAtTheTable();
     void newRecordWithAnExistingKeyIsRefused();
     void failedApplyIsNotSaveDoneAndEditsAgain();
 
@@ -965,6 +967,51 @@ void TestQZQuery::updateStatementsRetargetedAtTheTable()
     QVERIFY(q->SaveDone());
     QVERIFY(m_presenter->texts().isEmpty());
     QCOMPARE(value("SELECT ORDER_NAME FROM T_ORDER"), QStringLiteral("梨"));
+}
+
+void TestQZQuery::generatedStatementsRetargetedAtTheTable()
+{
+    // The one-line statements generated for the catalogue table, written
+    // into a table of the same shape through TableName.
+    QVERIFY(exec(QStringLiteral("CREATE TABLE T_PRINT_COPY (PRINT_INDEX VARCHAR(80), PRINT_ID VARCHAR(16) PRIMARY "
+                                "KEY, PRINT_NAME VARCHAR(80), PRINT_TYPE VARCHAR(2))")));
+    QVERIFY(exec(QStringLiteral("INSERT INTO T_PRINT_COPY VALUES ('A', 'P1', '一', 'M'), ('B', 'P2', '二', 'M')")));
+    auto *q = new TQZQuery(m_window);
+    q->SetTableName(QStringLiteral("T_PRINT_COPY"));
+    q->setSql(QStringLiteral("SELECT * FROM T_PRINT_COPY ORDER BY PRINT_ID"));
+    q->setCachedUpdates(true);
+    auto *update = new platform::UpdateSql(q);
+    qz::SetupTableStatements(update, QStringLiteral("SYS_PRINT_NAME_TABLE"), {QStringLiteral("PRINT_ID")});
+    QVERIFY(!update->modifySql().contains(QLatin1Char('\n')));
+    q->setUpdateObject(update);
+    q->SetUpDateTable(true);
+    q->OpenData();
+
+    // Modify: SET and WHERE stay, so only the located row changes.
+    QVERIFY(q->locate(QStringLiteral("PRINT_ID"), QStringLiteral("P1")));
+    q->EditData();
+    q->fieldByName("PRINT_NAME")->setText(QStringLiteral("改"));
+    q->PostData();
+    QVERIFY2(q->SaveDone(), qPrintable(m_presenter->texts().join(QLatin1Char('|'))));
+    QCOMPARE(value("SELECT group_concat(PRINT_ID || PRINT_NAME, ',') FROM (SELECT * FROM T_PRINT_COPY ORDER BY "
+                   "PRINT_ID)"),
+             QStringLiteral("P1改,P2二"));
+    // Insert: the column list and values stay.
+    q->AppendData();
+    q->fieldByName("PRINT_ID")->setText(QStringLiteral("P3"));
+    q->fieldByName("PRINT_INDEX")->setText(QStringLiteral("C"));
+    q->fieldByName("PRINT_NAME")->setText(QStringLiteral("三"));
+    q->PostData();
+    QVERIFY(q->SaveDone());
+    QCOMPARE(value("SELECT PRINT_INDEX || PRINT_NAME FROM T_PRINT_COPY WHERE PRINT_ID = 'P3'"), QStringLiteral("C三"));
+    // Delete: the WHERE stays.
+    QVERIFY(q->locate(QStringLiteral("PRINT_ID"), QStringLiteral("P2")));
+    q->DeleteWithoutAsking = true;
+    q->DeleteData();
+    QVERIFY(q->SaveDone());
+    QCOMPARE(value("SELECT group_concat(PRINT_ID, ',') FROM (SELECT * FROM T_PRINT_COPY ORDER BY PRINT_ID)"),
+             QStringLiteral("P1,P3"));
+    QVERIFY(m_presenter->texts().isEmpty());
 }
 
 void TestQZQuery::newRecordWithAnExistingKeyIsRefused()

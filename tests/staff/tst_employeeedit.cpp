@@ -42,6 +42,7 @@ private slots:
     void editThroughDialog();
     void deleteIsOneStep_data();
     void deleteIsOneStep();
+    void departmentLineOfDeletedDepartment();
 
 private:
     void exec(const QString &sql, const QVariantList &params = {})
@@ -249,6 +250,36 @@ void TestEmployeeEdit::deleteIsOneStep()
     QCOMPARE(value("SELECT COUNT(*) FROM QZ_EMPLOYEE_MASTER_PICTURE_TABLE"), left);
     for (const QString &path : files)
         QCOMPARE(QFile::exists(path), recordDeleteFails);
+}
+
+// An employee whose department was deleted: when the dialog is shown the
+// line names the department the window stands on; after a move onto the
+// employee the line is empty.
+void TestEmployeeEdit::departmentLineOfDeletedDepartment()
+{
+    exec("INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, COMPANY_NAME, ORDER_ID) VALUES ('D11', 'D1', '一组', 1)");
+    exec("INSERT INTO QZ_EMPLOYEE_TABLE (COMPANY_ID, EMPLOYEE_RECORD_ID, EMPLOYEE_ID, EMPLOYEE_NAME, EMPLOYEE_ORDER_ID)"
+         " VALUES ('D11', 'E2', '00008', '赵六', 5)");
+    TEmployeeForm *form = openForm();
+    QCOMPARE(form->Query->recordCount(), 2);
+    exec("DELETE FROM SYS_COMPANY_TABLE WHERE COMPANY_ID = 'D11'");
+    QVERIFY(form->Query->locate(QStringLiteral("EMPLOYEE_RECORD_ID"), QStringLiteral("E2")));
+    QString shown, onOther, movedBack, expected;
+    onDialog([&](TEditEmployeeForm *d) {
+        expected = d->CompanyPathName;
+        shown = d->Label24->Caption();
+        d->EditDataSet->locate(QStringLiteral("EMPLOYEE_RECORD_ID"), QStringLiteral("E1"));
+        d->ShowDeptLine();
+        onOther = d->Label24->Caption();
+        d->EditDataSet->locate(QStringLiteral("EMPLOYEE_RECORD_ID"), QStringLiteral("E2"));
+        d->ShowDeptLine();
+        movedBack = d->Label24->Caption();
+    });
+    form->DBGrid1DblClick();
+    QVERIFY(expected.endsWith(QStringLiteral("销售部")));
+    QCOMPARE(shown, expected);
+    QVERIFY(onOther.endsWith(QStringLiteral("销售部")));
+    QCOMPARE(movedBack, QString());
 }
 
 QTEST_MAIN(TestEmployeeEdit)
