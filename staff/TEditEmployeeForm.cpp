@@ -244,6 +244,14 @@ void TEditEmployeeForm::button_saveClick()
     TQZBasePopEditShowForm::button_saveClick();
 }
 
+void TEditEmployeeForm::button_deleteClick()
+{
+    if (!EditDataSet || !EditDataSet->GetActive())
+        stop();
+    if (!EditDataSet->isEmpty())
+        staff::DeleteEmployeeRecord(EditDataSet.data());
+}
+
 void TEditEmployeeForm::button1_firstClick()
 {
     TQZBasePopEditShowForm::button1_firstClick();

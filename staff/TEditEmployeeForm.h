@@ -65,6 +65,9 @@ public:
     void Button_addClick() override;
     void button_editClick() override;
     void button_saveClick() override;
+    // The employee window's delete: documents and pictures with the row in
+    // one transaction, the stored copies after the commit.
+    void button_deleteClick() override;
     void button1_firstClick() override;
     void button1_priorClick() override;
     void button1_nextClick() override;

@@ -305,7 +305,7 @@ void TQZRequestManagerForm::FindFormDialogPopupWindow(QString &value, QString &i
 
 std::unique_ptr<TEditClientDemandForm> TQZRequestManagerForm::NewEditDialog()
 {
-    return std::make_unique<TEditClientDemandForm>(this, m_kind.serviceKind());
+    return std::make_unique<TEditClientDemandForm>(this, m_kind.serviceKind(), m_kind.documentKind());
 }
 
 std::unique_ptr<TSetClientDemandFieldForm> TQZRequestManagerForm::NewDesigner()

@@ -363,7 +363,7 @@ void TQZRequestMemberShowForm::DBGridDblClick()
 
 std::unique_ptr<TEditClientDemandForm> TQZRequestMemberShowForm::NewEditDialog()
 {
-    return std::make_unique<TEditClientDemandForm>(this, m_kind.serviceKind());
+    return std::make_unique<TEditClientDemandForm>(this, m_kind.serviceKind(), m_kind.documentKind());
 }
 
 std::unique_ptr<TSetClientDemandFieldForm> TQZRequestMemberShowForm::NewDesigner()

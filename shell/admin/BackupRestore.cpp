@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
@@ -346,6 +347,45 @@ bool RunRestore(QWidget *owner)
     text += QLatin1Char('\n') + QStringLiteral("当前的数据库没有被改动");
     qz::ShowWarningMessage(text);
     return false;
+}
+
+int RemoveStagingLeftovers(const QString &backupFolder, const QString &dataRoot)
+{
+    static const QRegularExpression archivePart(QStringLiteral("^\\.qzbackup-[A-Za-z0-9]{6}$"));
+    static const QRegularExpression stagingFolder(QStringLiteral("^\\.restore-[A-Za-z0-9]{6}$"));
+    int removed = 0;
+    auto sweep = [&removed](const QString &folder, const QRegularExpression &pattern, bool folders) {
+        if (folder.trimmed().isEmpty())
+            return;
+        const QDir dir(folder);
+        if (!dir.exists())
+            return;
+        const QDir::Filters filter = (folders ? QDir::Dirs : QDir::Files) | QDir::Hidden | QDir::System |
+                                     QDir::NoDotAndDotDot;
+        for (const QFileInfo &entry : dir.entryInfoList(filter)) {
+            if (entry.isSymLink() || !pattern.match(entry.fileName()).hasMatch())
+                continue;
+            const bool gone = folders ? QDir(entry.filePath()).removeRecursively() : QFile::remove(entry.filePath());
+            if (gone)
+                ++removed;
+        }
+    };
+    sweep(backupFolder, archivePart, false);
+    sweep(dataRoot, stagingFolder, true);
+    return removed;
+}
+
+int RemoveStagingLeftovers()
+{
+    QString backupFolder;
+    {
+        qz::detail::RegistryKey key;
+        if (key.isOpen())
+            backupFolder = key.value(kBackupFolderSetting).trimmed();
+    }
+    const QString folder = databaseFolder();
+    const QString dataRoot = folder.isEmpty() ? QString() : QFileInfo(folder).absolutePath();
+    return RemoveStagingLeftovers(backupFolder, dataRoot);
 }
 
 } // namespace shell

@@ -46,6 +46,7 @@ private slots:
     void impossibleDateRefused();
     void impossibleDateRefusedOnLeaving();
     void verifyFromDialogAndList();
+    void twoWindowsOnOneStockIn();
     void productPickFillsTheLine();
     void findPicksTheKindsNames_data();
     void findPicksTheKindsNames();
@@ -389,6 +390,46 @@ void TestStockInList::verifyFromDialogAndList()
              QStringLiteral("10"));
     QCOMPARE(form->Query->fieldByName("STATUS")->text(), QStringLiteral("未审核"));
     closeForm(form);
+}
+
+// Two stock-in lists on the same line: the one that still shows it
+// unverified cannot verify it again (the stock would move twice) nor write
+// its old status back with an edit.
+void TestStockInList::twoWindowsOnOneStockIn()
+{
+    auto *first = openForm();
+    selectNode(first, "电视");
+    auto *second = openForm();
+    selectNode(second, "电视");
+    QCOMPARE(second->Query->fieldByName("INTO_RECORD_ID")->text(), QStringLiteral("202500000001"));
+    m_status = QStringLiteral("已审核");
+    first->button_checkClick();
+    QCOMPARE(value("SELECT ENDPRODUCT_STORE_NUMBER FROM BOM_ENDPRODUCT_TABLE WHERE ENDPRODUCT_NAME = '电视机'"),
+             QStringLiteral("15"));
+
+    m_presenter.clear();
+    try {
+        second->button_checkClick();
+    } catch (const platform::Abort &) {
+    }
+    QVERIFY(m_presenter.texts().contains(QStringLiteral("记录已被其他窗口修改，请刷新后再编辑")));
+    QCOMPARE(value("SELECT ENDPRODUCT_STORE_NUMBER FROM BOM_ENDPRODUCT_TABLE WHERE ENDPRODUCT_NAME = '电视机'"),
+             QStringLiteral("15"));
+
+    m_presenter.clear();
+    second->Query->EditData();
+    second->Query->fieldByName("NOTE")->setText("改");
+    QVERIFY_THROWS_EXCEPTION(platform::Abort, [&] {
+        second->Query->PostData();
+        if (!second->Query->SaveDone())
+            throw platform::Abort();
+    }());
+    QVERIFY(m_presenter.texts().contains(QStringLiteral("记录已被其他窗口修改，请刷新后再编辑")));
+    QCOMPARE(value("SELECT STATUS || '/' || IFNULL(NOTE, '') FROM QZ_INTO_ENDPRODUCT_TABLE"
+                   " WHERE INTO_RECORD_ID = '202500000001'"),
+             QStringLiteral("已审核/"));
+    closeForm(second);
+    closeForm(first);
 }
 
 void TestStockInList::productPickFillsTheLine()

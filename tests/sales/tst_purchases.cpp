@@ -41,6 +41,7 @@ private slots:
     void newSaleTakesMemberAndAmounts();
     void deleteGuardAndCascade();
     void verifyShowsTotalsInMemberRow();
+    void twoWindowsOnOneSale();
     void unknownProductRefusedWithStock();
     void emptyListRefusals();
     void reportTotalsAndPages();
@@ -273,6 +274,53 @@ void TestPurchases::verifyShowsTotalsInMemberRow()
     QCOMPARE(value("SELECT NOTE||EDIT_NAME FROM QZ_CLIENT_BUY_TABLE WHERE SELL_RECORD_ID = 'S1'"),
              QStringLiteral("改录入员"));
     delete form;
+}
+
+// Two windows opened on the same sale: what the second window still shows
+// from before the first one verified is never written back, neither by an
+// edit nor by a second verification that would move the stock again.
+void TestPurchases::twoWindowsOnOneSale()
+{
+    qz::UseProductStock = true;
+    addSale("S1", "M1", "2026-12-01", "未审核", 2, 100, 40);
+    auto *first = openForm();
+    auto *second = openForm();
+    answerStatus("已审核");
+    first->button_OkClick();
+    QCOMPARE(value("SELECT STATUS FROM QZ_CLIENT_BUY_TABLE WHERE SELL_RECORD_ID = 'S1'"), QStringLiteral("已审核"));
+    QCOMPARE(value("SELECT ENDPRODUCT_STORE_NUMBER FROM BOM_ENDPRODUCT_TABLE WHERE ENDPRODUCT_RECORD_ID = 'C1'"),
+             QStringLiteral("8"));
+    const QString realMoney = value("SELECT CLIENT_REAL_MONEY FROM QZ_CLIENT_TABLE WHERE CLIENT_RECORD_ID = 'M1'");
+
+    m_presenter.clear();
+    press([&] { second->button_editClick(); });
+    second->Query->fieldByName("NOTE")->setText("改");
+    press([&] { second->button_saveClick(); });
+    QVERIFY(m_presenter.texts().contains(QStringLiteral("记录已被其他窗口修改，请刷新后再编辑")));
+    QCOMPARE(value("SELECT STATUS || '/' || IFNULL(NOTE, '') FROM QZ_CLIENT_BUY_TABLE WHERE SELL_RECORD_ID = 'S1'"),
+             QStringLiteral("已审核/"));
+    if (second->Query->isEditing())
+        press([&] { second->button_cancelClick(); });
+
+    m_presenter.clear();
+    press([&] { second->button_OkClick(); });
+    QVERIFY(m_presenter.texts().contains(QStringLiteral("记录已被其他窗口修改，请刷新后再编辑")));
+    QCOMPARE(value("SELECT ENDPRODUCT_STORE_NUMBER FROM BOM_ENDPRODUCT_TABLE WHERE ENDPRODUCT_RECORD_ID = 'C1'"),
+             QStringLiteral("8"));
+    QCOMPARE(value("SELECT CLIENT_REAL_MONEY FROM QZ_CLIENT_TABLE WHERE CLIENT_RECORD_ID = 'M1'"), realMoney);
+
+    // The window that wrote the row saves it again: its own write is what it knows.
+    answerStatus("未审核");
+    first->button_OkClick();
+    QCOMPARE(value("SELECT ENDPRODUCT_STORE_NUMBER FROM BOM_ENDPRODUCT_TABLE WHERE ENDPRODUCT_RECORD_ID = 'C1'"),
+             QStringLiteral("10"));
+    first->button_editClick();
+    first->Query->fieldByName("NOTE")->setText("改");
+    first->button_saveClick();
+    QCOMPARE(value("SELECT STATUS || '/' || NOTE FROM QZ_CLIENT_BUY_TABLE WHERE SELL_RECORD_ID = 'S1'"),
+             QStringLiteral("未审核/改"));
+    delete second;
+    delete first;
 }
 
 void TestPurchases::unknownProductRefusedWithStock()
