@@ -214,15 +214,17 @@ void TCardGiftQueryForm::SpeedButton4Click()
     TQZQuery *rows = Groupings[index].query;
     auto text = [rows](const char *field) { return rows->fieldByName(QString::fromLatin1(field))->text(); };
     QString row;
+    QVariantMap values;
     if (index == 0) {
-        row = QStringLiteral("A.GIFT_NAME = ") + qz::quoted(text("GIFT_NAME"));
+        row = records::BoundEquals(QStringLiteral("A.GIFT_NAME"), text("GIFT_NAME"), values);
         ShowList->HeaderText = QStringLiteral("礼品名称:") + text("GIFT_NAME");
     } else {
-        row = QStringLiteral("B.CLIENT_ID = ") + qz::quoted(text("CLIENT_ID")) + QStringLiteral(" AND B.CLIENT_NAME = ") +
-              qz::quoted(text("CLIENT_NAME"));
+        row = records::BoundEquals(QStringLiteral("B.CLIENT_ID"), text("CLIENT_ID"), values) + QStringLiteral(" AND ")
+              + records::BoundEquals(QStringLiteral("B.CLIENT_NAME"), text("CLIENT_NAME"), values);
         ShowList->HeaderText = QStringLiteral("会员编号:") + text("CLIENT_ID") + QStringLiteral("  ") +
                                QStringLiteral("会员名称:") + text("CLIENT_NAME");
     }
+    ShowList->ListParams = values;
     ShowList->DetailSql = QStringLiteral("SELECT A.*,B.CLIENT_ID,B.CLIENT_NAME FROM QZ_CLIENT_GIFT_TABLE A,QZ_CLIENT_TABLE B "
                                          "WHERE A.CLIENT_RECORD_ID = B.CLIENT_RECORD_ID AND ") +
                           records::JoinConditions({BaseCondition(), row}) + QStringLiteral(" ORDER BY A.GIFT_DATE,A.GIFT_ID");

@@ -121,11 +121,18 @@ QString JoinConditions(const QStringList &conditions)
     return parts.join(QStringLiteral(" AND "));
 }
 
-QString TextEquals(const QString &column, const QString &value)
+QString TextEquals(const QString &column, const QString &value, QVariantMap &values)
 {
     if (value.isEmpty())
         return QStringLiteral("(") + column + QStringLiteral(" IS NULL OR ") + column + QStringLiteral(" = '')");
-    return column + QStringLiteral(" = ") + qz::quoted(value);
+    return BoundEquals(column, value, values);
+}
+
+QString BoundEquals(const QString &column, const QVariant &value, QVariantMap &values)
+{
+    const QString name = QStringLiteral("DRILL%1").arg(values.size() + 1);
+    values.insert(name, value);
+    return column + QStringLiteral(" = :") + name;
 }
 
 bool PickPhoneFilter(QWidget *owner, QString &value, QString &id, const QString &alias)

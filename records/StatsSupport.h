@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <functional>
 
@@ -60,9 +61,12 @@ QString SubtreeCondition(const QString &column, const QString &id, const QString
 // Conditions joined with " AND ", empty ones left out.
 QString JoinConditions(const QStringList &conditions);
 
-// The condition that a text column equals a value: the quoted literal, and
-// for an empty value also NULL, so that rows without the value are found.
-QString TextEquals(const QString &column, const QString &value);
+// The condition that a text column equals a value, the value bound as a
+// parameter added to `values` (":DRILL1", ":DRILL2", ...); for an empty
+// value also NULL, so that rows without the value are found.
+QString TextEquals(const QString &column, const QString &value, QVariantMap &values);
+// The condition that a column equals a value, bound the same way.
+QString BoundEquals(const QString &column, const QVariant &value, QVariantMap &values);
 
 // Answers the find dialog's phone entry: the phone window, then the filter
 // with the alias (empty: none). False when cancelled.

@@ -66,6 +66,9 @@ void TQZDrillDownForm::LoadList()
     TitleLabel->setText(TitleText);
     Query->CloseData();
     Query->setSql(ListSQL);
+    Query->clearParams();
+    for (auto it = ListParams.cbegin(); it != ListParams.cend(); ++it)
+        Query->setParam(it.key(), it.value());
     Query->OpenData();
 }
 

@@ -408,6 +408,7 @@ void TQZStatsForm::button_findClick()
         g.order.clear();
         AskOrder(index);
         break;
+    case FindAsk::ClearOnly: g.order.clear(); break;
     }
     g.query->CloseData();
     RunStatistics();
@@ -578,7 +579,7 @@ int TQZStatsForm::PreviewReport(int index)
             text = qz::FormatMoney(g.excelTotalsCode, false, m_totals.value(field));
         form->ExcelFooterFields.append({text, {}, {}});
     }
-    form->show();
+    form->ShowModally();
     return pages;
 }
 

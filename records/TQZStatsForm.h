@@ -73,7 +73,8 @@ struct ReportColumn {
 
 // When a grouping's sort order is asked at a find.
 // ClearAndAsk: the order is cleared first, so a cancelled question leaves none.
-enum class FindAsk { Always, WhileNone, AlwaysWithMoneyRight, ClearAndAsk };
+// ClearOnly: the order is cleared and the grouping's computation asks.
+enum class FindAsk { Always, WhileNone, AlwaysWithMoneyRight, ClearAndAsk, ClearOnly };
 
 struct StatsGrouping {
     QRadioButton *radio = nullptr;

@@ -68,13 +68,15 @@ TAdjunctSellSumForm::TAdjunctSellSumForm(QWidget *owner) : records::TQZStatsForm
     QyTypeSum = new TQZQuery(this);
     QyTypeSum->setObjectName(QStringLiteral("QyTypeSum"));
     QyTypeSum->setCachedUpdates(true);
+    // The field order is the grid's default column order: the type's name
+    // first (its id is hidden), then quantity and money.
     QyTypeSum->addField(QStringLiteral("ADJUNCT_TYPE_ID"), platform::FieldType::String, 16);
-    QyTypeSum->addField(QStringLiteral("ADJUNCT_NUMBER"), platform::FieldType::Float);
-    QyTypeSum->addField(QStringLiteral("ADJUNCT_SELL_MONEY"), platform::FieldType::Float);
     platform::Field *typeName = QyTypeSum->addField(QStringLiteral("ADJUNCT_TYPE_NAME"), platform::FieldType::String, 20,
                                                     platform::FieldKind::Lookup);
     typeName->setLookup(QyAdjunctType, QStringLiteral("ADJUNCT_TYPE_ID"), QStringLiteral("ADJUNCT_TYPE_ID"),
                         QStringLiteral("ADJUNCT_TYPE_NAME"));
+    QyTypeSum->addField(QStringLiteral("ADJUNCT_NUMBER"), platform::FieldType::Float);
+    QyTypeSum->addField(QStringLiteral("ADJUNCT_SELL_MONEY"), platform::FieldType::Float);
     QZThread1 = new qz::TQZThread(this);
 }
 
@@ -108,7 +110,10 @@ void TAdjunctSellSumForm::FormCreate()
                     {QStringLiteral("按销售金额排序"), QStringLiteral(" ORDER BY ADJUNCT_SELL_MONEY DESC,ADJUNCT_NUMBER DESC,A.ADJUNCT_NAME ")},
                     {QStringLiteral("按配件名称排序"), QStringLiteral(" ORDER BY A.ADJUNCT_NAME,ADJUNCT_NUMBER DESC,ADJUNCT_SELL_MONEY DESC ")}};
     byName.query = Query;
-    byName.askAtFind = records::FindAsk::ClearAndAsk;
+    // The order is asked by each computation of the name totals while none
+    // is set, so a cancelled question comes again at the next one.
+    byName.askOnSwitch = false;
+    byName.askAtFind = records::FindAsk::ClearOnly;
 
     Groupings = {byType, byName};
     records::TQZStatsForm::FormCreate();
@@ -139,10 +144,13 @@ void TAdjunctSellSumForm::OpenCancelled()
 
 void TAdjunctSellSumForm::RunGrouping(int index)
 {
-    if (index == 0)
+    if (index == 0) {
         BuildTypeSums();
-    else
-        records::TQZStatsForm::RunGrouping(index);
+        return;
+    }
+    if (Groupings[index].order.isEmpty())
+        AskOrder(index);
+    records::TQZStatsForm::RunGrouping(index);
 }
 
 void TAdjunctSellSumForm::appendSums(const QString &typeCondition, int bar)
@@ -243,16 +251,20 @@ void TAdjunctSellSumForm::SpeedButton4Click()
     TShowClientAdjunctForm list(this);
     list.ClientFieldQuery = QyClientFieldName;
     QString condition;
+    QVariantMap values;
     if (index == 0) {
         condition = records::JoinConditions(
-            {FindCondition, QStringLiteral("A.ADJUNCT_TYPE_ID = ") + qz::quoted(rows->fieldByName(QStringLiteral("ADJUNCT_TYPE_ID"))->text())});
+            {FindCondition, records::BoundEquals(QStringLiteral("A.ADJUNCT_TYPE_ID"),
+                                                 rows->fieldByName(QStringLiteral("ADJUNCT_TYPE_ID"))->text(), values)});
         list.TitleText = QStringLiteral("配件类别:") + rows->fieldByName(QStringLiteral("ADJUNCT_TYPE_NAME"))->text();
         list.EmployeePicker = m_pickers.employees();
     } else {
         const QString name = rows->fieldByName(QStringLiteral("ADJUNCT_NAME"))->text();
-        condition = records::JoinConditions({TreeFilter, FindCondition, QStringLiteral(" A.ADJUNCT_NAME = ") + qz::quoted(name)});
+        condition = records::JoinConditions(
+            {TreeFilter, FindCondition, records::BoundEquals(QStringLiteral("A.ADJUNCT_NAME"), name, values)});
         list.TitleText = QStringLiteral("配件名称:") + name;
     }
+    list.ListParams = values;
     list.LinesSQL = sales::kAdjunctLinesHead + QStringLiteral("AND ") + condition +
                     QStringLiteral(" ORDER BY B.SELL_DATE,A.SELL_RECORD_ID");
     list.LoadLines();

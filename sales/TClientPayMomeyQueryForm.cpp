@@ -204,22 +204,24 @@ void TClientPayMomeyQueryForm::SpeedButton4Click()
     TQZQuery *rows = Groupings[index].query;
     auto text = [rows](const char *field) { return rows->fieldByName(QString::fromLatin1(field))->text(); };
     QString row, title;
+    QVariantMap values;
     if (index == 0) {
         // Dates are compared in their stored form.
         const QVariant v = rows->fieldValue(QStringLiteral("PAY_MONEY_DATE"));
         const QString stored = v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate) : v.toString().left(10);
-        row = QStringLiteral("A.PAY_MONEY_DATE = ") + qz::quoted(stored);
+        row = records::BoundEquals(QStringLiteral("A.PAY_MONEY_DATE"), stored, values);
         title = QStringLiteral("收款日期:") + text("PAY_MONEY_DATE");
     } else if (index == 1) {
-        row = records::TextEquals(QStringLiteral("A.PAY_EMPLOYEE_NAME"), text("PAY_EMPLOYEE_NAME"));
+        row = records::TextEquals(QStringLiteral("A.PAY_EMPLOYEE_NAME"), text("PAY_EMPLOYEE_NAME"), values);
         title = QStringLiteral("收款人员:") + text("PAY_EMPLOYEE_NAME");
     } else {
-        row = QStringLiteral("B.CLIENT_ID = ") + qz::quoted(text("CLIENT_ID")) + QStringLiteral(" AND B.CLIENT_NAME = ") +
-              qz::quoted(text("CLIENT_NAME"));
+        row = records::BoundEquals(QStringLiteral("B.CLIENT_ID"), text("CLIENT_ID"), values) + QStringLiteral(" AND ")
+              + records::BoundEquals(QStringLiteral("B.CLIENT_NAME"), text("CLIENT_NAME"), values);
         title = QStringLiteral("会员编号:") + text("CLIENT_ID") + QStringLiteral("  ") + QStringLiteral("会员名称:") +
                 text("CLIENT_NAME");
     }
     ShowList->TitleText = title;
+    ShowList->ListParams = values;
     ShowList->ListSQL = QStringLiteral("SELECT A.*,B.CLIENT_ID,B.CLIENT_NAME FROM QZ_CLIENT_PAY_MONEY_TABLE A,QZ_CLIENT_TABLE B "
                                        "WHERE A.CLIENT_RECORD_ID = B.CLIENT_RECORD_ID AND ") +
                         records::JoinConditions({BaseCondition(), row}) +

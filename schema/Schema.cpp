@@ -162,6 +162,25 @@ const std::array<Step, CurrentVersion - 1> migrations = {addMemberNameIndex};
 
 } // namespace
 
+bool runUpgradeSteps(QSqlDatabase &db, int fromVersion, QString *error)
+{
+    if (fromVersion < 1 || fromVersion > CurrentVersion) {
+        if (error)
+            *error = QStringLiteral("数据库的版本标记(%1)无效").arg(fromVersion);
+        return false;
+    }
+    QString why;
+    for (int v = fromVersion; v < CurrentVersion; ++v) {
+        const Step step = migrations[std::size_t(v - 1)];
+        if (!step || !step(db, &why)) {
+            if (error)
+                *error = QStringLiteral("数据库从版本 %1 升级时发生错误: %2").arg(v).arg(why);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool ensure(QSqlDatabase &db, QString *error)
 {
     QString why;

@@ -84,4 +84,18 @@ const QList<Program> &programs();
 // was on failure.
 bool ensure(QSqlDatabase &db, QString *error);
 
+// Runs the upgrade steps that bring a database of `fromVersion` (1 or more)
+// to CurrentVersion inside the caller's transaction; user_version is left
+// to the caller. False with the failing step's reason.
+bool runUpgradeSteps(QSqlDatabase &db, int fromVersion, QString *error);
+
+// Checks that a database holds this program's schema objects and nothing
+// else: no trigger at all, and every table, index and view, as the upgrade
+// steps would leave it, has the name, table and definition it has in a
+// database this program creates. The steps run in a transaction that is
+// rolled back, so the file is left as it was. Objects the program lacks are
+// not looked for. False with the first foreign object in `reason`
+// ("触发器 TR_X", "视图 V 与本程序的定义不同").
+bool checkOwnObjects(QSqlDatabase &db, QString *reason);
+
 } // namespace schema

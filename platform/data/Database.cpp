@@ -89,13 +89,15 @@ bool Database::open(const QString &name, const QString &folder, const QString &f
         if (!create)
             db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READWRITE"));
         if (!db.open())
-            return fail(QStringLiteral("无法打开数据库 %1: %2").arg(path, db.lastError().text()));
+            return fail(failureText(path, db.lastError().nativeErrorCode().toInt(), db.lastError().text(),
+                                    QStringLiteral("无法打开数据库")));
 
         // Reading the schema is the first thing that fails on a file that is
         // not a database; do it before any pragma can write.
         QSqlQuery probe(db);
         if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
-            return fail(QStringLiteral("文件不是有效的数据库 %1: %2").arg(path, probe.lastError().text()));
+            return fail(failureText(path, probe.lastError().nativeErrorCode().toInt(), probe.lastError().text(),
+                                    QStringLiteral("无法读取数据库")));
         probe.finish();
 
         sqlite3 *h = handle(db);
@@ -110,11 +112,39 @@ bool Database::open(const QString &name, const QString &folder, const QString &f
         for (const char *p : pragmas) {
             QSqlQuery q(db);
             if (!q.exec(QString::fromLatin1(p)))
-                return fail(QStringLiteral("数据库设置失败 %1: %2").arg(path, q.lastError().text()));
+                return fail(failureText(path, q.lastError().nativeErrorCode().toInt(), q.lastError().text(),
+                                        QStringLiteral("数据库设置失败")));
         }
         runConnectionHooks(db);
     }
     return true;
+}
+
+QString Database::failureText(const QString &path, int engineCode, const QString &engineText,
+                              const QString &fallback)
+{
+    switch (engineCode & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("数据库正被其他程序使用: %1").arg(path);
+    case SQLITE_FULL:
+        return QStringLiteral("磁盘已满，数据库文件不能写入: %1").arg(path);
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("没有使用数据库文件的权限: %1").arg(path);
+    case SQLITE_READONLY:
+        return QStringLiteral("数据库文件不能写入: %1").arg(path);
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("数据库文件不能打开(没有权限或路径不存在): %1").arg(path);
+    case SQLITE_IOERR:
+        return QStringLiteral("读写数据库文件时发生错误 %1: %2").arg(path, engineText);
+    case SQLITE_CORRUPT:
+        return QStringLiteral("数据库文件已损坏 %1: %2").arg(path, engineText);
+    case SQLITE_NOTADB:
+        return QStringLiteral("文件不是有效的数据库 %1: %2").arg(path, engineText);
+    default:
+        return QStringLiteral("%1 %2: %3").arg(fallback, path, engineText);
+    }
 }
 
 void Database::close(const QString &name)

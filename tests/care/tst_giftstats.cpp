@@ -37,6 +37,7 @@ private slots:
     void regionTakesItsSubRegions();
     void memberReportTotalsAndLongNames();
     void memberDrillDownOldestFirst();
+    void giftNameDrillDownIsBound();
 
 private:
     void exec(const QString &sql, const QVariantList &params = {})
@@ -165,6 +166,7 @@ void TestGiftStats::memberReportTotalsAndLongNames()
     runAll(form, 1);
     form->button_printClick();
     QVERIFY(PrevForm && form->LastReport());
+    QCOMPARE(PrevForm->windowModality(), Qt::ApplicationModal);
     const platform::PreparedReport &p = *form->LastReport()->prepared();
     QString printed;
     int fontSize = 0;
@@ -200,6 +202,26 @@ void TestGiftStats::memberDrillDownOldestFirst()
     QCOMPARE(form->ShowList->TitleLabel->text(), QStringLiteral("会员编号:0002  会员名称:李四"));
     QCOMPARE(rows(form->ShowList->Query, {"GIFT_ID", "STATUS"}).join('|'),
              QStringLiteral("G1/已赠送|G2/已赠送|G3/未赠送"));
+}
+
+// A gift name with a quote and a NUL (restored data) lists its gifts; the
+// name reaches the statement as a bound value, not in its text.
+void TestGiftStats::giftNameDrillDownIsBound()
+{
+    const QString name = QStringLiteral("Kid's") + QChar(0) + QStringLiteral("茶杯");
+    gift("G1", "M2", "2026-01-05", name, 1, 10);
+    gift("G2", "M1", "2026-01-06", name, 1, 10);
+    gift("G3", "M1", "2026-01-07", "雨伞", 1, 10);
+    auto *form = open();
+    runAll(form, 0);
+    TQZQuery *q = form->Groupings[0].query;
+    for (q->first(); !q->eof() && q->fieldByName(QStringLiteral("GIFT_NAME"))->text() != name;)
+        q->next();
+    QVERIFY(!q->eof());
+    form->SpeedButton4Click();
+    QVERIFY(form->ShowList);
+    QCOMPARE(rows(form->ShowList->Query, {"GIFT_ID"}).join('|'), QStringLiteral("G1|G2"));
+    QVERIFY(!form->ShowList->DetailSql.contains(QStringLiteral("Kid")));
 }
 
 QTEST_MAIN(TestGiftStats)

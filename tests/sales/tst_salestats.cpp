@@ -38,6 +38,8 @@ private slots:
     void keptResultPrintsItsOwnCondition();
     void quotedNameDrillsDown_data();
     void quotedNameDrillsDown();
+    void drillDownBindsItsValues_data();
+    void drillDownBindsItsValues();
     void verifiedPaymentUpdatesTheListedSale();
     void rowsDeletedSinceGiveAnEmptyList();
     void paymentGroupingsAndDateDrillDown();
@@ -231,6 +233,8 @@ void TestSaleStats::reportAndExcelTotalsEqualFooters()
     QVERIFY(!g.query->isEmpty());
     form->button_printClick();
     QVERIFY(PrevForm);
+    // Modal: no later find can change the rows the preview exports.
+    QCOMPARE(PrevForm->windowModality(), Qt::ApplicationModal);
     QCOMPARE(PrevForm->QZExcel->ReportName, title);
     // The export: key columns, count, quantity and the five amounts (no money right).
     QCOMPARE(PrevForm->ExcelFields.size(), grouping == 2 ? 9 : 8);
@@ -318,6 +322,41 @@ void TestSaleStats::quotedNameDrillsDown()
     form->SpeedButton4Click();
     QCOMPARE(form->ShowList, list);
     QCOMPARE(rows(list->Query, {"SELL_RECORD_ID"}).join('|'), QStringLiteral("S3"));
+}
+
+void TestSaleStats::drillDownBindsItsValues_data()
+{
+    QTest::addColumn<int>("grouping");
+    QTest::newRow("product") << 0;
+    QTest::newRow("salesperson") << 1;
+    QTest::newRow("member") << 2;
+}
+
+// Values that came in from restored data or a picker, with a NUL and a
+// quote in them, reach the drill-down's statement as bound values: its rows
+// are listed and the statement's text holds none of them.
+void TestSaleStats::drillDownBindsItsValues()
+{
+    QFETCH(int, grouping);
+    const QString nul = QString(QChar(0));
+    f.exec("UPDATE QZ_CLIENT_TABLE SET CLIENT_NAME = ? WHERE CLIENT_RECORD_ID = 'M2'", {"O'Ne" + nul + "il"});
+    sale("S1", "M2", "T1", "Kid's" + nul + "TV", "王" + nul + "五", 1, 100);
+    sale("S2", "M2", "T1", "Kid's" + nul + "TV", "王" + nul + "五", 2, 200);
+    sale("S3", "M1", "T1", "电视机", "李四", 1, 50);
+    auto *form = open<TClientSellQueryForm>();
+    runAll(form, 0);
+    runAll(form, grouping);
+    TQZQuery *q = form->Groupings[grouping].query;
+    for (q->first(); !q->eof() && q->fieldByName(QStringLiteral("SELL_COUNT"))->text() != QLatin1String("2");)
+        q->next();
+    QVERIFY(!q->eof());
+    f.presenter.clear();
+    form->SpeedButton4Click();
+    QVERIFY(form->ShowList);
+    QCOMPARE(rows(form->ShowList->Query, {"SELL_RECORD_ID"}).join('|'), QStringLiteral("S1|S2"));
+    QVERIFY(!form->ShowList->ListSQL.contains(nul));
+    QVERIFY(!form->ShowList->ListSQL.contains("Kid") && !form->ShowList->ListSQL.contains("Ne"));
+    QVERIFY2(f.presenter.texts().isEmpty(), qPrintable(f.presenter.texts().join('|')));
 }
 
 void TestSaleStats::verifiedPaymentUpdatesTheListedSale()
@@ -418,6 +457,7 @@ void TestSaleStats::paymentReportFlowsInTwoColumns()
     runAll(form, 0);
     form->button_printClick();
     QVERIFY(PrevForm);
+    QCOMPARE(PrevForm->windowModality(), Qt::ApplicationModal);
     const platform::PreparedReport &p = *form->LastReport()->prepared();
     QCOMPARE(p.pageCount(), 2);
     auto placed = [&p](const QString &text, int *page) {
