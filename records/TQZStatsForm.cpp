@@ -360,21 +360,39 @@ void TQZStatsForm::RunStatistics()
     RunGrouping(index);
 }
 
+QString TQZStatsForm::StreamedStatementOf(int index) const
+{
+    const StatsGrouping &g = Groupings[index];
+    QString instead;
+    if (!PartnerJoinCondition(g.partner, {TreeFilter, FindCondition}, &instead))
+        return StatementOf(index);
+    QString sql = g.partner.soloHead;
+    const QString where = JoinConditions({TreeFilter, FindCondition, instead});
+    if (!where.isEmpty())
+        sql += QStringLiteral("  WHERE  ") + where;
+    sql += g.groupBy + g.order;
+    // A condition on a column only the partner has stays with the join.
+    return Prepares(sql) ? sql : StatementOf(index);
+}
+
 void TQZStatsForm::RunGrouping(int index)
 {
     StatsGrouping &g = Groupings[index];
+    StatsWait wait;
     g.query->CloseData();
-    g.query->setSql(StatementOf(index));
+    g.query->setSql(StreamedStatementOf(index));
     g.query->OpenData();
     if (!g.readAtOnce)
         return;
-    // A result of few groups is read whole at once: the footers then add up
-    // the rows read instead of having the database group everything a
-    // second time. Larger results keep their footers summed by the database.
-    constexpr int kReadAtOnce = 5000;
-    while (g.query->isActive() && !g.query->allFetched() && g.query->fetchedCount() < kReadAtOnce)
-        if (g.query->fetchMore(kReadAtOnce - g.query->fetchedCount()) <= 0)
+    // The result is read whole at once: the footers then add up the rows
+    // read instead of having the database group everything a second time,
+    // which costs far more than holding the groups.
+    constexpr int kBlock = 2000;
+    while (g.query->isActive() && !g.query->allFetched()) {
+        if (g.query->fetchMore(kBlock) <= 0)
             break;
+        wait.Step();
+    }
 }
 
 void TQZStatsForm::GroupingClick(int index)

@@ -370,9 +370,17 @@ void TQZRequestStatsForm::RunStatistics()
                 w->DBGrid1->ApplyGridLayout();
         }
     } finally{this};
+    records::StatsWait wait;
     Query->CloseData();
     Query->setSql(sql);
     Query->OpenData();
+    // Read whole: the footers add up the rows read rather than grouping
+    // everything a second time.
+    while (Query->isActive() && !Query->allFetched()) {
+        if (Query->fetchMore(2000) <= 0)
+            break;
+        wait.Step();
+    }
 }
 
 void TQZRequestStatsForm::button_findClick()
