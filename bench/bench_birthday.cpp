@@ -24,8 +24,6 @@
 #include <cstdio>
 #include <vector>
 
-namespace {
-
 using namespace bench;
 
 int main(int argc, char **argv)

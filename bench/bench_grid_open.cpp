@@ -1,9 +1,10 @@
 // The member list shown in the list grid, against the raw SQLite C API on
 // the same file:
-//   first_paint  a window with a saved grid layout opens its query through
-//                the record query and the grid paints its first rows
-//                (baseline: open the file, prepare the SELECT and read every
-//                column's text of as many rows as the grid read)
+//   first_paint  a window with a saved grid layout is shown, opens its query
+//                through the record query and is painted whole (grabbed)
+//                (baseline: a bare QTableView over a QSqlQueryModel on the
+//                same SELECT in a window of the same size, shown and
+//                grabbed the same way)
 //   footer_sums  the "@Sum" footers of the five money columns
 //                (baseline: one SELECT SUM(...) of the five columns, each
 //                rounded to cents)
@@ -22,6 +23,10 @@
 #include "platform/ui/Application.h"
 
 #include <QApplication>
+#include <QPixmap>
+#include <QSqlError>
+#include <QSqlQueryModel>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -137,6 +142,8 @@ struct FirstPaint {
     int rowsRead = 0;
 };
 
+// The window built, shown, its query opened and the whole window painted
+// (grabbed), as a user first sees it.
 FirstPaint oursFirstPaint(int runs)
 {
     std::vector<double> times;
@@ -144,8 +151,12 @@ FirstPaint oursFirstPaint(int runs)
     for (int i = 0; i < runs; ++i) {
         const auto t = Clock::now();
         MemberList list;
-        list.showAndOpen();
+        list.window->show();
+        list.query->OpenData();
+        const QPixmap shot = list.window->grab();
         times.push_back(MsSince(t));
+        if (shot.isNull())
+            std::fprintf(stderr, "  nothing painted\n");
         rows = list.query->fetchedCount();
         while (!list.sumsShown())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -153,27 +164,41 @@ FirstPaint oursFirstPaint(int runs)
     return {Median(times), rows};
 }
 
-double baselineFirstPaint(const QString &path, int rows, int runs)
+// What a Qt developer writes instead: a bare QTableView over a
+// QSqlQueryModel on the same SELECT, in a window of the same size, shown
+// and painted the same way, on a connection of its own to the same file.
+double baselineFirstPaint(const QString &path, int runs, int *rowsRead)
 {
     std::vector<double> times;
-    unsigned long long sink = 0;
-    for (int i = 0; i < runs; ++i) {
-        const auto t = Clock::now();
-        sqlite3 *db = nullptr;
-        Check(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
-        sqlite3_stmt *st = nullptr;
-        Check(sqlite3_prepare_v2(db, "SELECT * FROM QZ_CLIENT_TABLE", -1, &st, nullptr), db, "prepare");
-        for (int r = 0; r < rows && sqlite3_step(st) == SQLITE_ROW; ++r)
-            for (int c = 0; c < sqlite3_column_count(st); ++c) {
-                const unsigned char *text = sqlite3_column_text(st, c);
-                sink += text ? text[0] : 0;
-            }
-        sqlite3_finalize(st);
-        sqlite3_close(db);
-        times.push_back(MsSince(t));
+    const QString name = QStringLiteral("baseline");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open()) {
+            std::fprintf(stderr, "baseline: %s\n", qPrintable(db.lastError().text()));
+            std::exit(1);
+        }
+        for (int i = 0; i < runs; ++i) {
+            const auto t = Clock::now();
+            QWidget window;
+            auto *layout = new QVBoxLayout(&window);
+            auto *view = new QTableView(&window);
+            layout->addWidget(view);
+            window.resize(1200, 700);
+            QSqlQueryModel model;
+            model.setQuery(QStringLiteral("SELECT * FROM QZ_CLIENT_TABLE"), db);
+            view->setModel(&model);
+            window.show();
+            const QPixmap shot = window.grab();
+            times.push_back(MsSince(t));
+            if (shot.isNull())
+                std::fprintf(stderr, "  nothing painted\n");
+            *rowsRead = model.rowCount();
+        }
+        db.close();
     }
-    if (sink == 42)
-        std::fprintf(stderr, " ");
+    QSqlDatabase::removeDatabase(name);
     return Median(times);
 }
 
@@ -268,10 +293,11 @@ int main(int argc, char **argv)
     }
     const QString bigFile = bigFolder + QStringLiteral("/qzcard.sqlite");
     const FirstPaint big = oursFirstPaint(Runs);
-    const double baseFirst = baselineFirstPaint(bigFile, big.rowsRead, Runs);
+    int baseRows = 0;
+    const double baseFirst = baselineFirstPaint(bigFile, Runs, &baseRows);
     report("first_paint", big.ms, baseFirst);
-    std::fprintf(stderr, "  (first paint with %d rows: %.3f ms, with %d rows: %.3f ms; %d rows read)\n", smallRows,
-                 small.ms, rows, big.ms, big.rowsRead);
+    std::fprintf(stderr, "  (first paint with %d rows: %.3f ms, with %d rows: %.3f ms; %d rows read, the bare view "
+                 "read %d)\n", smallRows, small.ms, rows, big.ms, big.rowsRead, baseRows);
 
     // Footer sums of the open window, computed anew each time.
     MemberList list;

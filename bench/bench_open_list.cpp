@@ -45,6 +45,9 @@ namespace {
 
 using namespace bench;
 
+const char *Select = "SELECT * FROM QZ_CLIENT_TABLE";
+
+// Raw API: every value as the API gives it; with `asQt` a text becomes the
 // QString a Qt program works with.
 quint64 rawRead(sqlite3_stmt *st, int columns, bool asQt)
 {

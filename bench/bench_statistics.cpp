@@ -178,7 +178,14 @@ Timing measure(records::TQZStatsForm &form, int index, const QString &nodeId, sq
         showStatement(db, "run", sql);
     }
     int rows = 0;
-    const double base = baseline(db, sql, runs, &rows);
+    double base = baseline(db, sql, runs, &rows);
+    // The window looked for rows without their partner first.
+    if (g.partner.isSet() && sql != form.StatementOf(index) && !records::NamesAlias({form.TreeFilter}, QStringLiteral("B"))) {
+        if (plan)
+            showStatement(db, "rows without their partner", g.partner.orphanKeys);
+        int orphans = 0;
+        base += baseline(db, g.partner.orphanKeys, runs, &orphans);
+    }
     std::fprintf(stderr, "    %d rows (the window read %d)\n", rows, g.query->fetchedCount());
     return {Median(times), base};
 }

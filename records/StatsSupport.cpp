@@ -205,11 +205,21 @@ bool NamesAlias(const QStringList &conditions, const QString &alias)
     return false;
 }
 
-bool PartnerJoinCondition(const PartnerJoin &join, const QStringList &conditions, QString *condition)
+bool PartnerJoinCondition(const PartnerJoin &join, const QString &partnerFilter, const QStringList &others,
+                          QString *condition)
 {
     condition->clear();
-    if (!join.isSet() || NamesAlias(conditions, join.partnerAlias))
+    if (!join.isSet() || NamesAlias(others, join.partnerAlias))
         return false;
+    if (!partnerFilter.trimmed().isEmpty()) {
+        // The unary plus keeps the planner on A's index in the grouping's
+        // order, testing each key against the subtree's keys.
+        *condition = QStringLiteral(" +") + join.keyColumn + QStringLiteral(" IN (SELECT ") + join.partnerAlias +
+                     QLatin1Char('.') + join.partnerKey + QStringLiteral(" FROM ") + join.partnerTable +
+                     QLatin1Char(' ') + join.partnerAlias + QStringLiteral(" WHERE ") + partnerFilter +
+                     QStringLiteral(") ");
+        return true;
+    }
     QStringList keys;
     bool nullKey = false;
     int found = 0;
@@ -237,7 +247,8 @@ bool PartnerJoinCondition(const PartnerJoin &join, const QStringList &conditions
 
 PartnerJoin MemberPartner(const QString &soloHead, const QString &table)
 {
-    return {soloHead, QStringLiteral("A.CLIENT_RECORD_ID"), QStringLiteral("B"),
+    return {soloHead, QStringLiteral("A.CLIENT_RECORD_ID"), QStringLiteral("B"), QStringLiteral("QZ_CLIENT_TABLE"),
+            QStringLiteral("CLIENT_RECORD_ID"),
             QStringLiteral("SELECT CLIENT_RECORD_ID FROM %1 EXCEPT SELECT CLIENT_RECORD_ID FROM QZ_CLIENT_TABLE "
                            "ORDER BY 1 LIMIT %2")
                 .arg(table)
@@ -246,7 +257,8 @@ PartnerJoin MemberPartner(const QString &soloHead, const QString &table)
 
 PartnerJoin SalePartner(const QString &soloHead)
 {
-    return {soloHead, QStringLiteral("A.SELL_RECORD_ID"), QStringLiteral("B"),
+    return {soloHead, QStringLiteral("A.SELL_RECORD_ID"), QStringLiteral("B"), QStringLiteral("QZ_CLIENT_BUY_TABLE"),
+            QStringLiteral("SELL_RECORD_ID"),
             QStringLiteral("SELECT SELL_RECORD_ID FROM QZ_CLIENT_BUY_ADJUNCT_TABLE EXCEPT SELECT SELL_RECORD_ID FROM "
                            "QZ_CLIENT_BUY_TABLE ORDER BY 1 LIMIT %1")
                 .arg(kMaxOrphanKeys + 1)};

@@ -100,16 +100,20 @@ using MemberCardOpenerFn = std::function<void(QWidget *owner, const QString &cli
 MemberCardOpenerFn &MemberCardOpener();
 
 // A join of the summed table A with a partner table B that only keeps the
-// rows whose partner exists: B's key is unique, so the join neither repeats
-// nor drops any other row. While no condition names B, the same rows come
-// from A alone, read from one of A's indexes in the grouping's order
-// instead of looking the partner up for every row, less the rows of the
-// keys that have no partner. The rows and their order stay those of the
-// join.
+// rows whose partner exists (and, under a tree filter on B, whose partner
+// is in the tree's subtree): B's key is unique, so the join neither repeats
+// nor drops any other row. While the find condition does not name B, the
+// same rows come from A alone, read from one of A's indexes in the
+// grouping's order instead of looking the partner up for every row: less
+// the rows of the few keys that have no partner, or, under the tree filter,
+// only the rows whose key is among those of the subtree's partners. The rows
+// and their order stay those of the join.
 struct PartnerJoin {
     QString soloHead;   // the grouping's SELECT over A alone: "SELECT ... FROM T A"
     QString keyColumn;  // A's joined column: "A.CLIENT_RECORD_ID"
     QString partnerAlias = QStringLiteral("B");
+    QString partnerTable; // "QZ_CLIENT_TABLE"
+    QString partnerKey;   // "CLIENT_RECORD_ID"
     // A's keys without a partner, at most kMaxOrphanKeys + 1 of them:
     // "SELECT k FROM T EXCEPT SELECT k FROM P ORDER BY 1 LIMIT 101" (both
     // keys read in order from their indexes, one merge of the two).
@@ -121,11 +125,15 @@ inline constexpr int kMaxOrphanKeys = 100;
 
 // Whether any of the conditions names the partner's alias ("B.").
 bool NamesAlias(const QStringList &conditions, const QString &alias);
-// The condition that takes the join's place on `join`'s table A alone
-// (empty when every key has its partner, else "A.k NOT IN (...)"); false
-// when the join must stay: a condition names the partner, or more keys than
+// The condition that takes the join's place on A alone, and the statement's
+// other conditions: `partnerFilter` is a condition on the partner alone (a
+// tree filter, empty for none), `others` the conditions on A. Gives "" when
+// every key has its partner, "A.k NOT IN (...)" for a few without, or
+// "+A.k IN (SELECT B.k FROM P B WHERE partnerFilter)"; false when the join
+// must stay: another condition names the partner, or more keys than
 // kMaxOrphanKeys lack one.
-bool PartnerJoinCondition(const PartnerJoin &join, const QStringList &conditions, QString *condition);
+bool PartnerJoinCondition(const PartnerJoin &join, const QString &partnerFilter, const QStringList &others,
+                          QString *condition);
 // The joins of the statistics: rows of `table` (alias A) with their member
 // in QZ_CLIENT_TABLE (alias B) by CLIENT_RECORD_ID; accessory lines (A)
 // with their sale (B) by SELL_RECORD_ID.

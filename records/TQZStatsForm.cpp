@@ -363,11 +363,15 @@ void TQZStatsForm::RunStatistics()
 QString TQZStatsForm::StreamedStatementOf(int index) const
 {
     const StatsGrouping &g = Groupings[index];
+    // A tree filter on the partner (the member's region) goes with it.
+    const bool onPartner = NamesAlias({TreeFilter}, g.partner.partnerAlias);
+    const QString partnerFilter = onPartner ? TreeFilter : QString();
+    const QString ownFilter = onPartner ? QString() : TreeFilter;
     QString instead;
-    if (!PartnerJoinCondition(g.partner, {TreeFilter, FindCondition}, &instead))
+    if (!PartnerJoinCondition(g.partner, partnerFilter, {ownFilter, FindCondition}, &instead))
         return StatementOf(index);
     QString sql = g.partner.soloHead;
-    const QString where = JoinConditions({TreeFilter, FindCondition, instead});
+    const QString where = JoinConditions({ownFilter, FindCondition, instead});
     if (!where.isEmpty())
         sql += QStringLiteral("  WHERE  ") + where;
     sql += g.groupBy + g.order;
@@ -384,12 +388,12 @@ void TQZStatsForm::RunGrouping(int index)
     g.query->OpenData();
     if (!g.readAtOnce)
         return;
-    // The result is read whole at once: the footers then add up the rows
-    // read instead of having the database group everything a second time,
-    // which costs far more than holding the groups.
-    constexpr int kBlock = 2000;
-    while (g.query->isActive() && !g.query->allFetched()) {
-        if (g.query->fetchMore(kBlock) <= 0)
+    // A result of few groups is read whole at once: the footers then add up
+    // the rows read instead of having the database group everything a
+    // second time. Larger results keep their footers summed by the database.
+    constexpr int kReadAtOnce = 5000;
+    while (g.query->isActive() && !g.query->allFetched() && g.query->fetchedCount() < kReadAtOnce) {
+        if (g.query->fetchMore(kReadAtOnce - g.query->fetchedCount()) <= 0)
             break;
         wait.Step();
     }

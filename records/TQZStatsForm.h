@@ -94,7 +94,7 @@ struct StatsGrouping {
     QTreeWidgetItem *lastNode = nullptr;
     bool ran = false;
     QString conditionLine;
-    // Read the result whole at once (footers from the rows read).
+    // Read a result of few rows whole at once (footers from the rows read).
     bool readAtOnce = true;
     // When the head's join only keeps the rows whose member (or sale)
     // exists: the same grouping over the summed table alone.

@@ -217,7 +217,7 @@ void TAdjunctSellSumForm::BuildTypeSums()
         // the lines without looking up each line's sale.
         QString instead;
         const bool alone =
-            records::PartnerJoinCondition(records::SalePartner(kAloneHead), {FindCondition}, &instead);
+            records::PartnerJoinCondition(records::SalePartner(kAloneHead), QString(), {FindCondition}, &instead);
         const QString *withoutJoin = alone ? &instead : nullptr;
         // The node's own lines, then each child's subtree in tree order.
         appendSums(QStringLiteral("A.ADJUNCT_TYPE_ID = ") + qz::quoted(SelectedID), 1, withoutJoin);

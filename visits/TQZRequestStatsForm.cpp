@@ -374,13 +374,6 @@ void TQZRequestStatsForm::RunStatistics()
     Query->CloseData();
     Query->setSql(sql);
     Query->OpenData();
-    // Read whole: the footers add up the rows read rather than grouping
-    // everything a second time.
-    while (Query->isActive() && !Query->allFetched()) {
-        if (Query->fetchMore(2000) <= 0)
-            break;
-        wait.Step();
-    }
 }
 
 void TQZRequestStatsForm::button_findClick()

@@ -289,7 +289,10 @@ void GenerateStatisticsTables(const QString &path, int rows)
     sqlite3_finalize(st);
     fillRequests(db, "DEMAND", rows / 10, members);
     fillRequests(db, "TRUCK", rows / 10, members);
-    Check(sqlite3_exec(db, "COMMIT; ANALYZE;", nullptr, nullptr, nullptr), db, "commit");
+    // Analysed, and the log folded into the file: the data as a shop's
+    // database holds it after a while, not pages still waiting in the log.
+    Check(sqlite3_exec(db, "COMMIT; ANALYZE; PRAGMA wal_checkpoint(TRUNCATE);", nullptr, nullptr, nullptr), db,
+          "commit");
     sqlite3_close(db);
 }
 
@@ -507,12 +510,6 @@ void GenerateMemberList(const QString &path, int rows)
     Check(sqlite3_exec(db, "COMMIT; PRAGMA wal_checkpoint(TRUNCATE);", nullptr, nullptr, nullptr), db, "commit");
     sqlite3_close(db);
 }
-
-// --- The two readers ----------------------------------------------------------------
-
-const char *Select = "SELECT * FROM QZ_CLIENT_TABLE";
-
-// Raw API: every value as the API gives it; with `asQt` a text becomes the
 
 // ---- The birthday scan -------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include "core/RegistryValues.h"
 #include "platform/data/Database.h"
 #include "platform/ui/DialogPresenter.h"
+#include "schema/Schema.h"
 #include "shell/admin/DatabaseMaintenance.h"
 #include "shell/admin/QZPackTable.h"
 #include "shell/backup/QZBackupFile.h"
@@ -288,8 +289,15 @@ bool restoreDatabaseArchive(const QString &archive, QString *reason, QString *pr
         swapped << entry;
     }
 
-    // 5. Open the restored database; should that fail, go back to the old one.
-    if (!detach.reattach(&why, true)) {
+    // 5. Open the restored database, a backup of an older version brought
+    // up to date as the program does at start; should that fail, go back to
+    // the old one.
+    bool opened = detach.reattach(&why, true);
+    if (opened) {
+        QSqlDatabase restored = platform::Database::connection(kDatabaseName);
+        opened = schema::ensure(restored, &why);
+    }
+    if (!opened) {
         platform::Database::close(kDatabaseName);
         undoSwap(swapped, liveFolder, preRestore);
         QDir(preRestore).removeRecursively();

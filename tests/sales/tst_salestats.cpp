@@ -490,7 +490,8 @@ void TestSaleStats::groupingWithoutTheJoinGivesTheJoinsRows_data()
     QTest::newRow("by collector, members gone") << 1 << 3 << "" << "" << true;
     QTest::newRow("by date, condition on the payment") << 0 << 3 << "(A.PAY_MONEY_NUMBER > 0.15)" << "" << true;
     QTest::newRow("by date, condition on the member") << 0 << 3 << "(B.CLIENT_ID = '0002')" << "" << false;
-    QTest::newRow("by collector, a region") << 1 << 3 << "" << "R1" << false;
+    QTest::newRow("by collector, a region") << 1 << 3 << "" << "R1" << true;
+    QTest::newRow("by date, a region and a condition on the member") << 0 << 3 << "(B.CLIENT_ID = '0002')" << "R1" << false;
     QTest::newRow("by date, many members gone") << 0 << 150 << "" << "" << false;
 }
 
