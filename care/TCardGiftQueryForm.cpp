@@ -128,6 +128,10 @@ void TCardGiftQueryForm::FormCreate()
     gift.head = QStringLiteral("SELECT A.GIFT_NAME,") + kSums;
     gift.joiner = QStringLiteral("  AND  ");
     gift.groupBy = QStringLiteral(" GROUP BY A.GIFT_NAME ");
+    gift.partner = records::MemberPartner(
+        QStringLiteral("SELECT A.GIFT_NAME,COUNT(GIFT_NAME) AS GIFT_COUNT,SUM(A.GIFT_NUMBER) AS GIFT_NUMBER,SUM(A.GIFT_MONEY) "
+                       "AS GIFT_MONEY,SUM(A.GIFT_INTEGRAL) AS GIFT_INTEGRAL FROM QZ_CLIENT_GIFT_TABLE A"),
+        QStringLiteral("QZ_CLIENT_GIFT_TABLE"));
     gift.fields = qz::newFieldsDataArray();
     *gift.fields << Column(QStringLiteral("GIFT_NAME"), QStringLiteral("礼品名称"), "C", QStringLiteral("合计:"));
     valueColumns(*gift.fields);

@@ -32,6 +32,9 @@ namespace {
 const QString kSumHead = QStringLiteral(
     "SELECT A.ADJUNCT_TYPE_ID,SUM(A.ADJUNCT_NUMBER) AS ADJUNCT_NUMBER,SUM(A.ADJUNCT_SELL_MONEY) AS ADJUNCT_SELL_MONEY "
     "FROM QZ_CLIENT_BUY_ADJUNCT_TABLE A,QZ_CLIENT_BUY_TABLE B WHERE A.SELL_RECORD_ID = B.SELL_RECORD_ID AND ");
+const QString kAloneHead = QStringLiteral(
+    "SELECT A.ADJUNCT_TYPE_ID,SUM(A.ADJUNCT_NUMBER) AS ADJUNCT_NUMBER,SUM(A.ADJUNCT_SELL_MONEY) AS ADJUNCT_SELL_MONEY "
+    "FROM QZ_CLIENT_BUY_ADJUNCT_TABLE A WHERE ");
 // The in-memory totals start from a result of their columns without rows.
 const QString kEmptyTypeSums = QStringLiteral(
     "SELECT '' AS ADJUNCT_TYPE_ID,0.0 AS ADJUNCT_NUMBER,0.0 AS ADJUNCT_SELL_MONEY WHERE 0");
@@ -101,6 +104,9 @@ void TAdjunctSellSumForm::FormCreate()
                                  "A.SELL_RECORD_ID = B.SELL_RECORD_ID ");
     byName.joiner = QStringLiteral("  AND  ");
     byName.groupBy = QStringLiteral(" GROUP BY A.ADJUNCT_NAME ");
+    byName.partner = records::SalePartner(QStringLiteral("SELECT A.ADJUNCT_NAME,SUM(A.ADJUNCT_NUMBER) AS ADJUNCT_NUMBER,"
+                                                         "SUM(A.ADJUNCT_SELL_MONEY) AS ADJUNCT_SELL_MONEY FROM "
+                                                         "QZ_CLIENT_BUY_ADJUNCT_TABLE A"));
     byName.fields = qz::newFieldsDataArray();
     qz::TFieldsData name = Column(QStringLiteral("ADJUNCT_NAME"), QStringLiteral("配件名称"), "C", QStringLiteral("合计:"));
     name.Required = true;
@@ -153,12 +159,19 @@ void TAdjunctSellSumForm::RunGrouping(int index)
     records::TQZStatsForm::RunGrouping(index);
 }
 
-void TAdjunctSellSumForm::appendSums(const QString &typeCondition, int bar)
+void TAdjunctSellSumForm::appendSums(const QString &typeCondition, int bar, const QString *withoutJoin)
 {
     QString sql = kSumHead + typeCondition;
     if (!FindCondition.isEmpty())
         sql += QStringLiteral(" AND ") + FindCondition;
     sql += QStringLiteral(" GROUP BY A.ADJUNCT_TYPE_ID ");
+    if (withoutJoin) {
+        // The same rows from the lines alone (records::PartnerJoin).
+        const QString alone = kAloneHead + records::JoinConditions({typeCondition, FindCondition, *withoutJoin}) +
+                              QStringLiteral(" GROUP BY A.ADJUNCT_TYPE_ID ");
+        if (records::Prepares(alone))
+            sql = alone;
+    }
     struct Row {
         QString id, number, money;
     };
@@ -208,8 +221,14 @@ void TAdjunctSellSumForm::BuildTypeSums()
         }
     } finally{this};
     try {
+        // While the find condition leaves the sale alone, the sums come from
+        // the lines without looking up each line's sale.
+        QString instead;
+        const bool alone =
+            records::PartnerJoinCondition(records::SalePartner(kAloneHead), QString(), {FindCondition}, &instead);
+        const QString *withoutJoin = alone ? &instead : nullptr;
         // The node's own lines, then each child's subtree in tree order.
-        appendSums(QStringLiteral("A.ADJUNCT_TYPE_ID = ") + qz::quoted(SelectedID), 1);
+        appendSums(QStringLiteral("A.ADJUNCT_TYPE_ID = ") + qz::quoted(SelectedID), 1, withoutJoin);
         QStringList children;
         {
             auto q = qz::OpenQueryFor(qz::QZCardDatabase,
@@ -227,7 +246,7 @@ void TAdjunctSellSumForm::BuildTypeSums()
             QZThread1->SetBar1Position(++k);
             QZThread1->SetBar2Max(int(children.size()));
             QZThread1->setProgressBar2(true);
-            appendSums(subtreeOf(child), 2);
+            appendSums(subtreeOf(child), 2, withoutJoin);
         }
     } catch (...) {
         qz::ForceFocusWindow(this);

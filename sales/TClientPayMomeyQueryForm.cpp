@@ -27,6 +27,8 @@ namespace {
 
 const QString kJoin = QStringLiteral(" FROM QZ_CLIENT_PAY_MONEY_TABLE A,QZ_CLIENT_TABLE B WHERE A.CLIENT_RECORD_ID = B.CLIENT_RECORD_ID");
 const QString kSum = QStringLiteral("SUM(A.PAY_MONEY_NUMBER) AS PAY_MONEY_NUMBER");
+const QString kPayments = QStringLiteral("QZ_CLIENT_PAY_MONEY_TABLE");
+const QString kAlone = QStringLiteral(" FROM QZ_CLIENT_PAY_MONEY_TABLE A");
 
 } // namespace
 
@@ -98,6 +100,9 @@ void TClientPayMomeyQueryForm::FormCreate()
     date.head = QStringLiteral("SELECT A.PAY_MONEY_DATE,COUNT(A.PAY_MONEY_DATE) AS PAY_COUNT,") + kSum + kJoin;
     date.joiner = QStringLiteral("  AND  ");
     date.groupBy = QStringLiteral(" GROUP BY A.PAY_MONEY_DATE ");
+    date.partner = records::MemberPartner(QStringLiteral("SELECT A.PAY_MONEY_DATE,COUNT(A.PAY_MONEY_DATE) AS PAY_COUNT,") +
+                                              kSum + kAlone,
+                                          kPayments);
     date.fields = qz::newFieldsDataArray();
     *date.fields << Column(QStringLiteral("PAY_MONEY_DATE"), QStringLiteral("付款日期"), "C", QStringLiteral("合计:"))
                  << Column(QStringLiteral("PAY_COUNT"), QStringLiteral("付款次数"), "N", QStringLiteral("@Sum"))
@@ -123,6 +128,8 @@ void TClientPayMomeyQueryForm::FormCreate()
     collector.head = QStringLiteral("SELECT A.PAY_EMPLOYEE_NAME,COUNT(*) AS PAY_COUNT,") + kSum + kJoin;
     collector.joiner = QStringLiteral("  AND  ");
     collector.groupBy = QStringLiteral(" GROUP BY A.PAY_EMPLOYEE_NAME ");
+    collector.partner =
+        records::MemberPartner(QStringLiteral("SELECT A.PAY_EMPLOYEE_NAME,COUNT(*) AS PAY_COUNT,") + kSum + kAlone, kPayments);
     collector.fields = qz::newFieldsDataArray();
     *collector.fields << Column(QStringLiteral("PAY_EMPLOYEE_NAME"), QStringLiteral("收款人员"), "C", QStringLiteral("合计:"))
                       << Column(QStringLiteral("PAY_COUNT"), QStringLiteral("付款次数"), "N", QStringLiteral("@Sum"))

@@ -373,6 +373,7 @@ void TQZRequestStatsForm::RunStatistics()
                 w->DBGrid1->ApplyGridLayout();
         }
     } finally{this};
+    records::StatsWait wait;
     Query->CloseData();
     Query->setSql(sql);
     Query->OpenData();

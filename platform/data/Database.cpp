@@ -27,6 +27,19 @@ QList<Database::ConnectionHook> &hooks()
     static QList<Database::ConnectionHook> list;
     return list;
 }
+std::function<void()> &progressCallback()
+{
+    static std::function<void()> callback;
+    return callback;
+}
+// Virtual machine steps between two calls of the progress callback.
+constexpr int kProgressSteps = 20000;
+int runProgressCallback(void *)
+{
+    if (const std::function<void()> &callback = progressCallback())
+        callback();
+    return 0;
+}
 } // namespace
 
 QString Database::dataRoot()
@@ -205,10 +218,21 @@ void Database::runConnectionHooks(const QSqlDatabase &db)
     runConnectionHooks(handle(db));
 }
 
+void Database::setProgressCallback(const std::function<void()> &callback)
+{
+    progressCallback() = callback;
+}
+
 void Database::runConnectionHooks(sqlite3 *h)
 {
     if (!h)
         return;
+    // Every connection, the program's and the ones data sets read on: reads
+    // of large tables (the statistics walk whole indexes) go through a
+    // memory map of the file instead of copying each page into a small
+    // cache, and the page cache holds 32 MB.
+    sqlite3_exec(h, "PRAGMA mmap_size=2147418112; PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
+    sqlite3_progress_handler(h, kProgressSteps, &runProgressCallback, nullptr);
     for (const auto &hook : hooks())
         hook(h);
 }

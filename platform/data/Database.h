@@ -51,6 +51,9 @@ public:
     static void addConnectionHook(const ConnectionHook &hook);
     static void runConnectionHooks(const QSqlDatabase &db);
     static void runConnectionHooks(sqlite3 *handle);
+    // Called now and then while a statement works on any of the program's
+    // connections (none by default); it must not use a connection itself.
+    static void setProgressCallback(const std::function<void()> &callback);
 };
 
 } // namespace platform

@@ -28,6 +28,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTreeWidgetItemIterator>
 
 class TestAccessoryStats : public QObject {
@@ -45,6 +47,8 @@ private slots:
     void typeTotalsListTheTypeFirst();
     void queryLinksTakeTheWindowsRights_data();
     void queryLinksTakeTheWindowsRights();
+    void totalsWithoutTheJoinGiveTheJoinsRows_data();
+    void totalsWithoutTheJoinGiveTheJoinsRows();
 
 private:
     void type(const QString &id, const QString &parent, const QString &name, int order)
@@ -316,6 +320,78 @@ void TestAccessoryStats::queryLinksTakeTheWindowsRights()
     form->SpeedButton2Click();
     QCOMPARE(cardEdit, queryEdit);
     QCOMPARE(filesAdd, queryEdit);
+void TestAccessoryStats::totalsWithoutTheJoinGiveTheJoinsRows_data()
+{
+    QTest::addColumn<bool>("orphan"); // lines whose sale is gone
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<bool>("withoutJoin");
+    QTest::newRow("every sale there") << false << "" << true;
+    QTest::newRow("a sale gone") << true << "" << true;
+    QTest::newRow("condition on the line") << true << "(A.ADJUNCT_NUMBER > 1)" << true;
+    QTest::newRow("condition on the sale") << true << "(B.SELL_EMPLOYEE_NAME IS NULL)" << false;
+}
+
+void TestAccessoryStats::totalsWithoutTheJoinGiveTheJoinsRows()
+{
+    QFETCH(bool, orphan);
+    QFETCH(QString, find);
+    QFETCH(bool, withoutJoin);
+    line("S2", 3, "A2", "充电器Y", 3, 0.1);
+    line("S1", 4, "A2", "充电器Y", 1, 0.2);
+    line("S2", 4, "B", "线Z", 2, 0.7);
+    if (orphan) {
+        line("GONE", 1, "A11", "锂电池X", 5, 99);
+        line("GONE", 2, "B", "线Z", 5, 99);
+    }
+    auto *form = open<TAdjunctSellSumForm>();
+    // The statements as written: the node's own type, then each child's subtree.
+    const QString head = QStringLiteral(
+        "SELECT A.ADJUNCT_TYPE_ID,SUM(A.ADJUNCT_NUMBER) AS ADJUNCT_NUMBER,SUM(A.ADJUNCT_SELL_MONEY) AS "
+        "ADJUNCT_SELL_MONEY FROM QZ_CLIENT_BUY_ADJUNCT_TABLE A,QZ_CLIENT_BUY_TABLE B WHERE A.SELL_RECORD_ID = "
+        "B.SELL_RECORD_ID AND ");
+    const QString tail = (find.isEmpty() ? QString() : QStringLiteral(" AND ") + find) +
+                         QStringLiteral(" GROUP BY A.ADJUNCT_TYPE_ID ");
+    QStringList expected;
+    for (const QString &condition :
+         {QStringLiteral("A.ADJUNCT_TYPE_ID = 'G001'"),
+          QStringLiteral(" (A.ADJUNCT_TYPE_ID = 'A' OR A.ADJUNCT_TYPE_ID = 'A1' OR A.ADJUNCT_TYPE_ID = 'A11' OR "
+                         "A.ADJUNCT_TYPE_ID = 'A2') "),
+          QStringLiteral(" A.ADJUNCT_TYPE_ID = 'B' "), QStringLiteral(" A.ADJUNCT_TYPE_ID = 'C' ")}) {
+        QSqlQuery q(f.db());
+        QVERIFY2(q.exec(head + condition + tail), qPrintable(q.lastError().text()));
+        while (q.next())
+            expected << q.value(0).toString() + '/' + QString::number(q.value(1).toDouble(), 'g', 17) + '/' +
+                            QString::number(q.value(2).toDouble(), 'g', 17);
+    }
+    QVERIFY(!expected.isEmpty());
+    run(form, 0, find);
+    auto full = [](const QVariant &v) { return QString::number(v.toDouble(), 'g', 17); };
+    QStringList byType;
+    for (form->QyTypeSum->first(); !form->QyTypeSum->eof(); form->QyTypeSum->next())
+        byType << form->QyTypeSum->fieldByName(QStringLiteral("ADJUNCT_TYPE_ID"))->text() + '/' +
+                      full(form->QyTypeSum->fieldByName(QStringLiteral("ADJUNCT_NUMBER"))->value()) + '/' +
+                      full(form->QyTypeSum->fieldByName(QStringLiteral("ADJUNCT_SELL_MONEY"))->value());
+    QStringList written;
+    for (const QString &r : expected) {
+        const QStringList cells = r.split('/');
+        written << cells.at(0) + '/' + full(cells.at(1)) + '/' + full(cells.at(2));
+    }
+    QCOMPARE(byType, written);
+
+    run(form, 1, find);
+    records::StatsGrouping &g = form->Groupings[1];
+    QCOMPARE(g.query->sql() != form->StatementOf(1), withoutJoin);
+    QSqlQuery names(f.db());
+    QVERIFY2(names.exec(form->StatementOf(1)), qPrintable(names.lastError().text()));
+    QStringList namesWritten;
+    while (names.next())
+        namesWritten << names.value(0).toString() + '/' + names.value(1).toString() + '/' + names.value(2).toString();
+    QStringList namesRead;
+    for (g.query->first(); !g.query->eof(); g.query->next())
+        namesRead << g.query->fieldByName(QStringLiteral("ADJUNCT_NAME"))->value().toString() + '/' +
+                         g.query->fieldByName(QStringLiteral("ADJUNCT_NUMBER"))->value().toString() + '/' +
+                         g.query->fieldByName(QStringLiteral("ADJUNCT_SELL_MONEY"))->value().toString();
+    QCOMPARE(namesRead, namesWritten);
 }
 
 QTEST_MAIN(TestAccessoryStats)

@@ -131,6 +131,7 @@ private slots:
     void failedUpgradeUndoesTheRestore();
     void repeatedVolumeIsRefused();
     void failedBackupKeepsArchiveOfSameMinute();
+    void olderBackupIsUpgradedWhenRestored();
 
 private:
     QSqlDatabase db() { return platform::Database::connection(kDb); }
@@ -663,6 +664,39 @@ void TestBackupRestore::failedBackupKeepsArchiveOfSameMinute()
     QCOMPARE(readFile(archive), first);
     QCOMPARE(QDir(backupFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), backups);
     QVERIFY(platform::Database::isOpen(kDb));
+}
+
+void TestBackupRestore::olderBackupIsUpgradedWhenRestored()
+{
+    populate(100);
+    // A backup made by the version before: without the statistics indexes.
+    const QString folder = m_root->path() + "/older";
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + "/" + shell::kDatabaseFile;
+    QVERIFY(writeFile(file, liveBytes()));
+    {
+        sqlite3 *h = nullptr;
+        QCOMPARE(sqlite3_open(file.toUtf8().constData(), &h), SQLITE_OK);
+        for (const schema::StatisticsIndex &index : schema::statisticsIndexes()) {
+            const QString sql = "DROP INDEX " + schema::indexName(*schema::findTable(index.table), index.number);
+            QCOMPARE(sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        QCOMPARE(sqlite3_exec(h, "PRAGMA user_version = 2", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(h);
+    }
+    const QString archive = archiveOfFolder(folder);
+    QVERIFY(!archive.isEmpty());
+    m_dialogs->fileAnswers << archive;
+    QVERIFY2(shell::RunRestore(nullptr), qPrintable(m_dialogs->texts().join(" / ")));
+    QSqlQuery q(db());
+    QVERIFY(q.exec("PRAGMA user_version") && q.next());
+    QCOMPARE(q.value(0).toInt(), schema::CurrentVersion);
+    for (const schema::StatisticsIndex &index : schema::statisticsIndexes()) {
+        const schema::Table &table = *schema::findTable(index.table);
+        QVERIFY(q.exec("SELECT sql FROM sqlite_master WHERE name = '" + schema::indexName(table, index.number) + "'"));
+        QVERIFY2(q.next(), qPrintable(schema::indexName(table, index.number)));
+        QCOMPARE(q.value(0).toString(), schema::indexStatement(table, index.number, false));
+    }
 }
 
 QTEST_MAIN(TestBackupRestore)
