@@ -324,7 +324,8 @@ members::MemberOpeners memberOpeners()
     };
     o.otherPurchase = [](const members::MemberWindowContext &c) {
         sales::EnterSaleForMember(c.owner, c.clientQuery, c.employeePicker, nullptr, c.rights,
-                                  qz::ClientIdCaption + QStringLiteral("输入窗口"));
+                                  qz::ClientIdCaption + QStringLiteral("或") + qz::ClientNameCaption +
+                                      QStringLiteral("输入窗口"));
     };
     // A member's return visits and complaints: the full lists of one member.
     const auto memberRecords = [](TQZRequestMemberShowForm &list, const members::MemberWindowContext &c) {

@@ -3,6 +3,7 @@
 // deflate and inflate over the same bytes as one stream, with the same file
 // reading and writing on both sides.
 
+#include "bench/support/BenchData.h"
 #include "shell/backup/QZBackupFile.h"
 
 #include <QCoreApplication>
@@ -22,94 +23,10 @@
 
 namespace {
 
+using namespace bench;
+
 constexpr qint64 kChunk = qint64(1) << 20;
 
-struct Rng {
-    quint64 s = 0x9E3779B97F4A7C15ull;
-    quint64 next()
-    {
-        s ^= s << 13;
-        s ^= s >> 7;
-        s ^= s << 17;
-        return s;
-    }
-    int below(int n) { return int(next() % quint64(n)); }
-};
-
-bool writeAll(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data) == data.size();
-}
-
-// A pseudo-database: 4 KiB pages of fixed-layout member records with
-// repeating texts, ids and amounts, and the free space of each page zeroed.
-QByteArray databaseFile(qint64 size, Rng &rng)
-{
-    static const char *const names[] = {"张伟", "王芳", "李娜", "刘洋", "陈静", "杨磊", "赵敏", "黄婷"};
-    static const char *const streets[] = {"人民路", "解放大道", "中山北路", "建设街", "新华路"};
-    QByteArray out;
-    out.reserve(size);
-    int id = 1;
-    while (out.size() < size) {
-        QByteArray page;
-        page.reserve(4096);
-        page += QByteArray("\x0D\x00\x00\x00", 4);
-        while (page.size() < 4096 - 160) {
-            char rec[200];
-            const int n = std::snprintf(rec, sizeof rec, "%08d|%s|138%08d|%s%d号|%04d-%02d-%02d|%d.%02d|普通会员|",
-                                        id++, names[rng.below(8)], rng.below(100000000), streets[rng.below(5)],
-                                        rng.below(300), 2015 + rng.below(10), 1 + rng.below(12), 1 + rng.below(28),
-                                        rng.below(20000), rng.below(100));
-            page.append(rec, n);
-        }
-        page.append(4096 - page.size(), '\0');
-        out += page;
-    }
-    out.truncate(size);
-    return out;
-}
-
-QByteArray documentText(qint64 size, Rng &rng)
-{
-    static const char *const words[] = {"会员", "回访", "投诉", "处理", "结果", "满意", "客户", "服务", "the", "shop",
-                                        "card", "points", "visit", "2024", "记录", "电话", "地址", "产品"};
-    QByteArray out;
-    out.reserve(size + 64);
-    while (out.size() < size) {
-        out += words[rng.below(18)];
-        out += (rng.below(12) == 0) ? "\r\n" : " ";
-    }
-    out.truncate(size);
-    return out;
-}
-
-QByteArray noise(qint64 size, Rng &rng)
-{
-    QByteArray out(size, '\0');
-    for (qint64 i = 0; i + 8 <= size; i += 8) {
-        const quint64 v = rng.next();
-        std::memcpy(out.data() + i, &v, 8);
-    }
-    return out;
-}
-
-// The 200 MB folder: one database file and documents of text and of
-// incompressible (photo-like) data.
-QStringList makeFolder(const QString &folder)
-{
-    Rng rng;
-    QDir().mkpath(folder);
-    writeAll(folder + "/qzcard.sqlite", databaseFile(120ll << 20, rng));
-    for (int i = 0; i < 20; ++i)
-        writeAll(folder + QString("/doc%1.txt").arg(i, 2, 10, QChar('0')), documentText(2ll << 20, rng));
-    for (int i = 0; i < 10; ++i)
-        writeAll(folder + QString("/photo%1.jpg").arg(i, 2, 10, QChar('0')), noise(4ll << 20, rng));
-    QStringList files;
-    for (const QFileInfo &fi : QDir(folder).entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase))
-        files << fi.absoluteFilePath();
-    return files;
-}
 
 // zlib's deflate over every file as one stream, read and written in 1 MiB chunks.
 bool baselineDeflate(const QStringList &files, const QString &out, int level)
@@ -240,7 +157,7 @@ int main(int argc, char **argv)
     if (!dir.isValid())
         return 1;
     const QString data = dir.path() + "/data";
-    const QStringList files = makeFolder(data);
+    const QStringList files = MakeArchiveFolder(data);
     QList<qint64> sizes;
     qint64 total = 0;
     for (const QString &f : files) {

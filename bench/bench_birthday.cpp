@@ -6,6 +6,7 @@
 // statement selecting the same members by month and day, reading every
 // column, in the same order. On 1,000,000 members (QZ_BENCH_ROWS changes it).
 
+#include "bench/support/BenchData.h"
 #include "care/BirthdaySearch.h"
 #include "core/Globals.h"
 #include "core/TQZQuery.h"
@@ -23,70 +24,7 @@
 #include <cstdio>
 #include <vector>
 
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-void check(int rc, sqlite3 *db, const char *what)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(db));
-        std::exit(1);
-    }
-}
-
-struct Random {
-    quint64 s = 0x9E3779B97F4A7C15ull;
-    quint64 next()
-    {
-        s ^= s << 13;
-        s ^= s >> 7;
-        s ^= s << 17;
-        return s;
-    }
-    int below(int n) { return int(next() % quint64(n)); }
-};
-
-void fill(const QString &path, int members)
-{
-    sqlite3 *db = nullptr;
-    check(sqlite3_open(path.toUtf8().constData(), &db), db, "open");
-    check(sqlite3_exec(db, "PRAGMA synchronous=OFF; BEGIN", nullptr, nullptr, nullptr), db, "begin");
-    sqlite3_stmt *st = nullptr;
-    check(sqlite3_prepare_v2(db,
-                             "INSERT INTO QZ_CLIENT_TABLE (CLIENT_REGION_ID, CLIENT_RECORD_ID, CLIENT_ID, CLIENT_NAME,"
-                             " CLIENT_PHONE, CLIENT_ADD, DATE_FIELD1) VALUES ('G001', ?, ?, '会员', ?, '上海市人民路1号', ?)",
-                             -1, &st, nullptr),
-          db, "prepare");
-    Random r;
-    char buf[64];
-    for (int i = 0; i < members; ++i) {
-        std::snprintf(buf, sizeof buf, "M%011d", i);
-        sqlite3_bind_text(st, 1, buf, -1, SQLITE_TRANSIENT);
-        std::snprintf(buf, sizeof buf, "%010d", i);
-        sqlite3_bind_text(st, 2, buf, -1, SQLITE_TRANSIENT);
-        std::snprintf(buf, sizeof buf, "13%09d", r.below(1000000000));
-        sqlite3_bind_text(st, 3, buf, -1, SQLITE_TRANSIENT);
-        if (r.below(20) == 0) {
-            sqlite3_bind_null(st, 4);
-        } else {
-            std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", 1950 + r.below(60), 1 + r.below(12), 1 + r.below(28));
-            sqlite3_bind_text(st, 4, buf, -1, SQLITE_TRANSIENT);
-        }
-        check(sqlite3_step(st), db, "member");
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
-    sqlite3_close(db);
-}
-
-} // namespace
+using namespace bench;
 
 int main(int argc, char **argv)
 {
@@ -112,8 +50,8 @@ int main(int argc, char **argv)
     const QString file = dir.path() + QStringLiteral("/Data/qzcard.sqlite");
     platform::Database::close(shell::kDatabaseName);
     auto t = Clock::now();
-    fill(file, members);
-    std::fprintf(stderr, "generated %d members in %.1f s\n", members, msSince(t) / 1000.0);
+    FillBirthdayMembers(file, members);
+    std::fprintf(stderr, "generated %d members in %.1f s\n", members, MsSince(t) / 1000.0);
     if (!shell::openProgramDatabase(&error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
@@ -130,15 +68,15 @@ int main(int argc, char **argv)
         result.SetTableName(QStringLiteral("QZ_CLIENT_TABLE"));
         t = Clock::now();
         found = care::ScanBirthdays(&result, nullptr, QString(), 7, {}, today);
-        ours.push_back(msSince(t));
+        ours.push_back(MsSince(t));
     }
     sqlite3 *db = nullptr;
-    check(sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
+    Check(sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
     unsigned long long sink = 0;
     for (int i = 0; i < Runs; ++i) {
         t = Clock::now();
         sqlite3_stmt *st = nullptr;
-        check(sqlite3_prepare_v2(db,
+        Check(sqlite3_prepare_v2(db,
                                  "SELECT * FROM QZ_CLIENT_TABLE WHERE substr(DATE_FIELD1,6,5) BETWEEN '12-28' AND '12-31'"
                                  " OR substr(DATE_FIELD1,6,5) BETWEEN '01-01' AND '01-04' ORDER BY CLIENT_ID",
                                  -1, &st, nullptr),
@@ -152,7 +90,7 @@ int main(int argc, char **argv)
             }
         }
         sqlite3_finalize(st);
-        base.push_back(msSince(t));
+        base.push_back(MsSince(t));
     }
     sqlite3_close(db);
     if (sink == 42)

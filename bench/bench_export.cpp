@@ -3,6 +3,7 @@
 // and 10,000 rows laid out and written to PDF by the report layer, against
 // QPainter drawing the same texts and lines onto a PDF without it.
 
+#include "bench/support/BenchData.h"
 #include "platform/report/Report.h"
 #include "platform/ui/DialogPresenter.h"
 #include "reports/QZExcel.h"
@@ -21,28 +22,11 @@ using namespace platform;
 
 namespace {
 
+using namespace bench;
+
 constexpr int kXlsxRows = 100000;
 constexpr int kPdfRows = 10000;
 
-QStringList fieldNames()
-{
-    QStringList f;
-    for (int i = 0; i < 10; ++i)
-        f << QStringLiteral("F%1").arg(i);
-    return f;
-}
-
-// Rows like a member list: ids, names, phones, dates, amounts, notes.
-void fillRows(MemoryRowSource &rows, int count)
-{
-    rows.setFields(fieldNames());
-    for (int i = 0; i < count; ++i) {
-        rows.addRow({QStringLiteral("HY%1").arg(i, 8, 10, QLatin1Char('0')), QStringLiteral("会员%1").arg(i % 997),
-                     QStringLiteral("138%1").arg(i, 8, 10, QLatin1Char('0')), QDate(2009, 1, 1).addDays(i % 3650),
-                     i * 1.25, i % 100, QStringLiteral("普通会员"), QStringLiteral("北京市朝阳区%1号").arg(i % 500),
-                     (i % 7) * 100.5, QStringLiteral("备注")});
-    }
-}
 
 double timeIt(const std::function<void()> &work)
 {
@@ -214,13 +198,13 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
 
     MemoryRowSource big;
-    fillRows(big, kXlsxRows);
+    FillExportRows(big, kXlsxRows);
     const double xlsxBase = timeIt([&] { xlsxBaseline(big, dir.filePath(QStringLiteral("base.xlsx"))); });
     const double xlsxMine = timeIt([&] { xlsxOurs(big, dir.path()); });
     report("export.xlsx", xlsxMine, xlsxBase);
 
     MemoryRowSource small;
-    fillRows(small, kPdfRows);
+    FillExportRows(small, kPdfRows);
     const double pdfBase = timeIt([&] { pdfBaseline(small, dir.filePath(QStringLiteral("base.pdf"))); });
     const double pdfMine = timeIt([&] { pdfOurs(small, dir.filePath(QStringLiteral("ours.pdf"))); });
     report("export.pdf", pdfMine, pdfBase);

@@ -1,9 +1,10 @@
 // The member list shown in the list grid, against the raw SQLite C API on
 // the same file:
-//   first_paint  a window with a saved grid layout opens its query through
-//                the record query and the grid paints its first rows
-//                (baseline: open the file, prepare the SELECT and read every
-//                column's text of as many rows as the grid read)
+//   first_paint  a window with a saved grid layout is shown, opens its query
+//                through the record query and is painted whole (grabbed)
+//                (baseline: a bare QTableView over a QSqlQueryModel on the
+//                same SELECT in a window of the same size, shown and
+//                grabbed the same way)
 //   footer_sums  the "@Sum" footers of the five money columns
 //                (baseline: one SELECT SUM(...) of the five columns, each
 //                rounded to cents)
@@ -11,6 +12,7 @@
 // changes it). The first paint is also taken on a 10,000-row table to show
 // that it does not depend on the table's size.
 
+#include "bench/support/BenchData.h"
 #include "core/Descriptors.h"
 #include "core/Money.h"
 #include "core/TQZDataSource.h"
@@ -21,6 +23,10 @@
 #include "platform/ui/Application.h"
 
 #include <QApplication>
+#include <QPixmap>
+#include <QSqlError>
+#include <QSqlQueryModel>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -36,102 +42,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-void check(int rc, sqlite3 *db, const char *what)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(db));
-        std::exit(1);
-    }
-}
-
-struct Random {
-    quint64 s = 0x9E3779B97F4A7C15ull;
-    quint64 next()
-    {
-        s ^= s << 13;
-        s ^= s >> 7;
-        s ^= s << 17;
-        return s;
-    }
-    int below(int n) { return int(next() % quint64(n)); }
-};
+using namespace bench;
 
 const char *const MoneyColumns[] = {"CLIENT_KICKBACK_MONEY", "CLIENT_REAL_MONEY", "CLIENT_PAY_MONEY",
                                     "CLIENT_OWE_MONEY", "CLIENT_INTEGRAL"};
-const char *const Names[] = {"王伟", "李芳", "张娜", "刘敏", "陈静", "杨丽", "黄强", "赵磊", "吴军", "周洋"};
-const char *const Places[] = {"上海市浦东新区人民路", "北京市朝阳区解放路", "广州市天河区中山路", "杭州市西湖区建设路"};
-
-// The member table with its money columns and some texts, and one user's
-// saved layout of the member list's grid.
-void generate(const QString &path, int rows)
-{
-    sqlite3 *db = nullptr;
-    check(sqlite3_open(path.toUtf8().constData(), &db), db, "open");
-    check(sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr), db, "pragma");
-    check(sqlite3_exec(db,
-                       "CREATE TABLE QZ_CLIENT_TABLE (CLIENT_RECORD_ID VARCHAR(16) PRIMARY KEY, CLIENT_ID VARCHAR(20),"
-                       " CLIENT_NAME VARCHAR(50), CLIENT_PHONE VARCHAR(60), CLIENT_ADD VARCHAR(120),"
-                       " CLIENT_KICKBACK_MONEY REAL, CLIENT_REAL_MONEY REAL, CLIENT_PAY_MONEY REAL,"
-                       " CLIENT_OWE_MONEY REAL, CLIENT_INTEGRAL REAL, TEXT_NOTE VARCHAR(160));"
-                       "CREATE TABLE SYS_CLIENT_DBGRID_TABLE (USE_ID VARCHAR(6), FORM_NAME VARCHAR(40),"
-                       " DBGRID_NAME VARCHAR(40), FIELD_NAME VARCHAR(40), FIELD_WIDTH INTEGER, FIELD_ORDER INTEGER);"
-                       "CREATE UNIQUE INDEX SYS_CLIENT_DBGRID_KEY ON SYS_CLIENT_DBGRID_TABLE"
-                       " (USE_ID, FORM_NAME, DBGRID_NAME, FIELD_NAME);",
-                       nullptr, nullptr, nullptr),
-          db, "create");
-    check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
-    sqlite3_stmt *st = nullptr;
-    check(sqlite3_prepare_v2(db, "INSERT INTO QZ_CLIENT_TABLE VALUES (?,?,?,?,?,?,?,?,?,?,?)", -1, &st, nullptr), db,
-          "prepare");
-    Random r;
-    char buf[64];
-    for (int i = 0; i < rows; ++i) {
-        std::snprintf(buf, sizeof buf, "C%014d", i);
-        sqlite3_bind_text(st, 1, buf, -1, SQLITE_TRANSIENT);
-        std::snprintf(buf, sizeof buf, "%04d%06d", 2005 + i % 20, i);
-        sqlite3_bind_text(st, 2, buf, -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 3, Names[r.below(10)], -1, SQLITE_STATIC);
-        std::snprintf(buf, sizeof buf, "1%d%09d", 3 + r.below(7), r.below(1000000000));
-        sqlite3_bind_text(st, 4, buf, -1, SQLITE_TRANSIENT);
-        const std::string place = std::string(Places[r.below(4)]) + std::to_string(1 + r.below(999)) + "号";
-        sqlite3_bind_text(st, 5, place.c_str(), -1, SQLITE_TRANSIENT);
-        const double real = (1 + r.below(1000000)) / 100.0;
-        const double pay = std::round(real * r.below(100)) / 100.0;
-        sqlite3_bind_double(st, 6, std::round(real * r.below(20)) / 100.0);
-        sqlite3_bind_double(st, 7, real);
-        sqlite3_bind_double(st, 8, pay);
-        sqlite3_bind_double(st, 9, std::round((real - pay) * 100) / 100.0);
-        sqlite3_bind_double(st, 10, double(r.below(50000)));
-        sqlite3_bind_text(st, 11, "会员备注", -1, SQLITE_STATIC);
-        check(sqlite3_step(st), db, "insert");
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    const char *layout[] = {"CLIENT_ID", "CLIENT_NAME", "CLIENT_PHONE", "CLIENT_KICKBACK_MONEY", "CLIENT_REAL_MONEY",
-                            "CLIENT_PAY_MONEY", "CLIENT_OWE_MONEY", "CLIENT_INTEGRAL", "CLIENT_ADD", "TEXT_NOTE"};
-    for (int i = 0; i < 10; ++i) {
-        char sql[512];
-        std::snprintf(sql, sizeof sql,
-                      "INSERT INTO SYS_CLIENT_DBGRID_TABLE VALUES ('BENCH','ClientForm','DBGrid1','%s',%d,%d)",
-                      layout[i], 90 + 7 * i, i);
-        check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db, "layout");
-    }
-    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
-    sqlite3_close(db);
-}
 
 qz::TFieldsData item(const char *name, const char *caption, const char *type, const char *footer = "")
 {
@@ -228,6 +142,8 @@ struct FirstPaint {
     int rowsRead = 0;
 };
 
+// The window built, shown, its query opened and the whole window painted
+// (grabbed), as a user first sees it.
 FirstPaint oursFirstPaint(int runs)
 {
     std::vector<double> times;
@@ -235,37 +151,55 @@ FirstPaint oursFirstPaint(int runs)
     for (int i = 0; i < runs; ++i) {
         const auto t = Clock::now();
         MemberList list;
-        list.showAndOpen();
-        times.push_back(msSince(t));
+        list.window->show();
+        list.query->OpenData();
+        const QPixmap shot = list.window->grab();
+        times.push_back(MsSince(t));
+        if (shot.isNull())
+            std::fprintf(stderr, "  nothing painted\n");
         rows = list.query->fetchedCount();
         while (!list.sumsShown())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
-    return {median(times), rows};
+    return {Median(times), rows};
 }
 
-double baselineFirstPaint(const QString &path, int rows, int runs)
+// What a Qt developer writes instead: a bare QTableView over a
+// QSqlQueryModel on the same SELECT, in a window of the same size, shown
+// and painted the same way, on a connection of its own to the same file.
+double baselineFirstPaint(const QString &path, int runs, int *rowsRead)
 {
     std::vector<double> times;
-    unsigned long long sink = 0;
-    for (int i = 0; i < runs; ++i) {
-        const auto t = Clock::now();
-        sqlite3 *db = nullptr;
-        check(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
-        sqlite3_stmt *st = nullptr;
-        check(sqlite3_prepare_v2(db, "SELECT * FROM QZ_CLIENT_TABLE", -1, &st, nullptr), db, "prepare");
-        for (int r = 0; r < rows && sqlite3_step(st) == SQLITE_ROW; ++r)
-            for (int c = 0; c < sqlite3_column_count(st); ++c) {
-                const unsigned char *text = sqlite3_column_text(st, c);
-                sink += text ? text[0] : 0;
-            }
-        sqlite3_finalize(st);
-        sqlite3_close(db);
-        times.push_back(msSince(t));
+    const QString name = QStringLiteral("baseline");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open()) {
+            std::fprintf(stderr, "baseline: %s\n", qPrintable(db.lastError().text()));
+            std::exit(1);
+        }
+        for (int i = 0; i < runs; ++i) {
+            const auto t = Clock::now();
+            QWidget window;
+            auto *layout = new QVBoxLayout(&window);
+            auto *view = new QTableView(&window);
+            layout->addWidget(view);
+            window.resize(1200, 700);
+            QSqlQueryModel model;
+            model.setQuery(QStringLiteral("SELECT * FROM QZ_CLIENT_TABLE"), db);
+            view->setModel(&model);
+            window.show();
+            const QPixmap shot = window.grab();
+            times.push_back(MsSince(t));
+            if (shot.isNull())
+                std::fprintf(stderr, "  nothing painted\n");
+            *rowsRead = model.rowCount();
+        }
+        db.close();
     }
-    if (sink == 42)
-        std::fprintf(stderr, " ");
-    return median(times);
+    QSqlDatabase::removeDatabase(name);
+    return Median(times);
 }
 
 QString centsText(double x)
@@ -279,24 +213,24 @@ double baselineSums(const QString &path, int runs, QStringList *sums)
 {
     std::vector<double> times;
     sqlite3 *db = nullptr;
-    check(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
+    Check(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
     for (int i = 0; i < runs; ++i) {
         const auto t = Clock::now();
         sqlite3_stmt *st = nullptr;
-        check(sqlite3_prepare_v2(db,
+        Check(sqlite3_prepare_v2(db,
                                  "SELECT SUM(CLIENT_KICKBACK_MONEY), SUM(CLIENT_REAL_MONEY), SUM(CLIENT_PAY_MONEY),"
                                  " SUM(CLIENT_OWE_MONEY), SUM(CLIENT_INTEGRAL) FROM QZ_CLIENT_TABLE",
                                  -1, &st, nullptr),
               db, "prepare");
-        check(sqlite3_step(st), db, "sum");
+        Check(sqlite3_step(st), db, "sum");
         sums->clear();
         for (int c = 0; c < 5; ++c)
             *sums << centsText(sqlite3_column_double(st, c));
         sqlite3_finalize(st);
-        times.push_back(msSince(t));
+        times.push_back(MsSince(t));
     }
     sqlite3_close(db);
-    return median(times);
+    return Median(times);
 }
 
 void report(const char *figure, double ours, double baseline)
@@ -337,9 +271,9 @@ int main(int argc, char **argv)
     QDir().mkpath(bigFolder);
     QDir().mkpath(smallFolder);
     auto t = Clock::now();
-    generate(bigFolder + QStringLiteral("/qzcard.sqlite"), rows);
-    generate(smallFolder + QStringLiteral("/qzcard.sqlite"), smallRows);
-    std::fprintf(stderr, "generated %d and %d members in %.1f s\n", rows, smallRows, msSince(t) / 1000.0);
+    GenerateMemberGrid(bigFolder + QStringLiteral("/qzcard.sqlite"), rows);
+    GenerateMemberGrid(smallFolder + QStringLiteral("/qzcard.sqlite"), smallRows);
+    std::fprintf(stderr, "generated %d and %d members in %.1f s\n", rows, smallRows, MsSince(t) / 1000.0);
 
     constexpr int Runs = 7;
     QString error;
@@ -359,10 +293,11 @@ int main(int argc, char **argv)
     }
     const QString bigFile = bigFolder + QStringLiteral("/qzcard.sqlite");
     const FirstPaint big = oursFirstPaint(Runs);
-    const double baseFirst = baselineFirstPaint(bigFile, big.rowsRead, Runs);
+    int baseRows = 0;
+    const double baseFirst = baselineFirstPaint(bigFile, Runs, &baseRows);
     report("first_paint", big.ms, baseFirst);
-    std::fprintf(stderr, "  (first paint with %d rows: %.3f ms, with %d rows: %.3f ms; %d rows read)\n", smallRows,
-                 small.ms, rows, big.ms, big.rowsRead);
+    std::fprintf(stderr, "  (first paint with %d rows: %.3f ms, with %d rows: %.3f ms; %d rows read, the bare view "
+                 "read %d)\n", smallRows, small.ms, rows, big.ms, big.rowsRead, baseRows);
 
     // Footer sums of the open window, computed anew each time.
     MemberList list;
@@ -373,14 +308,14 @@ int main(int argc, char **argv)
     for (int i = 0; i < Runs; ++i) {
         const auto s = Clock::now();
         list.grid->RefreshFooters();
-        times.push_back(msSince(s));
+        times.push_back(MsSince(s));
     }
     QStringList ours;
     for (const char *c : MoneyColumns)
         ours << list.grid->footerText(QString::fromLatin1(c));
     QStringList base;
     const double baseSums = baselineSums(bigFile, Runs, &base);
-    report("footer_sums", median(times), baseSums);
+    report("footer_sums", Median(times), baseSums);
     if (ours != base)
         std::fprintf(stderr, "  footer sums differ: ours %s, baseline %s\n", qPrintable(ours.join(QLatin1Char(' '))),
                      qPrintable(base.join(QLatin1Char(' '))));

@@ -13,6 +13,7 @@
 // members to show the ratios stay flat. QZ_BENCH_ROWS (for instance
 // "20000,200000") changes the sale counts; members are a tenth of the sales.
 
+#include "bench/support/BenchData.h"
 #include "core/Common.h"
 #include "core/Globals.h"
 #include "core/TQZNDBGrid.h"
@@ -41,41 +42,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-void check(int rc, sqlite3 *db, const char *what)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(db));
-        std::exit(1);
-    }
-}
-
-struct Random {
-    quint64 s = 0x9E3779B97F4A7C15ull;
-    quint64 next()
-    {
-        s ^= s << 13;
-        s ^= s >> 7;
-        s ^= s << 17;
-        return s;
-    }
-    int below(int n) { return int(next() % quint64(n)); }
-};
-
-const char *const Names[] = {"王伟", "李芳", "张娜", "刘敏", "陈静", "杨丽", "黄强", "赵磊", "吴军", "周洋"};
-const char *const Products[] = {"电视机", "洗衣机", "电冰箱", "空调", "热水器", "微波炉"};
+using namespace bench;
 
 const char *const SumColumns[] = {"ENDPRODUCT_SELL_NUMBER", "ENDPRODUCT_SELL_MONEY", "ENDPRODUCT_KICKBACK_MONEY",
                                   "ENDPRODUCT_REAL_MONEY", "ENDPRODUCT_PAY_MONEY", "ENDPRODUCT_OWE_MONEY",
@@ -85,72 +52,6 @@ const char *const BaseSql = "SELECT B.CLIENT_REGION_ID,B.CLIENT_ID,B.CLIENT_NAME
                             "B.CLIENT_ADD,A.* FROM QZ_CLIENT_BUY_TABLE A,QZ_CLIENT_TABLE B WHERE A.CLIENT_RECORD_ID = "
                             "B.CLIENT_RECORD_ID ORDER BY A.SELL_DATE,A.ENDPRODUCT_REAL_MONEY";
 
-// Members and sales into the program's own schema.
-void fill(const QString &path, int sales)
-{
-    const int members = std::max(1, sales / 10);
-    sqlite3 *db = nullptr;
-    check(sqlite3_open(path.toUtf8().constData(), &db), db, "open");
-    check(sqlite3_exec(db, "PRAGMA synchronous=OFF; BEGIN", nullptr, nullptr, nullptr), db, "begin");
-    sqlite3_stmt *st = nullptr;
-    check(sqlite3_prepare_v2(db,
-                             "INSERT INTO QZ_CLIENT_TABLE (CLIENT_REGION_ID, CLIENT_RECORD_ID, CLIENT_ID, CLIENT_NAME)"
-                             " VALUES ('G001', ?, ?, ?)",
-                             -1, &st, nullptr),
-          db, "prepare members");
-    Random r;
-    char buf[64];
-    for (int i = 0; i < members; ++i) {
-        std::snprintf(buf, sizeof buf, "M%011d", i);
-        sqlite3_bind_text(st, 1, buf, -1, SQLITE_TRANSIENT);
-        std::snprintf(buf, sizeof buf, "%010d", i);
-        sqlite3_bind_text(st, 2, buf, -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 3, Names[r.below(10)], -1, SQLITE_STATIC);
-        check(sqlite3_step(st), db, "member");
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    check(sqlite3_prepare_v2(db,
-                             "INSERT INTO QZ_CLIENT_BUY_TABLE (SELL_RECORD_ID, CLIENT_RECORD_ID, SELL_DATE, SELL_ID,"
-                             " ENDPRODUCT_TYPE_ID, ENDPRODUCT_NAME, ENDPRODUCT_SELL_NUMBER, ENDPRODUCT_SELL_PRICE,"
-                             " ENDPRODUCT_SELL_MONEY, ENDPRODUCT_KICKBACK_MONEY, ENDPRODUCT_REAL_MONEY,"
-                             " ENDPRODUCT_PAY_MONEY, ENDPRODUCT_OWE_MONEY, ENDPRODUCT_INTEGRAL, ENDPRODUCT_COST_PRICE,"
-                             " STATUS) VALUES (?,?,?,?,'T1',?,?,?,?,?,?,?,?,?,?,?)",
-                             -1, &st, nullptr),
-          db, "prepare sales");
-    for (int i = 0; i < sales; ++i) {
-        std::snprintf(buf, sizeof buf, "S%011d", i);
-        sqlite3_bind_text(st, 1, buf, -1, SQLITE_TRANSIENT);
-        std::snprintf(buf, sizeof buf, "M%011d", r.below(members));
-        sqlite3_bind_text(st, 2, buf, -1, SQLITE_TRANSIENT);
-        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", 2015 + r.below(12), 1 + r.below(12), 1 + r.below(28));
-        sqlite3_bind_text(st, 3, buf, -1, SQLITE_TRANSIENT);
-        std::snprintf(buf, sizeof buf, "D%09d", i);
-        sqlite3_bind_text(st, 4, buf, -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 5, Products[r.below(6)], -1, SQLITE_STATIC);
-        const double number = 1 + r.below(5);
-        const double price = (100 + r.below(500000)) / 100.0;
-        const double money = std::round(number * price * 100) / 100;
-        const double kickback = std::round(money * r.below(20)) / 100;
-        const double real = money - kickback;
-        const double paid = std::round(real * r.below(101)) / 100;
-        sqlite3_bind_double(st, 6, number);
-        sqlite3_bind_double(st, 7, price);
-        sqlite3_bind_double(st, 8, money);
-        sqlite3_bind_double(st, 9, kickback);
-        sqlite3_bind_double(st, 10, real);
-        sqlite3_bind_double(st, 11, paid);
-        sqlite3_bind_double(st, 12, std::round((real - paid) * 100) / 100);
-        sqlite3_bind_double(st, 13, double(r.below(100)));
-        sqlite3_bind_double(st, 14, price * 0.7);
-        sqlite3_bind_text(st, 15, r.below(3) ? "已审核" : "未审核", -1, SQLITE_STATIC);
-        check(sqlite3_step(st), db, "sale");
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
-    sqlite3_close(db);
-}
 
 // Find: all data; the sort question: its first choice.
 class Answers : public platform::RecordingDialogPresenter {
@@ -183,7 +84,7 @@ Figures measure(const QString &file, int runs)
     m->resize(1200, 800);
     m->show();
     QCoreApplication::processEvents();
-    fig.window = msSince(t);
+    fig.window = MsSince(t);
     for (int i = 0; i < runs; ++i) {
         // The list opened again for the find's condition, and the text of
         // every column of the 40 rows a screen shows read as the grid reads it.
@@ -193,26 +94,26 @@ Figures measure(const QString &file, int runs)
         for (int r = 0; r < 40 && r < m->Query->fetchedCount(); ++r)
             for (platform::Field *f : m->Query->fields())
                 sink += unsigned(m->Query->rowDisplayText(r, f).size());
-        open.push_back(msSince(t));
+        open.push_back(MsSince(t));
         if (m->Query->fetchedCount() < 40)
             std::fprintf(stderr, "  the list read only %d rows\n", m->Query->fetchedCount());
         if (m->Query->fetchedCount() > 1000)
             std::fprintf(stderr, "  the list read %d rows\n", m->Query->fetchedCount());
         const auto s = Clock::now();
         m->DBGrid1->RefreshFooters();
-        footers.push_back(msSince(s));
+        footers.push_back(MsSince(s));
         if (m->DBGrid1->footerText(QStringLiteral("ENDPRODUCT_REAL_MONEY")).isEmpty())
             std::fprintf(stderr, "  no footer shown\n");
         QCoreApplication::processEvents();
     }
     m->Query->CloseData();
     delete m;
-    fig.open = median(open);
-    fig.footers = median(footers);
+    fig.open = Median(open);
+    fig.footers = Median(footers);
 
     std::vector<double> baseOpen, baseSums;
     sqlite3 *db = nullptr;
-    check(sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
+    Check(sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
     std::string sums = "SELECT ";
     for (const char *c : SumColumns)
         sums += std::string(sums.size() > 7 ? "," : "") + "SUM(A." + c + ")";
@@ -224,27 +125,27 @@ Figures measure(const QString &file, int runs)
     for (int i = 0; i < runs; ++i) {
         t = Clock::now();
         sqlite3_stmt *st = nullptr;
-        check(sqlite3_prepare_v2(db, BaseSql, -1, &st, nullptr), db, "prepare");
+        Check(sqlite3_prepare_v2(db, BaseSql, -1, &st, nullptr), db, "prepare");
         for (int r = 0; r < 40 && sqlite3_step(st) == SQLITE_ROW; ++r)
             for (int c = 0; c < sqlite3_column_count(st); ++c) {
                 const unsigned char *text = sqlite3_column_text(st, c);
                 sink += text ? text[0] : 0;
             }
         sqlite3_finalize(st);
-        baseOpen.push_back(msSince(t));
+        baseOpen.push_back(MsSince(t));
         t = Clock::now();
-        check(sqlite3_prepare_v2(db, sums.c_str(), -1, &st, nullptr), db, "prepare sums");
-        check(sqlite3_step(st), db, "sums");
+        Check(sqlite3_prepare_v2(db, sums.c_str(), -1, &st, nullptr), db, "prepare sums");
+        Check(sqlite3_step(st), db, "sums");
         for (int c = 0; c < 10; ++c)
             sink += (unsigned long long)sqlite3_column_double(st, c);
         sqlite3_finalize(st);
-        baseSums.push_back(msSince(t));
+        baseSums.push_back(MsSince(t));
     }
     sqlite3_close(db);
     if (sink == 42)
         std::fprintf(stderr, " ");
-    fig.baseOpen = median(baseOpen);
-    fig.baseFooters = median(baseSums);
+    fig.baseOpen = Median(baseOpen);
+    fig.baseFooters = Median(baseSums);
     return fig;
 }
 
@@ -267,8 +168,8 @@ Figures run(const QString &root, int sales, int runs)
     const QString file = root + QStringLiteral("/Data/qzcard.sqlite");
     platform::Database::close(shell::kDatabaseName);
     const auto t = Clock::now();
-    fill(file, sales);
-    std::fprintf(stderr, "generated %d sales in %.1f s\n", sales, msSince(t) / 1000.0);
+    FillSales(file, sales);
+    std::fprintf(stderr, "generated %d sales in %.1f s\n", sales, MsSince(t) / 1000.0);
     if (!shell::openProgramDatabase(&error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         std::exit(1);

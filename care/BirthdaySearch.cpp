@@ -326,7 +326,8 @@ int ScanBirthdays(TQZQuery *result, TQZNDBGrid *grid, const QString &regionCondi
     return result->isEmpty() ? 0 : result->recordCount();
 }
 
-BirthdayChecksOff::BirthdayChecksOff(const qz::TCheckDataArrayPtr &checks) : m_checks(checks)
+BirthdayChecksOff::BirthdayChecksOff(const qz::TCheckDataArrayPtr &checks, const QString &clientIdMessage)
+    : m_checks(checks), m_clientIdMessage(clientIdMessage)
 {
     if (m_checks) {
         m_saved = *m_checks;
@@ -336,8 +337,12 @@ BirthdayChecksOff::BirthdayChecksOff(const qz::TCheckDataArrayPtr &checks) : m_c
 
 BirthdayChecksOff::~BirthdayChecksOff()
 {
-    if (m_checks)
-        *m_checks = m_saved;
+    if (!m_checks)
+        return;
+    for (qz::TCheckData &check : m_saved)
+        if (check.Items[0].FieldName == QLatin1String("CLIENT_ID"))
+            check.Message = m_clientIdMessage;
+    *m_checks = m_saved;
 }
 
 } // namespace care

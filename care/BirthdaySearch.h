@@ -47,11 +47,17 @@ struct BirthdayScanProgress {
 int ScanBirthdays(TQZQuery *result, TQZNDBGrid *grid, const QString &regionCondition, int windowDays,
                   const BirthdayScanProgress &progress = {}, const QDate &today = QDate());
 
+// The messages of the member number check once a search has put the checks
+// back: the region search of the birthday window gives the second.
+inline const QString kMemberIdTaken = QStringLiteral("会员编号重复");
+inline const QString kClientIdTaken = QStringLiteral("客户编号重复");
+
 // Empties the save checks of a member list while a search fills it and puts
-// them back afterwards, also after an error.
+// them back afterwards, also after an error; the CLIENT_ID check comes back
+// with `clientIdMessage`.
 class BirthdayChecksOff {
 public:
-    explicit BirthdayChecksOff(const qz::TCheckDataArrayPtr &checks);
+    explicit BirthdayChecksOff(const qz::TCheckDataArrayPtr &checks, const QString &clientIdMessage = kMemberIdTaken);
     ~BirthdayChecksOff();
     BirthdayChecksOff(const BirthdayChecksOff &) = delete;
     BirthdayChecksOff &operator=(const BirthdayChecksOff &) = delete;
@@ -59,6 +65,7 @@ public:
 private:
     qz::TCheckDataArrayPtr m_checks;
     qz::TCheckDataArray m_saved;
+    QString m_clientIdMessage;
 };
 
 } // namespace care

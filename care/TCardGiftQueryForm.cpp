@@ -128,6 +128,10 @@ void TCardGiftQueryForm::FormCreate()
     gift.head = QStringLiteral("SELECT A.GIFT_NAME,") + kSums;
     gift.joiner = QStringLiteral("  AND  ");
     gift.groupBy = QStringLiteral(" GROUP BY A.GIFT_NAME ");
+    gift.partner = records::MemberPartner(
+        QStringLiteral("SELECT A.GIFT_NAME,COUNT(GIFT_NAME) AS GIFT_COUNT,SUM(A.GIFT_NUMBER) AS GIFT_NUMBER,SUM(A.GIFT_MONEY) "
+                       "AS GIFT_MONEY,SUM(A.GIFT_INTEGRAL) AS GIFT_INTEGRAL FROM QZ_CLIENT_GIFT_TABLE A"),
+        QStringLiteral("QZ_CLIENT_GIFT_TABLE"));
     gift.fields = qz::newFieldsDataArray();
     *gift.fields << Column(QStringLiteral("GIFT_NAME"), QStringLiteral("礼品名称"), "C", QStringLiteral("合计:"));
     valueColumns(*gift.fields);
@@ -214,15 +218,17 @@ void TCardGiftQueryForm::SpeedButton4Click()
     TQZQuery *rows = Groupings[index].query;
     auto text = [rows](const char *field) { return rows->fieldByName(QString::fromLatin1(field))->text(); };
     QString row;
+    QVariantMap values;
     if (index == 0) {
-        row = QStringLiteral("A.GIFT_NAME = ") + qz::quoted(text("GIFT_NAME"));
+        row = records::BoundEquals(QStringLiteral("A.GIFT_NAME"), text("GIFT_NAME"), values);
         ShowList->HeaderText = QStringLiteral("礼品名称:") + text("GIFT_NAME");
     } else {
-        row = QStringLiteral("B.CLIENT_ID = ") + qz::quoted(text("CLIENT_ID")) + QStringLiteral(" AND B.CLIENT_NAME = ") +
-              qz::quoted(text("CLIENT_NAME"));
+        row = records::BoundEquals(QStringLiteral("B.CLIENT_ID"), text("CLIENT_ID"), values) + QStringLiteral(" AND ")
+              + records::BoundEquals(QStringLiteral("B.CLIENT_NAME"), text("CLIENT_NAME"), values);
         ShowList->HeaderText = QStringLiteral("会员编号:") + text("CLIENT_ID") + QStringLiteral("  ") +
                                QStringLiteral("会员名称:") + text("CLIENT_NAME");
     }
+    ShowList->ListParams = values;
     ShowList->DetailSql = QStringLiteral("SELECT A.*,B.CLIENT_ID,B.CLIENT_NAME FROM QZ_CLIENT_GIFT_TABLE A,QZ_CLIENT_TABLE B "
                                          "WHERE A.CLIENT_RECORD_ID = B.CLIENT_RECORD_ID AND ") +
                           records::JoinConditions({BaseCondition(), row}) + QStringLiteral(" ORDER BY A.GIFT_DATE,A.GIFT_ID");

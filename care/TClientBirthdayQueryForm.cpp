@@ -7,6 +7,7 @@
 #include "core/Common.h"
 #include "core/Globals.h"
 #include "core/QZEdits.h"
+#include "core/QZThread.h"
 #include "core/QZTreeView.h"
 #include "core/TQZDataSource.h"
 #include "core/TQZNDBGrid.h"
@@ -25,6 +26,8 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QScopeGuard>
+#include <QToolButton>
 #include <QTreeWidgetItem>
 
 namespace {
@@ -39,6 +42,13 @@ TClientBirthdayQueryForm::TClientBirthdayQueryForm(QWidget *owner) : TClientForm
     FindBirthday->ResultQuery = Query;
     FindBirthday->ResultSource = DS;
     FindBirthday->ResultGrid = DBGrid1;
+    // Only the member commands: no layout designer, no region commands, and
+    // the base form's save, extra and check buttons stay hidden.
+    LayoutCommandsOffered = false;
+    RegionCommandsOffered = false;
+    button_save->setVisible(false);
+    Button_Other->setVisible(false);
+    button_check->setVisible(false);
 }
 
 TClientBirthdayQueryForm::~TClientBirthdayQueryForm() = default;
@@ -126,9 +136,25 @@ int TClientBirthdayQueryForm::RegionSearch()
     }
     int found = 0;
     {
-        care::BirthdayChecksOff off(MemberChecks);
+        care::BirthdayChecksOff off(MemberChecks, care::kClientIdTaken);
+        // The wait window stands in for the dialog's animation: its first
+        // bar counts the members of the region as they are tested.
+        qz::TQZThread wait(this);
+        wait.setCaption(QStringLiteral("正在修改数据....."));
+        wait.setProgressBar1(false);
+        wait.setProgressBar2(false);
+        wait.setProgressBar3(false);
+        const auto stop = qScopeGuard([&wait] { wait.StopWait(); });
+        wait.StartWait();
+        int position = 0;
+        care::BirthdayScanProgress progress;
+        progress.start = [&wait](int total) {
+            wait.SetBar1Max(total);
+            wait.setProgressBar1(true);
+        };
+        progress.step = [&wait, &position] { wait.SetBar1Position(++position); };
         found = care::ScanBirthdays(Query, DBGrid1, care::BirthdayRegionCondition(SelectedRegionID),
-                                    qz::BirthdayWindowDays);
+                                    qz::BirthdayWindowDays, progress);
     }
     QueriedRegionID = SelectedRegionID;
     FindCaption = QStringLiteral("共找到 ") + QString::number(found) + QStringLiteral(" 个在 ") +

@@ -11,6 +11,8 @@ TSelectClientTruckForm::TSelectClientTruckForm(QWidget *owner)
     setObjectName(QStringLiteral("SelectClientTruckForm"));
 }
 
+void TSelectClientTruckForm::button_cancelClick() { Button_CheckClick(); }
+
 TQZRequestFileListForm *TSelectClientTruckForm::NewDocumentList() { return new TSelectClientTruckFileForm; }
 
 std::unique_ptr<TEditClientDemandForm> TSelectClientTruckForm::NewEditDialog()

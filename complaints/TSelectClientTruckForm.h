@@ -3,6 +3,8 @@
 // (caption: TruckProgramName + "录入编辑窗口"): the list of one member's
 // records of visits/TQZRequestMemberShowForm.h in its full form on the
 // complaint kind, with the complaint's edit dialog and layout designer.
+// "取消[F9]" goes the way of "审核": a pending change is dropped and the
+// status picker offered.
 
 #include "visits/TQZRequestMemberShowForm.h"
 
@@ -10,6 +12,8 @@ class TSelectClientTruckForm : public TQZRequestMemberShowForm {
     Q_OBJECT
 public:
     explicit TSelectClientTruckForm(QWidget *owner = nullptr);
+
+    void button_cancelClick() override;
 
 protected:
     TQZRequestFileListForm *NewDocumentList() override;

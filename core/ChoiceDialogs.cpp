@@ -17,6 +17,23 @@ namespace {
 // A dialog border without title-bar buttons.
 constexpr Qt::WindowFlags kDialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
 
+// The group grows, and its dialog with it (what lies below the group moves
+// down), when its buttons need more room than the designed height leaves
+// them: every button shows whole.
+void fitGroup(TRadioGroup *group)
+{
+    const int extra = group->minimumSizeHint().height() - group->height();
+    if (extra <= 0)
+        return;
+    QWidget *dialog = group->window();
+    const int groupBottom = group->geometry().bottom();
+    group->setFixedHeight(group->height() + extra);
+    for (QWidget *w : dialog->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (w != group && w->y() > groupBottom)
+            w->move(w->x(), w->y() + extra);
+    dialog->resize(dialog->width(), dialog->height() + extra);
+}
+
 void prepareGroup(TRadioGroup *group)
 {
     switch (group->count()) {
@@ -25,6 +42,7 @@ void prepareGroup(TRadioGroup *group)
     case 4: group->setFixedHeight(129); break;
     default: break;
     }
+    fitGroup(group);
     if (group->itemIndex() < 0 && group->count() > 0)
         group->setItemIndex(0);
     group->setFocus();

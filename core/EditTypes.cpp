@@ -158,7 +158,9 @@ void FocusColor::enter(QWidget *widget)
 {
     if (!enabled)
         return;
-    colorNotOnFocus = controlColor(widget);
+    if (!m_focused)
+        colorNotOnFocus = controlColor(widget);
+    m_focused = true;
     setControlColor(widget, colorOnFocus);
 }
 
@@ -166,6 +168,7 @@ void FocusColor::leave(QWidget *widget)
 {
     if (!enabled)
         return;
+    m_focused = false;
     setControlColor(widget, colorNotOnFocus);
 }
 

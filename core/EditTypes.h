@@ -82,8 +82,13 @@ public:
     QColor colorNotOnFocus; // the colour put back when the focus leaves
     bool enabled = true;    // FocusColorChange
 
+    // A second focus-in before the focus left (after a popup, or a window
+    // activated again) keeps the colour remembered at the first.
     void enter(QWidget *widget);
     void leave(QWidget *widget);
+
+private:
+    bool m_focused = false;
 };
 
 } // namespace qz

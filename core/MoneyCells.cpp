@@ -197,6 +197,17 @@ QString roundFooterText(const QString &footerText, const QString &decimals, cons
 
 namespace {
 
+// std::nearbyint in the default rounding mode, without the library call
+// on every value a sum reads: below 2^51 adding and taking away 1.5 * 2^52
+// rounds to the nearest whole number, ties to even, exactly as it does.
+inline double nearestWhole(double x)
+{
+    constexpr double kShift = 6755399441055744.0; // 1.5 * 2^52
+    if (!(std::fabs(x) < 2251799813685248.0))     // 2^51
+        return std::nearbyint(x);
+    return (x + kShift) - kShift;
+}
+
 // Decimals of a value's shortest text with up to 15 significant digits,
 // capped at MaxSumDecimals + 1: the smallest k for which value * 10^k is a
 // whole number to 14 digits.
@@ -208,7 +219,7 @@ int decimalsOfDouble(double v)
         return 0;
     for (int k = 0; k <= MaxSumDecimals; ++k) {
         const double s = a * powers[k];
-        if (std::fabs(s - std::nearbyint(s)) <= s * 1e-14)
+        if (std::fabs(s - nearestWhole(s)) <= s * 1e-14)
             return k;
     }
     return MaxSumDecimals + 1;
@@ -259,7 +270,7 @@ void addDouble(SumState *state, double d)
     if (k > MaxSumDecimals || !(std::fabs(s) < 9007199254740992.0))
         state->inexact = true;
     else
-        addExact(state, __int128(std::llrint(std::nearbyint(s))), k);
+        addExact(state, __int128(static_cast<long long>(nearestWhole(s))), k);
 }
 
 bool isBlank(unsigned char c)

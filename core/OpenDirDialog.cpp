@@ -6,6 +6,7 @@
 
 #include <QCollator>
 #include <QDir>
+#include <QKeyEvent>
 #include <QStorageInfo>
 
 namespace qz {
@@ -34,6 +35,13 @@ TDirOpenForm::TDirOpenForm(QWidget *parent) : QDialog(parent), ui(std::make_uniq
         setCurrentDirectory(path);
         selectPath(path);
     });
+    // A folder may also be typed; Return there shows it in the list.
+    connect(ui->Edit1, &QLineEdit::returnPressed, this, &TDirOpenForm::openTypedPath);
+    setTabOrder(ui->DirectoryListBox1, ui->Edit1);
+    setTabOrder(ui->Edit1, ui->Button1);
+    setTabOrder(ui->Button1, ui->Button2);
+    setTabOrder(ui->Button2, ui->DriveComboBox1);
+    setTabOrder(ui->DriveComboBox1, ui->SpeedButton1);
     connect(ui->SpeedButton1, &QToolButton::clicked, this, &TDirOpenForm::selectAbove);
     connect(ui->Button1, &QPushButton::clicked, this, &TDirOpenForm::confirm);
     connect(ui->Button2, &QPushButton::clicked, this, &QDialog::reject);
@@ -49,6 +57,31 @@ QToolButton *TDirOpenForm::upButton() const { return ui->SpeedButton1; }
 QPushButton *TDirOpenForm::okButton() const { return ui->Button1; }
 QPushButton *TDirOpenForm::cancelButton() const { return ui->Button2; }
 
+bool TDirOpenForm::offersMountPoint(const QString &root, const QByteArray &fileSystemType, bool readOnly)
+{
+    // The machine's own file systems (processes, devices, memory, kernel
+    // interfaces, packaged images) and what cannot be written hold no backup.
+    static const QList<QByteArray> machineTypes = {
+        "proc",     "sysfs",      "devtmpfs", "devpts",     "tmpfs",     "ramfs",  "cgroup",  "cgroup2",
+        "securityfs", "debugfs",  "tracefs",  "configfs",   "fusectl",   "mqueue", "hugetlbfs", "pstore",
+        "bpf",      "autofs",     "binfmt_misc", "nsfs",    "efivarfs",  "rpc_pipefs", "selinuxfs",
+        "squashfs", "fuse.gvfsd-fuse", "fuse.portal", "overlay"};
+    if (root == QLatin1String("/"))
+        return true;
+    if (readOnly || machineTypes.contains(fileSystemType.toLower()))
+        return false;
+    for (const char *machine : {"/proc", "/sys", "/dev", "/run", "/boot", "/snap", "/var/lib", "/etc"}) {
+        const QString m = QString::fromLatin1(machine);
+        if (root == m || root.startsWith(m + QLatin1Char('/'))) {
+            // Removable media are mounted below /run/media.
+            if (root.startsWith(QLatin1String("/run/media/")))
+                break;
+            return false;
+        }
+    }
+    return QFileInfo(root).isDir();
+}
+
 QStringList TDirOpenForm::mountPoints()
 {
     QStringList out{QStringLiteral("/")};
@@ -56,7 +89,7 @@ QStringList TDirOpenForm::mountPoints()
         if (!s.isValid() || !s.isReady())
             continue;
         const QString root = s.rootPath();
-        if (!out.contains(root))
+        if (!out.contains(root) && offersMountPoint(root, s.fileSystemType(), s.isReadOnly()))
             out << root;
     }
     return out;
@@ -143,6 +176,38 @@ void TDirOpenForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     showSelectedPath();
+    ui->DirectoryListBox1->setFocus();
+}
+
+void TDirOpenForm::keyPressEvent(QKeyEvent *event)
+{
+    // Return opens the highlighted folder (the list) or the typed one (the
+    // edit); only the OK button chooses, so Return reaches a button only
+    // when it has the focus.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && !qobject_cast<QPushButton *>(focusWidget())) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+QString TDirOpenForm::typedFolder() const
+{
+    const QString text = ui->Edit1->text().trimmed();
+    if (text.isEmpty() || !QDir::isAbsolutePath(text))
+        return {};
+    const QFileInfo info(text);
+    return info.isDir() ? QDir::cleanPath(info.absoluteFilePath()) : QString();
+}
+
+void TDirOpenForm::openTypedPath()
+{
+    const QString folder = typedFolder();
+    if (folder.isEmpty())
+        return;
+    setCurrentDirectory(folder);
+    selectPath(folder);
 }
 
 void TDirOpenForm::showSelectedPath()
@@ -162,10 +227,13 @@ void TDirOpenForm::selectAbove()
 
 void TDirOpenForm::confirm()
 {
-    if (ui->Edit1->text().trimmed().isEmpty()) {
+    // The folder shown, chosen in the list or typed, must exist.
+    const QString folder = typedFolder();
+    if (folder.isEmpty()) {
         ShowWarningMessage(QStringLiteral("必须选择一个目录"));
         return;
     }
+    ui->Edit1->setText(folder);
     accept();
 }
 

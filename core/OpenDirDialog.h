@@ -2,6 +2,8 @@
 // The program's own folder chooser: a box of the machine's mount points
 // (where the old platform had drive letters), a folder list that shows the
 // path down to the current folder and the folders in it, and no file list.
+// Return opens the highlighted folder, a folder may be typed, and only the
+// OK button chooses.
 
 #include <QDialog>
 #include <QObject>
@@ -41,13 +43,21 @@ public:
     QPushButton *okButton() const;
     QPushButton *cancelButton() const;
 
-    // The mount points offered in the drive box, "/" first.
+    // The mount points offered in the drive box, "/" first: those a backup
+    // can be written to, without the machine's own (processes, devices,
+    // memory, read-only images).
     static QStringList mountPoints();
+    static bool offersMountPoint(const QString &root, const QByteArray &fileSystemType, bool readOnly);
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // The edit's folder when it names an existing one (absolute), cleaned;
+    // empty otherwise.
+    QString typedFolder() const;
+    void openTypedPath();
     void showSelectedPath();
     void selectAbove();
     void confirm();

@@ -1,6 +1,7 @@
 #include "core/QZDBEdits.h"
 
 #include "platform/data/Field.h"
+#include "platform/ui/Application.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -240,8 +241,11 @@ bool dataKey(QZButtonEditBase *edit, detail::ButtonEditField *binding, QKeyEvent
     return false;
 }
 
-// Leaving writes the typed input; when the field refuses it the text is
-// selected and the focus comes back, without a message.
+// Leaving writes the typed input; when the field refuses it (an impossible
+// date, a number that is none) the field's message says why there and then,
+// the text is selected and the focus comes back. A window losing the
+// activation (another program, the window closing) shows no message; the
+// save checks the value again.
 bool dataLeave(QZButtonEditBase *edit, detail::ButtonEditField *binding, QFocusEvent *event)
 {
     if (isPopupFocus(event))
@@ -249,6 +253,8 @@ bool dataLeave(QZButtonEditBase *edit, detail::ButtonEditField *binding, QFocusE
     try {
         binding->writeBack();
     } catch (...) {
+        if (event->reason() != Qt::ActiveWindowFocusReason)
+            platform::handleCurrentException();
         edit->selectAll();
         QTimer::singleShot(0, edit, [edit] { edit->setFocus(); });
         return false;

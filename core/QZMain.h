@@ -89,6 +89,9 @@ public:
     // was shown, and the application is asked to quit; the caller ends.
     bool InitializeMain();
     bool isSecondInstance() const { return m_secondInstance; }
+    // True while this copy holds the single-instance name, so no other copy
+    // of the program runs for this user (false when it runs unguarded).
+    bool ownsInstanceName() const { return m_server != nullptr; }
 
     // True when the user's row of the program in SYS_RIGHT_TABLE has
     // BROWSE_RIGHT "是". A missing group or program is reported and false.

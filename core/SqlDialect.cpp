@@ -8,6 +8,9 @@ QString quoted(const QString &value)
 {
     QString s = value;
     s.replace(QLatin1Char('\''), QStringLiteral("''"));
+    // The engine reads a statement only up to a NUL, so a NUL in the value
+    // is spelled as char(0) between the pieces of the literal.
+    s.replace(QChar(0), QStringLiteral("'||char(0)||'"));
     return QLatin1Char('\'') + s + QLatin1Char('\'');
 }
 

@@ -9,7 +9,8 @@
 
 namespace qz {
 
-// A text literal: the value in single quotes, embedded quotes doubled.
+// A text literal: the value in single quotes, embedded quotes doubled, a
+// NUL as "'||char(0)||'" (an expression that gives the same text).
 QString quoted(const QString &value);
 
 // LIKE from user text: the text must match itself, so its "%" and "_" (and

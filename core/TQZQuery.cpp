@@ -21,6 +21,9 @@
 #include <QSqlQuery>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
+
 using platform::Abort;
 using platform::DataSet;
 using platform::Field;
@@ -40,6 +43,7 @@ const QString kRequired = QStringLiteral("必须有一个值");
 const QString kBadData = QStringLiteral("是错误的数据");
 const QString kNoKey = QStringLiteral("没有TableName或LSQLEND");
 const QString kDeletedElsewhere = QStringLiteral("该记录已被其它用户删除或在其它窗口被删除");
+const QString kChangedElsewhere = QStringLiteral("记录已被其他窗口修改，请刷新后再编辑");
 const QString kNotFoundAfterSave =
     QStringLiteral("数据保存过程发生错误,可能数据库索引已损坏，请先修复损坏的数据库索引");
 const QString kSaveError = QStringLiteral("数据保存过程发生错误");
@@ -1063,17 +1067,24 @@ TQZQuery::Condition TQZQuery::BuildKeyCondition()
         return {};
 
     // The writer query writes with the window's statements, retargeted at
-    // TableName when UpDateTable is set.
+    // TableName when UpDateTable is set: the table named after the first
+    // "update", "insert into" or "delete from" becomes TableName, and the
+    // rest of that line (SET, the column list, WHERE of a one-line
+    // statement) stays as written.
     auto retarget = [this](const QString &sql, const QString &keyword) {
         if (!m_upDateTable)
             return sql;
-        QStringList lines = sql.split(QLatin1Char('\n'));
-        for (QString &line : lines)
-            if (line.contains(keyword, Qt::CaseInsensitive)) {
-                line = keyword + QLatin1Char(' ') + m_tableName;
-                break;
-            }
-        return lines.join(QLatin1Char('\n'));
+        QString pattern = QRegularExpression::escape(keyword);
+        pattern.replace(QStringLiteral("\\ "), QStringLiteral("\\s+"));
+        const QRegularExpression head(QStringLiteral("\\b(") + pattern +
+                                          QStringLiteral(R"()\b(?:[ \t]+(?:"[^"\n]*"|\[[^\]\n]*\]|`[^`\n]*`|[\w.]+))?)"),
+                                      QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = head.match(sql);
+        if (!m.hasMatch())
+            return sql;
+        QString out = sql;
+        out.replace(m.capturedStart(), m.capturedLength(), m.captured(1) + QLatin1Char(' ') + m_tableName);
+        return out;
     };
     m_writerUpdate->setModifySql(retarget(update->modifySql(), QStringLiteral("update")));
     m_writerUpdate->setInsertSql(retarget(update->insertSql(), QStringLiteral("insert into")));
@@ -1124,6 +1135,88 @@ TQZQuery::Condition TQZQuery::BuildKeyCondition()
     return c;
 }
 
+QStringList TQZQuery::modifiedColumns() const
+{
+    // The ":X" parameters of the SET part of the writer's modify statement.
+    QString modify = m_writerUpdate->modifySql();
+    modify.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    static const QRegularExpression setWord(QStringLiteral("\\bSET\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression whereWord(QStringLiteral("\\bWHERE\\b"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch set = setWord.match(modify);
+    if (!set.hasMatch())
+        return {};
+    const QRegularExpressionMatch where = whereWord.match(modify, set.capturedEnd());
+    const QString assignments =
+        modify.mid(set.capturedEnd(), where.hasMatch() ? where.capturedStart() - set.capturedEnd() : -1);
+    static const QRegularExpression parameter(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
+    QStringList columns;
+    for (auto it = parameter.globalMatch(assignments); it.hasNext();) {
+        const QString name = it.next().captured(1);
+        if (!name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive) && !columns.contains(name))
+            columns.append(name);
+    }
+    return columns;
+}
+
+namespace {
+
+bool blankValue(const QVariant &v)
+{
+    return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+}
+
+bool isNumber(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether a stored value is still the one the window read: an empty text
+// and NULL are alike; numbers compare by value, to the 15 digits a number
+// shown by the program keeps (a total put back from its text is the total
+// written); anything else by its text.
+bool sameStoredValue(const QVariant &stored, const QVariant &read)
+{
+    if (blankValue(stored) || blankValue(read))
+        return blankValue(stored) && blankValue(read);
+    if (isNumber(stored) || isNumber(read)) {
+        bool storedNumber = false, readNumber = false;
+        const double a = stored.toDouble(&storedNumber);
+        const double b = read.toDouble(&readNumber);
+        if (storedNumber && readNumber)
+            return std::abs(a - b) <= 1e-12 * std::max({1.0, std::abs(a), std::abs(b)});
+    }
+    if (stored.typeId() == read.typeId())
+        return stored == read;
+    return stored.toString() == read.toString();
+}
+
+} // namespace
+
+bool TQZQuery::rowChangedUnderneath() const
+{
+    // The writer holds the row as it is now; the window's fields still know
+    // it as it was read or last written by this window.
+    for (const QString &column : modifiedColumns()) {
+        const Field *now = m_writer->findField(column);
+        const Field *mine = findField(column);
+        if (!now || !mine || now->kind() != platform::FieldKind::Data || mine->kind() != platform::FieldKind::Data)
+            continue;
+        if (!sameStoredValue(now->value(), mine->oldValue()))
+            return true;
+    }
+    return false;
+}
+
 bool TQZQuery::SaveRecordByKey(const Condition &key, bool changedRecord)
 {
     // The window's own before-post work happens once, here; a refusal there
@@ -1147,6 +1240,15 @@ bool TQZQuery::SaveRecordByKey(const Condition &key, bool changedRecord)
                 // A new record must never overwrite the row that has its key.
                 m_writer->close();
                 ShowWarningMessage(kDuplicateKey);
+                return false;
+            }
+            // A save over a row another window changed since this one read
+            // it would put its old values back: nothing is written.
+            if (rowChangedUnderneath()) {
+                m_writer->close();
+                if (ProgramChange)
+                    CancelData();
+                ShowWarningMessage(kChangedElsewhere);
                 return false;
             }
             m_writer->edit();
@@ -1353,18 +1455,26 @@ void TQZQuery::restoreDeletedRecord(bool cacheWasClean, int recNoBefore)
     }
 }
 
+// The row leaves the cache inside the transaction, so whatever the
+// window's before-delete handler writes (the record's documents, reminders)
+// is undone with it when the record's own delete fails.
 void TQZQuery::deleteByKeyInTransaction(const Condition &key, bool cacheWasClean, int recNoBefore)
 {
     const bool detailWasOpen = m_detail && m_detail->isActive();
+    bool rowDeleted = false;
     try {
         platform::Transaction transaction(connectionName());
+        deleteRecord();
+        rowDeleted = true;
         DeleteDetailRows();
         DeleteRecordByKey(key);
         transaction.commit();
     } catch (...) {
-        restoreDeletedRecord(cacheWasClean, recNoBefore);
-        reopenDetail(detailWasOpen);
-        CancelData();
+        if (rowDeleted) {
+            restoreDeletedRecord(cacheWasClean, recNoBefore);
+            reopenDetail(detailWasOpen);
+            CancelData();
+        }
         throw;
     }
     // Written: the cache holds nothing pending for it.
@@ -1374,15 +1484,20 @@ void TQZQuery::deleteByKeyInTransaction(const Condition &key, bool cacheWasClean
 void TQZQuery::deleteAndApplyInTransaction(bool cacheWasClean, int recNoBefore)
 {
     const bool detailWasOpen = m_detail && m_detail->isActive();
+    bool rowDeleted = false;
     try {
         platform::Transaction transaction(connectionName());
+        deleteRecord();
+        rowDeleted = true;
         DeleteDetailRows();
         applyUpdates();
         transaction.commit();
     } catch (...) {
-        restoreDeletedRecord(cacheWasClean, recNoBefore);
-        reopenDetail(detailWasOpen);
-        CancelData();
+        if (rowDeleted) {
+            restoreDeletedRecord(cacheWasClean, recNoBefore);
+            reopenDetail(detailWasOpen);
+            CancelData();
+        }
         throw;
     }
 }
@@ -1438,18 +1553,15 @@ void TQZQuery::DeleteData()
         deleteRecord();
     } else if (m_sqlType == qz::urStandard || SaveByKey) {
         if (!m_tableName.isEmpty() && !key.isEmpty()) {
-            deleteRecord();
             deleteByKeyInTransaction(key, cacheWasClean, recNoBefore);
             CancelData();
         } else if (m_sqlType != qz::urStandard) {
             ShowWarningMessage(kNoKey);
             throw Abort();
         } else {
-            deleteRecord();
             deleteAndApplyInTransaction(cacheWasClean, recNoBefore);
         }
     } else {
-        deleteRecord();
         deleteAndApplyInTransaction(cacheWasClean, recNoBefore);
         if (m_sqlType == qz::urSql_Server)
             commitUpdates();

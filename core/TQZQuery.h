@@ -225,6 +225,11 @@ private:
     bool checksPass(bool onlyAlways);
     bool fieldChecksPass();
     bool SaveRecordByKey(const Condition &key, bool changedRecord);
+    // The columns the writer's modify statement writes (its SET parameters).
+    QStringList modifiedColumns() const;
+    // True when the writer's row differs from what this window read (or
+    // last wrote) in a column the modify statement writes.
+    bool rowChangedUnderneath() const;
     void DeleteDetailRows();
     void DeleteRecordByKey(const Condition &key);
     void deleteByKeyInTransaction(const Condition &key, bool cacheWasClean, int recNoBefore);

@@ -82,6 +82,22 @@ void deleteRowsOf(const QString &table, const QString &recordId, const QString &
     }
 }
 
+// The ids of the member's documents and pictures that have a stored file.
+QStringList ownFiles(const QString &recordId)
+{
+    QStringList ids;
+    for (const char *sql : {"SELECT FILE_RECORD_ID,FILE_TITLE_NAME FROM QZ_CLIENT_MASTER_FILE_TABLE"
+                            " WHERE CLIENT_RECORD_ID = ?",
+                            "SELECT PICTURE_RECORD_ID,PICTURE_TITLE_NAME FROM QZ_CLIENT_MASTER_PICTURE_TABLE"
+                            " WHERE CLIENT_RECORD_ID = ?"}) {
+        auto query = qz::OpenQuery(qz::QZCardDatabase, QString::fromLatin1(sql), {recordId});
+        while (query->next())
+            if (!query->value(1).toString().isEmpty() && isPlainFileName(query->value(0).toString()))
+                ids.append(query->value(0).toString());
+    }
+    return ids;
+}
+
 double countOf(const QString &table, const QString &recordId)
 {
     return qz::GetSQLNumber(qz::QZCardDatabase,
@@ -207,12 +223,23 @@ void InstallClientDeleteRules(TQZQuery *query)
 
 void DeleteClientRecord(TQZQuery *query)
 {
-    // The dependents' deletes (run by the before-delete handler) and the
-    // member row share this transaction.
-    platform::Transaction transaction(query->connectionName());
-    query->DeleteData();
-    if (query->SaveDone())
+    if (!query->isActive() || query->isEmpty())
+        throw platform::Abort();
+    // The member's own stored files; removed only once its rows are gone for
+    // good, so a refused or failed delete leaves every document readable.
+    const QStringList files = ownFiles(query->fieldValue(QStringLiteral("CLIENT_RECORD_ID")).toString());
+    {
+        // The dependents' deletes (run by the before-delete handler) and the
+        // member row share this transaction.
+        platform::Transaction transaction(query->connectionName());
+        query->DeleteData();
+        if (!query->SaveDone())
+            return;
         transaction.commit();
+    }
+    const QDir folder(shell::documentFolder());
+    for (const QString &id : files)
+        QFile::remove(folder.filePath(id)); // a file that cannot go is passed over
 }
 
 // ---- Regions -----------------------------------------------------------------

@@ -243,12 +243,12 @@ void TClientForm::FormShow()
     Query->SetInsertData(members::NewClientInserts(QString(), AutoNumbering));
     Query->SetEditData(members::NewEditStamps());
     QyClientRegion->SetEditData(members::NewEditStamps());
-    button_save->setVisible(qz::IsSystemAdmin);
+    button_save->setVisible(qz::IsSystemAdmin && LayoutCommandsOffered);
     SetupWindowQuery(QyClientRegion);
 
     QZChild->LoadUserRights(QStringLiteral("基本数据录入编辑"), QStringLiteral("会员区域资料录入编辑"), RegionRights,
                             qz::CurrentUserId);
-    if (!RegionRights.Add) {
+    if (!RegionRights.Add || !RegionCommandsOffered) {
         Panel3->setVisible(false);
         QZTreeView->setContextMenuPolicy(Qt::NoContextMenu);
     }
@@ -755,6 +755,11 @@ void TClientForm::SpeedButton8Click()
 {
     if (!Query->isActive() || Query->isEmpty())
         return;
+    SpeedButton8->setEnabled(false);
+    struct Enable {
+        QPushButton *button;
+        ~Enable() { button->setEnabled(true); }
+    } enableAgain{SpeedButton8};
     if (const auto &open = members::memberOpeners().gifts)
         open({this, Query, EmployeePicker, {}});
 }
@@ -807,6 +812,11 @@ void TClientForm::SpeedButton6Click()
     TUserRights rights;
     QZChild->LoadUserRights(QStringLiteral("会员服务管理"), QStringLiteral("事务提醒资料管理"), rights,
                             qz::CurrentUserId);
+    SpeedButton6->setEnabled(false);
+    struct Enable {
+        QPushButton *button;
+        ~Enable() { button->setEnabled(true); }
+    } enableAgain{SpeedButton6};
     if (const auto &open = members::memberOpeners().reminders)
         open({this, Query, EmployeePicker, rights});
 }

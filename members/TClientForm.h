@@ -70,6 +70,10 @@ public:
     QPointer<TSelectEmployeeForm> EmployeePicker;
     // The region rights: without their add right the region commands are not offered.
     TUserRights RegionRights;
+    // A window in the member list's likeness may go without the layout
+    // commands ("设 置") and the region commands (button and tree menu).
+    bool LayoutCommandsOffered = true;
+    bool RegionCommandsOffered = true;
 
     // ---- Handlers -------------------------------------------------------------------
     void FormCreate() override;

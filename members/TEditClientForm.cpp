@@ -6,6 +6,7 @@
 #include "core/TQZDataSource.h"
 #include "core/TQZQuery.h"
 #include "members/ClientLayout.h"
+#include "members/ClientTables.h"
 #include "platform/ui/DialogPresenter.h"
 #include "core/Guarded.h"
 #include "shell/options/TreeHelpers.h"
@@ -247,6 +248,14 @@ void TEditClientForm::button_saveClick()
         stop();
     }
     TQZBasePopEditShowForm::button_saveClick();
+}
+
+void TEditClientForm::button_deleteClick()
+{
+    if (!EditDataSet || !EditDataSet->GetActive())
+        stop();
+    if (!EditDataSet->isEmpty())
+        members::DeleteClientRecord(EditDataSet.data());
 }
 
 void TEditClientForm::Button_PrintClick() { ChooseRegion(); }

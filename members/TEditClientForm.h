@@ -73,6 +73,9 @@ public:
     void Button_addClick() override;
     void button_editClick() override;
     void button_saveClick() override;
+    // The member list's delete: rules, rows and reminders in one
+    // transaction, the stored files after the commit.
+    void button_deleteClick() override;
     void Button_PrintClick() override;
     void button1_firstClick() override;
     void button1_priorClick() override;

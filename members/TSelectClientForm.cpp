@@ -245,10 +245,15 @@ void TSelectClientForm::BuildColumns()
                   << column(QStringLiteral("TEXT_NOTE"), QStringLiteral("备注"), QStringLiteral("C"),
                             QStringLiteral("T"));
     } else {
+        // As in the member list: only a column stored in the member table is
+        // sorted or found on.
+        const QStringList &stored = members::ClientColumns();
         for (const members::ClientFieldRow &row : rows) {
             m_layoutOrder << row.FieldName;
-            qz::TFieldsData f = column(row.FieldName, row.DisplayName, kindLetter(row.FieldType), row.FindType,
-                                       false, true, int(std::lround(double(row.DisplayWidth))));
+            const bool isStored = stored.contains(row.FieldName);
+            qz::TFieldsData f = column(row.FieldName, row.DisplayName, kindLetter(row.FieldType),
+                                       isStored ? row.FindType : QString(), false, true,
+                                       int(std::lround(double(row.DisplayWidth))));
             if (row.FieldName == QLatin1String("CLIENT_REGION_NAME"))
                 f.FindKind.clear();
             else if (row.FieldName == QLatin1String("CLIENT_PHONE"))
@@ -257,7 +262,7 @@ void TSelectClientForm::BuildColumns()
             // The picker leaves these two captions as another window set them.
             if (row.FieldName != QLatin1String("TEXT_FIELD9") && row.FieldName != QLatin1String("CLIENT_RELATION_NAME"))
                 members::SetClientColumnCaption(row.FieldName, row.DisplayName);
-            if (row.isSortable()) {
+            if (row.isSortable() && isStored) {
                 m_sortCaptions << row.DisplayName;
                 m_sortFields << row.FieldName;
             }

@@ -26,12 +26,6 @@ std::unique_ptr<TQZSlotEditorForm> TSetClientFieldForm::NewSlotEditor()
     return std::make_unique<TSelectClientFieldForm>();
 }
 
-void TSetClientFieldForm::SpeedButtonClick(int button)
-{
-    TQZLayoutDesignerForm::SpeedButtonClick(button);
-    LayoutChanged = true;
-}
-
 void TSetClientFieldForm::PlaceSlotControl(const QString &column, const QString &mode, double slot,
                                            const QString &caption)
 {

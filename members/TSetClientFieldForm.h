@@ -6,7 +6,7 @@
 // controls. Every slot is a button with the slot's caption and the control
 // of the slot's column beside it; a click opens the slot editor
 // (TSelectClientFieldForm), which writes the row. The designer itself writes
-// nothing and tells its caller whether a slot editor ran.
+// nothing and tells its caller whether a slot was saved or cleared.
 //
 //   TSetClientFieldForm designer;
 //   designer.ClientFieldQuery = QyFieldName;   // open, all rows in slot order
@@ -33,8 +33,8 @@ public:
     {
         PlaceSlotControl(column, mode, slot, caption);
     }
-    // Any run of the slot editor counts as a change, a cancelled one too.
-    void SpeedButtonClick(int button) override;
+    // A slot the editor saved or cleared sets LayoutChanged; a cancelled
+    // editor leaves it (and so every user's grid layouts) alone.
     void SlotButtonClick(int button) { SpeedButtonClick(button); }
 
 protected:

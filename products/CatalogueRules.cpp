@@ -344,7 +344,7 @@ QString TypeDeleteRefusal(const ItemKind &kind, const QString &typeId)
 
 QString AttachmentFolder() { return qz::DataRootPath + QStringLiteral("/DataFile/"); }
 
-bool DeleteItemAttachmentRows(const ItemKind &kind, const QString &recordId, QStringList *files)
+QStringList ItemAttachmentFiles(const ItemKind &kind, const QString &recordId)
 {
     QStringList found;
     auto collect = [&](const QString &table, const char *idColumn, const char *titleColumn) {
@@ -359,6 +359,12 @@ bool DeleteItemAttachmentRows(const ItemKind &kind, const QString &recordId, QSt
     };
     collect(kind.fileTable, "FILE_RECORD_ID", "FILE_TITLE_NAME");
     collect(kind.pictureTable, "PICTURE_RECORD_ID", "PICTURE_TITLE_NAME");
+    return found;
+}
+
+bool DeleteItemAttachmentRows(const ItemKind &kind, const QString &recordId, QStringList *files)
+{
+    const QStringList found = ItemAttachmentFiles(kind, recordId);
 
     platform::Transaction tx(qz::QZCardDatabase); // a savepoint inside the caller's transaction
     const QString where = QStringLiteral(" WHERE ") + kind.recordIdColumn + QStringLiteral(" = ?");
@@ -417,6 +423,21 @@ void DeleteItemWithAttachments(TQZQuery *items, QStringList &pendingFiles, const
         tx.commit();
     }
     RemoveAttachmentFiles(pendingFiles);
+}
+
+void DeleteItemRecord(const ItemKind &kind, TQZQuery *items)
+{
+    if (!items->isActive() || items->isEmpty())
+        throw platform::Abort();
+    const QStringList files = ItemAttachmentFiles(kind, items->fieldByName(kind.recordIdColumn)->text());
+    {
+        platform::Transaction tx(items->connectionName());
+        items->DeleteData();
+        if (!items->SaveDone())
+            return;
+        tx.commit();
+    }
+    RemoveAttachmentFiles(files);
 }
 
 // ---- Stock values -------------------------------------------------------------

@@ -110,6 +110,13 @@ void RemoveAttachmentFiles(const QStringList &files);
 // `pendingFiles`) in one transaction with its attachment rows, and removes
 // the files only after the commit: a failed delete keeps rows and files.
 void DeleteItemWithAttachments(TQZQuery *items, QStringList &pendingFiles, const std::function<void()> &deleteItem);
+// The ids of an item's documents and pictures that have a stored file.
+QStringList ItemAttachmentFiles(const ItemKind &kind, const QString &recordId);
+// Deletes the current item of `items` (its confirmation and the
+// before-delete handler of the catalogue window, which deletes the
+// attachment rows) in one transaction; the item's stored files are removed
+// after the commit. The edit dialog's delete.
+void DeleteItemRecord(const ItemKind &kind, TQZQuery *items);
 // The folder of attached files, with a trailing "/".
 QString AttachmentFolder();
 

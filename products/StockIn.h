@@ -86,9 +86,10 @@ QString FindConditionOf(const qz::TFindFormDialog &dialog);
 // Changes the status of the query's current line as the operator chooses in
 // the status window and moves the item's stock with it: "已审核" adds the
 // quantity, "未审核" takes it out again. Status and stock are written in one
-// transaction: when the stock cannot be moved (the item is missing or its
-// row cannot be written) nothing is kept, the line shows its old status and
-// the message window lists the item. The query writes through `statusSql`
+// transaction: an item the catalogue no longer carries moves no stock and
+// the status changes all the same; when the item's row cannot be written
+// nothing is kept, the line shows its old status and the message window
+// lists the item. The query writes through `statusSql`
 // meanwhile and through `fullSql` again afterwards. True when the status
 // changed.
 bool VerifyStockIn(TQZQuery *query, const StockInKind &kind, platform::UpdateSql *statusSql,

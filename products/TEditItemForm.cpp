@@ -8,6 +8,7 @@
 #include "core/QZDBEdits.h"
 #include "core/TQZDataSource.h"
 #include "core/TQZQuery.h"
+#include "platform/data/Errors.h"
 #include "platform/data/Query.h"
 #include "platform/ui/DialogPresenter.h"
 #include "products/CatalogueRules.h"
@@ -146,7 +147,11 @@ void TEditItemForm::button_cancelClick()
 
 void TEditItemForm::button_deleteClick()
 {
-    TQZBasePopEditShowForm::button_deleteClick();
+    if (!EditDataSet || !EditDataSet->GetActive())
+        throw platform::Abort();
+    // The catalogue's delete: the attachment rows with the item in one
+    // transaction, their files after the commit.
+    products::DeleteItemRecord(Kind, EditDataSet.data());
     ShowTypePath();
 }
 

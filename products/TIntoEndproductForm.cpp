@@ -76,7 +76,11 @@ TIntoItemForm::TIntoItemForm(const products::StockInKind &kind, QWidget *owner)
     FindFormDialog->PopupWindow = [this](QString &value, QString &id, QString &fieldName) {
         if (fieldName == m_kind.nameColumn) {
             createPickers();
-            shell::PickEndproductName(m_itemPicker, m_itemPicker->Query, value, id);
+            // The item picker of the kind: product names or accessory names.
+            if (m_kind.product)
+                shell::PickEndproductName(m_itemPicker, m_itemPicker->Query, value, id);
+            else
+                shell::PickAdjunctName(m_itemPicker, m_itemPicker->Query, value, id);
         } else if (fieldName == QLatin1String("INTO_EMPLOYEE_NAME")) {
             createPickers();
             shell::PickEmployeeName(m_employeePicker, value, id);

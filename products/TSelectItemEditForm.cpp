@@ -188,7 +188,21 @@ void TSelectItemEditForm::FormShow()
         m_stockLocked = true;
         DS->ApplyStateToControls();
     }
+    const bool kept = Query->isActive() && !Query->isEditing() && m_loadedTypeId == TypeID;
     LoadList();
+    if (kept)
+        RefreshShownRows();
+}
+
+void TSelectItemEditForm::RefreshShownRows()
+{
+    if (!Query->isActive() || Query->isEditing())
+        return;
+    const QString id = Query->isEmpty() ? QString() : Query->fieldByName(Kind.recordIdColumn)->text();
+    Query->CloseData();
+    Query->OpenData();
+    if (!id.isEmpty())
+        Query->locate(Kind.recordIdColumn, id);
 }
 
 void TSelectItemEditForm::showEvent(QShowEvent *event)

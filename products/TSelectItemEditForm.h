@@ -66,6 +66,10 @@ public:
 
     // Loads the list of the current type unless it is loaded already.
     void LoadList();
+    // Reads the kept list again on the same statement and returns to the
+    // row it was on, so that the rows show today's values (the stock after
+    // a verified sale) while the list stays what it was.
+    void RefreshShownRows();
 
 protected:
     // Every showing, not only the first, reads the rights and loads the list.

@@ -19,6 +19,7 @@
 #include "platform/data/Transaction.h"
 #include "platform/data/UpdateSql.h"
 #include "platform/ui/DialogPresenter.h"
+#include "products/ItemKind.h"
 #include "reports/TSelectPrintTableForm.h"
 #include "core/Guarded.h"
 #include "shell/pickers/TSelectEmployeeForm.h"
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QSqlQuery>
 
 #include <exception>
 
@@ -369,6 +371,17 @@ bool TShowIntoItemForm::stockStep(bool add)
                 QStringLiteral(" WHERE ") + m_kind.nameColumn + QStringLiteral(" = ?"),
             {Query->fieldByName(m_kind.nameColumn)->text()});
         const double quantity = qz::MoneyToFloat(Query->fieldByName(m_kind.numberColumn)->text());
+        // The catalogue row first learns the stock its table holds now (another
+        // window may have moved it), so its write is not taken for a lost update.
+        const QString idColumn = (m_kind.product ? products::productKind() : products::adjunctKind()).recordIdColumn;
+        if (CatalogueQuery->HasField(idColumn)) {
+            auto row = qz::OpenQuery(qz::QZCardDatabase,
+                                     QStringLiteral("SELECT ") + m_kind.storeColumn + QStringLiteral(" FROM ") +
+                                         m_kind.itemTable + QStringLiteral(" WHERE ") + idColumn + QStringLiteral(" = ?"),
+                                     {CatalogueQuery->fieldByName(idColumn)->text()});
+            if (row->next())
+                qz::restoreFieldsInMemory(CatalogueQuery, {m_kind.storeColumn}, {row->value(0).toString()});
+        }
         CatalogueQuery->ProgramChange = true;
         CatalogueQuery->EditData();
         CatalogueQuery->fieldByName(m_kind.storeColumn)->setValue(add ? stored + quantity : stored - quantity);

@@ -28,6 +28,10 @@ struct AttachmentKind {
     QString gridKey;          // FORM_NAME of the list's grid layout rows
     QString gridTable;        // grid layout table
     QString emptyEditMessage; // edit on an empty list
+    // The dialog's file-name button works in every state: while the row is
+    // only browsed it exports or browses the stored file. Otherwise it is
+    // enabled only while the row is added or edited.
+    bool fileButtonAlways = false;
 
     QString columnPrefix() const { return picture ? QStringLiteral("PICTURE") : QStringLiteral("FILE"); }
     QString idColumn() const { return columnPrefix() + QStringLiteral("_RECORD_ID"); }

@@ -4,16 +4,21 @@
 #include "core/Common.h"
 #include "core/FindDialogs.h"
 #include "core/Globals.h"
+#include "core/QZThread.h"
 #include "core/TQZNDBGrid.h"
 #include "core/QZEdits.h"
 #include "core/SqlDialect.h"
 #include "core/TQZQuery.h"
+#include "platform/data/Database.h"
 #include "platform/data/Field.h"
 #include "platform/ui/DialogPresenter.h"
 #include "shell/options/FindFilters.h"
 #include "shell/pickers/TSelectClientPhoneForm.h"
 
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTreeWidgetItem>
 
 namespace records {
@@ -133,11 +138,18 @@ QString JoinConditions(const QStringList &conditions)
     return parts.join(QStringLiteral(" AND "));
 }
 
-QString TextEquals(const QString &column, const QString &value)
+QString TextEquals(const QString &column, const QString &value, QVariantMap &values)
 {
     if (value.isEmpty())
         return QStringLiteral("(") + column + QStringLiteral(" IS NULL OR ") + column + QStringLiteral(" = '')");
-    return column + QStringLiteral(" = ") + qz::quoted(value);
+    return BoundEquals(column, value, values);
+}
+
+QString BoundEquals(const QString &column, const QVariant &value, QVariantMap &values)
+{
+    const QString name = QStringLiteral("DRILL%1").arg(values.size() + 1);
+    values.insert(name, value);
+    return column + QStringLiteral(" = :") + name;
 }
 
 bool PickPhoneFilter(QWidget *owner, QString &value, QString &id, const QString &alias)
@@ -199,6 +211,138 @@ MemberCardOpenerFn &MemberCardOpener()
 {
     static MemberCardOpenerFn opener;
     return opener;
+}
+
+bool NamesAlias(const QStringList &conditions, const QString &alias)
+{
+    const QRegularExpression named(QStringLiteral("(^|[^A-Za-z0-9_])") + QRegularExpression::escape(alias)
+                                       + QStringLiteral("\\s*\\."),
+                                   QRegularExpression::CaseInsensitiveOption);
+    for (const QString &c : conditions)
+        if (c.contains(named))
+            return true;
+    return false;
+}
+
+bool PartnerJoinCondition(const PartnerJoin &join, const QString &partnerFilter, const QStringList &others,
+                          QString *condition)
+{
+    condition->clear();
+    if (!join.isSet() || NamesAlias(others, join.partnerAlias))
+        return false;
+    if (!partnerFilter.trimmed().isEmpty()) {
+        // The unary plus keeps the planner on A's index in the grouping's
+        // order, testing each key against the subtree's keys.
+        *condition = QStringLiteral(" +") + join.keyColumn + QStringLiteral(" IN (SELECT ") + join.partnerAlias +
+                     QLatin1Char('.') + join.partnerKey + QStringLiteral(" FROM ") + join.partnerTable +
+                     QLatin1Char(' ') + join.partnerAlias + QStringLiteral(" WHERE ") + partnerFilter +
+                     QStringLiteral(") ");
+        return true;
+    }
+    QStringList keys;
+    bool nullKey = false;
+    int found = 0;
+    {
+        auto q = qz::OpenQueryFor(qz::QZCardDatabase, join.orphanKeys, nullptr);
+        while (q->next()) {
+            ++found;
+            if (q->value(0).isNull())
+                nullKey = true; // NULL joins nothing
+            else
+                keys << qz::quoted(q->value(0).toString());
+        }
+    }
+    if (found > kMaxOrphanKeys)
+        return false;
+    QStringList parts;
+    if (nullKey)
+        parts << join.keyColumn + QStringLiteral(" IS NOT NULL");
+    if (!keys.isEmpty())
+        parts << join.keyColumn + QStringLiteral(" NOT IN (") + keys.join(QLatin1Char(',')) + QLatin1Char(')');
+    if (!parts.isEmpty())
+        *condition = QStringLiteral(" ") + parts.join(QStringLiteral(" AND ")) + QStringLiteral(" ");
+    return true;
+}
+
+PartnerJoin MemberPartner(const QString &soloHead, const QString &table)
+{
+    return {soloHead, QStringLiteral("A.CLIENT_RECORD_ID"), QStringLiteral("B"), QStringLiteral("QZ_CLIENT_TABLE"),
+            QStringLiteral("CLIENT_RECORD_ID"),
+            QStringLiteral("SELECT CLIENT_RECORD_ID FROM %1 EXCEPT SELECT CLIENT_RECORD_ID FROM QZ_CLIENT_TABLE "
+                           "ORDER BY 1 LIMIT %2")
+                .arg(table)
+                .arg(kMaxOrphanKeys + 1)};
+}
+
+PartnerJoin SalePartner(const QString &soloHead)
+{
+    return {soloHead, QStringLiteral("A.SELL_RECORD_ID"), QStringLiteral("B"), QStringLiteral("QZ_CLIENT_BUY_TABLE"),
+            QStringLiteral("SELL_RECORD_ID"),
+            QStringLiteral("SELECT SELL_RECORD_ID FROM QZ_CLIENT_BUY_ADJUNCT_TABLE EXCEPT SELECT SELL_RECORD_ID FROM "
+                           "QZ_CLIENT_BUY_TABLE ORDER BY 1 LIMIT %1")
+                .arg(kMaxOrphanKeys + 1)};
+}
+
+bool Prepares(const QString &sql)
+{
+    QSqlQuery q(QSqlDatabase::database(qz::QZCardDatabase, false));
+    return q.prepare(sql);
+}
+
+namespace {
+constexpr qint64 kWaitAfterMs = 500;
+constexpr qint64 kPaintEveryMs = 50;
+}
+
+StatsWait::StatsWait()
+{
+    m_clock.start();
+    platform::Database::setProgressCallback([this] { tick(); });
+}
+
+StatsWait::~StatsWait()
+{
+    platform::Database::setProgressCallback(nullptr);
+    if (m_wait) {
+        m_wait->StopWait();
+        qz::setScreenCursor(Qt::ArrowCursor);
+    }
+}
+
+QString StatsWait::caption()
+{
+    return QStringLiteral("正在读取数据，请稍候.....");
+}
+
+void StatsWait::Step()
+{
+    tick();
+}
+
+void StatsWait::tick()
+{
+    const qint64 now = m_clock.elapsed();
+    if (now < kWaitAfterMs || now - m_lastPaint < kPaintEveryMs)
+        return;
+    m_lastPaint = now;
+    if (!m_wait) {
+        m_wait = std::make_unique<qz::TQZThread>();
+        m_wait->setCaption(caption());
+        m_wait->setKind(qz::TQZThread::crFind);
+        m_wait->setProgressBar2(false);
+        m_wait->setProgressBar3(false);
+        m_wait->SetBar1Max(100);
+        m_wait->setProgressBar1(true);
+        qz::setScreenCursor(qz::SqlWaitCursor);
+        m_wait->StartWait();
+        m_shown = true;
+    }
+    // The engine is busy inside a statement here: only the wait window is
+    // painted, nothing else runs.
+    m_ticks = (m_ticks + 5) % 101;
+    m_wait->SetBar1Position(m_ticks);
+    if (m_wait->form())
+        m_wait->form()->repaint();
 }
 
 } // namespace records

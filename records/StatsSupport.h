@@ -9,8 +9,12 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
+
+#include <QElapsedTimer>
 
 #include <functional>
+#include <memory>
 
 class QTreeWidgetItem;
 class QDialog;
@@ -20,6 +24,7 @@ class TQZQuery;
 class TSelectEmployeeForm;
 namespace qz {
 class TFindFormDialog;
+class TQZThread;
 }
 namespace platform {
 class DataSet;
@@ -63,9 +68,12 @@ QString SubtreeCondition(const QString &column, const QString &id, const QString
 // Conditions joined with " AND ", empty ones left out.
 QString JoinConditions(const QStringList &conditions);
 
-// The condition that a text column equals a value: the quoted literal, and
-// for an empty value also NULL, so that rows without the value are found.
-QString TextEquals(const QString &column, const QString &value);
+// The condition that a text column equals a value, the value bound as a
+// parameter added to `values` (":DRILL1", ":DRILL2", ...); for an empty
+// value also NULL, so that rows without the value are found.
+QString TextEquals(const QString &column, const QString &value, QVariantMap &values);
+// The condition that a column equals a value, bound the same way.
+QString BoundEquals(const QString &column, const QVariant &value, QVariantMap &values);
 
 // Answers the find dialog's phone entry: the phone window, then the filter
 // with the alias (empty: none). False when cancelled.
@@ -111,5 +119,74 @@ ReminderOpener &MemberReminderOpener();
 // sits above the statistics windows), handed in the same way.
 using MemberCardOpenerFn = std::function<void(QWidget *owner, const QString &clientRecordId, platform::DataSet *layout)>;
 MemberCardOpenerFn &MemberCardOpener();
+
+// A join of the summed table A with a partner table B that only keeps the
+// rows whose partner exists (and, under a tree filter on B, whose partner
+// is in the tree's subtree): B's key is unique, so the join neither repeats
+// nor drops any other row. While the find condition does not name B, the
+// same rows come from A alone, read from one of A's indexes in the
+// grouping's order instead of looking the partner up for every row: less
+// the rows of the few keys that have no partner, or, under the tree filter,
+// only the rows whose key is among those of the subtree's partners. The rows
+// and their order stay those of the join.
+struct PartnerJoin {
+    QString soloHead;   // the grouping's SELECT over A alone: "SELECT ... FROM T A"
+    QString keyColumn;  // A's joined column: "A.CLIENT_RECORD_ID"
+    QString partnerAlias = QStringLiteral("B");
+    QString partnerTable; // "QZ_CLIENT_TABLE"
+    QString partnerKey;   // "CLIENT_RECORD_ID"
+    // A's keys without a partner, at most kMaxOrphanKeys + 1 of them:
+    // "SELECT k FROM T EXCEPT SELECT k FROM P ORDER BY 1 LIMIT 101" (both
+    // keys read in order from their indexes, one merge of the two).
+    QString orphanKeys;
+
+    bool isSet() const { return !soloHead.isEmpty(); }
+};
+inline constexpr int kMaxOrphanKeys = 100;
+
+// Whether any of the conditions names the partner's alias ("B.").
+bool NamesAlias(const QStringList &conditions, const QString &alias);
+// The condition that takes the join's place on A alone, and the statement's
+// other conditions: `partnerFilter` is a condition on the partner alone (a
+// tree filter, empty for none), `others` the conditions on A. Gives "" when
+// every key has its partner, "A.k NOT IN (...)" for a few without, or
+// "+A.k IN (SELECT B.k FROM P B WHERE partnerFilter)"; false when the join
+// must stay: another condition names the partner, or more keys than
+// kMaxOrphanKeys lack one.
+bool PartnerJoinCondition(const PartnerJoin &join, const QString &partnerFilter, const QStringList &others,
+                          QString *condition);
+// The joins of the statistics: rows of `table` (alias A) with their member
+// in QZ_CLIENT_TABLE (alias B) by CLIENT_RECORD_ID; accessory lines (A)
+// with their sale (B) by SELL_RECORD_ID.
+PartnerJoin MemberPartner(const QString &soloHead, const QString &table);
+PartnerJoin SalePartner(const QString &soloHead);
+// Whether the statement compiles on the program's connection.
+bool Prepares(const QString &sql);
+
+// The wait window of statistics work that takes longer than about half a
+// second: it shows then, and its bar moves while the database works (the
+// engine calls in between its steps) and while rows are read (Step). Gone,
+// with the cursor put back, when this goes.
+class StatsWait {
+public:
+    StatsWait();
+    ~StatsWait();
+    StatsWait(const StatsWait &) = delete;
+    StatsWait &operator=(const StatsWait &) = delete;
+    // A row was read (or another piece of work done).
+    void Step();
+    bool shown() const { return m_shown; }
+    // The wait window's caption.
+    static QString caption();
+
+private:
+    void tick();
+
+    QElapsedTimer m_clock;
+    qint64 m_lastPaint = 0;
+    int m_ticks = 0;
+    bool m_shown = false;
+    std::unique_ptr<qz::TQZThread> m_wait;
+};
 
 } // namespace records

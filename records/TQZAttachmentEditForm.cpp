@@ -48,6 +48,10 @@ TQZAttachmentEditForm::TQZAttachmentEditForm(const records::AttachmentKind &kind
 
     Button_Print->hide();
     button_Ok->hide();
+    // The data source enables the button only while editing; kinds whose
+    // button also exports or browses keep it enabled after each change.
+    if (m_kind.fileButtonAlways)
+        DS->OnStateChange = [this](TQZDataSource &) { QZDBComboEdit1->setButtonEnabled(true); };
 }
 
 TQZAttachmentEditForm::~TQZAttachmentEditForm()
@@ -73,6 +77,8 @@ void TQZAttachmentEditForm::FormCreate()
 void TQZAttachmentEditForm::FormShow()
 {
     TQZBasePopEditShowForm::FormShow();
+    if (m_kind.fileButtonAlways)
+        QZDBComboEdit1->setButtonEnabled(true);
     move(x(), 50);
     QZ3DLabel1->SetCaption(HeaderText);
     if (OpenedForAdd)
@@ -141,6 +147,10 @@ bool TQZAttachmentEditForm::recordIdTaken(const QString &recordId) const
 void TQZAttachmentEditForm::QZDBComboEdit1ButtonClick()
 {
     TQZQuery *query = EditDataSet.data();
+    if (query && query->isActive() && !query->isEditing() && m_kind.fileButtonAlways) {
+        OpenOrExport();
+        return;
+    }
     if (!query || !query->isActive() || !query->isEditing())
         return;
     const QString thing = m_kind.thing();

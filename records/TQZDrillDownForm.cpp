@@ -60,9 +60,15 @@ QPushButton *TQZDrillDownForm::AddLink(const QString &caption, const QString &ob
 
 void TQZDrillDownForm::LoadList()
 {
+    // The caller loads the list before its first showing: the columns and
+    // captions are set up first, so that the rows open under them.
+    Create();
     TitleLabel->setText(TitleText);
     Query->CloseData();
     Query->setSql(ListSQL);
+    Query->clearParams();
+    for (auto it = ListParams.cbegin(); it != ListParams.cend(); ++it)
+        Query->setParam(it.key(), it.value());
     Query->OpenData();
 }
 

@@ -2,13 +2,15 @@
 // The read-only list of the rows behind one statistics row: a title line,
 // a grid with its footer and link buttons to the windows of the current row.
 // The statistics window creates it on first use, keeps it, sets TitleText
-// and ListSQL before each showing and calls LoadList. Add, edit, delete,
+// and ListSQL with the values it binds (ListParams) before each showing
+// and calls LoadList. Add, edit, delete,
 // save, cancel, find, print and OK are hidden.
 
 #include "shell/forms/BaseForms.h"
 #include "shell/pickers/TSelectEmployeeForm.h"
 
 #include <QPointer>
+#include <QVariantMap>
 
 class QLabel;
 namespace Ui {
@@ -25,6 +27,7 @@ public:
 
     QString TitleText;
     QString ListSQL;
+    QVariantMap ListParams;                        // values ListSQL binds, by parameter name
     QString ConditionText;                         // the statistics window's condition line
     QPointer<TSelectEmployeeForm> EmployeePicker;  // not owned
     QPointer<TQZQuery> ClientFieldQuery;           // the member layout of the member card

@@ -273,6 +273,7 @@ void TQZLayoutDesignerForm::SpeedButtonClick(int button)
         QSqlQuery &q = *read;
         if (q.next()) {
             found = true;
+            editor.RowRead = true;
             editor.FieldName = q.value(QStringLiteral("FIELD_NAME")).toString();
             editor.FieldCaption = q.value(QStringLiteral("FIELD_DISPLAY_NAME")).toString();
             editor.FieldType = q.value(QStringLiteral("FIELD_TYPE")).toString();

@@ -297,9 +297,12 @@ void TQZManagerForm::ReloadList()
             chosen = qz::SelectOption4(1, c[0], c[1], c[2], c[3], QStringLiteral("排序方式选择"));
         else
             chosen = qz::SelectOption6(c[0], c[1], c[2], c[3], c[4], c[5], QStringLiteral("排序方式选择"));
-        if (chosen < 1 || chosen > SortOptions.size())
-            chosen = 1;
-        SortClause = SortOptions[chosen - 1].second;
+        if (chosen >= 1 && chosen <= SortOptions.size())
+            SortClause = SortOptions[chosen - 1].second;
+        else if (!SortDefaultClause.isEmpty())
+            SortClause = SortDefaultClause;
+        else
+            SortClause = SortOptions.first().second;
     }
     Query->CloseData();
     Query->setSql(sql + SortClause);

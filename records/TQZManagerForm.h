@@ -84,9 +84,11 @@ public:
     QString BaseSql;         // the statement up to and including its own WHERE condition
     QString CancelCondition; // matches no row: the list of a cancelled first find
     QString CancelSortClause;
-    // Captions and clauses of the sort chooser (four or six; the first is
-    // taken when the chooser is cancelled).
+    // Captions and clauses of the sort chooser (four or six). A cancelled
+    // chooser gives SortDefaultClause, or the first option's clause when
+    // that is empty.
     QList<QPair<QString, QString>> SortOptions;
+    QString SortDefaultClause;
     // Instead of SortOptions: asks for the sort clause itself (empty: none).
     std::function<QString()> AskSortClause;
     bool KeepTreeConditionOnReload = false;

@@ -59,8 +59,12 @@ namespace records {
 bool DeleteSlotRow(const QString &table, const QString &column, int slot)
 {
     try {
-        qz::ExecOrThrow(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE FIELD_NAME = ? AND FIELD_ORDER = ?"),
-                        {column, slot});
+        if (slot == 0)
+            qz::ExecOrThrow(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE FIELD_NAME = ?"), {column});
+        else
+            qz::ExecOrThrow(QStringLiteral("DELETE FROM ") + table +
+                                QStringLiteral(" WHERE FIELD_NAME = ? AND FIELD_ORDER = ?"),
+                            {column, slot});
     } catch (const std::exception &) {
         return false;
     }
@@ -72,14 +76,17 @@ int CountCaptionElsewhere(const QString &table, const QString &caption, const QS
 {
     QSqlQuery q(platform::Database::connection(qz::QZCardDatabase));
     q.prepare(QStringLiteral("SELECT COUNT(FIELD_NAME) FROM ") + table +
-              QStringLiteral(" WHERE FIELD_DISPLAY_NAME = ? AND FIELD_NAME <> ? AND NOT (FIELD_NAME = ? AND FIELD_ORDER = ?)"));
+              (slot == 0 ? QStringLiteral(" WHERE FIELD_DISPLAY_NAME = ? AND FIELD_NAME <> ? AND FIELD_NAME <> ?")
+                         : QStringLiteral(" WHERE FIELD_DISPLAY_NAME = ? AND FIELD_NAME <> ? AND NOT (FIELD_NAME = ? AND "
+                                          "FIELD_ORDER = ?)")));
     // Empty, not null: a null would make the comparisons unknown and the
     // count miss every row.
     const auto text = [](const QString &s) { return QVariant(s.isNull() ? QStringLiteral("") : s); };
     q.addBindValue(caption);
     q.addBindValue(text(column));
     q.addBindValue(text(oldColumn));
-    q.addBindValue(slot);
+    if (slot != 0)
+        q.addBindValue(slot);
     if (!q.exec() || !q.next())
         return -1;
     return q.value(0).toInt();
@@ -221,10 +228,11 @@ void TQZSlotEditorForm::okSteps()
     const QString choice = QZComboBox1->currentText().trimmed();
     const QString mode = QZComboBox2->currentText().trimmed();
     const QString table = m_kind.LayoutTable;
-    // The slot's own row is its column standing in this slot. A default
-    // column offered for an empty slot may stand in another slot; that row
-    // is not this slot's and stays.
     const int slot = int(qz::MoneyToFloat(SlotNumber));
+    // The slot's old row: the row the designer read for the slot, by its
+    // column wherever it stands. A default column offered for an empty slot
+    // may stand in another slot; that row is not this slot's and stays.
+    const int oldRowSlot = RowRead ? 0 : slot;
 
     // An empty caption clears the slot, except in the slots of the number and the note.
     if (caption.isEmpty()) {
@@ -233,7 +241,7 @@ void TQZSlotEditorForm::okSteps()
             QZEdit1->setFocus();
             return;
         }
-        if (!records::DeleteSlotRow(table, FieldName, slot)) {
+        if (!records::DeleteSlotRow(table, FieldName, oldRowSlot)) {
             qz::ShowWarningMessage(kSaveError);
             return;
         }
@@ -275,8 +283,8 @@ void TQZSlotEditorForm::okSteps()
     const QString column = ColumnOfChoice(choice);
 
     // Another column's row with this caption; the chosen column's own row and
-    // the slot's old row (its column in this slot) do not count.
-    const int taken = records::CountCaptionElsewhere(table, caption, column, FieldName, slot);
+    // the slot's old row do not count.
+    const int taken = records::CountCaptionElsewhere(table, caption, column, FieldName, oldRowSlot);
     if (taken < 0) {
         qz::ShowWarningMessage(kOpenError);
         return;
@@ -312,7 +320,7 @@ void TQZSlotEditorForm::okSteps()
     // or failed write leaves the slot as it was.
     const QVariantList values{caption, entry.FieldType, entry.FieldWidth, entry.DisplayWidth,
                               findType, orderType,       slot,              column};
-    if (!records::WriteSlotRow(table, FieldName, slot, found, values)) {
+    if (!records::WriteSlotRow(table, FieldName, oldRowSlot, found, values)) {
         qz::ShowWarningMessage(kSaveError);
         return;
     }

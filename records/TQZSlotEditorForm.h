@@ -36,6 +36,11 @@ public:
     // written ("未定义" and empty values after a clearing).
     QString FieldName, FieldCaption, FieldType, FindType, FieldWidth, DisplayWidth;
     QString SlotNumber; // "1" .. "21"
+    // Set by the designer when FieldName's row is the row it read for the
+    // slot (a fixed button reads its column's row wherever it stands): that
+    // row is the slot's old row. Otherwise (a slot default offered for an
+    // empty slot) only a row of FieldName standing in this slot is.
+    bool RowRead = false;
 
     qz::TQZEdit *QZEdit1;          // caption
     qz::TQZComboBox *QZComboBox1;  // column choice
@@ -81,18 +86,20 @@ namespace records {
 
 // The reads and writes of a slot editor's OK in a layout table (the member
 // layout's editor uses them too).
-// Deletes the slot's own row: `column` standing in `slot`. False when it fails.
+// A slot's old row is the row of its column: in `slot` only, or wherever it
+// stands when `slot` is 0.
+// Deletes the slot's old row (`column`, `slot`). False when it fails.
 bool DeleteSlotRow(const QString &table, const QString &column, int slot);
 // The rows that carry `caption` for another column; the chosen column's own
-// row and the slot's old row (`oldColumn` in `slot`) do not count. -1 when
-// the read fails.
+// row and the slot's old row (`oldColumn`, `slot`) do not count. -1 when the
+// read fails.
 int CountCaptionElsewhere(const QString &table, const QString &caption, const QString &column,
                           const QString &oldColumn, int slot);
 // The chosen column's row, when it has one (`found`, its slot and caption).
 // False when the read fails.
 bool ReadColumnRow(const QString &table, const QString &column, bool &found, QString &order, QString &caption);
-// Writes a slot's row in one transaction: the slot's old row (`oldColumn`
-// in `slot`) goes when another column takes the slot, the column's row is
+// Writes a slot's row in one transaction: the slot's old row (`oldColumn`,
+// `slot`) goes when another column takes the slot, the column's row is
 // updated when it was found, else inserted. `values`: caption, type, width,
 // display width, find type, sort flag, slot, column. False, with nothing
 // written, when the old row cannot be deleted; a failing write throws.

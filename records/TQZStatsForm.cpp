@@ -360,11 +360,31 @@ void TQZStatsForm::RunStatistics()
     RunGrouping(index);
 }
 
+QString TQZStatsForm::StreamedStatementOf(int index) const
+{
+    const StatsGrouping &g = Groupings[index];
+    // A tree filter on the partner (the member's region) goes with it.
+    const bool onPartner = NamesAlias({TreeFilter}, g.partner.partnerAlias);
+    const QString partnerFilter = onPartner ? TreeFilter : QString();
+    const QString ownFilter = onPartner ? QString() : TreeFilter;
+    QString instead;
+    if (!PartnerJoinCondition(g.partner, partnerFilter, {ownFilter, FindCondition}, &instead))
+        return StatementOf(index);
+    QString sql = g.partner.soloHead;
+    const QString where = JoinConditions({ownFilter, FindCondition, instead});
+    if (!where.isEmpty())
+        sql += QStringLiteral("  WHERE  ") + where;
+    sql += g.groupBy + g.order;
+    // A condition on a column only the partner has stays with the join.
+    return Prepares(sql) ? sql : StatementOf(index);
+}
+
 void TQZStatsForm::RunGrouping(int index)
 {
     StatsGrouping &g = Groupings[index];
+    StatsWait wait;
     g.query->CloseData();
-    g.query->setSql(StatementOf(index));
+    g.query->setSql(StreamedStatementOf(index));
     g.query->OpenData();
     if (!g.readAtOnce)
         return;
@@ -372,9 +392,11 @@ void TQZStatsForm::RunGrouping(int index)
     // the rows read instead of having the database group everything a
     // second time. Larger results keep their footers summed by the database.
     constexpr int kReadAtOnce = 5000;
-    while (g.query->isActive() && !g.query->allFetched() && g.query->fetchedCount() < kReadAtOnce)
+    while (g.query->isActive() && !g.query->allFetched() && g.query->fetchedCount() < kReadAtOnce) {
         if (g.query->fetchMore(kReadAtOnce - g.query->fetchedCount()) <= 0)
             break;
+        wait.Step();
+    }
 }
 
 void TQZStatsForm::GroupingClick(int index)
@@ -408,6 +430,7 @@ void TQZStatsForm::button_findClick()
         g.order.clear();
         AskOrder(index);
         break;
+    case FindAsk::ClearOnly: g.order.clear(); break;
     }
     g.query->CloseData();
     RunStatistics();
@@ -578,7 +601,7 @@ int TQZStatsForm::PreviewReport(int index)
             text = qz::FormatMoney(g.excelTotalsCode, false, m_totals.value(field));
         form->ExcelFooterFields.append({text, {}, {}});
     }
-    form->show();
+    form->ShowModally();
     return pages;
 }
 

@@ -14,6 +14,7 @@
 // the virtual steps; everything else is shared.
 
 #include "core/Descriptors.h"
+#include "records/StatsSupport.h"
 #include "shell/forms/BaseForms.h"
 
 #include <QList>
@@ -73,7 +74,8 @@ struct ReportColumn {
 
 // When a grouping's sort order is asked at a find.
 // ClearAndAsk: the order is cleared first, so a cancelled question leaves none.
-enum class FindAsk { Always, WhileNone, AlwaysWithMoneyRight, ClearAndAsk };
+// ClearOnly: the order is cleared and the grouping's computation asks.
+enum class FindAsk { Always, WhileNone, AlwaysWithMoneyRight, ClearAndAsk, ClearOnly };
 
 struct StatsGrouping {
     QRadioButton *radio = nullptr;
@@ -95,6 +97,9 @@ struct StatsGrouping {
     QString conditionLine;
     // Read a result of few rows whole at once (footers from the rows read).
     bool readAtOnce = true;
+    // When the head's join only keeps the rows whose member (or sale)
+    // exists: the same grouping over the summed table alone.
+    PartnerJoin partner;
 
     // The report.
     QString reportName;    // "RepSumMoney"
@@ -172,6 +177,9 @@ public:
     QString BaseCondition() const;
     // The statement a grouping runs under the current filter and condition.
     QString StatementOf(int index) const;
+    // The statement the window opens for it: the same rows in the same
+    // order, read without the join while no condition needs it.
+    QString StreamedStatementOf(int index) const;
     // The condition line's text.
     QString ConditionLine() const;
     // The condition line a drill-down list shows: empty while it holds no

@@ -337,8 +337,8 @@ void TQZExcel::ExportToExcel(const reports::TExcelFieldArray &fields, const repo
         return;
     else
         opened = QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    // Without a spreadsheet program the workbook is still there: say where.
+    // Without a spreadsheet program the workbook is still written: say where
+    // (the export did not fail, so nothing asks for a program to be installed).
     if (!opened)
-        warn(QStringLiteral("必须安装Microsoft Excel才能将数据导出到Excel中 ") + QLatin1Char('\n')
-             + QStringLiteral("数据已经导出到文件：") + QDir::toNativeSeparators(path));
+        warn(QStringLiteral("数据已经导出到文件：") + QDir::toNativeSeparators(path));
 }

@@ -139,7 +139,7 @@ QString pageNumberText(const QString &text, int page, int pageCount)
         return QStringLiteral("第 %1/%2 页").arg(page).arg(pageCount);
     if (upper == QLatin1String("`PAGENUM-"))
         return QStringLiteral("第 %1-%2 页").arg(pageCount).arg(page);
-    return {};
+    return text;
 }
 
 SumResult evaluateSum(const QString &text, const std::array<double, 41> &columns)

@@ -45,8 +45,8 @@ bool isPageText(const QString &text);
 bool isTotalText(const QString &text);
 bool isPageSumText(const QString &text);
 bool isSerialText(const QString &text);
-// "第 N 页", "第 N/M 页", "第 M-N 页" for the three page-number texts; a null
-// string for any other text.
+// "第 N 页", "第 N/M 页", "第 M-N 页" for the three page-number texts; any
+// other text (another "`PAGENUM..." too) is kept as written.
 QString pageNumberText(const QString &text, int page, int pageCount);
 
 // Evaluates the expression between "(" and the first ")" of a sum text

@@ -15,6 +15,7 @@ const records::AttachmentKind &saleFileKind()
         k.gridKey = QStringLiteral("SelectClientEndproductFileForm");
         k.gridTable = QStringLiteral("SYS_SELECT_ENDPRODUCT_FILE_TABLE");
         k.emptyEditMessage = QStringLiteral("没有产品电子文档资料");
+        k.fileButtonAlways = true;
         return k;
     }();
     return kind;

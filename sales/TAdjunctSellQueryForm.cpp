@@ -69,15 +69,6 @@ void TAdjunctSellQueryForm::FormCreate()
     KeepGridLayouts(QStringLiteral("AdjunctSellQueryForm"), {QStringLiteral("SYS_CLIENT_SELL_DBGRID_SUM1_TABLE")});
 }
 
-void TAdjunctSellQueryForm::FormShow()
-{
-    // The sale card and the documents reached from here add documents by the
-    // sale windows' edit right, not by this read-only program's rights.
-    QZChild->LoadUserRights(QStringLiteral("会员服务管理"), QStringLiteral("产品销售资料管理"), SaleRights,
-                            qz::CurrentUserId);
-    records::TQZStatsForm::FormShow();
-}
-
 void TAdjunctSellQueryForm::FindFormDialogPopupWindow(QString &value, QString &id, QString &fieldName)
 {
     m_pickers.answer(value, id, fieldName, QStringLiteral("B"));
@@ -89,7 +80,8 @@ void TAdjunctSellQueryForm::SpeedButton4Click()
         qz::ShowWarningMessage(QStringLiteral("没有产品配件销售记录"));
         return;
     }
-    sales::OpenLineSaleCard(this, Query, SaleRights, m_pickers.employees());
+    // The sale card gets this window's eight rights.
+    sales::OpenLineSaleCard(this, Query, Rights, m_pickers.employees());
 }
 
 void TAdjunctSellQueryForm::SpeedButton2Click()
@@ -98,7 +90,8 @@ void TAdjunctSellQueryForm::SpeedButton2Click()
         qz::ShowWarningMessage(QStringLiteral("没有会员购买产品配件记录,不能有相关电子文档"));
         return;
     }
-    sales::OpenLineDocuments(this, Query, SaleRights.Edit);
+    // This window's edit right becomes the document list's add right.
+    sales::OpenLineDocuments(this, Query, Rights.Edit);
 }
 
 void TAdjunctSellQueryForm::SpeedButton3Click()

@@ -13,11 +13,8 @@ public:
     explicit TAdjunctSellQueryForm(QWidget *owner = nullptr);
 
     qz::TFieldsDataArrayPtr FindFields;
-    // The rights of "产品销售资料管理": the sale card's and the documents' add right.
-    TUserRights SaleRights;
 
     void FormCreate() override;
-    void FormShow() override;
     void button_printClick() override;
     void FindFormDialogPopupWindow(QString &value, QString &id, QString &fieldName) override;
     void SpeedButton4Click() override;

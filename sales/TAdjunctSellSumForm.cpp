@@ -32,6 +32,9 @@ namespace {
 const QString kSumHead = QStringLiteral(
     "SELECT A.ADJUNCT_TYPE_ID,SUM(A.ADJUNCT_NUMBER) AS ADJUNCT_NUMBER,SUM(A.ADJUNCT_SELL_MONEY) AS ADJUNCT_SELL_MONEY "
     "FROM QZ_CLIENT_BUY_ADJUNCT_TABLE A,QZ_CLIENT_BUY_TABLE B WHERE A.SELL_RECORD_ID = B.SELL_RECORD_ID AND ");
+const QString kAloneHead = QStringLiteral(
+    "SELECT A.ADJUNCT_TYPE_ID,SUM(A.ADJUNCT_NUMBER) AS ADJUNCT_NUMBER,SUM(A.ADJUNCT_SELL_MONEY) AS ADJUNCT_SELL_MONEY "
+    "FROM QZ_CLIENT_BUY_ADJUNCT_TABLE A WHERE ");
 // The in-memory totals start from a result of their columns without rows.
 const QString kEmptyTypeSums = QStringLiteral(
     "SELECT '' AS ADJUNCT_TYPE_ID,0.0 AS ADJUNCT_NUMBER,0.0 AS ADJUNCT_SELL_MONEY WHERE 0");
@@ -68,13 +71,15 @@ TAdjunctSellSumForm::TAdjunctSellSumForm(QWidget *owner) : records::TQZStatsForm
     QyTypeSum = new TQZQuery(this);
     QyTypeSum->setObjectName(QStringLiteral("QyTypeSum"));
     QyTypeSum->setCachedUpdates(true);
+    // The field order is the grid's default column order: the type's name
+    // first (its id is hidden), then quantity and money.
     QyTypeSum->addField(QStringLiteral("ADJUNCT_TYPE_ID"), platform::FieldType::String, 16);
-    QyTypeSum->addField(QStringLiteral("ADJUNCT_NUMBER"), platform::FieldType::Float);
-    QyTypeSum->addField(QStringLiteral("ADJUNCT_SELL_MONEY"), platform::FieldType::Float);
     platform::Field *typeName = QyTypeSum->addField(QStringLiteral("ADJUNCT_TYPE_NAME"), platform::FieldType::String, 20,
                                                     platform::FieldKind::Lookup);
     typeName->setLookup(QyAdjunctType, QStringLiteral("ADJUNCT_TYPE_ID"), QStringLiteral("ADJUNCT_TYPE_ID"),
                         QStringLiteral("ADJUNCT_TYPE_NAME"));
+    QyTypeSum->addField(QStringLiteral("ADJUNCT_NUMBER"), platform::FieldType::Float);
+    QyTypeSum->addField(QStringLiteral("ADJUNCT_SELL_MONEY"), platform::FieldType::Float);
     QZThread1 = new qz::TQZThread(this);
 }
 
@@ -99,6 +104,9 @@ void TAdjunctSellSumForm::FormCreate()
                                  "A.SELL_RECORD_ID = B.SELL_RECORD_ID ");
     byName.joiner = QStringLiteral("  AND  ");
     byName.groupBy = QStringLiteral(" GROUP BY A.ADJUNCT_NAME ");
+    byName.partner = records::SalePartner(QStringLiteral("SELECT A.ADJUNCT_NAME,SUM(A.ADJUNCT_NUMBER) AS ADJUNCT_NUMBER,"
+                                                         "SUM(A.ADJUNCT_SELL_MONEY) AS ADJUNCT_SELL_MONEY FROM "
+                                                         "QZ_CLIENT_BUY_ADJUNCT_TABLE A"));
     byName.fields = qz::newFieldsDataArray();
     qz::TFieldsData name = Column(QStringLiteral("ADJUNCT_NAME"), QStringLiteral("配件名称"), "C", QStringLiteral("合计:"));
     name.Required = true;
@@ -108,7 +116,10 @@ void TAdjunctSellSumForm::FormCreate()
                     {QStringLiteral("按销售金额排序"), QStringLiteral(" ORDER BY ADJUNCT_SELL_MONEY DESC,ADJUNCT_NUMBER DESC,A.ADJUNCT_NAME ")},
                     {QStringLiteral("按配件名称排序"), QStringLiteral(" ORDER BY A.ADJUNCT_NAME,ADJUNCT_NUMBER DESC,ADJUNCT_SELL_MONEY DESC ")}};
     byName.query = Query;
-    byName.askAtFind = records::FindAsk::ClearAndAsk;
+    // The order is asked by each computation of the name totals while none
+    // is set, so a cancelled question comes again at the next one.
+    byName.askOnSwitch = false;
+    byName.askAtFind = records::FindAsk::ClearOnly;
 
     Groupings = {byType, byName};
     records::TQZStatsForm::FormCreate();
@@ -139,18 +150,28 @@ void TAdjunctSellSumForm::OpenCancelled()
 
 void TAdjunctSellSumForm::RunGrouping(int index)
 {
-    if (index == 0)
+    if (index == 0) {
         BuildTypeSums();
-    else
-        records::TQZStatsForm::RunGrouping(index);
+        return;
+    }
+    if (Groupings[index].order.isEmpty())
+        AskOrder(index);
+    records::TQZStatsForm::RunGrouping(index);
 }
 
-void TAdjunctSellSumForm::appendSums(const QString &typeCondition, int bar)
+void TAdjunctSellSumForm::appendSums(const QString &typeCondition, int bar, const QString *withoutJoin)
 {
     QString sql = kSumHead + typeCondition;
     if (!FindCondition.isEmpty())
         sql += QStringLiteral(" AND ") + FindCondition;
     sql += QStringLiteral(" GROUP BY A.ADJUNCT_TYPE_ID ");
+    if (withoutJoin) {
+        // The same rows from the lines alone (records::PartnerJoin).
+        const QString alone = kAloneHead + records::JoinConditions({typeCondition, FindCondition, *withoutJoin}) +
+                              QStringLiteral(" GROUP BY A.ADJUNCT_TYPE_ID ");
+        if (records::Prepares(alone))
+            sql = alone;
+    }
     struct Row {
         QString id, number, money;
     };
@@ -200,8 +221,14 @@ void TAdjunctSellSumForm::BuildTypeSums()
         }
     } finally{this};
     try {
+        // While the find condition leaves the sale alone, the sums come from
+        // the lines without looking up each line's sale.
+        QString instead;
+        const bool alone =
+            records::PartnerJoinCondition(records::SalePartner(kAloneHead), QString(), {FindCondition}, &instead);
+        const QString *withoutJoin = alone ? &instead : nullptr;
         // The node's own lines, then each child's subtree in tree order.
-        appendSums(QStringLiteral("A.ADJUNCT_TYPE_ID = ") + qz::quoted(SelectedID), 1);
+        appendSums(QStringLiteral("A.ADJUNCT_TYPE_ID = ") + qz::quoted(SelectedID), 1, withoutJoin);
         QStringList children;
         {
             auto q = qz::OpenQueryFor(qz::QZCardDatabase,
@@ -219,7 +246,7 @@ void TAdjunctSellSumForm::BuildTypeSums()
             QZThread1->SetBar1Position(++k);
             QZThread1->SetBar2Max(int(children.size()));
             QZThread1->setProgressBar2(true);
-            appendSums(subtreeOf(child), 2);
+            appendSums(subtreeOf(child), 2, withoutJoin);
         }
     } catch (...) {
         qz::ForceFocusWindow(this);
@@ -243,16 +270,20 @@ void TAdjunctSellSumForm::SpeedButton4Click()
     TShowClientAdjunctForm list(this);
     list.ClientFieldQuery = QyClientFieldName;
     QString condition;
+    QVariantMap values;
     if (index == 0) {
         condition = records::JoinConditions(
-            {FindCondition, QStringLiteral("A.ADJUNCT_TYPE_ID = ") + qz::quoted(rows->fieldByName(QStringLiteral("ADJUNCT_TYPE_ID"))->text())});
+            {FindCondition, records::BoundEquals(QStringLiteral("A.ADJUNCT_TYPE_ID"),
+                                                 rows->fieldByName(QStringLiteral("ADJUNCT_TYPE_ID"))->text(), values)});
         list.TitleText = QStringLiteral("配件类别:") + rows->fieldByName(QStringLiteral("ADJUNCT_TYPE_NAME"))->text();
         list.EmployeePicker = m_pickers.employees();
     } else {
         const QString name = rows->fieldByName(QStringLiteral("ADJUNCT_NAME"))->text();
-        condition = records::JoinConditions({TreeFilter, FindCondition, QStringLiteral(" A.ADJUNCT_NAME = ") + qz::quoted(name)});
+        condition = records::JoinConditions(
+            {TreeFilter, FindCondition, records::BoundEquals(QStringLiteral("A.ADJUNCT_NAME"), name, values)});
         list.TitleText = QStringLiteral("配件名称:") + name;
     }
+    list.ListParams = values;
     list.LinesSQL = sales::kAdjunctLinesHead + QStringLiteral("AND ") + condition +
                     QStringLiteral(" ORDER BY B.SELL_DATE,A.SELL_RECORD_ID");
     list.LoadLines();

@@ -38,7 +38,9 @@ protected:
 
 private:
     void openTypeSums();
-    void appendSums(const QString &typeCondition, int bar);
+    // `withoutJoin`: the condition that stands for the join with the sale
+    // (records::PartnerJoin), null while the join must stay.
+    void appendSums(const QString &typeCondition, int bar, const QString *withoutJoin = nullptr);
 
     sales::SaleStatsPickers m_pickers;
 };

@@ -69,6 +69,7 @@ TClientEndproductForm::TClientEndproductForm(QWidget *owner) : TQZManagerForm(ow
         {QStringLiteral("按实售金额排序"), QStringLiteral(" ORDER BY A.ENDPRODUCT_REAL_MONEY,A.SELL_DATE")},
         {QStringLiteral("按未付金额排序"), QStringLiteral(" ORDER BY A.ENDPRODUCT_OWE_MONEY,A.SELL_DATE")},
         {QStringLiteral("按已付金额排序"), QStringLiteral(" ORDER BY A.ENDPRODUCT_PAY_MONEY,A.SELL_DATE")}};
+    SortDefaultClause = QStringLiteral(" ORDER BY A.SELL_DATE,A.SELL_ID");
     UseRegionTree(QStringLiteral("B"));
     FindFormDialog->setCaption(QStringLiteral("产品销售资料"));
 

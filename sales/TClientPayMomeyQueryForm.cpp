@@ -27,6 +27,8 @@ namespace {
 
 const QString kJoin = QStringLiteral(" FROM QZ_CLIENT_PAY_MONEY_TABLE A,QZ_CLIENT_TABLE B WHERE A.CLIENT_RECORD_ID = B.CLIENT_RECORD_ID");
 const QString kSum = QStringLiteral("SUM(A.PAY_MONEY_NUMBER) AS PAY_MONEY_NUMBER");
+const QString kPayments = QStringLiteral("QZ_CLIENT_PAY_MONEY_TABLE");
+const QString kAlone = QStringLiteral(" FROM QZ_CLIENT_PAY_MONEY_TABLE A");
 
 } // namespace
 
@@ -98,6 +100,9 @@ void TClientPayMomeyQueryForm::FormCreate()
     date.head = QStringLiteral("SELECT A.PAY_MONEY_DATE,COUNT(A.PAY_MONEY_DATE) AS PAY_COUNT,") + kSum + kJoin;
     date.joiner = QStringLiteral("  AND  ");
     date.groupBy = QStringLiteral(" GROUP BY A.PAY_MONEY_DATE ");
+    date.partner = records::MemberPartner(QStringLiteral("SELECT A.PAY_MONEY_DATE,COUNT(A.PAY_MONEY_DATE) AS PAY_COUNT,") +
+                                              kSum + kAlone,
+                                          kPayments);
     date.fields = qz::newFieldsDataArray();
     *date.fields << Column(QStringLiteral("PAY_MONEY_DATE"), QStringLiteral("付款日期"), "C", QStringLiteral("合计:"))
                  << Column(QStringLiteral("PAY_COUNT"), QStringLiteral("付款次数"), "N", QStringLiteral("@Sum"))
@@ -123,6 +128,8 @@ void TClientPayMomeyQueryForm::FormCreate()
     collector.head = QStringLiteral("SELECT A.PAY_EMPLOYEE_NAME,COUNT(*) AS PAY_COUNT,") + kSum + kJoin;
     collector.joiner = QStringLiteral("  AND  ");
     collector.groupBy = QStringLiteral(" GROUP BY A.PAY_EMPLOYEE_NAME ");
+    collector.partner =
+        records::MemberPartner(QStringLiteral("SELECT A.PAY_EMPLOYEE_NAME,COUNT(*) AS PAY_COUNT,") + kSum + kAlone, kPayments);
     collector.fields = qz::newFieldsDataArray();
     *collector.fields << Column(QStringLiteral("PAY_EMPLOYEE_NAME"), QStringLiteral("收款人员"), "C", QStringLiteral("合计:"))
                       << Column(QStringLiteral("PAY_COUNT"), QStringLiteral("付款次数"), "N", QStringLiteral("@Sum"))
@@ -204,22 +211,24 @@ void TClientPayMomeyQueryForm::SpeedButton4Click()
     TQZQuery *rows = Groupings[index].query;
     auto text = [rows](const char *field) { return rows->fieldByName(QString::fromLatin1(field))->text(); };
     QString row, title;
+    QVariantMap values;
     if (index == 0) {
         // Dates are compared in their stored form.
         const QVariant v = rows->fieldValue(QStringLiteral("PAY_MONEY_DATE"));
         const QString stored = v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate) : v.toString().left(10);
-        row = QStringLiteral("A.PAY_MONEY_DATE = ") + qz::quoted(stored);
+        row = records::BoundEquals(QStringLiteral("A.PAY_MONEY_DATE"), stored, values);
         title = QStringLiteral("收款日期:") + text("PAY_MONEY_DATE");
     } else if (index == 1) {
-        row = records::TextEquals(QStringLiteral("A.PAY_EMPLOYEE_NAME"), text("PAY_EMPLOYEE_NAME"));
+        row = records::TextEquals(QStringLiteral("A.PAY_EMPLOYEE_NAME"), text("PAY_EMPLOYEE_NAME"), values);
         title = QStringLiteral("收款人员:") + text("PAY_EMPLOYEE_NAME");
     } else {
-        row = QStringLiteral("B.CLIENT_ID = ") + qz::quoted(text("CLIENT_ID")) + QStringLiteral(" AND B.CLIENT_NAME = ") +
-              qz::quoted(text("CLIENT_NAME"));
+        row = records::BoundEquals(QStringLiteral("B.CLIENT_ID"), text("CLIENT_ID"), values) + QStringLiteral(" AND ")
+              + records::BoundEquals(QStringLiteral("B.CLIENT_NAME"), text("CLIENT_NAME"), values);
         title = QStringLiteral("会员编号:") + text("CLIENT_ID") + QStringLiteral("  ") + QStringLiteral("会员名称:") +
                 text("CLIENT_NAME");
     }
     ShowList->TitleText = title;
+    ShowList->ListParams = values;
     ShowList->ListSQL = QStringLiteral("SELECT A.*,B.CLIENT_ID,B.CLIENT_NAME FROM QZ_CLIENT_PAY_MONEY_TABLE A,QZ_CLIENT_TABLE B "
                                        "WHERE A.CLIENT_RECORD_ID = B.CLIENT_RECORD_ID AND ") +
                         records::JoinConditions({BaseCondition(), row}) +

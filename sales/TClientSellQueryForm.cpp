@@ -257,21 +257,23 @@ void TClientSellQueryForm::SpeedButton4Click()
     TQZQuery *rows = Groupings[index].query;
     auto text = [rows](const char *field) { return rows->fieldByName(QString::fromLatin1(field))->text(); };
     QString row, title, head = QStringLiteral("SELECT A.* FROM QZ_CLIENT_BUY_TABLE A WHERE ");
+    QVariantMap values;
     if (index == 0) {
-        row = records::TextEquals(QStringLiteral("A.ENDPRODUCT_NAME"), text("ENDPRODUCT_NAME"));
+        row = records::TextEquals(QStringLiteral("A.ENDPRODUCT_NAME"), text("ENDPRODUCT_NAME"), values);
         title = QStringLiteral("产品名称:") + text("ENDPRODUCT_NAME");
     } else if (index == 1) {
-        row = records::TextEquals(QStringLiteral("A.SELL_EMPLOYEE_NAME"), text("SELL_EMPLOYEE_NAME"));
+        row = records::TextEquals(QStringLiteral("A.SELL_EMPLOYEE_NAME"), text("SELL_EMPLOYEE_NAME"), values);
         title = QStringLiteral("销售人员:") + text("SELL_EMPLOYEE_NAME");
     } else {
-        row = QStringLiteral("B.CLIENT_ID = ") + qz::quoted(text("CLIENT_ID")) + QStringLiteral(" AND B.CLIENT_NAME = ") +
-              qz::quoted(text("CLIENT_NAME"));
+        row = records::BoundEquals(QStringLiteral("B.CLIENT_ID"), text("CLIENT_ID"), values) + QStringLiteral(" AND ")
+              + records::BoundEquals(QStringLiteral("B.CLIENT_NAME"), text("CLIENT_NAME"), values);
         title = QStringLiteral("会员编号:") + text("CLIENT_ID") + QStringLiteral("  ") + QStringLiteral("会员名称:") +
                 text("CLIENT_NAME");
         head = QStringLiteral("SELECT A.* FROM QZ_CLIENT_BUY_TABLE A,QZ_CLIENT_TABLE B WHERE A.CLIENT_RECORD_ID = "
                               "B.CLIENT_RECORD_ID AND ");
     }
     ShowList->TitleText = title;
+    ShowList->ListParams = values;
     ShowList->ListSQL = head + records::JoinConditions({BaseCondition(), row}) +
                         QStringLiteral(" ORDER BY A.SELL_DATE,A.SELL_RECORD_ID");
     ShowList->LoadList();

@@ -358,6 +358,12 @@ void TSaleEditPanel::QZDBComboEdit4ButtonClick()
     QZDBComboEdit11->setFocus();
 }
 
+void TSaleEditPanel::UseDialogLinkCaptions()
+{
+    ButtonPayment->setText(QStringLiteral("收款记录"));
+    ButtonAdjunct->setText(QStringLiteral("配件资料"));
+}
+
 void TSaleEditPanel::QZDBComboEdit11ButtonClick()
 {
     if (!Rights.Currency)
@@ -369,7 +375,7 @@ void TSaleEditPanel::QZDBComboEdit12ButtonClick()
 {
     if (!editing() || !EmployeePicker)
         return;
-    EmployeePicker->NodeOnly = false;
+    EmployeePicker->NodeOnly = EmployeeNodeOnly;
     if (platform::DialogPresenter::current().execDialog(EmployeePicker) != QDialog::Accepted)
         return;
     TQZQuery *list = EmployeePicker->Query_Select;

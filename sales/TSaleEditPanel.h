@@ -72,6 +72,7 @@ public:
     // ---- Set by the window ------------------------------------------------------------
     TUserRights Rights;
     TSelectEmployeeForm *EmployeePicker = nullptr;        // shared, not owned
+    bool EmployeeNodeOnly = false; // the seller picker's OK needs a department node, not an employee row
     TSelectEndproductTypeForm *EndproductTypePicker = nullptr; // the window's; created here when missing
     QPointer<TQZQuery> PaymentClientQuery;                // member data set handed to the payments
     platform::UpdateSql *FullSql = nullptr;
@@ -90,6 +91,10 @@ public:
     sales::SaleMoneyRules &moneyRules() { return *m_rules; }
     TQZQuery *Sale() const { return m_sale; }
     TSelectClientSellMneyEditForm *PaymentDialog() const { return m_paymentDialog; }
+
+    // The sale dialogs caption the payment and accessory links "收款记录" and
+    // "配件资料"; the purchases window keeps "录入收款记录" and "录入配件资料".
+    void UseDialogLinkCaptions();
 
     // Enables the link buttons by state and the cost-price button by the money right.
     void stateChanged();

@@ -54,6 +54,7 @@ TSelectClientEndproductNameEditForm::TSelectClientEndproductNameEditForm(QWidget
     LabelClientName = m_ui->LabelClientName;
     Panel = new TSaleEditPanel(m_ui->PanelSlot);
     m_ui->PanelSlot->layout()->addWidget(Panel);
+    Panel->UseDialogLinkCaptions();
     button_Ok->setText(QStringLiteral("审核[F3]"));
     for (QPushButton *b : {Button_Print, button1_first, button1_prior, button1_next, button1_last})
         b->setVisible(false);
@@ -127,6 +128,7 @@ TSelectClientEndproductNameEditForm::TSelectClientEndproductNameEditForm(QWidget
     Panel->Attach(QyEndproduct, DS, sales::SaleMoneyRules::PriceRule::PriceFocusOnly);
     Panel->FullSql = full;
     Panel->MemberText = [this](const char *column) { return memberText(column); };
+    Panel->EmployeeNodeOnly = true;
     DS->OnStateChange = [this](TQZDataSource &) {
         Panel->Rights = Rights;
         Panel->AdjunctRights = TUserRights{}; // the lines are only shown
@@ -178,8 +180,7 @@ void TSelectClientEndproductNameEditForm::FormShow()
     LabelNameCaption->setText(qz::ClientNameCaption);
     LabelClientID->setText(ClientID);
     LabelClientName->setText(ClientName);
-    if (!qz::SaleWithAdjuncts)
-        Panel->ButtonAdjunct->setVisible(false);
+    // The accessory button stays whatever "产品销售带配件资料" says.
     DS->OnStateChange(*DS);
 }
 
@@ -221,11 +222,17 @@ bool EnterSaleForMember(QWidget *owner, TQZQuery *memberList, TSelectEmployeeFor
     TSelectClientEndproductNameEditForm dialog(owner);
     // The member list moves to the member when it lists it; otherwise it
     // stays on its row and the dialog writes the totals by statement only.
+    // Its controls stay suspended until the sale dialog has closed.
     TQZQuery *listed = nullptr;
+    TQZQuery *suspended = nullptr;
+    const auto resume = qScopeGuard([&suspended] {
+        if (suspended)
+            suspended->enableControls();
+    });
     if (memberList && memberList->isActive() && !memberList->isEmpty()) {
         const auto mark = memberList->bookmark();
         memberList->disableControls();
-        const auto enable = qScopeGuard([memberList] { memberList->enableControls(); });
+        suspended = memberList;
         if (memberList->locate(QStringLiteral("CLIENT_RECORD_ID"), finder.ClientRecordID))
             listed = memberList;
         else if (memberList->bookmarkValid(mark))

@@ -221,6 +221,12 @@ void TSelectClientSellEndProductForm::FormCreate()
     Query->SetSqlType(qz::CurrentSqlType);
     Query->SetActiveStatus(true);
     Query->SetStatusEditValue(sales::kUnverified);
+    // With the catalogue check an empty name is asked for as a missing
+    // value, not reported as a product the catalogue lacks.
+    if (qz::UseProductStock)
+        for (qz::TFieldsData &d : *m_fields)
+            if (d.FieldName == QLatin1String("ENDPRODUCT_NAME"))
+                d.Required = true;
     Query->SetFieldsData(m_fields);
     auto checks = sales::SaleChecks();
     if (qz::UseProductStock) {
@@ -509,7 +515,7 @@ int TSelectClientSellEndProductForm::PreviewReport()
         footer.push_back({text, {}, {}});
     }
     form->ExcelFooterFields = footer;
-    form->show();
+    form->ShowModally();
     return pages;
 }
 

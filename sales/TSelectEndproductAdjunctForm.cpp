@@ -85,9 +85,19 @@ TSelectEndproductAdjunctForm::TSelectEndproductAdjunctForm(QWidget *owner)
 
     m_fields = sales::SaleAdjunctLineFields();
 
-    connect(QZDBEdit2, &QLineEdit::textChanged, this, [this] { qz::guarded(this, [this] { m_rules.quantityChanged(); }); });
-    connect(QZDBEdit5, &QLineEdit::textChanged, this, [this] { qz::guarded(this, [this] { m_rules.priceChanged(); }); });
-    connect(QZDBEdit4, &QLineEdit::textChanged, this, [this] { qz::guarded(this, [this] { m_rules.moneyChanged(); }); });
+    // The rules read the fields: typed input is written into its field
+    // first, so the money follows the text just typed, not the one before.
+    auto onChange = [this](qz::TQZDBEdit *edit, void (sales::AdjunctMoneyRules::*rule)()) {
+        connect(edit, &QLineEdit::textChanged, this, [this, edit, rule] {
+            qz::guarded(this, [&] {
+                edit->writeBack();
+                (m_rules.*rule)();
+            });
+        });
+    };
+    onChange(QZDBEdit2, &sales::AdjunctMoneyRules::quantityChanged);
+    onChange(QZDBEdit5, &sales::AdjunctMoneyRules::priceChanged);
+    onChange(QZDBEdit4, &sales::AdjunctMoneyRules::moneyChanged);
     connect(QZDBComboEdit29, &qz::TQZDBComboEdit::buttonClicked, this,
             [this] { qz::guarded(this, [this] { QZDBComboEdit29ButtonClick(); }); });
     QZDBComboEdit29->OnSelect = [this](bool &keep) { QZDBComboEdit29Select(keep); };

@@ -38,6 +38,7 @@ TShowClientEndproductNameEditForm::TShowClientEndproductNameEditForm(QWidget *ow
     Panel3 = m_ui->Panel3;
     Panel = new TSaleEditPanel(m_ui->PanelSlot);
     m_ui->PanelSlot->layout()->addWidget(Panel);
+    Panel->UseDialogLinkCaptions();
     Button_Client = new QPushButton(QStringLiteral("购买产品会员资料"), Panel->LinkPanel);
     Button_Client->setObjectName(QStringLiteral("Button_Client"));
     Panel->LinkPanel->layout()->addWidget(Button_Client);
@@ -106,6 +107,7 @@ void TShowClientEndproductNameEditForm::FormShow()
     // The payments of the sale write the member by statement: no member data set.
     Panel->PaymentClientQuery = nullptr;
     Panel->MemberText = [this](const char *column) { return rowText(column); };
+    Panel->EmployeeNodeOnly = true;
     TQZBasePopEditShowForm::FormShow();
     LabelIdCaption->setText(qz::ClientIdCaption);
     LabelNameCaption->setText(qz::ClientNameCaption);
@@ -130,7 +132,7 @@ void TShowClientEndproductNameEditForm::Button_addClick()
         for (const QString &c : MemberColumns())
             member << rowText(c.toLatin1().constData());
     }
-    SaleDataSet->SetInsertData(sales::SaleInserts());
+    // The manager's query brings its own insert values ("S" ids).
     TQZBasePopEditShowForm::Button_addClick();
     const QStringList &columns = MemberColumns();
     for (int i = 0; i < columns.size() && i < member.size(); ++i) {

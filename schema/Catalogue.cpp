@@ -289,8 +289,13 @@ QList<Table> buildCatalogue()
                      {text("TEXT_FIELD9", 160), text("TEXT_NOTE", 160)},
                      numbered("NUMBER_FIELD", 1, 3, ColumnType::Real), audit()}),
                names({"CLIENT_REGION_ID", "CLIENT_RECORD_ID"}),
-               // The third index serves the statistics grouped by member number and name.
-               keys({{"CLIENT_ID"}, {"CLIENT_NAME"}, {"CLIENT_ID", "CLIENT_NAME"}}), keys({{"CLIENT_RECORD_ID"}}));
+               // The third index serves the statistics grouped by member number and name;
+               // the fourth and fifth (version 3) hold what those statistics read of a
+               // member, in that order and by record id.
+               keys({{"CLIENT_ID"}, {"CLIENT_NAME"}, {"CLIENT_ID", "CLIENT_NAME"},
+                     {"CLIENT_ID", "CLIENT_NAME", "CLIENT_RECORD_ID", "CLIENT_REGION_ID"},
+                     {"CLIENT_RECORD_ID", "CLIENT_REGION_ID"}}),
+               keys({{"CLIENT_RECORD_ID"}}));
 
     // The root "G001" has no row.
     c << table("QZ_CLIENT_REGION_TABLE",
@@ -380,6 +385,11 @@ QList<Table> buildCatalogue()
 
     // --- Sales and payments -----------------------------------------------------------
 
+    // The columns the sales statistics sum.
+#define SALE_SUMS                                                                                           \
+    "ENDPRODUCT_SELL_NUMBER", "ENDPRODUCT_COST_PRICE", "ENDPRODUCT_SELL_MONEY", "ENDPRODUCT_KICKBACK_MONEY", \
+        "ENDPRODUCT_REAL_MONEY", "ENDPRODUCT_PAY_MONEY", "ENDPRODUCT_OWE_MONEY"
+
     c << table("QZ_CLIENT_BUY_TABLE",
                {text("SELL_RECORD_ID", 16), text("CLIENT_RECORD_ID", 16), text("ENDPRODUCT_TYPE_ID", 16),
                 date("SELL_DATE"), text("ENDPRODUCT_NAME", 50), real("ENDPRODUCT_SELL_NUMBER"),
@@ -391,8 +401,15 @@ QList<Table> buildCatalogue()
                 text("VERIFY_NAME", 20), date("VERIFY_DATE"), text("EDIT_NAME", 20), date("EDIT_DATE"),
                 text("CREATE_NAME", 20), date("CREATE_DATE")},
                names({"SELL_RECORD_ID"}),
+               // The fifth to seventh (version 3) hold what the sales statistics
+               // group by, filter by and sum, so that a grouping reads one index
+               // in its order instead of fetching every sale.
                keys({{"CLIENT_RECORD_ID", "STATUS"}, {"ENDPRODUCT_TYPE_ID"}, {"SELL_DATE"},
-                     {"ENDPRODUCT_NAME"}}));
+                     {"ENDPRODUCT_NAME"},
+                     {"ENDPRODUCT_NAME", "ENDPRODUCT_TYPE_ID", SALE_SUMS},
+                     {"SELL_EMPLOYEE_NAME", "ENDPRODUCT_TYPE_ID", SALE_SUMS},
+                     {"CLIENT_RECORD_ID", "ENDPRODUCT_TYPE_ID", SALE_SUMS}}));
+#undef SALE_SUMS
 
     c << table("QZ_CLIENT_BUY_ADJUNCT_TABLE",
                cols({{text("SELL_RECORD_ID", 16), integer("ADJUNCT_ORDER"), text("ADJUNCT_TYPE_ID", 16),
@@ -400,7 +417,11 @@ QList<Table> buildCatalogue()
                       real("ADJUNCT_SELL_MONEY"), text("ADJUNCT_SERIAL_ID", 40),
                       text("ADJUNCT_REPAIR_DATE", 10), text("NOTE", 160)},
                      audit()}),
-               names({"SELL_RECORD_ID", "ADJUNCT_ORDER"}), keys({{"ADJUNCT_TYPE_ID"}, {"ADJUNCT_NAME"}}));
+               names({"SELL_RECORD_ID", "ADJUNCT_ORDER"}),
+               // The third and fourth (version 3): the accessory totals by type and by name.
+               keys({{"ADJUNCT_TYPE_ID"}, {"ADJUNCT_NAME"},
+                     {"ADJUNCT_TYPE_ID", "SELL_RECORD_ID", "ADJUNCT_NUMBER", "ADJUNCT_SELL_MONEY"},
+                     {"ADJUNCT_NAME", "ADJUNCT_TYPE_ID", "SELL_RECORD_ID", "ADJUNCT_NUMBER", "ADJUNCT_SELL_MONEY"}}));
 
     // PAY_RECORD_ID is unique over the whole table.
     c << table("QZ_CLIENT_PAY_MONEY_TABLE",
@@ -410,7 +431,12 @@ QList<Table> buildCatalogue()
                 text("STATUS", 10), text("NOTE", 160), text("EDIT_NAME", 20), date("EDIT_DATE"),
                 text("CREATE_NAME", 20), date("CREATE_DATE"), text("VERIFY_NAME", 20), date("VERIFY_DATE")},
                names({"PAY_RECORD_ID"}),
-               keys({{"SELL_RECORD_ID", "STATUS"}, {"CLIENT_RECORD_ID"}, {"PAY_MONEY_DATE"}}));
+               // The fourth to sixth (version 3): the payment statistics by date,
+               // collector and member.
+               keys({{"SELL_RECORD_ID", "STATUS"}, {"CLIENT_RECORD_ID"}, {"PAY_MONEY_DATE"},
+                     {"PAY_MONEY_DATE", "CLIENT_RECORD_ID", "PAY_MONEY_NUMBER"},
+                     {"PAY_EMPLOYEE_NAME", "CLIENT_RECORD_ID", "PAY_MONEY_NUMBER"},
+                     {"CLIENT_RECORD_ID", "PAY_MONEY_DATE", "PAY_EMPLOYEE_NAME", "PAY_MONEY_NUMBER"}}));
 
     // Documents of a sale; the id is unique over the table.
     c << table("QZ_CLIENT_BUY_MASTER_FILE_TABLE",
@@ -444,7 +470,11 @@ QList<Table> buildCatalogue()
                 real("GIFT_PRICE"), real("GIFT_NUMBER"), real("GIFT_MONEY"), real("GIFT_INTEGRAL"),
                 text("NOTE", 160), text("STATUS", 10), text("VERIFY_NAME", 20), date("VERIFY_DATE"),
                 text("EDIT_NAME", 20), date("EDIT_DATE"), text("CREATE_NAME", 20), date("CREATE_DATE")},
-               names({"GIFT_ID", "CLIENT_RECORD_ID"}), keys({{"CLIENT_RECORD_ID"}, {"GIFT_DATE"}}));
+               names({"GIFT_ID", "CLIENT_RECORD_ID"}),
+               // The third and fourth (version 3): the gift statistics by gift and by member.
+               keys({{"CLIENT_RECORD_ID"}, {"GIFT_DATE"},
+                     {"GIFT_NAME", "CLIENT_RECORD_ID", "GIFT_NUMBER", "GIFT_MONEY", "GIFT_INTEGRAL"},
+                     {"CLIENT_RECORD_ID", "GIFT_NAME", "GIFT_NUMBER", "GIFT_MONEY", "GIFT_INTEGRAL"}}));
 
     // The user-name columns are as wide as user names (20), so that the owner
     // rule, which compares CREATE_NAME with the user's name, holds for every
@@ -468,7 +498,11 @@ QList<Table> buildCatalogue()
                      {text("DEMAND_TEXT_NOTE", 160)},
                      numbered("DEMAND_NUMBER_FIELD", 1, 4, ColumnType::Real),
                      {text("STATUS", 16), text("VERIFY_NAME", 20), date("VERIFY_DATE")}, audit()}),
-               names({"DEMAND_RECORD_ID"}), keys({{"CLIENT_RECORD_ID"}, {"DEMAND_ID"}, {"DEMAND_DATE"}}));
+               names({"DEMAND_RECORD_ID"}),
+               // The fourth (version 3): the statistics by member and their number fields.
+               keys({{"CLIENT_RECORD_ID"}, {"DEMAND_ID"}, {"DEMAND_DATE"},
+                     {"CLIENT_RECORD_ID", "DEMAND_NUMBER_FIELD1", "DEMAND_NUMBER_FIELD2", "DEMAND_NUMBER_FIELD3",
+                      "DEMAND_NUMBER_FIELD4"}}));
 
     c << fieldLayoutTable("SYS_CLIENT_DEMAND_FIELD_TABLE");
 
@@ -487,7 +521,11 @@ QList<Table> buildCatalogue()
                      {text("TRUCK_TEXT_NOTE", 160)},
                      numbered("TRUCK_NUMBER_FIELD", 1, 4, ColumnType::Real),
                      {text("STATUS", 16), text("VERIFY_NAME", 20), date("VERIFY_DATE")}, audit()}),
-               names({"TRUCK_RECORD_ID"}), keys({{"CLIENT_RECORD_ID"}, {"TRUCK_ID"}, {"TRUCK_DATE"}}));
+               names({"TRUCK_RECORD_ID"}),
+               // The fourth (version 3): the statistics by member and their number fields.
+               keys({{"CLIENT_RECORD_ID"}, {"TRUCK_ID"}, {"TRUCK_DATE"},
+                     {"CLIENT_RECORD_ID", "TRUCK_NUMBER_FIELD1", "TRUCK_NUMBER_FIELD2", "TRUCK_NUMBER_FIELD3",
+                      "TRUCK_NUMBER_FIELD4"}}));
 
     c << fieldLayoutTable("SYS_CLIENT_TRUCK_FIELD_TABLE");
 

@@ -52,13 +52,42 @@ QStringList createStatements(const Table &table)
                        .arg(table.name)
                        .arg(++n)
                        .arg(index.join(QStringLiteral(", "))));
-    n = 0;
-    for (const QStringList &index : table.indexes)
-        out.append(QStringLiteral("CREATE INDEX IX_%1_%2 ON %1 (%3)")
-                       .arg(table.name)
-                       .arg(++n)
-                       .arg(index.join(QStringLiteral(", "))));
+    for (int i = 1; i <= table.indexes.size(); ++i)
+        out.append(indexStatement(table, i, false));
     return out;
+}
+
+QString indexName(const Table &table, int number)
+{
+    return QStringLiteral("IX_%1_%2").arg(table.name).arg(number);
+}
+
+QString indexStatement(const Table &table, int number, bool ifNotExists)
+{
+    return QStringLiteral("CREATE INDEX %1%2 ON %3 (%4)")
+        .arg(ifNotExists ? QStringLiteral("IF NOT EXISTS ") : QString(), indexName(table, number), table.name,
+             table.indexes.at(number - 1).join(QStringLiteral(", ")));
+}
+
+const QList<StatisticsIndex> &statisticsIndexes()
+{
+    static const QList<StatisticsIndex> list = {
+        {QStringLiteral("QZ_CLIENT_TABLE"), 4},
+        {QStringLiteral("QZ_CLIENT_TABLE"), 5},
+        {QStringLiteral("QZ_CLIENT_BUY_TABLE"), 5},
+        {QStringLiteral("QZ_CLIENT_BUY_TABLE"), 6},
+        {QStringLiteral("QZ_CLIENT_BUY_TABLE"), 7},
+        {QStringLiteral("QZ_CLIENT_BUY_ADJUNCT_TABLE"), 3},
+        {QStringLiteral("QZ_CLIENT_BUY_ADJUNCT_TABLE"), 4},
+        {QStringLiteral("QZ_CLIENT_PAY_MONEY_TABLE"), 4},
+        {QStringLiteral("QZ_CLIENT_PAY_MONEY_TABLE"), 5},
+        {QStringLiteral("QZ_CLIENT_PAY_MONEY_TABLE"), 6},
+        {QStringLiteral("QZ_CLIENT_GIFT_TABLE"), 3},
+        {QStringLiteral("QZ_CLIENT_GIFT_TABLE"), 4},
+        {QStringLiteral("QZ_CLIENT_DEMAND_TABLE"), 4},
+        {QStringLiteral("QZ_CLIENT_TRUCK_TABLE"), 4},
+    };
+    return list;
 }
 
 namespace {
@@ -155,12 +184,55 @@ bool addMemberNameIndex(QSqlDatabase &db, QString *why)
                 why);
 }
 
+// Version 3: the covering indexes of the statistics (the columns a grouping
+// groups by, filters by and sums), made as the catalogue makes them, and
+// the planner's statistics of the tables they index.
+bool addStatisticsIndexes(QSqlDatabase &db, QString *why)
+{
+    for (const StatisticsIndex &index : statisticsIndexes()) {
+        const Table *table = findTable(index.table);
+        if (!table || index.number < 1 || index.number > table->indexes.size()) {
+            *why = QStringLiteral("%1: no index %2").arg(index.table).arg(index.number);
+            return false;
+        }
+        if (!exec(db, indexStatement(*table, index.number, true), why))
+            return false;
+    }
+    QStringList tables;
+    for (const StatisticsIndex &index : statisticsIndexes())
+        if (!tables.contains(index.table))
+            tables << index.table;
+    for (const QString &table : tables)
+        if (!exec(db, QStringLiteral("ANALYZE ") + table, why))
+            return false;
+    return true;
+}
+
 // Steps that bring a database of version v to v + 1, indexed by v - 1; a
 // later version adds its step here and raises CurrentVersion.
 using Step = bool (*)(QSqlDatabase &, QString *);
-const std::array<Step, CurrentVersion - 1> migrations = {addMemberNameIndex};
+const std::array<Step, CurrentVersion - 1> migrations = {addMemberNameIndex, addStatisticsIndexes};
 
 } // namespace
+
+bool runUpgradeSteps(QSqlDatabase &db, int fromVersion, QString *error)
+{
+    if (fromVersion < 1 || fromVersion > CurrentVersion) {
+        if (error)
+            *error = QStringLiteral("数据库的版本标记(%1)无效").arg(fromVersion);
+        return false;
+    }
+    QString why;
+    for (int v = fromVersion; v < CurrentVersion; ++v) {
+        const Step step = migrations[std::size_t(v - 1)];
+        if (!step || !step(db, &why)) {
+            if (error)
+                *error = QStringLiteral("数据库从版本 %1 升级时发生错误: %2").arg(v).arg(why);
+            return false;
+        }
+    }
+    return true;
+}
 
 bool ensure(QSqlDatabase &db, QString *error)
 {

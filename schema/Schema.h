@@ -10,7 +10,7 @@
 namespace schema {
 
 // Version kept in PRAGMA user_version; a later version adds a migration step.
-constexpr int CurrentVersion = 2;
+constexpr int CurrentVersion = 3;
 
 enum class ColumnType { Text, Integer, Real, Date, DateTime, Memo, Blob };
 
@@ -56,6 +56,19 @@ QString declaredType(const Column &column);
 // CREATE TABLE followed by the table's CREATE INDEX statements. Used to build
 // the database and to rebuild a damaged table in the same shape.
 QStringList createStatements(const Table &table);
+// The name of a table's plain index `number` (1-based, in catalogue order),
+// "IX_<table>_<number>", and its CREATE INDEX statement.
+QString indexName(const Table &table, int number);
+QString indexStatement(const Table &table, int number, bool ifNotExists);
+
+// The indexes that version 3 added (the upgrade from version 2 makes them):
+// the covering indexes of the statistics. A version-2 database is the
+// current catalogue without these.
+struct StatisticsIndex {
+    QString table;
+    int number = 0; // in the table's plain indexes
+};
+const QList<StatisticsIndex> &statisticsIndexes();
 
 // Program groups and programs that come with the database
 // (SYS_COMPOSE_TABLE and SYS_PROGRAM_TABLE). The six flags say which rights
@@ -83,5 +96,19 @@ const QList<Program> &programs();
 // nothing. Returns false with a reason in `error` and leaves the database as it
 // was on failure.
 bool ensure(QSqlDatabase &db, QString *error);
+
+// Runs the upgrade steps that bring a database of `fromVersion` (1 or more)
+// to CurrentVersion inside the caller's transaction; user_version is left
+// to the caller. False with the failing step's reason.
+bool runUpgradeSteps(QSqlDatabase &db, int fromVersion, QString *error);
+
+// Checks that a database holds this program's schema objects and nothing
+// else: no trigger at all, and every table, index and view, as the upgrade
+// steps would leave it, has the name, table and definition it has in a
+// database this program creates. The steps run in a transaction that is
+// rolled back, so the file is left as it was. Objects the program lacks are
+// not looked for. False with the first foreign object in `reason`
+// ("触发器 TR_X", "视图 V 与本程序的定义不同").
+bool checkOwnObjects(QSqlDatabase &db, QString *reason);
 
 } // namespace schema

@@ -172,7 +172,7 @@ void TEditEmployeeForm::FormShow()
         qz::guarded(this, [this] { Button_addClick(); });
     if (OpenedForEdit)
         qz::guarded(this, [this] { button_editClick(); });
-    ShowDeptLine();
+    ShowDeptLine(true);
     if (editing())
         QZDBEdit41->setFocus();
 }
@@ -183,18 +183,20 @@ void TEditEmployeeForm::FormClose(bool &freeOnClose)
     releaseCheckControl();
 }
 
-void TEditEmployeeForm::ShowDeptLine()
+void TEditEmployeeForm::ShowDeptLine(bool fallBack)
 {
-    // The path of the record's own department; a new record shows the
-    // department it is added to.
+    // The path of the record's own department. With `fallBack` (the dialog
+    // shown, a record added) a record whose department gives no path (no
+    // id, or a deleted department) shows the department the dialog was
+    // opened on; after a move such a record shows none.
     QString id;
     if (EditDataSet && EditDataSet->isActive() && !EditDataSet->isEmpty())
         id = EditDataSet->fieldValue(QStringLiteral("COMPANY_ID")).toString();
     QString path;
-    if (id.isEmpty())
-        path = CompanyPathName;
-    else
+    if (!id.isEmpty())
         shell::GetCompanyPathName(id, path);
+    if (path.isEmpty() && fallBack)
+        path = CompanyPathName;
     Label24->setGeometry((width() - kTitleWidth) / 2, Label24->y(), kTitleWidth, Label24->height());
     Label24->SetCaption(path);
 }
@@ -213,7 +215,7 @@ void TEditEmployeeForm::Button_addClick()
     }
     if (CheckData && !CheckData->isEmpty())
         (*CheckData)[0].CheckControl = QZDBEdit41;
-    ShowDeptLine();
+    ShowDeptLine(true);
     QZDBEdit41->setFocus();
 }
 
@@ -240,6 +242,14 @@ void TEditEmployeeForm::button_saveClick()
         }
     }
     TQZBasePopEditShowForm::button_saveClick();
+}
+
+void TEditEmployeeForm::button_deleteClick()
+{
+    if (!EditDataSet || !EditDataSet->GetActive())
+        stop();
+    if (!EditDataSet->isEmpty())
+        staff::DeleteEmployeeRecord(EditDataSet.data());
 }
 
 void TEditEmployeeForm::button1_firstClick()

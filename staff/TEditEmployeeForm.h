@@ -65,6 +65,9 @@ public:
     void Button_addClick() override;
     void button_editClick() override;
     void button_saveClick() override;
+    // The employee window's delete: documents and pictures with the row in
+    // one transaction, the stored copies after the commit.
+    void button_deleteClick() override;
     void button1_firstClick() override;
     void button1_priorClick() override;
     void button1_nextClick() override;
@@ -75,8 +78,10 @@ public:
     // The date button of EMPLOYEE_DATE_FIELDn, and Enter in its edit.
     void DateFieldButtonClick(int n);
     bool DateFieldSelect(int n);
-    // The department line of the heading for the current record.
-    void ShowDeptLine();
+    // The department line of the heading for the current record; with
+    // `fallBack` CompanyPathName stands in when the record's department
+    // gives no path.
+    void ShowDeptLine(bool fallBack = false);
     const records::RecordLayout &fieldLayout() const { return m_layout; }
 
 private:

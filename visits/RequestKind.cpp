@@ -1,6 +1,7 @@
 #include "visits/RequestKind.h"
 
 #include "core/Globals.h"
+#include "core/TableStatements.h"
 #include "shell/pickers/FieldPickers.h"
 #include "visits/RequestDocuments.h"
 #include "visits/ServiceRecord.h"
@@ -77,6 +78,15 @@ const RequestKind &demandWindowKind()
         QStringLiteral("SYS_CLIENT_DEMAND_TABLE"),
     };
     return k;
+}
+
+bool RequestKind::storesColumn(const QString &column) const
+{
+    static const QStringList members = {"CLIENT_ID", "CLIENT_NAME", "CLIENT_RELATION_NAME", "CLIENT_PHONE",
+                                        "CLIENT_ADD"};
+    // The date-time texts sort and are found by their date columns.
+    return members.contains(column) || column == dateTimeColumn || column == endDateTimeColumn
+           || qz::TableColumns(recordTable).contains(column);
 }
 
 QString SpellSortClause(const RequestKind &kind, QString clause)

@@ -70,6 +70,12 @@ struct RequestKind {
     QString managerFormName;  // ClientDemandForm: the window key and its print index
     QString managerGridKey;   // ClientDemandForm
     QString managerGridTable; // SYS_CLIENT_DEMAND_TABLE
+
+    // True for a column stored in the record table, one of the member
+    // columns of the record view or a date-time text (spelled as its date
+    // column). Only such a column read from a layout
+    // row may go into a sort or find statement.
+    bool storesColumn(const QString &column) const;
 };
 
 const RequestKind &demandWindowKind();

@@ -322,6 +322,9 @@ QString DemandFieldCaption(const QString &column) { return ServiceFieldCaption(d
 
 void ResetServiceGridLayouts(const ServiceKind &kind, TQZNDBGrid *ownGrid, bool fromMemberList)
 {
+    // The layouts go and the users are marked together or not at all; a
+    // statement that fails (an existing mark) is passed over inside it.
+    platform::Transaction transaction(qz::QZCardDatabase);
     if (ownGrid)
         ownGrid->ResetLayoutAllUsers();
     for (const QString &table : kind.ResetTables)
@@ -337,6 +340,7 @@ void ResetServiceGridLayouts(const ServiceKind &kind, TQZNDBGrid *ownGrid, bool 
         qz::ExecSQL(qz::QZCardDatabase,
                     QStringLiteral("INSERT INTO SYS_DBGRID_UPDATE_TABLE (USE_ID, DBGRID_NAME) VALUES (?, ?)"),
                     {user, kind.GridMark});
+    transaction.commit();
     if (kind.Flags) {
         kind.Flags->GridResetPending = true;
         if (fromMemberList)

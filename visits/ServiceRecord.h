@@ -159,7 +159,8 @@ QString DemandFieldCaption(const QString &column);
 // Resets `ownGrid` for all users (when given), deletes every row of the
 // kind's grid-layout tables, marks every valid user for a rebuild and sets
 // GridResetPending (and ManagerGridResetPending when `fromMemberList`).
-// Failures of the deletes and marks are passed over.
+// All of it in one transaction; failures of the single deletes and marks
+// are passed over inside it.
 void ResetServiceGridLayouts(const ServiceKind &kind, TQZNDBGrid *ownGrid, bool fromMemberList);
 void ResetDemandGridLayouts(TQZNDBGrid *ownGrid, bool fromMemberList);
 ServiceResetFlags &DemandResetFlags();

@@ -56,8 +56,9 @@ const QStringList &TEditClientDemandForm::MemberColumns()
     return columns;
 }
 
-TEditClientDemandForm::TEditClientDemandForm(QWidget *owner, const visits::ServiceKind &kind)
-    : TQZBasePopEditShowForm(owner), m_kind(kind), m_ui(std::make_unique<Ui::TEditClientDemandForm>()),
+TEditClientDemandForm::TEditClientDemandForm(QWidget *owner, const visits::ServiceKind &kind,
+                                             const visits::RequestDocumentKind &documents)
+    : TQZBasePopEditShowForm(owner), m_kind(kind), m_documents(documents), m_ui(std::make_unique<Ui::TEditClientDemandForm>()),
       m_layout(kind.EditLayout, editGeometry())
 {
     setObjectName(QStringLiteral("EditClient") +
@@ -342,7 +343,11 @@ void TEditClientDemandForm::button_cancelClick()
 
 void TEditClientDemandForm::button_deleteClick()
 {
-    TQZBasePopEditShowForm::button_deleteClick();
+    if (!EditDataSet || !EditDataSet->GetActive())
+        stop();
+    // The list's delete: the documents with the record in one transaction,
+    // their files after the commit.
+    visits::DeleteRequestRecord(m_documents, EditDataSet.data());
     ShowMemberLine(EditDataSet.data());
     ShowStatusPanel();
 }

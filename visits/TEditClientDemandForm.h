@@ -18,6 +18,7 @@
 #include "core/Descriptors.h"
 #include "records/RecordLayout.h"
 #include "shell/forms/BaseForms.h"
+#include "visits/RequestDocuments.h"
 #include "visits/ServiceRecord.h"
 
 #include <QHash>
@@ -41,7 +42,9 @@ class TQZDBComboEdit;
 class TEditClientDemandForm : public TQZBasePopEditShowForm {
     Q_OBJECT
 public:
-    explicit TEditClientDemandForm(QWidget *owner = nullptr, const visits::ServiceKind &kind = visits::demandKind());
+    // `documents`: the kind's document rows, deleted with a record.
+    explicit TEditClientDemandForm(QWidget *owner = nullptr, const visits::ServiceKind &kind = visits::demandKind(),
+                                   const visits::RequestDocumentKind &documents = visits::demandDocumentKind());
     ~TEditClientDemandForm() override;
 
     // ---- Set by the opener -----------------------------------------------------
@@ -115,6 +118,7 @@ private:
     qz::TQZDBComboEdit *dateControl(const QString &field) const;
 
     const visits::ServiceKind &m_kind;
+    const visits::RequestDocumentKind &m_documents;
     std::unique_ptr<Ui::TEditClientDemandForm> m_ui;
     QWidget *m_page = nullptr;
     records::RecordLayout m_layout;

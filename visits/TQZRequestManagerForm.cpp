@@ -213,6 +213,8 @@ void TQZRequestManagerForm::BuildColumns()
     for (QyFieldName->first(); QyFieldName->isActive() && !QyFieldName->eof(); QyFieldName->next()) {
         const QString column = QyFieldName->fieldValue(QStringLiteral("FIELD_NAME")).toString();
         const QString caption = QyFieldName->fieldValue(QStringLiteral("FIELD_DISPLAY_NAME")).toString();
+        // A name that is no stored column is shown but never sorted or found on.
+        const bool stored = m_kind.storesColumn(column);
         qz::TFieldsData f;
         f.FieldName = column;
         f.DisplayName = caption;
@@ -228,13 +230,13 @@ void TQZRequestManagerForm::BuildColumns()
             m_kind.storeFieldCaption(column, caption);
         // The date-time texts are searched by their date columns.
         const bool dateTime = column == m_kind.dateTimeColumn || column == m_kind.endDateTimeColumn;
-        if (dateTime)
+        if (dateTime || !stored)
             f.FindKind.clear();
         *ColumnSettings << f;
         if (dateTime)
             *ColumnSettings << visits::ServiceDateColumn(
                 column == m_kind.dateTimeColumn ? m_kind.dateColumn : m_kind.endDateColumn, caption);
-        if (QyFieldName->fieldValue(QStringLiteral("FIELD_ORDER_TYPE")).toString() == QStringLiteral("是")) {
+        if (stored && QyFieldName->fieldValue(QStringLiteral("FIELD_ORDER_TYPE")).toString() == QStringLiteral("是")) {
             SortCaptions << caption;
             SortColumns << column;
         }
@@ -290,7 +292,7 @@ void TQZRequestManagerForm::FindFormDialogPopupWindow(QString &value, QString &i
 
 std::unique_ptr<TEditClientDemandForm> TQZRequestManagerForm::NewEditDialog()
 {
-    return std::make_unique<TEditClientDemandForm>(this, m_kind.serviceKind());
+    return std::make_unique<TEditClientDemandForm>(this, m_kind.serviceKind(), m_kind.documentKind());
 }
 
 std::unique_ptr<TSetClientDemandFieldForm> TQZRequestManagerForm::NewDesigner()

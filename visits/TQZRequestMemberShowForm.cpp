@@ -27,6 +27,7 @@
 
 #include <QDate>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include "core/QZEdits.h"
@@ -60,11 +61,16 @@ TQZRequestMemberShowForm::TQZRequestMemberShowForm(const visits::RequestKind &ki
     Panel3->layout()->addWidget(header);
     Label24 = ui->Label24;
     Label24->SetAlignment(Qt::AlignCenter);
+    PanelShow = new QLabel(QStringLiteral("正在处理数据......"), Panel1000);
+    PanelShow->setObjectName(QStringLiteral("PanelShow"));
+    PanelShow->setAlignment(Qt::AlignCenter);
+    PanelShow->setVisible(false);
+    Panel1000->layout()->addWidget(PanelShow);
 
     if (m_fullList) {
-        // Records are saved in the edit dialog; these lists have no find.
-        for (QPushButton *b : {button_save, button_cancel, button_find})
-            b->hide();
+        // These lists have no find; save and cancel act on a pending change
+        // (the data source enables them only then).
+        button_find->hide();
         button_Ok->setText(QStringLiteral("设置"));
     } else {
         // Browse only: the record buttons, the find and the settings are not offered.
@@ -210,9 +216,12 @@ void TQZRequestMemberShowForm::BuildColumns()
         const QString type = visits::FieldTypeToDataKind(QyFieldName->fieldValue(QStringLiteral("FIELD_TYPE")).toString());
         const int width = QyFieldName->fieldValue(QStringLiteral("FIELD_DISPLAY_WIDTH")).toInt();
         m_kind.storeFieldCaption(column, caption);
+        // A name that is no stored column is shown but never sorted or found on.
+        const bool stored = m_kind.storesColumn(column);
         qz::TFieldsData d = entry(column, caption, type,
-                                  QyFieldName->fieldValue(QStringLiteral("FIELD_FIND_TYPE")).toString(), width,
-                                  !members.contains(column));
+                                  stored ? QyFieldName->fieldValue(QStringLiteral("FIELD_FIND_TYPE")).toString()
+                                         : QString(),
+                                  width, !members.contains(column));
         if (type == QLatin1String("N"))
             d.FooterValue = QStringLiteral("@Sum");
         if (column == m_kind.numberColumn) {
@@ -223,7 +232,7 @@ void TQZRequestMemberShowForm::BuildColumns()
         if (!members.mid(0, 2).contains(column))
             detail(column, caption);
         excel(column, caption);
-        if (QyFieldName->fieldValue(QStringLiteral("FIELD_ORDER_TYPE")).toString() == QStringLiteral("是")) {
+        if (stored && QyFieldName->fieldValue(QStringLiteral("FIELD_ORDER_TYPE")).toString() == QStringLiteral("是")) {
             SortCaptions << caption;
             SortColumns << column;
         }
@@ -342,7 +351,7 @@ void TQZRequestMemberShowForm::DBGridDblClick()
 
 std::unique_ptr<TEditClientDemandForm> TQZRequestMemberShowForm::NewEditDialog()
 {
-    return std::make_unique<TEditClientDemandForm>(this, m_kind.serviceKind());
+    return std::make_unique<TEditClientDemandForm>(this, m_kind.serviceKind(), m_kind.documentKind());
 }
 
 std::unique_ptr<TSetClientDemandFieldForm> TQZRequestMemberShowForm::NewDesigner()
@@ -419,6 +428,8 @@ void TQZRequestMemberShowForm::Button_CheckClick()
         return;
     TSetStatusForm form(this);
     form.QZComboBox1->addItems({visits::kStatusNew, visits::kStatusVerified});
+    // No current status: nothing is preselected.
+    form.QZComboBox1->setCurrentIndex(-1);
     if (platform::DialogPresenter::current().execDialog(&form) != QDialog::Accepted)
         return;
     const QString status = form.QZComboBox1->currentText();
@@ -470,10 +481,17 @@ void TQZRequestMemberShowForm::button_OkClick()
 
 void TQZRequestMemberShowForm::ApplyLayoutChange()
 {
+    PanelShow->setVisible(true);
+    PanelShow->raise();
     DBGrid->setVisible(false);
+    PanelShow->repaint();
     struct Restore {
         TQZRequestMemberShowForm *form;
-        ~Restore() { form->DBGrid->setVisible(true); }
+        ~Restore()
+        {
+            form->DBGrid->setVisible(true);
+            form->PanelShow->setVisible(false);
+        }
     } restore{this};
     QyFieldName->CloseData();
     QyFieldName->OpenData();

@@ -23,6 +23,7 @@
 #include <memory>
 
 class QAbstractButton;
+class QLabel;
 class TQZ3DLabel;
 class TQZRequestFileListForm;
 class TEditClientDemandForm;
@@ -59,6 +60,7 @@ public:
 
     TQZQuery *QyFieldName;
     TQZ3DLabel *Label24;
+    QLabel *PanelShow; // "正在处理数据......", in the grid's place while a redesign rebuilds it
     QPushButton *button_File;
     QPushButton *Button_Check = nullptr; // "审核", full list only
 

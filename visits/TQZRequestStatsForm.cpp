@@ -281,7 +281,10 @@ void TQZRequestStatsForm::BuildStatsColumns()
         const QString type = visits::FieldTypeToDataKind(QyFieldName->fieldValue(QStringLiteral("FIELD_TYPE")).toString());
         const int width = qRound(QyFieldName->fieldValue(QStringLiteral("FIELD_DISPLAY_WIDTH")).toDouble());
         const bool dateTime = column == m_kind.dateTimeColumn || column == m_kind.endDateTimeColumn;
-        const QString find = dateTime ? QString() : QyFieldName->fieldValue(QStringLiteral("FIELD_FIND_TYPE")).toString();
+        // A name that is no stored column is shown but never found on.
+        const QString find = dateTime || !m_kind.storesColumn(column)
+                                 ? QString()
+                                 : QyFieldName->fieldValue(QStringLiteral("FIELD_FIND_TYPE")).toString();
         qz::TFieldsData *d = add(column, caption, type, find, QStringLiteral("A"), width, true);
         m_kind.storeFieldCaption(column, caption);
         if (column == m_kind.dateTimeColumn)
@@ -365,6 +368,7 @@ void TQZRequestStatsForm::RunStatistics()
                 w->DBGrid1->ApplyGridLayout();
         }
     } finally{this};
+    records::StatsWait wait;
     Query->CloseData();
     Query->setSql(sql);
     Query->OpenData();

@@ -27,6 +27,19 @@ QList<Database::ConnectionHook> &hooks()
     static QList<Database::ConnectionHook> list;
     return list;
 }
+std::function<void()> &progressCallback()
+{
+    static std::function<void()> callback;
+    return callback;
+}
+// Virtual machine steps between two calls of the progress callback.
+constexpr int kProgressSteps = 20000;
+int runProgressCallback(void *)
+{
+    if (const std::function<void()> &callback = progressCallback())
+        callback();
+    return 0;
+}
 } // namespace
 
 QString Database::dataRoot()
@@ -89,13 +102,15 @@ bool Database::open(const QString &name, const QString &folder, const QString &f
         if (!create)
             db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READWRITE"));
         if (!db.open())
-            return fail(QStringLiteral("无法打开数据库 %1: %2").arg(path, db.lastError().text()));
+            return fail(failureText(path, db.lastError().nativeErrorCode().toInt(), db.lastError().text(),
+                                    QStringLiteral("无法打开数据库")));
 
         // Reading the schema is the first thing that fails on a file that is
         // not a database; do it before any pragma can write.
         QSqlQuery probe(db);
         if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
-            return fail(QStringLiteral("文件不是有效的数据库 %1: %2").arg(path, probe.lastError().text()));
+            return fail(failureText(path, probe.lastError().nativeErrorCode().toInt(), probe.lastError().text(),
+                                    QStringLiteral("无法读取数据库")));
         probe.finish();
 
         sqlite3 *h = handle(db);
@@ -110,11 +125,39 @@ bool Database::open(const QString &name, const QString &folder, const QString &f
         for (const char *p : pragmas) {
             QSqlQuery q(db);
             if (!q.exec(QString::fromLatin1(p)))
-                return fail(QStringLiteral("数据库设置失败 %1: %2").arg(path, q.lastError().text()));
+                return fail(failureText(path, q.lastError().nativeErrorCode().toInt(), q.lastError().text(),
+                                        QStringLiteral("数据库设置失败")));
         }
         runConnectionHooks(db);
     }
     return true;
+}
+
+QString Database::failureText(const QString &path, int engineCode, const QString &engineText,
+                              const QString &fallback)
+{
+    switch (engineCode & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("数据库正被其他程序使用: %1").arg(path);
+    case SQLITE_FULL:
+        return QStringLiteral("磁盘已满，数据库文件不能写入: %1").arg(path);
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("没有使用数据库文件的权限: %1").arg(path);
+    case SQLITE_READONLY:
+        return QStringLiteral("数据库文件不能写入: %1").arg(path);
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("数据库文件不能打开(没有权限或路径不存在): %1").arg(path);
+    case SQLITE_IOERR:
+        return QStringLiteral("读写数据库文件时发生错误 %1: %2").arg(path, engineText);
+    case SQLITE_CORRUPT:
+        return QStringLiteral("数据库文件已损坏 %1: %2").arg(path, engineText);
+    case SQLITE_NOTADB:
+        return QStringLiteral("文件不是有效的数据库 %1: %2").arg(path, engineText);
+    default:
+        return QStringLiteral("%1 %2: %3").arg(fallback, path, engineText);
+    }
 }
 
 void Database::close(const QString &name)
@@ -175,10 +218,21 @@ void Database::runConnectionHooks(const QSqlDatabase &db)
     runConnectionHooks(handle(db));
 }
 
+void Database::setProgressCallback(const std::function<void()> &callback)
+{
+    progressCallback() = callback;
+}
+
 void Database::runConnectionHooks(sqlite3 *h)
 {
     if (!h)
         return;
+    // Every connection, the program's and the ones data sets read on: reads
+    // of large tables (the statistics walk whole indexes) go through a
+    // memory map of the file instead of copying each page into a small
+    // cache, and the page cache holds 32 MB.
+    sqlite3_exec(h, "PRAGMA mmap_size=2147418112; PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
+    sqlite3_progress_handler(h, kProgressSteps, &runProgressCallback, nullptr);
     for (const auto &hook : hooks())
         hook(h);
 }

@@ -27,6 +27,13 @@ public:
     // returns false with a readable reason in `error` and leaves no connection.
     static bool open(const QString &name, const QString &folder, const QString &fileName,
                      QString *error, bool create = true);
+    // The reason a database file could not be opened or read, by the
+    // engine's result code (extended or primary) and with the path: a lock
+    // held by another program, a full disk, missing permission, a damaged
+    // file or one that is no database; `fallback` ("无法打开数据库") for other
+    // codes. The engine's words follow where they add something.
+    static QString failureText(const QString &path, int engineCode, const QString &engineText,
+                               const QString &fallback);
     static void close(const QString &name);
     static QSqlDatabase connection(const QString &name);
     static bool isOpen(const QString &name);
@@ -44,6 +51,9 @@ public:
     static void addConnectionHook(const ConnectionHook &hook);
     static void runConnectionHooks(const QSqlDatabase &db);
     static void runConnectionHooks(sqlite3 *handle);
+    // Called now and then while a statement works on any of the program's
+    // connections (none by default); it must not use a connection itself.
+    static void setProgressCallback(const std::function<void()> &callback);
 };
 
 } // namespace platform

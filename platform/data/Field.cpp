@@ -216,7 +216,13 @@ void Field::setValue(const QVariant &value)
     const bool calculating = m_dataSet->m_calc != nullptr && m_kind != FieldKind::Data;
     if (!calculating && (m_readOnly || m_kind == FieldKind::Calculated || (m_dataSet->isReadOnly() && m_kind == FieldKind::Data)))
         throw DatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(displayLabel()));
-    m_dataSet->setFieldValue(this, convert(value));
+    const QVariant converted = convert(value);
+    // A text longer than its column (in GBK bytes, as the edits count) is
+    // refused rather than stored past the column's size.
+    if (m_type == FieldType::String && m_size > 0 && m_kind == FieldKind::Data && converted.isValid()
+        && gbkByteLength(converted.toString()) > m_size)
+        throw badData();
+    m_dataSet->setFieldValue(this, converted);
 }
 
 QVariant Field::oldValue() const
@@ -407,6 +413,11 @@ QVariant Field::fromStored(const QVariant &raw) const
     return raw;
 }
 
+ConversionError Field::badData() const
+{
+    return ConversionError(displayLabel() + QStringLiteral("是错误的数据"));
+}
+
 QString Field::dateText(const QString &text) const
 {
     // A date field takes only a day that exists (no 2026-02-30), written
@@ -417,7 +428,7 @@ QString Field::dateText(const QString &text) const
     const qsizetype space = t.indexOf(QLatin1Char(' '));
     const QDate d = typedDate(space > 0 ? t.left(space) : t);
     if (!d.isValid())
-        throw ConversionError(displayLabel() + QStringLiteral("是错误的数据"));
+        throw badData();
     return d.toString(QStringLiteral("yyyy-MM-dd")) + (space > 0 ? t.mid(space) : QString());
 }
 
@@ -453,7 +464,9 @@ QVariant Field::convert(const QVariant &value) const
             return QVariant(qlonglong(value.toBool() ? 1 : 0));
         if (t == QMetaType::Double || t == QMetaType::Float) {
             const double d = value.toDouble();
-            if (!std::isfinite(d) || d != std::floor(d))
+            if (!std::isfinite(d))
+                throw badData();
+            if (d != std::floor(d))
                 throw badValue(numberText(d), "integer value");
             return QVariant(qlonglong(d));
         }
@@ -471,8 +484,13 @@ QVariant Field::convert(const QVariant &value) const
     case FieldType::Float: {
         if (t == QMetaType::Bool)
             return QVariant(value.toBool() ? 1.0 : 0.0);
-        if (isNumberType(t))
-            return QVariant(value.toDouble());
+        // The engine would store a non-finite number as NULL.
+        if (isNumberType(t)) {
+            const double d = value.toDouble();
+            if (!std::isfinite(d))
+                throw badData();
+            return QVariant(d);
+        }
         const QString s = valueText(value).trimmed();
         if (s.isEmpty())
             return QVariant();
@@ -480,6 +498,8 @@ QVariant Field::convert(const QVariant &value) const
         const double d = s.toDouble(&ok);
         if (!ok)
             throw badValue(valueText(value), "floating point value");
+        if (!std::isfinite(d))
+            throw badData();
         return QVariant(d);
     }
     case FieldType::Boolean: {

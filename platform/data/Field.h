@@ -13,6 +13,7 @@
 namespace platform {
 
 class DataSet;
+class ConversionError;
 
 enum class FieldType {
     String,   // text with a size in GBK bytes (0: no limit)
@@ -93,6 +94,8 @@ public:
     // Converts to the field's type; empty text becomes null. Only while the
     // data set edits or inserts (calculated fields: while they are
     // calculated). Throws ConversionError for a text that is not a number,
+    // and with the message caption + "是错误的数据" for a non-finite number
+    // and for a text longer than a data field's size in GBK bytes;
     // DatabaseError when the data set is not editing or the field is
     // read-only.
     void setValue(const QVariant &value);
@@ -131,6 +134,8 @@ public:
 private:
     friend class DataSet;
     QString dateText(const QString &text) const;
+    // The refusal of a value the field cannot hold: caption + "是错误的数据".
+    ConversionError badData() const;
     Field(DataSet *dataSet, const QString &name, FieldType type, int size, FieldKind kind, bool persistent);
 
     DataSet *m_dataSet;

@@ -17,6 +17,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace platform {
 
@@ -509,7 +510,22 @@ void Query::openCursor()
         }
     }
     bindParams(st, true);
+    // The first step runs before the column details are read. A pooled
+    // read connection may still hold the schema of a table that another
+    // connection has since dropped and recreated (a table repair, a
+    // restore); the step finds that out and prepares the statement again,
+    // so the columns and their declared types are those of the table now.
+    const int first = sqlite3_step(st);
+    if (first != SQLITE_ROW && first != SQLITE_DONE) {
+        const EngineError error =
+            EngineError::fromSqlite(sqlite3_extended_errcode(db), fromUtf8(sqlite3_errmsg(db)));
+        sqlite3_finalize(st);
+        if (own)
+            detail::releaseReader(path, db);
+        throw error;
+    }
     m_statement = st;
+    m_pendingStep = first;
     m_statementDb = db;
     m_reader = own ? db : nullptr;
     m_readerPath = own ? path : QString();
@@ -568,7 +584,7 @@ int Query::fetchRows(int max)
     const int cols = int(columns().size());
     int n = 0;
     while (n < max) {
-        const int rc = sqlite3_step(m_statement);
+        const int rc = m_pendingStep ? std::exchange(m_pendingStep, 0) : sqlite3_step(m_statement);
         if (rc == SQLITE_ROW) {
             appendStoredRow(detail::encodeStatementRow(arena(), m_statement, cols));
             ++n;
@@ -589,6 +605,7 @@ int Query::fetchRows(int max)
 
 void Query::finishStatement()
 {
+    m_pendingStep = 0;
     if (m_statement) {
         sqlite3_finalize(m_statement);
         m_statement = nullptr;

@@ -147,6 +147,9 @@ private:
     QHash<QString, TableInfo> m_tableInfo;
     std::unique_ptr<Transaction> m_write;
     sqlite3_stmt *m_statement = nullptr;
+    // The open stepped the statement once: that step's result (SQLITE_ROW
+    // or SQLITE_DONE) waits for fetchRows(); 0 when none waits.
+    int m_pendingStep = 0;
     sqlite3 *m_reader = nullptr;
     sqlite3 *m_statementDb = nullptr;
     QString m_readerPath;

@@ -6,6 +6,7 @@
 #include "core/RegistryValues.h"
 #include "platform/data/Database.h"
 #include "platform/ui/DialogPresenter.h"
+#include "schema/Schema.h"
 #include "shell/admin/DatabaseMaintenance.h"
 #include "shell/admin/QZPackTable.h"
 #include "shell/backup/QZBackupFile.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
@@ -252,6 +254,8 @@ bool restoreDatabaseArchive(const QString &archive, QString *reason, QString *pr
     case DatabaseFileCheck::NotDatabase: return fail(QStringLiteral("备份文件中的数据库文件无效"));
     case DatabaseFileCheck::Damaged: return fail(QStringLiteral("备份文件中的数据库文件已损坏"));
     case DatabaseFileCheck::WrongVersion: return fail(QStringLiteral("备份文件中的数据库版本与本程序不符"));
+    case DatabaseFileCheck::ForeignObjects:
+        return fail(QStringLiteral("备份文件中的数据库含有不属于本程序的内容: ") + check.detail);
     }
     const QStringList journals = journalFilesOf(fileName);
     QStringList files;
@@ -288,14 +292,23 @@ bool restoreDatabaseArchive(const QString &archive, QString *reason, QString *pr
         swapped << entry;
     }
 
-    // 5. Open the restored database; should that fail, go back to the old one.
-    if (!detach.reattach(&why, true)) {
+    // 5. Open the restored database and bring an older one to this
+    // program's version at once, so the session never works on an old
+    // schema; should either fail, go back to the old one.
+    const auto undo = [&](const QString &what) {
         platform::Database::close(kDatabaseName);
         undoSwap(swapped, liveFolder, preRestore);
         QDir(preRestore).removeRecursively();
         if (detach.wasOpen())
             platform::Database::open(kDatabaseName, liveFolder, fileName, nullptr, false);
-        return fail(QStringLiteral("恢复后的数据库不能打开") + QLatin1Char('\n') + why);
+        return fail(what + QLatin1Char('\n') + why);
+    };
+    if (!detach.reattach(&why, true))
+        return undo(QStringLiteral("恢复后的数据库不能打开"));
+    {
+        QSqlDatabase restored = platform::Database::connection(kDatabaseName);
+        if (!schema::ensure(restored, &why))
+            return undo(QStringLiteral("恢复后的数据库不能升级到本程序的版本"));
     }
     if (preRestoreCopy)
         *preRestoreCopy = preRestore;
@@ -334,6 +347,45 @@ bool RunRestore(QWidget *owner)
     text += QLatin1Char('\n') + QStringLiteral("当前的数据库没有被改动");
     qz::ShowWarningMessage(text);
     return false;
+}
+
+int RemoveStagingLeftovers(const QString &backupFolder, const QString &dataRoot)
+{
+    static const QRegularExpression archivePart(QStringLiteral("^\\.qzbackup-[A-Za-z0-9]{6}$"));
+    static const QRegularExpression stagingFolder(QStringLiteral("^\\.restore-[A-Za-z0-9]{6}$"));
+    int removed = 0;
+    auto sweep = [&removed](const QString &folder, const QRegularExpression &pattern, bool folders) {
+        if (folder.trimmed().isEmpty())
+            return;
+        const QDir dir(folder);
+        if (!dir.exists())
+            return;
+        const QDir::Filters filter = (folders ? QDir::Dirs : QDir::Files) | QDir::Hidden | QDir::System |
+                                     QDir::NoDotAndDotDot;
+        for (const QFileInfo &entry : dir.entryInfoList(filter)) {
+            if (entry.isSymLink() || !pattern.match(entry.fileName()).hasMatch())
+                continue;
+            const bool gone = folders ? QDir(entry.filePath()).removeRecursively() : QFile::remove(entry.filePath());
+            if (gone)
+                ++removed;
+        }
+    };
+    sweep(backupFolder, archivePart, false);
+    sweep(dataRoot, stagingFolder, true);
+    return removed;
+}
+
+int RemoveStagingLeftovers()
+{
+    QString backupFolder;
+    {
+        qz::detail::RegistryKey key;
+        if (key.isOpen())
+            backupFolder = key.value(kBackupFolderSetting).trimmed();
+    }
+    const QString folder = databaseFolder();
+    const QString dataRoot = folder.isEmpty() ? QString() : QFileInfo(folder).absolutePath();
+    return RemoveStagingLeftovers(backupFolder, dataRoot);
 }
 
 } // namespace shell

@@ -54,4 +54,15 @@ bool RunRestore(QWidget *owner);
 // database as it was before a successful restore.
 bool restoreDatabaseArchive(const QString &archive, QString *reason, QString *preRestoreCopy = nullptr);
 
+// What a backup or a restore that was killed half-way leaves behind: the
+// unfinished archives ".qzbackup-XXXXXX" (files) in `backupFolder` and the
+// staging folders ".restore-XXXXXX" in `dataRoot`, each name exactly that
+// shape (six letters or digits after the dash). Nothing else is touched,
+// links are not followed. Runs only while no other copy of the program can
+// be using them. Returns how many leftovers were removed.
+int RemoveStagingLeftovers(const QString &backupFolder, const QString &dataRoot);
+// The same for the stored backup folder and the data root of the program's
+// database (the parent of its folder); silent when there is none.
+int RemoveStagingLeftovers();
+
 } // namespace shell

@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
 
 #include <sqlite3.h>
 
@@ -201,7 +203,34 @@ DatabaseFileCheck checkDatabaseFile(const QString &path)
 
     // A log that came along is folded into the file and removed with it.
     execRaw(db, QStringLiteral("PRAGMA journal_mode=DELETE"));
-    return finish(DatabaseFileCheck::Ok, QString());
+    finish(DatabaseFileCheck::Ok, QString());
+
+    // Only our tables, indexes and views: a trigger or a view of someone
+    // else's would run inside the program once the file is taken.
+    QString foreign;
+    bool own = false;
+    {
+        static int serial = 0;
+        const QString name = QStringLiteral("qz-file-check-%1").arg(++serial);
+        {
+            QSqlDatabase check = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            check.setDatabaseName(path);
+            check.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READWRITE"));
+            if (check.open()) {
+                platform::Database::runConnectionHooks(check);
+                own = schema::checkOwnObjects(check, &foreign);
+            } else {
+                foreign = check.lastError().text();
+            }
+            check.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    if (!own) {
+        out.result = DatabaseFileCheck::ForeignObjects;
+        out.detail = foreign;
+    }
+    return out;
 }
 
 void blockInputWhileWaiting(qz::TQZThread &wait)

@@ -78,15 +78,17 @@ QStringList journalFilesOf(const QString &databaseFile);
 
 // The outcome of checking a database file before the program takes it.
 struct DatabaseFileCheck {
-    enum Result { Ok, Missing, NotDatabase, Damaged, WrongVersion };
+    enum Result { Ok, Missing, NotDatabase, Damaged, WrongVersion, ForeignObjects };
     Result result = Missing;
-    QString detail; // the engine's words, or the version found
+    QString detail; // the engine's words, the version found, or the foreign object
     bool ok() const { return result == Ok; }
 };
 // Opens the file on its own connection, reads its schema, runs
-// PRAGMA integrity_check and compares PRAGMA user_version with the schema
-// version. A log found beside it is folded into the file, so a good file
-// stands alone afterwards (the file is changed only in that way).
+// PRAGMA integrity_check, compares PRAGMA user_version with the schema
+// version and checks that it holds only this program's schema objects
+// (schema::checkOwnObjects). A log found beside it is folded into the file,
+// so a good file stands alone afterwards (the file is changed only in that
+// way).
 DatabaseFileCheck checkDatabaseFile(const QString &path);
 
 // Makes the wait window block input to every other window of the program

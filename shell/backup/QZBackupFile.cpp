@@ -773,16 +773,18 @@ bool TQZBackupFile::readBlocks(Reader &in, Pending *file)
         if (length == 0)
             return true;
         const qint64 n = length < 0 ? -qint64(length) : qint64(length);
-        if (n > BlockSize) {
-            fail(ErrReadFile);
-            return false;
-        }
         if (!file) {
+            // A skipped file's blocks are passed over whatever their length.
             if (!in.skip(n)) {
                 fail(ErrReadArchive);
                 return false;
             }
         } else {
+            // In a file being restored a block holds at most one block of data.
+            if (n > BlockSize) {
+                fail(ErrReadFile);
+                return false;
+            }
             if (in.fill(n) < n) {
                 fail(ErrReadFile);
                 return false;
@@ -816,12 +818,9 @@ bool TQZBackupFile::readBlocks(Reader &in, Pending *file)
             } else {
                 std::memcpy(dst, in.data(), static_cast<size_t>(n));
             }
-            // The header declares the total of all files: more output than
-            // that can only come from a damaged or forged archive.
-            if (m_done + produced > m_total) {
-                fail(ErrInvalidArchive);
-                return false;
-            }
+            // The header's total is for progress only: a file that grew while
+            // it was archived gives more. What is written is bounded by the
+            // destination's space (a failed write ends the restore).
             file->out.commit(produced);
             in.consume(n);
             m_done += produced;

@@ -7,6 +7,7 @@
 #include "core/TQZQuery.h"
 #include "platform/data/UpdateSql.h"
 #include "core/Guarded.h"
+#include "shell/forms/ScreenFit.h"
 #include "shell/options/Options.h"
 
 #include <QCloseEvent>
@@ -15,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -106,6 +108,24 @@ void movePriorNext(platform::DataSet *ds, bool prior, bool warnEmpty)
 
 QString monthOf(const QString &date) { return QString(date).remove(QLatin1Char('-')).left(6); }
 
+// Places the window's frame in the middle of its owner's (of the screen's
+// available area without a visible owner), as it will be once shown.
+void centreOnOwner(QWidget *window)
+{
+    if (!window->testAttribute(Qt::WA_Resized))
+        window->adjustSize();
+    const QWidget *owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    QRect area;
+    if (owner && owner->isVisible())
+        area = owner->frameGeometry();
+    else if (const QScreen *screen = window->screen())
+        area = screen->availableGeometry();
+    if (area.isEmpty())
+        return;
+    const QSize frame = shell::expectedFrameGeometry(window).size();
+    window->move(area.center() - QPoint(frame.width() / 2, frame.height() / 2));
+}
+
 } // namespace
 
 // ---- TQZBaseForm ------------------------------------------------------------
@@ -139,8 +159,13 @@ void TQZBaseForm::Create()
 
 void TQZBaseForm::setVisible(bool visible)
 {
-    if (visible)
+    if (visible) {
         Create();
+        // A dialog's form definition centres it on its owner before its show
+        // handler runs, which may move it on from there (to top 50, say).
+        if (!isVisible() && windowType() == Qt::Dialog && !testAttribute(Qt::WA_Moved))
+            centreOnOwner(this);
+    }
     QDialog::setVisible(visible);
 }
 

@@ -592,6 +592,7 @@ void TMainForm::showEvent(QShowEvent *event)
     // by its title bar. A window manager that takes the hint against moving
     // does not maximise such a window itself, so the window covers the work
     // area with its own geometry instead.
+    shell::KeepOwnedWindowsAbove(this);
     if (!m_placeFixed && shell::ForbidMoving(this)) {
         m_placeFixed = true;
         if (isMaximized())

@@ -1,8 +1,12 @@
 #include "shell/mainwindow/WindowHints.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 #if defined(QZ_HAVE_XCB) && QT_CONFIG(xcb)
 #include <xcb/xcb.h>
@@ -107,6 +111,11 @@ bool MovingForbidden(const QWidget *window)
 
 int WindowManagerAllowsMoving(const QWidget *window)
 {
+    return WindowManagerAllowsAction(window, "_NET_WM_ACTION_MOVE");
+}
+
+int WindowManagerAllowsAction(const QWidget *window, const char *action)
+{
 #ifdef QZ_X11_HINTS
     xcb_connection_t *c = connection();
     if (!window || !c || !window->internalWinId())
@@ -115,10 +124,116 @@ int WindowManagerAllowsMoving(const QWidget *window)
         property(c, xcb_window_t(window->internalWinId()), atom(c, "_NET_WM_ALLOWED_ACTIONS"));
     if (actions.isEmpty())
         return -1;
-    return actions.contains(atom(c, "_NET_WM_ACTION_MOVE")) ? 1 : 0;
+    return actions.contains(atom(c, action)) ? 1 : 0;
 #else
     Q_UNUSED(window);
+    Q_UNUSED(action);
     return -1;
+#endif
+}
+
+#ifdef QZ_X11_HINTS
+namespace {
+
+xcb_window_t rootOf(xcb_connection_t *c)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+}
+
+// Marks the windows owned by the main window after each showing, once the
+// platform has mapped them (and written or cleared the property on the
+// way): every ordinary window, and every dialog that the main window owns or
+// that has no owner. A dialog shown without an owner first takes the active
+// window as its owner, so that it stays above the window it was opened
+// from.
+class OwnedWindows : public QObject {
+public:
+    explicit OwnedWindows(QWidget *mainWindow) : QObject(mainWindow), m_main(mainWindow)
+    {
+        setObjectName(QStringLiteral("OwnedWindows"));
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show || !watched->isWidgetType())
+            return false;
+        auto *w = static_cast<QWidget *>(watched);
+        if (!w->isWindow() || w == m_main || !w->windowHandle())
+            return false;
+        QWindow *handle = w->windowHandle();
+        const Qt::WindowType type = w->windowType();
+        if (type == Qt::Dialog && !handle->transientParent()) {
+            QWidget *active = QApplication::activeWindow();
+            if (active && active != w && active->isVisible() && active->windowHandle())
+                handle->setTransientParent(active->windowHandle());
+        }
+        const QWindow *owner = handle->transientParent();
+        const bool ownedByMain =
+            type == Qt::Window || (type == Qt::Dialog && (!owner || (m_main && owner == m_main->windowHandle())));
+        if (ownedByMain) {
+            QPointer<QWidget> window(w);
+            // Mapped as an ordinary window, it came up below the owned ones:
+            // once marked it is raised among them.
+            QMetaObject::invokeMethod(
+                this, [window] {
+                    if (window && window->isVisible() && OwnByMainWindow(window))
+                        window->raise();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_main;
+};
+
+} // namespace
+#endif
+
+bool OwnByMainWindow(QWidget *window)
+{
+#ifdef QZ_X11_HINTS
+    xcb_connection_t *c = connection();
+    if (!window || !c || !window->isWindow() || !window->internalWinId()
+        || (window->windowType() != Qt::Window && window->windowType() != Qt::Dialog))
+        return false;
+    const xcb_window_t group = rootOf(c);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(window->internalWinId()), XCB_ATOM_WM_TRANSIENT_FOR,
+                        XCB_ATOM_WINDOW, 32, 1, &group);
+    xcb_flush(c);
+    return true;
+#else
+    Q_UNUSED(window);
+    return false;
+#endif
+}
+
+void KeepOwnedWindowsAbove(QWidget *mainWindow)
+{
+#ifdef QZ_X11_HINTS
+    if (!mainWindow || !connection()
+        || mainWindow->findChild<QObject *>(QStringLiteral("OwnedWindows"), Qt::FindDirectChildrenOnly))
+        return;
+    new OwnedWindows(mainWindow);
+#else
+    Q_UNUSED(mainWindow);
+#endif
+}
+
+bool OwnedByMainWindow(const QWidget *window)
+{
+#ifdef QZ_X11_HINTS
+    xcb_connection_t *c = connection();
+    if (!window || !c || !window->internalWinId())
+        return false;
+    const QList<uint32_t> v = property(c, xcb_window_t(window->internalWinId()), XCB_ATOM_WM_TRANSIENT_FOR);
+    return v.size() == 1 && v[0] == rootOf(c);
+#else
+    Q_UNUSED(window);
+    return false;
 #endif
 }
 

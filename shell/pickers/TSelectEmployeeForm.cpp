@@ -74,13 +74,7 @@ TSelectEmployeeForm::TSelectEmployeeForm(QWidget *parent) : QDialog(parent), ui(
                           QString(), QStringLiteral("C"), QString(), 0);
     QZTreeView->OnChange = [this](QTreeWidgetItem *node) { qz::guarded(this, [&] { SelectNode(node); }); };
     QZTreeView->HookTreeEvents();
-    qz::guarded(this, [this] {
-        if (QZTreeView->topLevelItemCount() <= 1 && (!QZTreeView->rootNode() || QZTreeView->rootNode()->childCount() == 0)) {
-            QZTreeView->BuildTree();
-            if (QZTreeView->topLevelItemCount() > 0)
-                QZTreeView->setCurrentItem(QZTreeView->topLevelItem(0));
-        }
-    });
+    qz::guarded(this, [this] { buildTreeWhenBare(); });
 
     connect(Button_OK, &QPushButton::clicked, this, [this] { Button_OKClick(); });
     connect(Button_Cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -96,6 +90,15 @@ TSelectEmployeeForm::~TSelectEmployeeForm()
     try {
         Query_Select->CloseData();
     } catch (...) {
+    }
+}
+
+void TSelectEmployeeForm::buildTreeWhenBare()
+{
+    if (QZTreeView->topLevelItemCount() <= 1 && (!QZTreeView->rootNode() || QZTreeView->rootNode()->childCount() == 0)) {
+        QZTreeView->BuildTree();
+        if (QZTreeView->topLevelItemCount() > 0)
+            QZTreeView->setCurrentItem(QZTreeView->topLevelItem(0));
     }
 }
 
@@ -142,7 +145,17 @@ void TSelectEmployeeForm::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     raise();
     activateWindow();
-    qz::guarded(this, [this] { LoadEmployees(); });
+    qz::guarded(this, [this] {
+        // A picker made well before its first showing (windows make theirs
+        // at first use) shows the departments and employees as they are
+        // now, not as they were when it was made.
+        if (!m_shown) {
+            m_shown = true;
+            m_loadedId.clear();
+            buildTreeWhenBare();
+        }
+        LoadEmployees();
+    });
     DBGrid->setFocus();
 }
 

@@ -50,10 +50,14 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Builds the tree and selects its root unless it holds departments already.
+    void buildTreeWhenBare();
+
     std::unique_ptr<Ui::TSelectEmployeeForm> ui;
     qz::TFieldsDataArrayPtr m_fields;
     QString m_deptId = QStringLiteral("G001");
     QString m_deptName;
     QString m_loadedId;
     QTreeWidgetItem *m_node = nullptr;
+    bool m_shown = false;
 };

@@ -60,6 +60,12 @@ TPrevForm::TPrevForm(QWidget *parent) : QMainWindow(parent), ui(new Ui::PrevForm
     connect(ui->act_ZoomOut, &QAction::triggered, this, &TPrevForm::zoomOut);
 }
 
+void TPrevForm::ShowModally()
+{
+    setWindowModality(Qt::ApplicationModal);
+    show();
+}
+
 TPrevForm::~TPrevForm()
 {
     delete ui;

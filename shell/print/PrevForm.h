@@ -68,6 +68,11 @@ public:
     void bindReport(platform::Report *report);
     void bindPages(std::shared_ptr<const platform::PreparedReport> pages);
 
+    // Shows the preview application-modal: until it is closed no other
+    // window of the program takes input, so nothing changes the rows and
+    // totals it shows and exports. The caller does not wait for it.
+    void ShowModally();
+
     // The status bar's text.
     QString statusText() const;
 

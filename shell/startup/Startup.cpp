@@ -6,6 +6,7 @@
 #include "platform/data/Errors.h"
 #include "platform/ui/DialogPresenter.h"
 #include "shell/ProgramDatabase.h"
+#include "shell/admin/BackupRestore.h"
 #include "shell/options/Options.h"
 #include "shell/startup/TAboutForm.h"
 #include "shell/startup/TDM.h"
@@ -111,6 +112,11 @@ StartupOutcome runStartup(StartupMainWindow &mainWindow, const StartupOptions &o
         reportDatabaseFailure(reason);
         return {false, 1};
     }
+
+    // A backup or restore killed half-way leaves its staging files; only
+    // this copy can be using them when it holds the instance name.
+    if (qz::TQZMain *controller = mainWindow.controller(); controller && controller->ownsInstanceName())
+        RemoveStagingLeftovers();
 
     int administrators = 0;
     try {

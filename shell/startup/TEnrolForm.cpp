@@ -2,6 +2,7 @@
 #include "shell/startup/DialogKeys.h"
 
 #include "core/Common.h"
+#include "core/ExecOrThrow.h"
 #include "core/Globals.h"
 #include "core/InputMethods.h"
 #include "core/QZEdits.h"
@@ -68,13 +69,11 @@ QVariant textOrNull(const QString &text)
     return text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
 }
 
-// A statement of the set-up that did not run.
-struct StepFailed {};
-
+// Runs one statement of the set-up; a refused statement raises the
+// engine's error, whose text the failure message carries.
 void run(const QString &sql, const QVariantList &params = {})
 {
-    if (!qz::ExecSQL(kDatabaseName, sql, params))
-        throw StepFailed{};
+    qz::ExecOrThrow(sql, params);
 }
 
 void writeCompany(const EnrolData &d)
@@ -115,6 +114,8 @@ void writeRights(const EnrolData &d)
             {d.userId, p.groupId, p.programId});
 }
 
+// Posts the catalogue rows that are missing (by PRINT_ID), each on its
+// own: a row that fails stops the rest, the rows posted before it stay.
 void writeCatalogue(const std::function<void(int)> &progress)
 {
     int number = 0;
@@ -133,9 +134,15 @@ void writeCatalogue(const std::function<void(int)> &progress)
     }
 }
 
+// The failure message with the engine's reason on a line of its own.
+QString withReason(const QString &message, const QString &reason)
+{
+    return reason.isEmpty() ? message : message + QLatin1Char('\n') + reason;
+}
+
 } // namespace
 
-QString RegisterEnrolment(const EnrolData &data, const std::function<void(int)> &progress)
+QString RegisterEnrolment(const EnrolData &data)
 {
     const QString companyFailed = QStringLiteral("单位名称注册错误");
     const QString userFailed = QStringLiteral("用户注册错误");
@@ -149,19 +156,27 @@ QString RegisterEnrolment(const EnrolData &data, const std::function<void(int)> 
         failure = userFailed;
         writeAdministrator(data, hash);
         writeRights(data);
-        writeCatalogue(progress);
         transaction.commit();
-        // The templates of the catalogue rows come with the database; a
-        // template that cannot be written leaves the set-up done.
-        const QString folder = qz::DatabasePath.isEmpty() ? qz::GetAliasPath(kAliasName) : qz::DatabasePath;
-        if (!reports::seedShippedTemplates(folder))
-            qz::ShowWarningMessage(QStringLiteral("报表建立过程发生错误"));
         return {};
-    } catch (const StepFailed &) {
-        return failure;
-    } catch (const platform::Error &) {
-        return failure;
+    } catch (const platform::Error &error) {
+        return withReason(failure, error.message());
     }
+}
+
+bool WriteTemplateCatalogue(const std::function<void(int)> &progress)
+{
+    bool written = true;
+    try {
+        writeCatalogue(progress);
+    } catch (const platform::Error &) {
+        written = false;
+    }
+    // The templates of the catalogue rows come with the database; a template
+    // that cannot be written is reported the same way.
+    const QString folder = qz::DatabasePath.isEmpty() ? qz::GetAliasPath(kAliasName) : qz::DatabasePath;
+    if (!reports::seedShippedTemplates(folder))
+        written = false;
+    return written;
 }
 
 } // namespace shell
@@ -292,14 +307,7 @@ void TEnrolForm::Button_OkClick()
         }
     }
 
-    qz::TQZThread wait(this);
-    wait.setCaption(QStringLiteral("正在建立报表数据......"));
-    wait.setProgressBar1(true);
-    wait.SetBar1Max(int(shell::templateCatalogueRows().size()));
-    wait.SetBar1Position(0);
-    wait.StartWait();
-    const QString failure = shell::RegisterEnrolment(d, [&wait](int row) { wait.SetBar1Position(row); });
-    wait.StopWait();
+    const QString failure = shell::RegisterEnrolment(d);
     if (!failure.isEmpty()) {
         qz::ShowWarningMessage(failure);
         return;
@@ -322,6 +330,19 @@ void TEnrolForm::Button_OkClick()
         TSetAutoIDForm switches(nullptr);
         platform::DialogPresenter::current().execDialog(&switches);
     }
+
+    // The report catalogue: a failure is told and the set-up still ends
+    // with OK; the user and company stay registered.
+    qz::TQZThread wait(this);
+    wait.setCaption(QStringLiteral("正在建立报表数据......"));
+    wait.setProgressBar1(true);
+    wait.SetBar1Max(int(shell::templateCatalogueRows().size()));
+    wait.SetBar1Position(0);
+    wait.StartWait();
+    const bool catalogueWritten = shell::WriteTemplateCatalogue([&wait](int row) { wait.SetBar1Position(row); });
+    wait.StopWait();
+    if (!catalogueWritten)
+        qz::ShowWarningMessage(QStringLiteral("报表建立过程发生错误"));
     done(QDialog::Accepted);
 }
 

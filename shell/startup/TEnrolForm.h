@@ -52,17 +52,22 @@ struct EnrolData {
     QString password;
 };
 
-// Writes the set-up in one transaction: the company row "G001" (updated
-// when it exists, else inserted; PRIOR_ID "G002", ORDER_ID 1), the
+// Writes the registration in one transaction: the company row "G001"
+// (updated when it exists, else inserted; PRIOR_ID "G002", ORDER_ID 1), the
 // administrator (any user of that number replaced, the password stored
-// hashed), the rights (every user's rights removed, then the 28 rows of the
-// administrator, all "是") and the catalogue rows that are missing (by
-// PRINT_ID). On any failure nothing is written and the message for the user
-// is returned ("单位名称注册错误" for the company row, "用户注册错误" for the
-// rest); an empty text on success. `progress` hears the catalogue row
-// number (1 to 16) as it goes. Afterwards the templates that come with the
-// catalogue are written where they are missing (reports::seedShippedTemplates).
-QString RegisterEnrolment(const EnrolData &data, const std::function<void(int)> &progress = {});
+// hashed) and the rights (every user's rights removed, then the 28 rows of
+// the administrator, all "是"). On any failure nothing is written and the
+// message for the user is returned ("单位名称注册错误" for the company row,
+// "用户注册错误" for the rest, each followed on its own line by the engine's
+// reason); an empty text on success.
+QString RegisterEnrolment(const EnrolData &data);
+
+// Posts the catalogue rows that are missing (by PRINT_ID), one by one, then
+// writes the templates that come with the catalogue where they are missing
+// (reports::seedShippedTemplates). `progress` hears the catalogue row number
+// (1 to 16) as it goes. False when a row or a template could not be written;
+// the rows posted before it stay.
+bool WriteTemplateCatalogue(const std::function<void(int)> &progress = {});
 
 } // namespace shell
 

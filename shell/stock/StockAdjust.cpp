@@ -26,9 +26,11 @@ const StockTable kProducts{"BOM_ENDPRODUCT_TABLE", "ENDPRODUCT_NAME", "ENDPRODUC
 const StockTable kAdjuncts{"QZ_ENDPRODUCT_ADJUNCT_TABLE", "ADJUNCT_NAME", "ADJUNCT_STORE_NUMBER", "配件名称:",
                            "修改该配件库存数量发生错误"};
 
-// Adds `delta` to the stock of the one item with that name. The new stock is
+// Adds `delta` to the stock of the rows with that name. The new stock is
 // kept in its shortest form with 15 significant digits, as the number text
-// the program writes everywhere else.
+// the program writes everywhere else. A name that no row carries moves
+// nothing and is no failure (the item left the catalogue since the document
+// was typed); only a statement the database refuses is one.
 bool moveStock(TErrorMsgForm *messages, const StockTable &t, const QString &name, double delta)
 {
     QSqlDatabase db = platform::Database::connection(kDatabaseName);
@@ -40,7 +42,7 @@ bool moveStock(TErrorMsgForm *messages, const StockTable &t, const QString &name
     if (ok) {
         q.addBindValue(delta);
         q.addBindValue(name);
-        ok = q.exec() && q.numRowsAffected() == 1;
+        ok = q.exec();
     }
     if (!ok && messages) {
         messages->addLine(QString::fromUtf8(t.label) + name);

@@ -4,10 +4,10 @@
 // an accessory stock-in, and a sale with its accessory lines.
 //
 // Each adjustment is one statement (stock = stock ± quantity) that runs
-// inside the caller's transaction. An item that cannot be moved (the update
-// fails, or no row or more than one row carries the name) adds its two lines
-// to the caller's message list and makes the adjuster return false, so the
-// caller can roll the whole verification back.
+// inside the caller's transaction. A name that no catalogue row carries moves
+// nothing and is no failure. A statement the database refuses adds the item's
+// two lines to the caller's message list and makes the adjuster return false,
+// so the caller can roll the whole verification back.
 
 #include <QString>
 

@@ -4,6 +4,7 @@
 #include "ui_TUserForm.h"
 
 #include "core/Common.h"
+#include "core/EditTypes.h"
 #include "core/FindDialogs.h"
 #include "core/Globals.h"
 #include "core/OpenWithWait.h"
@@ -258,6 +259,7 @@ void TUserForm::showCurrentRecord()
     m_ui->EditUseName->setReadOnly(true);
     m_ui->EditNote->setReadOnly(true);
     m_ui->ComboStopRight->setEnabled(false);
+    qz::setControlColor(m_ui->EditUseId, qz::controlColor(m_ui->EditUseName));
 }
 
 void TUserForm::button_addClick()
@@ -275,6 +277,7 @@ void TUserForm::button_addClick()
     m_ui->EditUseName->setReadOnly(false);
     m_ui->EditNote->setReadOnly(false);
     m_ui->ComboStopRight->setEnabled(true);
+    qz::setControlColor(m_ui->EditUseId, qz::controlColor(m_ui->EditUseName));
 }
 
 void TUserForm::button_editClick()
@@ -284,7 +287,9 @@ void TUserForm::button_editClick()
     TQZDForm::button_editClick();
     if (!Query->isEditing())
         return;
+    // The user number is the key: it is kept while the user is edited.
     m_ui->EditUseId->setReadOnly(true);
+    qz::setControlColor(m_ui->EditUseId, qz::DefaultBrowseColor);
     m_ui->EditUseName->setReadOnly(false);
     m_ui->EditNote->setReadOnly(false);
     m_ui->ComboStopRight->setEnabled(true);
@@ -405,9 +410,12 @@ QString TUserForm::currentProgramId() const
 void TUserForm::QZDBComboBoxComposeClick()
 {
     m_ui->QZDBListBoxProgram->clear();
-    m_programChosen = false;
     const QString composeId = currentComposeId();
-    if (!composeId.isEmpty()) {
+    if (composeId.isEmpty()) {
+        checked_cancel();
+        return;
+    }
+    {
         QSqlQuery q(QSqlDatabase::database(qz::QZCardDatabase));
         q.prepare(QStringLiteral("SELECT  *  FROM  SYS_PROGRAM_TABLE   WHERE COMPOSE_ID = ? ORDER BY PROGRAM_ID"));
         q.addBindValue(composeId.toInt());
@@ -422,9 +430,16 @@ void TUserForm::QZDBComboBoxComposeClick()
                 m_ui->QZDBListBoxProgram->addItem(item);
             }
     }
-    // The program list was reloaded with nothing chosen, so the boxes wait for
-    // a program; forgetting the old choice lets the same program be chosen again.
-    checked_cancel();
+    // The reloaded list stands on its first program. When a user, group and
+    // program were chosen before, the boxes are reloaded, and CheckSelect
+    // then loads them for the program now current; otherwise they wait.
+    if (m_ui->QZDBListBoxProgram->count() > 0)
+        m_ui->QZDBListBoxProgram->setCurrentRow(0);
+    if (!m_userId.isEmpty() && !m_groupId.isEmpty() && !m_programId.isEmpty())
+        checked_enabled();
+    else
+        checked_cancel();
+    CheckSelect();
 }
 
 void TUserForm::QZDBListBoxUserClick()

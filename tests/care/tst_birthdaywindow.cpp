@@ -12,6 +12,7 @@
 #include "visits/TQZRequestMemberShowForm.h"
 #include "care/TShowCardGiftForm.h"
 #include "core/QZEdits.h"
+#include "core/QZThread.h"
 #include "core/QZTreeView.h"
 #include "core/TQZNDBGrid.h"
 #include "care/TClientBirthdayQueryForm.h"
@@ -26,7 +27,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QApplication>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QToolButton>
 
 using memberfixture::Fixture;
 
@@ -34,7 +38,11 @@ class TestBirthdayWindow : public QObject {
     Q_OBJECT
 private slots:
     void init();
-    void cleanup() { f.close(); }
+    void cleanup()
+    {
+        qz::IsSystemAdmin = false;
+        f.close();
+    }
     void searchReachesOverTheYearEnd();
     void regionSearchAfterActivation();
     void startConditionListsToday();
@@ -43,6 +51,9 @@ private slots:
     void owingMemberColoured();
     void giftAndReminderLinksNeedRights();
     void printBindsThisWindow();
+    void onlyMemberCommandsForAdministrators();
+    void regionSearchShowsWaitWindow();
+    void regionSearchRestoresClientIdMessage();
 
 private:
     static QString birthday(int daysFromToday)
@@ -74,6 +85,19 @@ private:
             list << q->fieldByName("CLIENT_ID")->text();
         q->first();
         return list;
+    }
+    // Selects region `id` below the root, the window activated.
+    static void selectRegion(TClientBirthdayQueryForm &w, const QString &id)
+    {
+        QTreeWidgetItem *root = w.QZTreeView->topLevelItem(0);
+        root->setExpanded(true);
+        for (int i = 0; i < root->childCount(); ++i)
+            if (w.QZTreeView->GetNodeId(root->child(i)) == id) {
+                w.Activated = true;
+                w.QZTreeView->setCurrentItem(root->child(i));
+                return;
+            }
+        QFAIL("no such region");
     }
     Fixture f;
 };
@@ -253,6 +277,107 @@ void TestBirthdayWindow::printBindsThisWindow()
     };
     w.SpeedButton7->click();
     QCOMPARE(visitLink, QStringLiteral("M,ClientBirthdayQueryForm.Query"));
+}
+
+void TestBirthdayWindow::onlyMemberCommandsForAdministrators()
+{
+    qz::IsSystemAdmin = true;
+    answerDays(QStringLiteral("7"));
+    TClientBirthdayQueryForm w;
+    w.show();
+    // Neither the layout designer ("设 置") nor the base form's extra and check buttons.
+    QVERIFY(w.button_save->isHidden());
+    QVERIFY(w.Button_Other->isHidden());
+    QVERIFY(w.button_check->isHidden());
+    QVERIFY(!w.FormKeyDown(Qt::Key_F8));
+    // No region commands: neither the button nor the tree's menu.
+    QVERIFY(w.Panel3->isHidden());
+    QVERIFY(w.QZTreeView->contextMenuPolicy() != Qt::CustomContextMenu);
+    // "移动" stays on F9, the birthday search on F10.
+    QVERIFY(!w.button_cancel->isHidden());
+    QCOMPARE(w.button_cancel->text(), QStringLiteral("移动"));
+
+    // The member list keeps both for an administrator.
+    TClientForm list;
+    list.show();
+    QVERIFY(!list.button_save->isHidden());
+    QCOMPARE(list.button_save->text(), QStringLiteral("设 置"));
+    QVERIFY(!list.Panel3->isHidden());
+    QCOMPARE(list.QZTreeView->contextMenuPolicy(), Qt::CustomContextMenu);
+}
+
+namespace {
+// Notes the wait window's caption and first bar as it goes away.
+class WaitWatch : public QObject {
+public:
+    QStringList captions;
+    int maximum = -1, value = -1;
+    bool barShown = false;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        auto *form = qobject_cast<qz::TThreadForm *>(o);
+        if (form && e->type() == QEvent::Hide) {
+            captions << form->windowTitle();
+            maximum = form->progressBar(1)->maximum();
+            value = form->progressBar(1)->value();
+            barShown = !form->progressBar(1)->isHidden();
+        }
+        return false;
+    }
+};
+} // namespace
+
+void TestBirthdayWindow::regionSearchShowsWaitWindow()
+{
+    answerDays(QStringLiteral("7"));
+    TClientBirthdayQueryForm w;
+    w.show();
+    f.presenter.clear();
+    WaitWatch watch;
+    qApp->installEventFilter(&watch);
+    selectRegion(w, QStringLiteral("R1"));
+    qApp->removeEventFilter(&watch);
+    QCOMPARE(ids(w.Query), (QStringList{"0001", "0002"}));
+    QCOMPARE(watch.captions, QStringList{QStringLiteral("正在修改数据.....")});
+    // One step per member of the region and the region below it.
+    QVERIFY(watch.barShown);
+    QCOMPARE(watch.maximum, 2);
+    QCOMPARE(watch.value, 2);
+    // No message box, and the wait window is gone.
+    QVERIFY(f.presenter.texts().isEmpty());
+    for (QWidget *top : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<qz::TThreadForm *>(top) || !top->isVisible());
+}
+
+void TestBirthdayWindow::regionSearchRestoresClientIdMessage()
+{
+    answerDays(QStringLiteral("7"));
+    TClientBirthdayQueryForm w;
+    w.show();
+    auto saveDuplicate = [&] {
+        f.presenter.clear();
+        w.Query->first();
+        w.Query->EditData();
+        w.Query->fieldByName("CLIENT_ID")->setValue(QStringLiteral("0003"));
+        try {
+            w.Query->PostData();
+        } catch (const platform::Abort &) {
+        }
+        if (w.Query->isEditing())
+            w.Query->CancelData();
+        return f.presenter.texts();
+    };
+    // After the dialog's search the member number check speaks of members,
+    QVERIFY(saveDuplicate().contains(QStringLiteral("会员编号重复")));
+    // after a region search of clients,
+    selectRegion(w, QStringLiteral("R1"));
+    QVERIFY(saveDuplicate().contains(QStringLiteral("客户编号重复")));
+    // and after the next dialog search of members again.
+    w.button_findClick();
+    QVERIFY(saveDuplicate().contains(QStringLiteral("会员编号重复")));
+    QCOMPARE(Fixture::value("SELECT COUNT(*) FROM QZ_CLIENT_TABLE WHERE CLIENT_ID = '0003'").toInt(), 1);
 }
 
 QTEST_MAIN(TestBirthdayWindow)

@@ -40,6 +40,9 @@ private slots:
     void regionTakesItsSubRegions();
     void memberReportTotalsAndLongNames();
     void memberDrillDownOldestFirst();
+    void giftNameDrillDownIsBound();
+    void giftGroupingWithoutTheJoinGivesTheJoinsRows_data();
+    void giftGroupingWithoutTheJoinGivesTheJoinsRows();
 
 private:
     void member(const QString &id, const QString &number, const QString &name, const QString &region = "G001")
@@ -160,6 +163,7 @@ void TestGiftStats::memberReportTotalsAndLongNames()
     runAll(form, 1);
     form->button_printClick();
     QVERIFY(PrevForm && form->LastReport());
+    QCOMPARE(PrevForm->windowModality(), Qt::ApplicationModal);
     const platform::PreparedReport &p = *form->LastReport()->prepared();
     QString printed;
     int fontSize = 0;
@@ -195,6 +199,82 @@ void TestGiftStats::memberDrillDownOldestFirst()
     QCOMPARE(form->ShowList->TitleLabel->text(), QStringLiteral("会员编号:0002  会员名称:李四"));
     QCOMPARE(rows(form->ShowList->Query, {"GIFT_ID", "STATUS"}).join('|'),
              QStringLiteral("G1/已赠送|G2/已赠送|G3/未赠送"));
+}
+
+// A gift name with a quote and a NUL (restored data) lists its gifts; the
+// name reaches the statement as a bound value, not in its text.
+void TestGiftStats::giftNameDrillDownIsBound()
+{
+    const QString name = QStringLiteral("Kid's") + QChar(0) + QStringLiteral("茶杯");
+    gift("G1", "M2", "2026-01-05", name, 1, 10);
+    gift("G2", "M1", "2026-01-06", name, 1, 10);
+    gift("G3", "M1", "2026-01-07", "雨伞", 1, 10);
+    auto *form = open();
+    runAll(form, 0);
+    TQZQuery *q = form->Groupings[0].query;
+    for (q->first(); !q->eof() && q->fieldByName(QStringLiteral("GIFT_NAME"))->text() != name;)
+        q->next();
+    QVERIFY(!q->eof());
+    form->SpeedButton4Click();
+    QVERIFY(form->ShowList);
+    QCOMPARE(rows(form->ShowList->Query, {"GIFT_ID"}).join('|'), QStringLiteral("G1|G2"));
+    QVERIFY(!form->ShowList->DetailSql.contains(QStringLiteral("Kid")));
+}
+
+void TestGiftStats::giftGroupingWithoutTheJoinGivesTheJoinsRows_data()
+{
+    QTest::addColumn<QString>("region");
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<bool>("withoutJoin");
+    QTest::newRow("all members") << "" << "" << true;
+    QTest::newRow("a region") << "R1" << "" << true;
+    QTest::newRow("condition on the gift") << "R1" << "(A.GIFT_NUMBER >= 2)" << true;
+    QTest::newRow("condition on the member") << "" << "(B.CLIENT_NAME = '张三')" << false;
+}
+
+void TestGiftStats::giftGroupingWithoutTheJoinGivesTheJoinsRows()
+{
+    QFETCH(QString, region);
+    QFETCH(QString, find);
+    QFETCH(bool, withoutJoin);
+    exec("INSERT INTO QZ_CLIENT_REGION_TABLE (CLIENT_REGION_ID, PRIOR_ID, CLIENT_REGION_NAME, ORDER_ID) VALUES "
+         "('R1','G001','东区',1),('R11','R1','东一',1)");
+    member("M3", "0003", "王五", "R11");
+    const char *names[] = {"茶杯", "雨伞", "毛巾"};
+    const double money[] = {0.1, 0.2, 0.7, 12.35};
+    for (int i = 0; i < 20; ++i)
+        gift(QStringLiteral("G%1").arg(i, 2, 10, QLatin1Char('0')), i % 3 == 0 ? "M3" : i % 3 == 1 ? "M1" : "GONE",
+             "2026-01-02", QString::fromUtf8(names[i % 3]), 1 + i % 2, money[i % 4]);
+    auto *form = open();
+    if (!region.isEmpty()) {
+        QTreeWidgetItem *node = nullptr;
+        for (int pass = 0; pass < 3 && !node; ++pass)
+            for (QTreeWidgetItemIterator it(form->QZTreeView); *it; ++it) {
+                (*it)->setExpanded(true);
+                if (form->QZTreeView->GetNodeId(*it) == region)
+                    node = *it;
+            }
+        QVERIFY(node);
+        form->QZTreeView->setCurrentItem(node);
+    }
+    runAll(form, 0, find);
+    QCOMPARE(form->Query->sql() != form->StatementOf(0), withoutJoin);
+    QSqlQuery written(platform::Database::connection(shell::kDatabaseName));
+    QVERIFY2(written.exec(form->StatementOf(0)), qPrintable(written.lastError().text()));
+    QStringList expected;
+    while (written.next())
+        expected << QStringList{written.value(0).toString(), written.value(1).toString(), written.value(2).toString(),
+                                written.value(3).toString(), written.value(4).toString()}
+                        .join('/');
+    QVERIFY(!expected.isEmpty());
+    QStringList read;
+    for (form->Query->first(); !form->Query->eof(); form->Query->next()) {
+        QStringList cells;
+        for (const char *c : {"GIFT_NAME", "GIFT_COUNT", "GIFT_NUMBER", "GIFT_MONEY", "GIFT_INTEGRAL"})
+            cells << form->Query->fieldByName(QString::fromLatin1(c))->value().toString();
+        read << cells.join('/');
+    }
+    QCOMPARE(read, expected);
 }
 
 QTEST_MAIN(TestGiftStats)

@@ -34,6 +34,8 @@ private slots:
     void groupHeights();
     void sortOrder_data();
     void sortOrder();
+    void radioButtonsShowWhole_data();
+    void radioButtonsShowWhole();
     void reportForm();
 };
 
@@ -131,7 +133,10 @@ void TestChoices::groupHeights()
     SelectOption3(1, "a", "b", "c", "d");
     SelectOption4(0, "a", "b", "c", "d", "e");
     SelectOption6("a", "b", "c", "d", "e", "f", "g");
-    QCOMPARE(heights, QList<int>({89, 113, 129, 128}));
+    // The designed heights where the buttons fit in them; six options need
+    // more than the designed 128 to show whole, and the group grows.
+    QCOMPARE(heights.mid(0, 3), QList<int>({89, 113, 129}));
+    QVERIFY2(heights.at(3) > 128, qPrintable(QString::number(heights.at(3))));
 }
 
 void TestChoices::sortOrder_data()
@@ -141,7 +146,7 @@ void TestChoices::sortOrder_data()
     QTest::addColumn<int>("pick"); // 0-based, -1 closes
     QTest::addColumn<QString>("clause");
     QTest::addColumn<int>("offered");
-    QTest::addColumn<int>("formHeight");
+    QTest::addColumn<int>("formHeight"); // at least; taller when the buttons need it
 
     QTest::newRow("alias") << 3 << "A" << 2 << " ORDER BY A.F3" << 3 << 188;
     QTest::newRow("no alias") << 3 << "" << 0 << " ORDER BY F1" << 3 << 188;
@@ -180,7 +185,56 @@ void TestChoices::sortOrder()
     QCOMPARE(SelectSortOrder(names, fields, alias, "排序方式选择"), clause);
     QCOMPARE(items.size(), offered);
     QCOMPARE(items.first(), QString("按列1排序"));
-    QCOMPARE(height, formHeight);
+    QVERIFY2(height >= formHeight, qPrintable(QString::number(height)));
+    if (captions <= 3)
+        QCOMPARE(height, formHeight);
+}
+
+void TestChoices::radioButtonsShowWhole_data()
+{
+    QTest::addColumn<int>("captions");
+    for (int n : {2, 3, 4, 5, 6, 7, 8, 9, 12})
+        QTest::addRow("%d options", n) << n;
+}
+
+void TestChoices::radioButtonsShowWhole()
+{
+    // The sort chooser as it is shown: every button at its full height inside
+    // the group, none over the next, and the group above the button strip.
+    QFETCH(int, captions);
+    QStringList names, fields;
+    for (int i = 1; i <= captions; ++i) {
+        names << QString("会员字段%1").arg(i);
+        fields << QString("F%1").arg(i);
+    }
+    platform::RecordingDialogPresenter presenter;
+    QStringList faults;
+    presenter.dialogHandler = [&](QDialog *d) {
+        d->show();
+        TRadioGroup *group = groupOf(d);
+        const QWidget *strip = d->findChild<QWidget *>("Panel1");
+        if (!d->rect().contains(group->geometry()) || group->geometry().bottom() >= strip->y())
+            faults << QString("group %1,%2 %3x%4 in the dialog's %5x%6 above the strip at %7")
+                          .arg(group->x()).arg(group->y()).arg(group->width()).arg(group->height())
+                          .arg(d->width()).arg(d->height()).arg(strip->y());
+        if (!d->rect().contains(strip->geometry()))
+            faults << QString("button strip below the dialog's bottom");
+        int previousBottom = -1;
+        for (int i = 0; i < group->count(); ++i) {
+            const QRadioButton *b = group->button(i);
+            const QRect r = b->geometry();
+            if (!group->contentsRect().contains(r) || r.height() < b->minimumSizeHint().height()
+                || r.top() <= previousBottom)
+                faults << QString("%1 at %2,%3 %4x%5 (needs %6) in %7 high").arg(b->text()).arg(r.x()).arg(r.y())
+                              .arg(r.width()).arg(r.height()).arg(b->minimumSizeHint().height())
+                              .arg(group->contentsRect().height());
+            previousBottom = r.bottom();
+        }
+        d->hide();
+        return int(QDialog::Rejected);
+    };
+    SelectSortOrder(names, fields, QString(), "排序方式选择");
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
 }
 
 void TestChoices::reportForm()

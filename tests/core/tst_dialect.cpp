@@ -177,6 +177,8 @@ void TestDialect::quotedSurvivesTheEngine_data()
     QTest::newRow("injection") << QStringLiteral("x' OR '1'='1");
     QTest::newRow("only quotes") << QStringLiteral("''");
     QTest::newRow("empty") << QString();
+    QTest::newRow("NUL inside") << QStringLiteral("a") + QChar(0) + QStringLiteral("b'c");
+    QTest::newRow("NUL first and last") << QChar(0) + QStringLiteral("x") + QChar(0);
 }
 
 void TestDialect::quotedSurvivesTheEngine()
@@ -184,9 +186,18 @@ void TestDialect::quotedSurvivesTheEngine()
     QFETCH(QString, value);
     const QString lit = qz::quoted(value);
     QVERIFY(lit.startsWith(QLatin1Char('\'')) && lit.endsWith(QLatin1Char('\'')));
-    QCOMPARE(lit.count(QLatin1Char('\'')), value.count(QLatin1Char('\'')) * 2 + 2);
+    QVERIFY(!lit.contains(QChar(0)));
+    if (!value.contains(QChar(0)))
+        QCOMPARE(lit.count(QLatin1Char('\'')), value.count(QLatin1Char('\'')) * 2 + 2);
     QCOMPARE(scalar(QStringLiteral("SELECT %1").arg(lit)).toString(), value);
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM T WHERE S = %1").arg(lit)).toInt(), 0);
+    // A stored value is found by its literal, NULs and all.
+    QSqlQuery q(db);
+    QVERIFY(q.prepare(QStringLiteral("INSERT INTO T (D, S) VALUES ('q', ?)")));
+    q.addBindValue(value.isNull() ? QStringLiteral("") : value);
+    QVERIFY(q.exec());
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM T WHERE D = 'q' AND S = %1").arg(lit)).toInt(), 1);
+    QVERIFY(q.exec(QStringLiteral("DELETE FROM T WHERE D = 'q'")));
 }
 
 QTEST_GUILESS_MAIN(TestDialect)

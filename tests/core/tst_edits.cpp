@@ -50,6 +50,8 @@ private slots:
     void selectionFromStartPassesUnfiltered();
     void lengthLimits();
     void focusColour();
+    void focusColourLeavesAfterASecondFocusIn_data();
+    void focusColourLeavesAfterASecondFocusIn();
     void pasteIsNotFiltered();
     void comboFilters();
 
@@ -166,6 +168,36 @@ void TestEdits::focusColour()
     QCOMPARE(button->color(), button->colorOnFocus());
     focus(&win.other);
     QCOMPARE(button->color(), base);
+}
+
+void TestEdits::focusColourLeavesAfterASecondFocusIn_data()
+{
+    QTest::addColumn<bool>("button");
+    QTest::newRow("edit") << false;
+    QTest::newRow("button edit") << true;
+}
+
+void TestEdits::focusColourLeavesAfterASecondFocusIn()
+{
+    // A dialog's first field is told of the focus a second time when its
+    // window is activated again; the colour it goes back to stays its own.
+    QFETCH(bool, button);
+    Window win;
+    TQZEdit *edit = nullptr;
+    TQZComboEdit *combo = nullptr;
+    QWidget *control = button ? static_cast<QWidget *>(combo = new TQZComboEdit) : (edit = new TQZEdit);
+    win.add(control);
+    const QColor base(Qt::white);
+    auto colour = [&] { return button ? combo->color() : edit->color(); };
+    button ? combo->setColor(base) : edit->setColor(base);
+    QVERIFY(win.show());
+    focus(control);
+    QVERIFY(control->hasFocus());
+    QFocusEvent again(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(control, &again);
+    QVERIFY(colour() != base);
+    focus(&win.other);
+    QCOMPARE(colour(), base);
 }
 
 void TestEdits::pasteIsNotFiltered()

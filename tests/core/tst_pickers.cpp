@@ -10,6 +10,7 @@
 #include "core/Tag.h"
 #include "platform/ui/DialogPresenter.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -30,6 +31,9 @@ private slots:
 
     void folderChooser();
     void folderChooserRootAndCaption();
+    void folderChooserKeysAndTypedPath();
+    void offeredMountPoints_data();
+    void offeredMountPoints();
     void imeChooser();
     void applyImeName();
 
@@ -117,6 +121,97 @@ void TestPickers::folderChooserRootAndCaption()
     QVERIFY(chooser.Execute());
     QCOMPARE(captions, QStringList({"选择要保存的目录", "选择要存放的目录"}));
     QCOMPARE(fonts, QStringList({"宋体 9", Big5FontName + " 11"}));
+}
+
+void TestPickers::folderChooserKeysAndTypedPath()
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("备份/二");
+    QDir(dir.path()).mkpath("a");
+    platform::RecordingDialogPresenter presenter;
+    TDirOpenForm form;
+    form.setCurrentDirectory(dir.path());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QListWidget *list = form.folderList();
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(list));
+
+    // Letters typed first go to the list, never to the drive box.
+    const QString drive = form.driveBox()->currentText();
+    QTest::keyClicks(list, "zz");
+    QCOMPARE(form.driveBox()->currentText(), drive);
+    QCOMPARE(form.currentDirectory(), QDir::cleanPath(dir.path()));
+
+    // Return on a highlighted folder opens it; the chooser stays open.
+    QVERIFY(form.selectPath(dir.filePath("备份")));
+    QTest::keyClick(list, Qt::Key_Return);
+    QVERIFY(form.isVisible());
+    QCOMPARE(form.result(), int(QDialog::Rejected));
+    QCOMPARE(form.currentDirectory(), dir.filePath("备份"));
+    QVERIFY(form.selectPath(dir.filePath("备份/二")));
+
+    // A typed folder: Return shows it in the list, OK chooses it.
+    QLineEdit *edit = form.folderEdit();
+    QVERIFY(!edit->isReadOnly());
+    edit->setFocus();
+    edit->clear();
+    QTest::keyClicks(edit, dir.filePath("a") + "/");
+    QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY(form.isVisible());
+    QCOMPARE(form.currentDirectory(), dir.filePath("a"));
+    QCOMPARE(edit->text(), dir.filePath("a"));
+
+    // A typed folder that does not exist is refused.
+    edit->setText(dir.filePath("没有"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    form.okButton()->click();
+    QVERIFY(form.isVisible());
+    QCOMPARE(presenter.texts(), QStringList{"必须选择一个目录"});
+    edit->setText("relative/path");
+    form.okButton()->click();
+    QVERIFY(form.isVisible());
+    QCOMPARE(presenter.texts().size(), 2);
+
+    // Return on the OK button chooses.
+    edit->setText("  " + dir.filePath("备份") + "  ");
+    form.okButton()->setFocus();
+    QTest::keyClick(form.okButton(), Qt::Key_Return);
+    QVERIFY(!form.isVisible());
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    QCOMPARE(edit->text(), dir.filePath("备份"));
+}
+
+void TestPickers::offeredMountPoints_data()
+{
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<QByteArray>("type");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("root") << "/" << QByteArray("overlay") << false << true;
+    QTest::newRow("processes") << "/proc" << QByteArray("proc") << false << false;
+    QTest::newRow("kernel") << "/sys/fs/cgroup" << QByteArray("cgroup2") << false << false;
+    QTest::newRow("devices") << "/dev" << QByteArray("devtmpfs") << false << false;
+    QTest::newRow("shared memory") << "/dev/shm" << QByteArray("tmpfs") << false << false;
+    QTest::newRow("memory") << "/tmp" << QByteArray("tmpfs") << false << false;
+    QTest::newRow("run") << "/run/lock" << QByteArray("ext4") << false << false;
+    QTest::newRow("package image") << "/snap/core/1" << QByteArray("squashfs") << true << false;
+    QTest::newRow("read-only") << "/" + QDir::tempPath().mid(1) << QByteArray("ext4") << true << false;
+    QTest::newRow("a bound file") << "/etc/hosts" << QByteArray("ext4") << false << false;
+    QTest::newRow("a disk") << QDir::tempPath() << QByteArray("ext4") << false << true;
+    QTest::newRow("missing folder") << "/no/such/mount" << QByteArray("ext4") << false << false;
+}
+
+void TestPickers::offeredMountPoints()
+{
+    QFETCH(QString, root);
+    QFETCH(QByteArray, type);
+    QFETCH(bool, readOnly);
+    QFETCH(bool, offered);
+    QCOMPARE(TDirOpenForm::offersMountPoint(root, type, readOnly), offered);
+    const QStringList points = TDirOpenForm::mountPoints();
+    QCOMPARE(points.first(), QString("/"));
+    for (const QString &p : points)
+        QVERIFY2(!p.startsWith("/proc") && !p.startsWith("/sys") && p != "/dev", qPrintable(p));
 }
 
 void TestPickers::imeChooser()

@@ -5,10 +5,13 @@
 
 #include "core/Common.h"
 #include "core/Descriptors.h"
+#include "core/Money.h"
+#include "core/RestoreFields.h"
 #include "core/QZDBEdits.h"
 #include "core/TQZDataSource.h"
 #include "core/TQZNDBGrid.h"
 #include "core/TQZQuery.h"
+#include "core/TableStatements.h"
 #include "core/Tag.h"
 #include "platform/data/Database.h"
 #include "platform/data/Errors.h"
@@ -141,7 +144,11 @@ private slots:
 
     void saveByKeyWritesBoundKeys();
     void saveOfARowDeletedElsewhere();
+    void saveOverARowChangedElsewhere_data();
+    void saveOverARowChangedElsewhere();
+    void ownWritesAndUnwrittenColumnsAreNoChange();
     void updateStatementsRetargetedAtTheTable();
+    void generatedStatementsRetargetedAtTheTable();
     void newRecordWithAnExistingKeyIsRefused();
     void failedApplyIsNotSaveDoneAndEditsAgain();
 
@@ -855,6 +862,84 @@ void TestQZQuery::saveOfARowDeletedElsewhere()
     QCOMPARE(value("SELECT COUNT(*) FROM T_ORDER"), QStringLiteral("0"));
 }
 
+void TestQZQuery::saveOverARowChangedElsewhere_data()
+{
+    QTest::addColumn<QString>("elsewhere");
+    QTest::addColumn<bool>("verify"); // the save is a verification (a change by the program)
+    QTest::newRow("status verified elsewhere, then edited")
+        << "UPDATE T_ORDER SET STATUS = '已审核' WHERE ORDER_ID = 'A1'" << false;
+    QTest::newRow("status verified elsewhere, then verified")
+        << "UPDATE T_ORDER SET STATUS = '已审核' WHERE ORDER_ID = 'A1'" << true;
+    QTest::newRow("amount changed elsewhere") << "UPDATE T_ORDER SET AMOUNT = 12.5 WHERE ORDER_ID = 'A1'" << false;
+    QTest::newRow("empty note filled elsewhere") << "UPDATE T_ORDER SET NOTE = '加急' WHERE ORDER_ID = 'A1'" << false;
+    QTest::newRow("name emptied elsewhere") << "UPDATE T_ORDER SET ORDER_NAME = NULL WHERE ORDER_ID = 'A1'" << true;
+}
+
+// A window that read a row before another one changed it never writes its
+// old values back: the save is refused and nothing is written.
+void TestQZQuery::saveOverARowChangedElsewhere()
+{
+    QFETCH(QString, elsewhere);
+    QFETCH(bool, verify);
+    QVERIFY(addOrder(QStringLiteral("A1"), QStringLiteral("苹果")));
+    TQZQuery *q = orders();
+    q->OpenData();
+    QVERIFY(exec(elsewhere));
+    const QString before = value("SELECT IFNULL(ORDER_NAME,'-')||STATUS||IFNULL(AMOUNT,'-')||IFNULL(NOTE,'-')||"
+                                 "IFNULL(VERIFY_NAME,'-') FROM T_ORDER");
+    if (verify) {
+        q->VerifyRecord(QStringLiteral("已审核"));
+        QCOMPARE(q->state(), DataSet::State::Browse);
+    } else {
+        q->EditData();
+        q->fieldByName("ORDER_NAME")->setText(QStringLiteral("梨"));
+        q->PostData();
+        QCOMPARE(q->state(), DataSet::State::Edit);
+    }
+    QCOMPARE(m_presenter->texts(), QStringList{QStringLiteral("记录已被其他窗口修改，请刷新后再编辑")});
+    QVERIFY(!q->SaveDone());
+    QCOMPARE(value("SELECT IFNULL(ORDER_NAME,'-')||STATUS||IFNULL(AMOUNT,'-')||IFNULL(NOTE,'-')||"
+                   "IFNULL(VERIFY_NAME,'-') FROM T_ORDER"),
+             before);
+}
+
+// What the window wrote itself, a total it was shown in memory from its
+// text, and columns its statement does not write are no change underneath.
+void TestQZQuery::ownWritesAndUnwrittenColumnsAreNoChange()
+{
+    QVERIFY(addOrder(QStringLiteral("A1"), QStringLiteral("苹果")));
+    TQZQuery *q = orders();
+    q->OpenData();
+    q->EditData();
+    q->fieldByName("AMOUNT")->setText(QStringLiteral("3.3"));
+    q->PostData();
+    QVERIFY(q->SaveDone());
+    q->VerifyRecord(QStringLiteral("已审核"));
+    QVERIFY(q->SaveDone());
+    q->VerifyRecord(QStringLiteral("未审核"));
+    QVERIFY(q->SaveDone());
+
+    // A total the program wrote and showed in memory from its 15-digit text.
+    QVERIFY(exec(QStringLiteral("UPDATE T_ORDER SET AMOUNT = 0.1 + 0.2")));
+    qz::restoreFieldsInMemory(q, {QStringLiteral("AMOUNT")}, {qz::FloatToText(0.1 + 0.2)});
+    q->EditData();
+    q->fieldByName("NOTE")->setText(QStringLiteral("一"));
+    q->PostData();
+    QVERIFY(q->SaveDone());
+
+    // A statement that writes the name and the note only: the amount moved
+    // elsewhere stays as it was moved.
+    q->updateObject()->setModifySql(
+        QStringLiteral("update T_ORDER set ORDER_NAME = :ORDER_NAME, NOTE = :NOTE where ORDER_ID = :OLD_ORDER_ID"));
+    QVERIFY(exec(QStringLiteral("UPDATE T_ORDER SET AMOUNT = 7")));
+    q->EditData();
+    q->fieldByName("NOTE")->setText(QStringLiteral("二"));
+    q->PostData();
+    QVERIFY(q->SaveDone());
+    QCOMPARE(value("SELECT AMOUNT||NOTE||STATUS FROM T_ORDER"), QStringLiteral("7.0二未审核"));
+    QVERIFY(m_presenter->texts().isEmpty());
+}
+
 void TestQZQuery::updateStatementsRetargetedAtTheTable()
 {
     QVERIFY(addOrder(QStringLiteral("A1"), QStringLiteral("苹果")));
@@ -882,6 +967,51 @@ void TestQZQuery::updateStatementsRetargetedAtTheTable()
     QVERIFY(q->SaveDone());
     QVERIFY(m_presenter->texts().isEmpty());
     QCOMPARE(value("SELECT ORDER_NAME FROM T_ORDER"), QStringLiteral("梨"));
+}
+
+void TestQZQuery::generatedStatementsRetargetedAtTheTable()
+{
+    // The one-line statements generated for the catalogue table, written
+    // into a table of the same shape through TableName.
+    QVERIFY(exec(QStringLiteral("CREATE TABLE T_PRINT_COPY (PRINT_INDEX VARCHAR(80), PRINT_ID VARCHAR(16) PRIMARY "
+                                "KEY, PRINT_NAME VARCHAR(80), PRINT_TYPE VARCHAR(2))")));
+    QVERIFY(exec(QStringLiteral("INSERT INTO T_PRINT_COPY VALUES ('A', 'P1', '一', 'M'), ('B', 'P2', '二', 'M')")));
+    auto *q = new TQZQuery(m_window);
+    q->SetTableName(QStringLiteral("T_PRINT_COPY"));
+    q->setSql(QStringLiteral("SELECT * FROM T_PRINT_COPY ORDER BY PRINT_ID"));
+    q->setCachedUpdates(true);
+    auto *update = new platform::UpdateSql(q);
+    qz::SetupTableStatements(update, QStringLiteral("SYS_PRINT_NAME_TABLE"), {QStringLiteral("PRINT_ID")});
+    QVERIFY(!update->modifySql().contains(QLatin1Char('\n')));
+    q->setUpdateObject(update);
+    q->SetUpDateTable(true);
+    q->OpenData();
+
+    // Modify: SET and WHERE stay, so only the located row changes.
+    QVERIFY(q->locate(QStringLiteral("PRINT_ID"), QStringLiteral("P1")));
+    q->EditData();
+    q->fieldByName("PRINT_NAME")->setText(QStringLiteral("改"));
+    q->PostData();
+    QVERIFY2(q->SaveDone(), qPrintable(m_presenter->texts().join(QLatin1Char('|'))));
+    QCOMPARE(value("SELECT group_concat(PRINT_ID || PRINT_NAME, ',') FROM (SELECT * FROM T_PRINT_COPY ORDER BY "
+                   "PRINT_ID)"),
+             QStringLiteral("P1改,P2二"));
+    // Insert: the column list and values stay.
+    q->AppendData();
+    q->fieldByName("PRINT_ID")->setText(QStringLiteral("P3"));
+    q->fieldByName("PRINT_INDEX")->setText(QStringLiteral("C"));
+    q->fieldByName("PRINT_NAME")->setText(QStringLiteral("三"));
+    q->PostData();
+    QVERIFY(q->SaveDone());
+    QCOMPARE(value("SELECT PRINT_INDEX || PRINT_NAME FROM T_PRINT_COPY WHERE PRINT_ID = 'P3'"), QStringLiteral("C三"));
+    // Delete: the WHERE stays.
+    QVERIFY(q->locate(QStringLiteral("PRINT_ID"), QStringLiteral("P2")));
+    q->DeleteWithoutAsking = true;
+    q->DeleteData();
+    QVERIFY(q->SaveDone());
+    QCOMPARE(value("SELECT group_concat(PRINT_ID, ',') FROM (SELECT * FROM T_PRINT_COPY ORDER BY PRINT_ID)"),
+             QStringLiteral("P1,P3"));
+    QVERIFY(m_presenter->texts().isEmpty());
 }
 
 void TestQZQuery::newRecordWithAnExistingKeyIsRefused()
@@ -985,6 +1115,11 @@ void TestQZQuery::deleteFailureKeepsRecordAndDetails()
     q->SetDetailDError(QStringLiteral("订单明细"));
     TQZQuery *detail = lines(q);
     detail->SetQyMaster(nullptr);
+    // What the window's before-delete handler writes goes with the record.
+    QVERIFY(exec(QStringLiteral("INSERT INTO T_CLIENT (CLIENT_ID, CLIENT_NAME) VALUES ('A1', '王一')")));
+    q->events().beforeDelete = [](DataSet &record) {
+        exec(QStringLiteral("DELETE FROM T_CLIENT WHERE CLIENT_ID = ?"), {record.fieldByName("ORDER_ID")->text()});
+    };
     q->OpenData();
     detail->OpenData();
     QCOMPARE(detail->recordCount(), 2);
@@ -1005,6 +1140,7 @@ void TestQZQuery::deleteFailureKeepsRecordAndDetails()
     // Nothing is deleted, and the record is still current in the window.
     QCOMPARE(value("SELECT COUNT(*) FROM T_ORDER"), QStringLiteral("2"));
     QCOMPARE(value("SELECT COUNT(*) FROM T_ORDER_LINE"), QStringLiteral("2"));
+    QCOMPARE(value("SELECT COUNT(*) FROM T_CLIENT"), QStringLiteral("1"));
     QCOMPARE(q->recordCount(), 2);
     QCOMPARE(q->fieldByName("ORDER_ID")->text(), QStringLiteral("A1"));
     QVERIFY(detail->isActive());
@@ -1017,6 +1153,7 @@ void TestQZQuery::deleteFailureKeepsRecordAndDetails()
     QVERIFY(q->SaveDone());
     QCOMPARE(value("SELECT COUNT(*) FROM T_ORDER"), QStringLiteral("1"));
     QCOMPARE(value("SELECT COUNT(*) FROM T_ORDER_LINE"), QStringLiteral("0"));
+    QCOMPARE(value("SELECT COUNT(*) FROM T_CLIENT"), QStringLiteral("0"));
     QCOMPARE(q->recordCount(), 1);
 }
 

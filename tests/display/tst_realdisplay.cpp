@@ -1,16 +1,26 @@
-// The program on a real X display (run by run-on-xvfb.sh: Xvfb, openbox, a
-// fresh data root): the splash, the first-run set-up with one of its
-// messages, the main window, the member list, and a menu, a message box and
-// a modal dialog over the member list. After each step Qt's own screen grab
-// must show the window drawn (neither blank nor one flat colour), and no
-// window may lie partly off the screen. While the set-up's message box is
-// up a second copy knocks: the main window must not come up before the
-// set-up has succeeded.
+// The program on a real X display (run by run-on-xvfb.sh: Xvfb or Xorg with
+// the dummy driver, openbox, a fresh data root): the splash, the first-run
+// set-up with one of its messages, the main window, the member list, and a
+// menu, a message box, the find dialog and the member edit dialog (centred
+// on its owner, its first field's focus colour leaving with the focus) over
+// the member list, a second business window and a dialog of the main window
+// over it. After each step the X server's screen must show the window drawn:
+// the picture is taken by a client of its own (this program started again
+// with --grab-root, one GetImage of the root window), never by the program's
+// own grab, and the window's area in it must be neither blank nor one flat
+// colour and must show what the window itself holds. A window under a
+// modal box is drawn again once the box has closed. Business windows stay
+// above the main window when the main window is active, keep their own
+// minimise and close, are minimised without the main window and come back
+// through "打开的窗口". No window may lie partly off the screen. While the
+// set-up's message box is up a second copy knocks: the main window must not
+// come up before the set-up has succeeded.
 //
 // The steps run from a timer, so that they also run inside the modal loops
 // of the windows they open; every wait is bounded, and a failed step closes
 // whatever modal window is up so that the test ends instead of hanging.
-// With QZCARD_DISPLAY_SHOTS set to a folder, every grab is saved there.
+// With QZCARD_DISPLAY_SHOTS set to a folder, every screen picture is saved
+// there.
 
 #include "app/CommandTable.h"
 #include "core/ChoiceDialogs.h"
@@ -20,6 +30,8 @@
 #include "core/QZEdits.h"
 #include "core/QZMain.h"
 #include "members/TClientForm.h"
+#include "members/TEditClientForm.h"
+#include "core/QZTreeView.h"
 #include "core/QZDBEdits.h"
 #include "core/TQZNDBGrid.h"
 #include "platform/ui/DialogPresenter.h"
@@ -33,8 +45,10 @@
 #include "shell/startup/TEnrolForm.h"
 #include "shell/startup/TSetAutoIDForm.h"
 #include "shell/startup/TShowForm.h"
+#include "shell/forms/BaseForms.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QHash>
@@ -43,14 +57,22 @@
 #include <QLocalSocket>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QWindow>
 #include <QtTest>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+
+#ifdef QZ_HAVE_XCB
+#include <xcb/xcb.h>
+#endif
 
 namespace {
 
@@ -85,6 +107,100 @@ Spread spreadIn(const QImage &image, const QRect &area)
     s.colours = int(counts.size());
     return s;
 }
+
+// The share of the area's pixels that equal the window's own picture of
+// itself (same size as the area).
+double likeness(const QImage &screen, const QRect &area, const QImage &own)
+{
+    if (own.size() != area.size() || !screen.rect().contains(area) || area.isEmpty())
+        return 0.0;
+    qint64 same = 0;
+    for (int y = 0; y < area.height(); ++y) {
+        const auto *a = reinterpret_cast<const QRgb *>(screen.constScanLine(area.top() + y)) + area.left();
+        const auto *b = reinterpret_cast<const QRgb *>(own.constScanLine(y));
+        for (int x = 0; x < area.width(); ++x)
+            same += ((a[x] ^ b[x]) & 0x00ffffffu) == 0;
+    }
+    return double(same) / double(qint64(area.width()) * area.height());
+}
+
+// The X server's screen as a client of its own sees it: this program
+// started again with --grab-root. A null image, with the reason, when that
+// fails.
+QImage serverScreen(QString *error)
+{
+    QProcess helper;
+    helper.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--grab-root")});
+    if (!helper.waitForFinished(30000)) {
+        helper.kill();
+        helper.waitForFinished();
+        *error = QStringLiteral("the screen capture did not end");
+        return {};
+    }
+    const QImage image = QImage::fromData(helper.readAllStandardOutput(), "PPM");
+    if (helper.exitCode() != 0 || image.isNull()) {
+        *error = QStringLiteral("the screen capture failed: ") + QString::fromLocal8Bit(helper.readAllStandardError());
+        return {};
+    }
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+#ifdef QZ_HAVE_XCB
+xcb_connection_t *x11()
+{
+    auto *native = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return native ? native->connection() : nullptr;
+}
+
+// The window's place in the root window's stacking order (higher is nearer
+// the viewer): the place of the child of the root that holds it, its frame
+// when a window manager has reparented it; -1 when unknown.
+int stackingPlace(const QWidget *w)
+{
+    xcb_connection_t *c = x11();
+    if (!c || !w || !w->internalWinId())
+        return -1;
+    xcb_window_t window = xcb_window_t(w->internalWinId());
+    xcb_window_t root = 0;
+    for (int depth = 0; depth < 16; ++depth) {
+        xcb_query_tree_reply_t *tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
+        if (!tree)
+            return -1;
+        root = tree->root;
+        const xcb_window_t parent = tree->parent;
+        std::free(tree);
+        if (parent == root || parent == XCB_WINDOW_NONE)
+            break;
+        window = parent;
+    }
+    xcb_query_tree_reply_t *top = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
+    if (!top)
+        return -1;
+    const xcb_window_t *children = xcb_query_tree_children(top);
+    int place = -1;
+    for (int i = 0; i < xcb_query_tree_children_length(top); ++i)
+        if (children[i] == window)
+            place = i;
+    std::free(top);
+    return place;
+}
+
+// Whether the window is mapped and all its ancestors are (not minimised).
+bool viewable(const QWidget *w)
+{
+    xcb_connection_t *c = x11();
+    if (!c || !w || !w->internalWinId())
+        return false;
+    xcb_get_window_attributes_reply_t *a =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, xcb_window_t(w->internalWinId())), nullptr);
+    const bool result = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(a);
+    return result;
+}
+#else
+int stackingPlace(const QWidget *) { return -1; }
+bool viewable(const QWidget *) { return false; }
+#endif
 
 // Runs named steps one after the other from a timer: a step acts once its
 // condition holds, and fails when it does not within its time.
@@ -130,31 +246,40 @@ public:
     }
     const QStringList &failures() const { return m_failures; }
 
-    // Whether the window is on the screen and drawn: mapped, its area in
-    // the screen grab neither blank nor one colour. Checks as well that no
-    // window lies partly off the screen. Grabs at most every 250 ms.
+    // Whether the window is on the screen and drawn: mapped, its area in the
+    // X server's screen neither blank nor one colour and showing what the
+    // window holds. Checks as well that no window lies partly off the
+    // screen. Takes a picture at most every 250 ms.
     bool drawn(QWidget *w, const QString &what)
     {
         if (!w || !w->isVisible() || !w->windowHandle() || !w->windowHandle()->isExposed())
             return false;
         if (m_lastGrab.isValid() && m_lastGrab.elapsed() < 250)
             return false;
+        QString error;
+        const QImage shot = serverScreen(&error);
         m_lastGrab.start();
-        QScreen *screen = w->screen();
-        const QImage shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-        const QRect area = w->geometry().translated(-screen->geometry().topLeft());
+        if (shot.isNull()) {
+            m_lastBlank = error;
+            return false;
+        }
+        const QRect area = w->geometry().translated(-w->screen()->geometry().topLeft());
+        const QImage own = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const Spread s = spreadIn(shot, area);
-        const bool ok = s.commonest < 0.97 && s.colours >= 8;
+        const double like = likeness(shot, area, own);
+        const bool ok = s.commonest < 0.97 && s.colours >= 8 && like >= 0.9;
         if (!m_shots.isEmpty())
             shot.save(QStringLiteral("%1/%2-%3%4.png")
                           .arg(m_shots)
                           .arg(++m_shotCount, 2, 10, QLatin1Char('0'))
                           .arg(what, ok ? QString() : QStringLiteral("-blank")));
         if (!ok) {
-            m_lastBlank = QStringLiteral("%1 (%2): %3% one colour, %4 colours")
+            m_lastBlank = QStringLiteral("%1 (%2) on the X server's screen: %3% one colour, %4 colours, %5% like the "
+                                         "window's own picture")
                               .arg(what, rectText(w->geometry()))
                               .arg(qRound(s.commonest * 100))
-                              .arg(s.colours);
+                              .arg(s.colours)
+                              .arg(qRound(like * 100));
             return false;
         }
         checkOnScreen();
@@ -280,6 +405,7 @@ void TestRealDisplay::firstRunOnARealDisplay()
     QWidget *memberList = nullptr;
     QMenu *menu = nullptr;
     QElapsedTimer boxOpen;
+    QElapsedTimer mainActive;
     const QString warning = QStringLiteral("会员资料已经保存");
 
     Robot robot;
@@ -340,6 +466,11 @@ void TestRealDisplay::firstRunOnARealDisplay()
             robot.fail(QStringLiteral("the main window does not ask the window manager not to move it"));
         if (shell::WindowManagerAllowsMoving(main) != 0)
             robot.fail(QStringLiteral("the window manager still offers to move the main window"));
+        // One region, so that members can be added.
+        if (!qz::ExecSQL(qz::QZCardDatabase,
+                         QStringLiteral("INSERT INTO QZ_CLIENT_REGION_TABLE (CLIENT_REGION_ID, PRIOR_ID, "
+                                        "CLIENT_REGION_NAME, ORDER_ID) VALUES ('R1', 'G001', '东区', 1)")))
+            robot.fail(QStringLiteral("the region could not be stored"));
         QTimer::singleShot(0, main, [main] { main->commandAction(QStringLiteral("ClientFormItem"))->trigger(); });
     });
     robot.step("member list", [&] {
@@ -354,13 +485,54 @@ void TestRealDisplay::firstRunOnARealDisplay()
         menu->popup(memberList->geometry().center() - QPoint(100, 100));
     });
     robot.step("menu over the member list", [&] { return robot.drawn(menu, "menu"); }, [&] {
+        // One use of the main menu: the main window becomes the active one.
         menu->hide();
+        mainActive.start();
+        main->raise();
+        main->activateWindow();
+    });
+    robot.step("main window active", [&] {
+        return QApplication::activeWindow() == main && mainActive.elapsed() > 1500;
+    }, [&] {
+        // The member list is an owned window: above its owner, with its own
+        // minimise and close.
+        const int list = stackingPlace(memberList), owner = stackingPlace(main);
+        if (list < 0 || owner < 0)
+            robot.fail(QStringLiteral("the stacking order of the member list and the main window is unknown"));
+        else if (list < owner)
+            robot.fail(QStringLiteral("the member list fell behind the main window when the main window became active"));
+        if (!shell::OwnedByMainWindow(memberList))
+            robot.fail(QStringLiteral("the member list is not marked as a window owned by the main window"));
+        for (const char *action : {"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_CLOSE"})
+            if (shell::WindowManagerAllowsAction(memberList, action) != 1)
+                robot.fail(QStringLiteral("the window manager offers no %1 on the member list").arg(QLatin1String(action)));
+        memberList->showMinimized();
+    });
+    robot.step("member list minimised on its own", [&] { return !viewable(memberList); }, [&] {
+        if (!viewable(main))
+            robot.fail(QStringLiteral("minimising the member list took the main window away as well"));
+        QAction *entry = nullptr;
+        if (QAction *windows = main->controller()->windowMenuItem(); windows && windows->menu())
+            for (QAction *a : windows->menu()->actions())
+                if (a->text().contains(QStringLiteral("会员资料录入编辑")))
+                    entry = a;
+        if (!entry)
+            robot.fail(QStringLiteral("\"打开的窗口\" does not list the member list"));
+        else
+            QTimer::singleShot(0, main, [entry] { entry->trigger(); });
+    }, 10000);
+    robot.step("member list back through 打开的窗口", [&] {
+        return viewable(memberList) && stackingPlace(memberList) > stackingPlace(main)
+               && robot.drawn(memberList, "members-restored");
+    }, [&] {
         memberList->activateWindow();
         QTimer::singleShot(0, memberList, [warning] { qz::ShowWarningMessage(warning); });
     });
     robot.step("message box over the member list", [&] { return robot.drawn(messageBoxSaying(warning), "message"); },
                [&] { pressLater(messageBoxSaying(warning)->button(QMessageBox::Ok)); });
-    robot.step("member list again", [&] { return !QApplication::activeModalWidget() && memberList->isVisible(); }, [&] {
+    robot.step("member list drawn again after the message box", [&] {
+        return !QApplication::activeModalWidget() && robot.drawn(memberList, "members-after-message");
+    }, [&] {
         pressLater(static_cast<TClientForm *>(memberList)->button_find);
     });
     robot.step("find dialog over the member list", [&] {
@@ -369,7 +541,76 @@ void TestRealDisplay::firstRunOnARealDisplay()
         auto *find = activeModal<qz::QZFindFormBase>();
         QTimer::singleShot(0, find, [find] { find->reject(); });
     });
-    robot.step("member list closed", [&] { return !QApplication::activeModalWidget(); }, [&] {
+    robot.step("member list drawn again after the find dialog", [&] {
+        return !QApplication::activeModalWidget() && robot.drawn(memberList, "members-after-find");
+    }, [&] {
+        auto *members = static_cast<TClientForm *>(memberList);
+        QTreeWidgetItem *root = members->QZTreeView->topLevelItem(0);
+        root->setExpanded(true);
+        if (root->childCount() > 0)
+            members->QZTreeView->setCurrentItem(root->child(0));
+        pressLater(members->button_add);
+    });
+    robot.step("member edit dialog over the member list", [&] {
+        return robot.drawn(activeModal<TQZBasePopEditShowForm>(), "edit");
+    }, [&] {
+        // Centred on its owner, at the top its show handler gives it.
+        auto *edit = activeModal<TQZBasePopEditShowForm>();
+        const QRect frame = edit->frameGeometry(), owner = memberList->frameGeometry();
+        if (std::abs(frame.center().x() - owner.center().x()) > 10)
+            robot.fail(QStringLiteral("the member edit dialog (%1) is not centred on the member list (%2)")
+                           .arg(rectText(frame), rectText(owner)));
+        // The focus moves on from the first field, and its focus colour
+        // with it.
+        static_cast<TEditClientForm *>(edit)->QZDBEdit5->setFocus(Qt::TabFocusReason);
+    });
+    robot.step("focus on the second field of the edit dialog", [&] {
+        auto *edit = activeModal<TEditClientForm>();
+        return edit && edit->QZDBEdit5->hasFocus();
+    }, [&] {
+        auto *edit = activeModal<TEditClientForm>();
+        const QColor first = edit->QZDBEdit41->palette().color(QPalette::Base);
+        if (first == edit->QZDBEdit41->colorOnFocus())
+            robot.fail(QStringLiteral("the first field of the edit dialog keeps the focus colour %1 after the focus left it")
+                           .arg(first.name()));
+        QTimer::singleShot(0, edit, [edit] {
+            edit->button_cancelClick();
+            edit->button_closeClick();
+        });
+    });
+    robot.step("member edit dialog closed", [&] { return !QApplication::activeModalWidget(); }, [&] {
+        QAction *products = main->commandAction(QStringLiteral("EndProductFormItem"));
+        if (!products || !products->isEnabled())
+            robot.fail(QStringLiteral("the product list cannot be opened while the member list is open"));
+        else
+            QTimer::singleShot(0, main, [products] { products->trigger(); });
+    });
+    robot.step("second business window over the member list", [&] {
+        QWidget *products = main->openWindow(QStringLiteral("EndProductForm"));
+        return products && !QApplication::activeModalWidget() && robot.drawn(products, "products");
+    }, [&] {
+        QWidget *products = main->openWindow(QStringLiteral("EndProductForm"));
+        if (stackingPlace(products) < stackingPlace(main))
+            robot.fail(QStringLiteral("the product list lies behind the main window"));
+        products->close();
+    });
+    robot.step("member list drawn again after the second window", [&] {
+        return !main->openWindow(QStringLiteral("EndProductForm")) && !QApplication::activeModalWidget()
+               && robot.drawn(memberList, "members-after-products");
+    }, [&] {
+        // A dialog of the main window comes up above the owned windows.
+        QTimer::singleShot(0, main, [main] {
+            TSelectEndproductEditForm picker(main);
+            platform::DialogPresenter::current().execDialog(&picker);
+        });
+    });
+    robot.step("main window's picker over the member list", [&] {
+        return robot.drawn(activeModal<TSelectEndproductEditForm>(), "main-picker");
+    }, [&] {
+        auto *picker = activeModal<TSelectEndproductEditForm>();
+        QTimer::singleShot(0, picker, [picker] { picker->reject(); });
+    });
+    robot.step("main window's picker closed", [&] { return !QApplication::activeModalWidget(); }, [&] {
         memberList->close();
     });
     robot.step("main window alone", [&] { return !main->openWindow(QStringLiteral("ClientForm")); }, [&] {
@@ -442,8 +683,74 @@ void TestRealDisplay::firstRunOnARealDisplay()
     QCOMPARE(knocks, 1);
 }
 
+#ifdef QZ_HAVE_XCB
+// The screen capture: one GetImage of the root window by a connection of its
+// own, written to standard output as a binary PPM. Reads 32-bit pixels of a
+// TrueColor root with 8-bit channels, as Xvfb and Xorg give at depth 24.
+int grabRoot()
+{
+    int screenNumber = 0;
+    xcb_connection_t *c = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(c)) {
+        std::fprintf(stderr, "no X display\n");
+        return 2;
+    }
+    const xcb_setup_t *setup = xcb_get_setup(c);
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
+    for (int i = 0; i < screenNumber && screens.rem; ++i)
+        xcb_screen_next(&screens);
+    const xcb_screen_t *screen = screens.data;
+    const xcb_visualtype_t *visual = nullptr;
+    for (auto d = xcb_screen_allowed_depths_iterator(screen); d.rem && !visual; xcb_depth_next(&d))
+        for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v))
+            if (v.data->visual_id == screen->root_visual)
+                visual = v.data;
+    int bitsPerPixel = 0;
+    for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
+        if (f.data->depth == screen->root_depth)
+            bitsPerPixel = f.data->bits_per_pixel;
+    if (!visual || bitsPerPixel != 32 || visual->red_mask != 0xff0000u || visual->green_mask != 0xff00u
+        || visual->blue_mask != 0xffu || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) {
+        std::fprintf(stderr, "the root window's pixels are not 32-bit RGB\n");
+        return 3;
+    }
+    const int w = screen->width_in_pixels, h = screen->height_in_pixels;
+    xcb_generic_error_t *error = nullptr;
+    xcb_get_image_reply_t *image = xcb_get_image_reply(
+        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0, uint16_t(w), uint16_t(h), ~0u), &error);
+    if (!image) {
+        std::fprintf(stderr, "GetImage of the root window failed (error %d)\n", error ? error->error_code : -1);
+        return 4;
+    }
+    const auto *pixels = xcb_get_image_data(image);
+    const int stride = xcb_get_image_data_length(image) / h;
+    std::printf("P6\n%d %d\n255\n", w, h);
+    QByteArray line(w * 3, Qt::Uninitialized);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t *p = pixels + qsizetype(y) * stride;
+        for (int x = 0; x < w; ++x) {
+            line[3 * x] = char(p[4 * x + 2]);
+            line[3 * x + 1] = char(p[4 * x + 1]);
+            line[3 * x + 2] = char(p[4 * x]);
+        }
+        std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    }
+    std::free(image);
+    xcb_disconnect(c);
+    return std::fflush(stdout) == 0 ? 0 : 5;
+}
+#endif
+
 int main(int argc, char *argv[])
 {
+    if (argc > 1 && qstrcmp(argv[1], "--grab-root") == 0) {
+#ifdef QZ_HAVE_XCB
+        return grabRoot();
+#else
+        std::fprintf(stderr, "built without xcb: no screen capture\n");
+        return 2;
+#endif
+    }
     // The program's own application object, error handler and texts.
     platform::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qzcard"));

@@ -11,7 +11,10 @@
 #include "core/RadioGroup.h"
 #include "core/TQZNDBGrid.h"
 #include "core/TQZQuery.h"
+#include "care/ReminderRules.h"
 #include "care/TSelectClientAwakeForm.h"
+#include "care/TShowCardGiftForm.h"
+#include "shell/pickers/TSelectEmployeeForm.h"
 #include "members/TClientForm.h"
 #include "members/TSetPosClientForm.h"
 #include "sales/TSelectClientEndproductNameEditForm.h"
@@ -19,6 +22,7 @@
 #include "support/GrantRights.h"
 #include "members/TEditClientForm.h"
 #include "members/TSetClientFieldForm.h"
+#include "members/TSelectClientFieldForm.h"
 #include "members/TSetClientForm.h"
 #include "members/TSetClientRegionForm.h"
 #include "platform/data/Database.h"
@@ -59,9 +63,11 @@ private slots:
     void birthdaySetup();
     void layoutChangeResetsEveryUsersWidths();
     void setupOpensTheDesigner();
+    void cancelledSlotEditorKeepsGridLayouts();
     void setupOnlyForAdministrators();
     void documentsNeedAMember();
     void remindersOfTheCurrentMember();
+    void remindersEmployeePickerShowsTreeAndRows();
     void complaintsAndVisitsOfTheMember_data();
     void complaintsAndVisitsOfTheMember();
 
@@ -164,7 +170,7 @@ void TestClientCommands::purchasesChoiceOpensSaleForFoundMember()
     grantRights(qz::CurrentUserId, {QStringLiteral("产品销售资料管理")});
     TClientForm *form = openForm();
     QCOMPARE(form->Query->fieldValue("CLIENT_RECORD_ID").toString(), QStringLiteral("C1"));
-    QString opened;
+    QString opened, finderCaption;
     m_presenter.dialogHandler = [&](QDialog *d) {
         if (auto *choice = qobject_cast<qz::TSelectItemQueryForm *>(d)) {
             choice->radioGroup()->setItemIndex(1);
@@ -172,17 +178,23 @@ void TestClientCommands::purchasesChoiceOpensSaleForFoundMember()
             return choice->result();
         }
         if (auto *finder = qobject_cast<TSetPosClientForm *>(d)) {
+            finderCaption = finder->windowTitle();
             finder->QZEdit1->setText(QStringLiteral("0002"));
             finder->Button_okClick();
             return d->result();
         }
+        // The member grid's controls stay suspended while the sale dialog is open.
         if (auto *sale = qobject_cast<TSelectClientEndproductNameEditForm *>(d))
             opened = sale->ClientRecordID + "/" + QString::number(sale->QyEndproduct->isEditing()) + "/" +
-                     QString::number(sale->ClientQuery == form->Query);
+                     QString::number(sale->ClientQuery == form->Query) + "/" +
+                     QString::number(form->Query->controlsDisabled());
         return int(QDialog::Rejected);
     };
     form->SpeedButton2->click();
-    QCOMPARE(opened, QStringLiteral("C2/1/1"));
+    // The finder takes a number or a name.
+    QCOMPARE(finderCaption, qz::ClientIdCaption + QStringLiteral("或") + qz::ClientNameCaption + QStringLiteral("输入窗口"));
+    QCOMPARE(opened, QStringLiteral("C2/1/1/1"));
+    QVERIFY(!form->Query->controlsDisabled());
     QCOMPARE(form->Query->fieldValue("CLIENT_RECORD_ID").toString(), QStringLiteral("C2"));
     QVERIFY(form->SpeedButton2->isEnabled());
 }
@@ -473,6 +485,39 @@ void TestClientCommands::setupOpensTheDesigner()
     QCOMPARE(qz::ClientIdCaption, QStringLiteral("卡号"));
 }
 
+// A designer whose slot editor was closed with "关闭" changed nothing: every
+// user's saved grid layout stays, and so do the list's columns.
+void TestClientCommands::cancelledSlotEditorKeepsGridLayouts()
+{
+    region("R1", "G001", "华东", 1);
+    TClientForm *form = openForm();
+    exec("INSERT INTO SYS_CLIENT_DBGRID_TABLE (USE_ID, FORM_NAME, DBGRID_NAME, FIELD_NAME, FIELD_WIDTH, FIELD_ORDER) "
+         "VALUES ('U9', 'ClientForm', 'DBGrid1', 'CLIENT_NAME', 300, 1)");
+    bool editorRan = false, designerChanged = true;
+    m_presenter.dialogHandler = [&](QDialog *d) {
+        if (auto *group = d->findChild<qz::TRadioGroup *>("RadioGroup1")) {
+            group->setItemIndex(0);
+            d->findChild<QPushButton *>("Button1")->click();
+            return d->result();
+        }
+        if (qobject_cast<TSelectClientFieldForm *>(d)) {
+            editorRan = true;
+            return int(QDialog::Rejected);
+        }
+        if (auto *designer = qobject_cast<TSetClientFieldForm *>(d)) {
+            designer->show();
+            designer->SlotButton(5)->click();
+            designerChanged = designer->LayoutChanged;
+        }
+        return int(QDialog::Rejected);
+    };
+    press([&] { form->button_saveClick(); });
+    m_presenter.dialogHandler = nullptr;
+    QVERIFY(editorRan);
+    QVERIFY(!designerChanged);
+    QCOMPARE(value("SELECT COUNT(*) FROM SYS_CLIENT_DBGRID_TABLE WHERE USE_ID = 'U9'"), QStringLiteral("1"));
+}
+
 void TestClientCommands::setupOnlyForAdministrators()
 {
     qz::IsSystemAdmin = false;
@@ -512,8 +557,12 @@ void TestClientCommands::remindersOfTheCurrentMember()
     TClientForm *form = openForm();
     QStringList opened;
     m_presenter.dialogHandler = [&](QDialog *d) {
+        // The button of the open window is disabled meanwhile.
         if (auto *reminders = qobject_cast<TSelectClientAwakeForm *>(d))
-            opened << reminders->ClientRecordID + '|' + reminders->ClientID;
+            opened << reminders->ClientRecordID + '|' + reminders->ClientID + '|' +
+                          QString::number(form->SpeedButton6->isEnabled());
+        if (qobject_cast<TShowCardGiftForm *>(d))
+            opened << QStringLiteral("gifts|") + QString::number(form->SpeedButton8->isEnabled());
         return int(QDialog::Rejected);
     };
     press([&] { form->SpeedButton6Click(); });
@@ -524,7 +573,60 @@ void TestClientCommands::remindersOfTheCurrentMember()
     form->OpenMemberQuery();
     QVERIFY(form->SpeedButton6->isEnabled());
     press([&] { form->SpeedButton6->click(); });
-    QCOMPARE(opened, QStringList{QStringLiteral("M1|0001")});
+    press([&] { form->SpeedButton8->click(); });
+    QCOMPARE(opened, (QStringList{QStringLiteral("M1|0001|0"), QStringLiteral("gifts|0")}));
+    QVERIFY(form->SpeedButton6->isEnabled());
+    QVERIFY(form->SpeedButton8->isEnabled());
+}
+
+// The employee picker a member's reminders open shows the department tree
+// and the employees as they are when it is first shown, also when the
+// member list made it before the departments and employees were entered.
+void TestClientCommands::remindersEmployeePickerShowsTreeAndRows()
+{
+    region("R1", "G001", "华东", 1);
+    member("M1", "R1", "0001");
+    grantRights(qz::CurrentUserId, {QStringLiteral("事务提醒资料管理")});
+    TClientForm *form = openForm();
+    QCOMPARE(form->Query->fieldValue("CLIENT_RECORD_ID").toString(), QStringLiteral("M1"));
+    bool pick = false;
+    QString root, department, rows, picked;
+    m_presenter.dialogHandler = [&](QDialog *d) {
+        if (auto *picker = qobject_cast<TSelectEmployeeForm *>(d)) {
+            picker->show();
+            QTreeWidgetItem *top = picker->QZTreeView->topLevelItem(0);
+            root = top ? top->text(0) : QStringLiteral("<none>");
+            department = top && top->isExpanded() && top->childCount() > 0 ? top->child(0)->text(0)
+                                                                            : QStringLiteral("<none>");
+            rows = QString::number(picker->DBGrid->model() ? picker->DBGrid->model()->rowCount() : -1);
+            picker->hide();
+            return picker->Query_Select->isActive() && !picker->Query_Select->isEmpty() ? int(QDialog::Accepted)
+                                                                                         : int(QDialog::Rejected);
+        }
+        if (auto *reminders = qobject_cast<TSelectClientAwakeForm *>(d)) {
+            if (!pick)
+                return int(QDialog::Rejected);
+            reminders->show();
+            reminders->Query->AppendData();
+            care::PickReminderEmployee(reminders->inputs());
+            picked = reminders->Query->fieldByName(QStringLiteral("AWAKE_EMPLOYEE_NAME"))->text();
+            reminders->Query->CancelData();
+            reminders->hide();
+        }
+        return int(QDialog::Rejected);
+    };
+    // The list makes its picker at the first use, before any department exists.
+    press([&] { form->SpeedButton6->click(); });
+    QVERIFY(form->EmployeePicker);
+    exec("INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, COMPANY_NAME, ORDER_ID) VALUES ('D1', 'G001', '销售部', 1)");
+    exec("INSERT INTO QZ_EMPLOYEE_TABLE (COMPANY_ID, EMPLOYEE_RECORD_ID, EMPLOYEE_ID, EMPLOYEE_NAME) "
+         "VALUES ('D1', 'E1', '001', '王五')");
+    pick = true;
+    press([&] { form->SpeedButton6->click(); });
+    QCOMPARE(root, QStringLiteral("本公司"));
+    QCOMPARE(department, QStringLiteral("销售部"));
+    QCOMPARE(rows, QStringLiteral("1"));
+    QCOMPARE(picked, QStringLiteral("王五"));
 }
 
 void TestClientCommands::complaintsAndVisitsOfTheMember_data()

@@ -12,6 +12,8 @@
 #include "shell/pickers/TSelectEmployeeForm.h"
 #include "shell/widgets/TQZ3DLabel.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPushButton>
 
 class TestClientEdit : public QObject {
@@ -46,6 +48,8 @@ private slots:
     void titleAfterMoves();
     void employeeChoice();
     void openedForEdit();
+    void deleteIsOneStep_data();
+    void deleteIsOneStep();
 
 private:
     void open(bool forAdd, const QString &regionId = QString())
@@ -370,6 +374,46 @@ void TestClientEdit::openedForEdit()
     QTest::keyClick(dialog.get(), Qt::Key_F8);
     QCOMPARE(fx.value("SELECT CLIENT_NAME FROM QZ_CLIENT_TABLE WHERE CLIENT_RECORD_ID = 'A1'").toString(),
              QStringLiteral("张三丰"));
+}
+
+void TestClientEdit::deleteIsOneStep_data()
+{
+    QTest::addColumn<bool>("recordDeleteFails");
+    QTest::newRow("the member's own delete fails") << true;
+    QTest::newRow("the delete goes through") << false;
+}
+
+// "删除[F7]" of the dialog deletes as the member list does: the documents,
+// pictures and reminders with the member in one transaction, the member's
+// stored files after the commit.
+void TestClientEdit::deleteIsOneStep()
+{
+    QFETCH(bool, recordDeleteFails);
+    fx.addMember("R1", "A1", "0001", "张三");
+    fx.exec("INSERT INTO QZ_CLIENT_MASTER_FILE_TABLE (CLIENT_RECORD_ID, FILE_RECORD_ID, FILE_TITLE_NAME) "
+            "VALUES ('A1', 'A20260101', 'a.doc')");
+    fx.exec("INSERT INTO QZ_CLIENT_MASTER_PICTURE_TABLE (CLIENT_RECORD_ID, PICTURE_RECORD_ID, PICTURE_TITLE_NAME) "
+            "VALUES ('A1', 'B20260101', 'b.jpg')");
+    fx.exec("INSERT INTO QZ_CLIENT_AWAKE_TABLE (AWAKE_ID, CLIENT_RECORD_ID) VALUES ('W1', 'A1')");
+    const QDir folder(shell::documentFolder());
+    QVERIFY(QDir().mkpath(folder.path()));
+    for (const char *id : {"A20260101", "B20260101"}) {
+        QFile f(folder.filePath(QLatin1String(id)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    if (recordDeleteFails)
+        QVERIFY(fx.exec("CREATE TRIGGER keep_member BEFORE DELETE ON QZ_CLIENT_TABLE "
+                        "BEGIN SELECT RAISE(ABORT, 'kept'); END"));
+    open(false);
+    members::InstallClientDeleteRules(opener->query); // as the member windows do
+    QTest::keyClick(dialog.get(), Qt::Key_F7);
+    const QString left = recordDeleteFails ? QStringLiteral("1") : QStringLiteral("0");
+    for (const char *table : {"QZ_CLIENT_TABLE", "QZ_CLIENT_MASTER_FILE_TABLE", "QZ_CLIENT_MASTER_PICTURE_TABLE",
+                              "QZ_CLIENT_AWAKE_TABLE"})
+        QCOMPARE(fx.value(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)).toString(), left);
+    QCOMPARE(opener->query->recordCount(), recordDeleteFails ? 1 : 0);
+    QCOMPARE(QFile::exists(folder.filePath("A20260101")), recordDeleteFails);
+    QCOMPARE(QFile::exists(folder.filePath("B20260101")), recordDeleteFails);
 }
 
 QTEST_MAIN(TestClientEdit)

@@ -43,6 +43,7 @@ private slots:
     void findByCondition();
     void sortOffer_data();
     void sortOffer();
+    void layoutNameOutsideTheTable();
     void addThroughTheEditDialog();
     void duplicateNameAsks_data();
     void duplicateNameAsks();
@@ -231,6 +232,30 @@ void TestClientPicker::sortOffer()
                                     [](const qz::TFieldsData &f) { return f.FieldName == "CLIENT_PHONE"; });
     QVERIFY(phone != picker->Columns()->end());
     QCOMPARE(phone->FindKind, QStringLiteral("BS"));
+}
+
+// A layout row naming no column of the member table (restored or edited
+// data) is shown but neither sorted nor found on, as in the member list.
+void TestClientPicker::layoutNameOutsideTheTable()
+{
+    const QString odd = QStringLiteral("CLIENT_ID DESC, (SELECT 1)");
+    addLayoutRow("CLIENT_ID", "卡号", 1, true);
+    addLayoutRow(odd, "外来", 2, true);
+    bool chooserShown = false;
+    m_presenter.dialogHandler = [&](QDialog *d) {
+        if (qobject_cast<qz::TQZFindForm *>(d))
+            return findAll(d);
+        if (qobject_cast<qz::TSelectItemForm *>(d))
+            chooserShown = true;
+        return int(QDialog::Rejected);
+    };
+    auto picker = openPicker();
+    QVERIFY(!chooserShown); // one sortable column is left: nothing to choose
+    QCOMPARE(picker->SortText(), QStringLiteral(" ORDER BY CLIENT_ID"));
+    const auto entry = std::find_if(picker->Columns()->begin(), picker->Columns()->end(),
+                                    [&](const qz::TFieldsData &f) { return f.FieldName == odd; });
+    QVERIFY(entry != picker->Columns()->end());
+    QCOMPARE(entry->FindKind, QString());
 }
 
 void TestClientPicker::addThroughTheEditDialog()

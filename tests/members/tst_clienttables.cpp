@@ -253,9 +253,9 @@ void TestClientTables::deleteTakesRemindersAndAttachmentRows()
     QCOMPARE(value("SELECT COUNT(*) FROM QZ_CLIENT_AWAKE_TABLE"), QStringLiteral("1"));
     QCOMPARE(value("SELECT COUNT(*) FROM QZ_CLIENT_MASTER_FILE_TABLE WHERE CLIENT_RECORD_ID = 'M1'"), QStringLiteral("0"));
     QCOMPARE(value("SELECT COUNT(*) FROM QZ_CLIENT_MASTER_PICTURE_TABLE"), QStringLiteral("0"));
-    // This member's own files stay in the document folder; the earlier one's is gone.
-    QVERIFY(QFile::exists(folder.filePath("A1")));
-    QVERIFY(QFile::exists(folder.filePath("B1")));
+    // This member's own files go once the delete is committed; the earlier one's in the sweep.
+    QVERIFY(!QFile::exists(folder.filePath("A1")));
+    QVERIFY(!QFile::exists(folder.filePath("B1")));
     QVERIFY(!QFile::exists(folder.filePath("A9")));
 }
 
@@ -264,6 +264,11 @@ void TestClientTables::failedDeleteLeavesEverything()
     addMember("M1", "0001", "王一");
     exec("INSERT INTO QZ_CLIENT_AWAKE_TABLE (AWAKE_ID, CLIENT_RECORD_ID) VALUES ('A1', 'M1')");
     exec("INSERT INTO QZ_CLIENT_MASTER_FILE_TABLE (CLIENT_RECORD_ID, FILE_RECORD_ID, FILE_TITLE_NAME) VALUES ('M1', 'A1', 'a.doc')");
+    const QString stored = QDir(shell::documentFolder()).filePath("A1");
+    {
+        QFile f(stored);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
     TQZQuery *q = members();
     // The engine refuses to delete the member row itself.
     exec("CREATE TRIGGER keep_member BEFORE DELETE ON QZ_CLIENT_TABLE BEGIN SELECT RAISE(ABORT, 'kept'); END");
@@ -279,6 +284,7 @@ void TestClientTables::failedDeleteLeavesEverything()
     QCOMPARE(value("SELECT COUNT(*) FROM QZ_CLIENT_TABLE"), QStringLiteral("1"));
     QCOMPARE(value("SELECT COUNT(*) FROM QZ_CLIENT_AWAKE_TABLE"), QStringLiteral("1"));
     QCOMPARE(value("SELECT COUNT(*) FROM QZ_CLIENT_MASTER_FILE_TABLE"), QStringLiteral("1"));
+    QVERIFY(QFile::exists(stored));
 }
 
 QTEST_MAIN(TestClientTables)

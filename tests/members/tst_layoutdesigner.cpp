@@ -46,6 +46,8 @@ private slots:
     void previewOfDefaultRows();
     void slotButtonsRunTheEditor();
     void namedButtonsOfferBuiltInRows();
+    void addressButtonTakesTheAddressRow_data();
+    void addressButtonTakesTheAddressRow();
 
 private:
     // An editor on the slot's row as the designer hands it.
@@ -225,7 +227,8 @@ void TestLayoutDesigner::slotButtonsRunTheEditor()
     designer.ClientFieldQuery = rows.get();
     designer.show();
 
-    // Closing the editor with "关闭" still counts as a change.
+    // Closing the editor with "关闭" changes nothing: the caller keeps every
+    // user's grid layouts.
     QString handed;
     fx.presenter.dialogHandler = [&](QDialog *d) {
         auto *e = qobject_cast<TSelectClientFieldForm *>(d);
@@ -234,7 +237,7 @@ void TestLayoutDesigner::slotButtonsRunTheEditor()
     };
     QTest::mouseClick(designer.SlotButton(5), Qt::LeftButton);
     QCOMPARE(handed, QStringLiteral("CLIENT_PHONE/联系电话/5"));
-    QVERIFY(designer.LayoutChanged);
+    QVERIFY(!designer.LayoutChanged);
 
     // Clearing slot 5: the button says so at once, the control stays.
     fx.presenter.dialogHandler = [&](QDialog *d) {
@@ -245,6 +248,7 @@ void TestLayoutDesigner::slotButtonsRunTheEditor()
         return e->result();
     };
     QTest::mouseClick(designer.SlotButton(5), Qt::LeftButton);
+    QVERIFY(designer.LayoutChanged); // a cleared slot is a change
     QCOMPARE(designer.SlotButton(5)->text(), QStringLiteral("未定义"));
     QCOMPARE(designer.findChild<QWidget *>("QZEdit_CLIENT_PHONE")->pos(), QPoint(63, 30));
     QVERIFY(rowOf("CLIENT_PHONE").isEmpty());
@@ -300,6 +304,57 @@ void TestLayoutDesigner::namedButtonsOfferBuiltInRows()
     QTest::mouseClick(designer.SlotButton(21), Qt::LeftButton);
     QCOMPARE(handed, QStringLiteral("CLIENT_ADD/会员地址/String/T/120/80/21"));
     QVERIFY(!sorted);
+}
+
+void TestLayoutDesigner::addressButtonTakesTheAddressRow_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("written"); // the row of TEXT_FIELD5 afterwards
+    QTest::newRow("cleared") << "" << "" << "";
+    QTest::newRow("another column under the address's caption") << "会员地址" << "5字符字段"
+                                                                 << "21/会员地址/String/T/是"; // the sort mark carried over
+}
+
+// The address row stands in a free slot: the address button reads it by
+// its column, and clearing the button or giving it another column takes
+// that row, wherever it stands.
+void TestLayoutDesigner::addressButtonTakesTheAddressRow()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, entry);
+    QFETCH(QString, written);
+    fx.exec("UPDATE SYS_CLIENT_FIELD_TABLE SET FIELD_ORDER = 9 WHERE FIELD_NAME = 'CLIENT_ADD'");
+    auto rows = fx.layoutQuery();
+    TSetClientFieldForm designer;
+    designer.ClientFieldQuery = rows.get();
+    designer.show();
+    QStringList messages;
+    QString handed;
+    fx.presenter.dialogHandler = [&](QDialog *d) {
+        auto *e = qobject_cast<TSelectClientFieldForm *>(d);
+        if (!e)
+            return int(QDialog::Rejected);
+        e->show();
+        handed = e->FieldName;
+        e->QZEdit1->setText(caption);
+        if (!entry.isEmpty()) {
+            choose(e, entry);
+            e->QZComboBox2->setCurrentIndex(0);
+        }
+        e->Button_OkClick();
+        messages = fx.presenter.texts();
+        return e->result();
+    };
+    QTest::mouseClick(designer.SlotButton(21), Qt::LeftButton);
+    QCOMPARE(handed, QStringLiteral("CLIENT_ADD"));
+    QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
+    QCOMPARE(rowOf("CLIENT_ADD"), QString());
+    QCOMPARE(rowOf("TEXT_FIELD5"), written);
+    QCOMPARE(designer.SlotButton(21)->text(), caption.isEmpty() ? QStringLiteral("未定义") : caption);
+    QVERIFY(designer.LayoutChanged);
+    // The other rows stay.
+    QCOMPARE(rowOf("CLIENT_PHONE").section('/', 0, 0), QStringLiteral("5"));
 }
 
 QTEST_MAIN(TestLayoutDesigner)

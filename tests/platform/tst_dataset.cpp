@@ -7,6 +7,8 @@
 
 #include <QtTest>
 
+#include <cmath>
+
 using namespace platform;
 
 namespace {
@@ -419,6 +421,18 @@ void TestDataSet::conversions_data()
                                               << "2026-02-03 08:30:00" << false;
     QTest::newRow("date-time on 31 April") << int(FieldType::DateTime) << QVariant("2026-04-31 08:30:00") << QString()
                                            << true;
+    // A field of 20 GBK bytes: ten Chinese characters fit, eleven do not.
+    QTest::newRow("text of its size") << int(FieldType::String) << QVariant(QStringLiteral("一二三四五六七八九十"))
+                                      << "一二三四五六七八九十" << false;
+    QTest::newRow("text over its size") << int(FieldType::String) << QVariant(QStringLiteral("一二三四五六七八九十a"))
+                                        << QString() << true;
+    QTest::newRow("long text") << int(FieldType::String) << QVariant(QString(100000, QLatin1Char('x'))) << QString()
+                               << true;
+    QTest::newRow("float nan") << int(FieldType::Float) << QVariant("nan") << QString() << true;
+    QTest::newRow("float inf") << int(FieldType::Float) << QVariant("-inf") << QString() << true;
+    QTest::newRow("float NaN value") << int(FieldType::Float) << QVariant(std::nan("")) << QString() << true;
+    QTest::newRow("float infinite value") << int(FieldType::Float) << QVariant(HUGE_VAL) << QString() << true;
+    QTest::newRow("integer from infinite value") << int(FieldType::Integer) << QVariant(HUGE_VAL) << QString() << true;
     QTest::newRow("boolean yes") << int(FieldType::Boolean) << QVariant(QStringLiteral("是")) << "True" << false;
     QTest::newRow("boolean bad") << int(FieldType::Boolean) << QVariant("maybe") << QString() << true;
 }
@@ -436,12 +450,17 @@ void TestDataSet::conversions()
     if (refused) {
         QVERIFY_THROWS_EXCEPTION(ConversionError, f->setValue(input));
         QVERIFY(f->isNull());
-        if (FieldType(type) == FieldType::Date || FieldType(type) == FieldType::DateTime) {
-            // Dates are refused in the words of the record rules.
+        const bool number = input.typeId() == QMetaType::Double;
+        const bool nonFinite = number ? !std::isfinite(input.toDouble())
+                                      : QStringList{"nan", "-inf"}.contains(input.toString());
+        if (FieldType(type) == FieldType::Date || FieldType(type) == FieldType::DateTime
+            || FieldType(type) == FieldType::String || nonFinite) {
+            // Dates, texts too long and numbers that are none are refused in
+            // the words of the record rules.
             f->setDisplayLabel(QStringLiteral("入库日期"));
             QString message;
             try {
-                f->setText(input.toString());
+                f->setValue(input);
             } catch (const ConversionError &e) {
                 message = e.message();
             }

@@ -73,6 +73,7 @@ private slots:
     void openQuerySurvivesWritesAndRollbacksElsewhere();
     void queryInsideTransactionSeesItsRows();
     void livePostWritesAtOnceInTransaction();
+    void valuesTheColumnsCannotHoldAreRefused();
     void failedLivePostWritesNothingAndStaysInInsert();
     void cachedUpdatesApplyInOneTransaction();
     void oldParametersTakeOldValues();
@@ -358,6 +359,38 @@ void TestQuery::livePostWritesAtOnceInTransaction()
     q.deleteRecord();
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM ITEMS")).toInt(), 0);
     QVERIFY(q.isEmpty());
+}
+
+// A text longer than its declared column (in GBK bytes) and a number that
+// is none are refused when set, in the field's words; the row keeps its
+// values and saves as it was.
+void TestQuery::valuesTheColumnsCannotHoldAreRefused()
+{
+    exec(QStringLiteral("INSERT INTO ITEMS (ITEM_ID, NAME, PRICE) VALUES ('A1', '茶杯', 3.5)"));
+    Query q;
+    q.setUpdateObject(itemsUpdate(&q));
+    q.setSql(QStringLiteral("SELECT ITEM_ID, NAME, PRICE FROM ITEMS"));
+    q.open();
+    q.fieldByName("NAME")->setDisplayLabel(QStringLiteral("名称"));
+    q.fieldByName("PRICE")->setDisplayLabel(QStringLiteral("单价"));
+    q.edit();
+    auto refusal = [](Field *f, const QVariant &v) {
+        try {
+            f->setValue(v);
+        } catch (const ConversionError &e) {
+            return e.message();
+        }
+        return QString();
+    };
+    QCOMPARE(refusal(q.fieldByName("NAME"), QString(100000, QLatin1Char('x'))), QStringLiteral("名称是错误的数据"));
+    QCOMPARE(refusal(q.fieldByName("NAME"), QStringLiteral("一二三四五六七八九十a")), QStringLiteral("名称是错误的数据"));
+    QCOMPARE(refusal(q.fieldByName("PRICE"), QStringLiteral("nan")), QStringLiteral("单价是错误的数据"));
+    QCOMPARE(refusal(q.fieldByName("PRICE"), QStringLiteral("inf")), QStringLiteral("单价是错误的数据"));
+    QCOMPARE(refusal(q.fieldByName("NAME"), QStringLiteral("一二三四五六七八九十")), QString());
+    q.post();
+    QCOMPARE(scalar(QStringLiteral("SELECT NAME FROM ITEMS WHERE ITEM_ID = 'A1'")).toString(),
+             QStringLiteral("一二三四五六七八九十"));
+    QCOMPARE(scalar(QStringLiteral("SELECT PRICE FROM ITEMS WHERE ITEM_ID = 'A1'")).toDouble(), 3.5);
 }
 
 void TestQuery::failedLivePostWritesNothingAndStaysInInsert()

@@ -9,6 +9,7 @@
 #include "core/TQZQuery.h"
 #include "platform/data/Database.h"
 #include "platform/ui/DialogPresenter.h"
+#include "products/CatalogueRules.h"
 #include "products/TCostPriceForm.h"
 #include "products/TEditItemForm.h"
 #include "products/TItemCatalogueForm.h"
@@ -20,6 +21,8 @@
 #include "support/ProgramFixture.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QSqlError>
@@ -41,6 +44,8 @@ private slots:
     void pathAtTheEnds();
     void warrantyPick_data();
     void warrantyPick();
+    void deleteIsOneStep_data();
+    void deleteIsOneStep();
 
 private:
     QString value(const QString &sql)
@@ -319,6 +324,57 @@ void TestItemEdit::warrantyPick()
     QCOMPARE(keep, picks);
     QCOMPARE(value("SELECT ADJUNCT_REPAIR_DATE FROM QZ_ENDPRODUCT_ADJUNCT_TABLE WHERE ADJUNCT_RECORD_ID = 'C1'"),
              picks ? QStringLiteral("三年") : typed);
+    closeForm(f);
+}
+
+void TestItemEdit::deleteIsOneStep_data()
+{
+    QTest::addColumn<bool>("product");
+    QTest::addColumn<bool>("recordDeleteFails");
+    QTest::newRow("product, its own delete fails") << true << true;
+    QTest::newRow("product deleted") << true << false;
+    QTest::newRow("accessory, its own delete fails") << false << true;
+    QTest::newRow("accessory deleted") << false << false;
+}
+
+// "删除[F7]" of the dialog deletes as the catalogue window does: the
+// documents and pictures with the item in one transaction, their stored
+// files after the commit.
+void TestItemEdit::deleteIsOneStep()
+{
+    QFETCH(bool, product);
+    QFETCH(bool, recordDeleteFails);
+    const products::ItemKind &k = product ? products::productKind() : products::adjunctKind();
+    fixture(k);
+    grant(k.catalogueProgram, false);
+    exec(QStringLiteral("INSERT INTO %1 (%2, FILE_RECORD_ID, FILE_TITLE_NAME) VALUES ('C1', 'I20260101', 'a.doc')")
+             .arg(k.fileTable, k.recordIdColumn));
+    exec(QStringLiteral("INSERT INTO %1 (%2, PICTURE_RECORD_ID, PICTURE_TITLE_NAME) VALUES ('C1', 'H20260101', 'b.jpg')")
+             .arg(k.pictureTable, k.recordIdColumn));
+    QVERIFY(QDir().mkpath(products::AttachmentFolder()));
+    const QStringList files{products::AttachmentFolder() + "I20260101", products::AttachmentFolder() + "H20260101"};
+    for (const QString &path : files) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    if (recordDeleteFails)
+        exec(QStringLiteral("CREATE TRIGGER keep_item BEFORE DELETE ON %1 BEGIN SELECT RAISE(ABORT, 'kept'); END")
+                 .arg(k.masterTable));
+    auto *f = open(product);
+    QVERIFY(f->Query->locate(k.nameColumn, QStringLiteral("甲")));
+    bool deleteEnabled = false;
+    onDialog([&](TEditItemForm *d) {
+        deleteEnabled = d->button_delete->isEnabled();
+        QTest::keyClick(d, Qt::Key_F7);
+    });
+    f->DBGrid1DblClick();
+    QVERIFY(deleteEnabled);
+    const QString left = recordDeleteFails ? QStringLiteral("1") : QStringLiteral("0");
+    QCOMPARE(value("SELECT COUNT(*) FROM " + k.masterTable + " WHERE " + k.recordIdColumn + " = 'C1'"), left);
+    QCOMPARE(value("SELECT COUNT(*) FROM " + k.fileTable), left);
+    QCOMPARE(value("SELECT COUNT(*) FROM " + k.pictureTable), left);
+    for (const QString &path : files)
+        QCOMPARE(QFile::exists(path), recordDeleteFails);
     closeForm(f);
 }
 

@@ -1,5 +1,5 @@
 // The item pickers: the list of the selected type's subtree, the list kept
-// between showings and reloaded after a find, adding on a type (refused on
+// between showings (its rows' values read again) and reloaded after a find, adding on a type (refused on
 // the root and without types), the name check, the manage right and the
 // stock lock, OK on an empty list, and the attachment cascade on delete.
 
@@ -173,6 +173,17 @@ void TestItemPicker::listFollowsTypeSubtree()
     f->hide();
     f->show();
     QCOMPARE(f->Query->fieldByName(k.nameColumn)->text(), QStringLiteral("乙"));
+    // The kept rows show today's values: the stock moved by a verified sale.
+    exec("UPDATE " + k.masterTable + " SET " + k.storeColumn + " = 13 WHERE " + k.nameColumn + " = '乙'");
+    f->hide();
+    f->show();
+    QCOMPARE(names(f), (QStringList{"乙", "甲"}));
+    f->Query->locate(k.nameColumn, QStringLiteral("乙"));
+    QCOMPARE(f->Query->fieldByName(k.storeColumn)->text(), QStringLiteral("13"));
+    f->Query->locate(k.nameColumn, QStringLiteral("甲"));
+    f->hide();
+    f->show();
+    QCOMPARE(f->Query->fieldByName(k.nameColumn)->text(), QStringLiteral("甲"));
 
     // A find lists what it found; the next showing lists the type again.
     m_presenter.dialogHandler = [](QDialog *d) {

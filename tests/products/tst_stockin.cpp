@@ -31,7 +31,9 @@ private slots:
     void verificationMovesStock_data();
     void verificationMovesStock();
     void sameStatusChangesNothing();
-    void missingItemKeepsEverything();
+    void missingItemMovesNothing_data();
+    void missingItemMovesNothing();
+    void refusedStockWriteKeepsEverything();
     void verifiedLineCannotBeChanged();
     void recordIdsByYear();
     void saveChecks_data();
@@ -183,13 +185,42 @@ void TestStockIn::sameStatusChangesNothing()
     QCOMPARE(value("SELECT STATUS FROM QZ_INTO_ENDPRODUCT_TABLE"), products::kUnverified);
 }
 
-void TestStockIn::missingItemKeepsEverything()
+void TestStockIn::missingItemMovesNothing_data()
 {
-    // A line whose item is no longer in the catalogue: verifying it would
-    // count goods that never reach any stock, so nothing is kept and the
+    QTest::addColumn<bool>("adjunct");
+    QTest::newRow("product") << false;
+    QTest::newRow("accessory") << true;
+}
+
+void TestStockIn::missingItemMovesNothing()
+{
+    // A line whose item is no longer in the catalogue: verifying it and
+    // taking the verification back change its status, move no stock and
+    // report nothing.
+    QFETCH(bool, adjunct);
+    const StockInKind &k = adjunct ? products::adjunctStockIn() : products::productStockIn();
+    addLine(k, "202600000001", "旧名称", "5", products::kUnverified);
+    auto q = openLines(k);
+    answerStatus(products::kVerified);
+    QVERIFY(products::VerifyStockIn(q.get(), k, m_status.get(), m_full.get()));
+    QCOMPARE(value("SELECT STATUS FROM " + k.intoTable), products::kVerified);
+    QCOMPARE(q->fieldByName("STATUS")->text(), products::kVerified);
+    QVERIFY(m_messageLines.isEmpty());
+    answerStatus(products::kUnverified);
+    QVERIFY(products::VerifyStockIn(q.get(), k, m_status.get(), m_full.get()));
+    QCOMPARE(value("SELECT STATUS FROM " + k.intoTable), products::kUnverified);
+    QVERIFY(m_messageLines.isEmpty());
+    QCOMPARE(value("SELECT ENDPRODUCT_STORE_NUMBER FROM BOM_ENDPRODUCT_TABLE"), QStringLiteral("10"));
+    QCOMPARE(value("SELECT ADJUNCT_STORE_NUMBER FROM QZ_ENDPRODUCT_ADJUNCT_TABLE"), QStringLiteral("10"));
+}
+
+void TestStockIn::refusedStockWriteKeepsEverything()
+{
+    // The database refusing the stock write: nothing is kept and the
     // message window names the item.
     const StockInKind &k = products::productStockIn();
-    addLine(k, "202600000001", "旧名称", "5", products::kUnverified);
+    addLine(k, "202600000001", "电视机", "5", products::kUnverified);
+    exec("CREATE TRIGGER no_stock BEFORE UPDATE ON BOM_ENDPRODUCT_TABLE BEGIN SELECT RAISE(ABORT, 'refused'); END");
     auto q = openLines(k);
     answerStatus(products::kVerified);
     QVERIFY(!products::VerifyStockIn(q.get(), k, m_status.get(), m_full.get()));
@@ -198,7 +229,7 @@ void TestStockIn::missingItemKeepsEverything()
     QCOMPARE(q->fieldByName("STATUS")->text(), products::kUnverified);
     QCOMPARE(q->fieldByName("VERIFY_NAME")->text(), QString());
     QVERIFY(!q->updatesPending());
-    QCOMPARE(m_messageLines, (QStringList{"产品名称:旧名称", "修改该产品库存数量发生错误"}));
+    QCOMPARE(m_messageLines, (QStringList{"产品名称:电视机", "修改该产品库存数量发生错误"}));
     QCOMPARE(value("SELECT ENDPRODUCT_STORE_NUMBER FROM BOM_ENDPRODUCT_TABLE"), QStringLiteral("10"));
 }
 

@@ -4,6 +4,7 @@
 // the dialog and from the list, and the item card.
 
 #include "core/ChoiceDialogs.h"
+#include "core/ErrorHandler.h"
 #include "core/FindDialogs.h"
 #include "core/Globals.h"
 #include "core/QZDBEdits.h"
@@ -12,6 +13,7 @@
 #include "core/TQZQuery.h"
 #include "platform/data/Database.h"
 #include "platform/data/Errors.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/DialogPresenter.h"
 #include "products/TEditIntoEndproductNameForm.h"
 #include "products/TIntoEndproductForm.h"
@@ -28,6 +30,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QToolButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 using support::exec;
@@ -43,8 +46,12 @@ private slots:
     void dialogAmounts_data();
     void dialogAmounts();
     void impossibleDateRefused();
+    void impossibleDateRefusedOnLeaving();
     void verifyFromDialogAndList();
+    void twoWindowsOnOneStockIn();
     void productPickFillsTheLine();
+    void findPicksTheKindsNames_data();
+    void findPicksTheKindsNames();
     void itemCardFromTheList();
     void printHandsTheListOver();
 
@@ -284,6 +291,42 @@ void TestStockInList::dialogAmounts()
     closeForm(form);
 }
 
+// Typed and left with Tab, the impossible date is refused at once, in the
+// field's words, and the focus stays on the date.
+void TestStockInList::impossibleDateRefusedOnLeaving()
+{
+    platform::setErrorHandler(qz::applicationErrorHandler()); // as the program runs
+    const auto restore = qScopeGuard([] { platform::setErrorHandler({}); });
+    auto *form = openForm();
+    QString onLeaving, typed;
+    bool focusBack = false, stillEditing = false;
+    m_dialog = [&](TEditIntoItemNameForm *d) {
+        QApplication::setActiveWindow(d);
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        auto *q = d->EditDataSet.data();
+        d->QZDBComboEdit8->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        QVERIFY(d->QZDBComboEdit8->hasFocus());
+        d->QZDBComboEdit8->selectAll();
+        QTest::keyClicks(d->QZDBComboEdit8, "2026-02-30");
+        typed = d->QZDBComboEdit8->text();
+        m_presenter.clear();
+        QTest::keyClick(d->QZDBComboEdit8, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        onLeaving = m_presenter.texts().join('|');
+        focusBack = d->QZDBComboEdit8->hasFocus();
+        stillEditing = q->isEditing();
+        d->button_cancelClick();
+        d->close();
+    };
+    form->button_addClick();
+    QCOMPARE(typed, QStringLiteral("2026-02-30"));
+    QCOMPARE(onLeaving, QStringLiteral("入库日期是错误的数据"));
+    QVERIFY(focusBack);
+    QVERIFY(stillEditing);
+    closeForm(form);
+}
+
 void TestStockInList::impossibleDateRefused()
 {
     // A typed 30 February never reaches the table; the save says why.
@@ -343,6 +386,46 @@ void TestStockInList::verifyFromDialogAndList()
     closeForm(form);
 }
 
+// Two stock-in lists on the same line: the one that still shows it
+// unverified cannot verify it again (the stock would move twice) nor write
+// its old status back with an edit.
+void TestStockInList::twoWindowsOnOneStockIn()
+{
+    auto *first = openForm();
+    selectNode(first, "电视");
+    auto *second = openForm();
+    selectNode(second, "电视");
+    QCOMPARE(second->Query->fieldByName("INTO_RECORD_ID")->text(), QStringLiteral("202500000001"));
+    m_status = QStringLiteral("已审核");
+    first->button_checkClick();
+    QCOMPARE(value("SELECT ENDPRODUCT_STORE_NUMBER FROM BOM_ENDPRODUCT_TABLE WHERE ENDPRODUCT_NAME = '电视机'"),
+             QStringLiteral("15"));
+
+    m_presenter.clear();
+    try {
+        second->button_checkClick();
+    } catch (const platform::Abort &) {
+    }
+    QVERIFY(m_presenter.texts().contains(QStringLiteral("记录已被其他窗口修改，请刷新后再编辑")));
+    QCOMPARE(value("SELECT ENDPRODUCT_STORE_NUMBER FROM BOM_ENDPRODUCT_TABLE WHERE ENDPRODUCT_NAME = '电视机'"),
+             QStringLiteral("15"));
+
+    m_presenter.clear();
+    second->Query->EditData();
+    second->Query->fieldByName("NOTE")->setText("改");
+    QVERIFY_THROWS_EXCEPTION(platform::Abort, [&] {
+        second->Query->PostData();
+        if (!second->Query->SaveDone())
+            throw platform::Abort();
+    }());
+    QVERIFY(m_presenter.texts().contains(QStringLiteral("记录已被其他窗口修改，请刷新后再编辑")));
+    QCOMPARE(value("SELECT STATUS || '/' || IFNULL(NOTE, '') FROM QZ_INTO_ENDPRODUCT_TABLE"
+                   " WHERE INTO_RECORD_ID = '202500000001'"),
+             QStringLiteral("已审核/"));
+    closeForm(second);
+    closeForm(first);
+}
+
 void TestStockInList::productPickFillsTheLine()
 {
     auto *form = openForm();
@@ -370,6 +453,40 @@ void TestStockInList::productPickFillsTheLine()
     QCOMPARE(type, QStringLiteral("A1/电视"));
     QCOMPARE(price, QStringLiteral("1999"));
     QCOMPARE(money, QStringLiteral("3998"));
+    closeForm(form);
+}
+
+void TestStockInList::findPicksTheKindsNames_data()
+{
+    QTest::addColumn<bool>("adjunct");
+    QTest::newRow("product stock-in") << false;
+    QTest::newRow("accessory stock-in") << true;
+}
+
+void TestStockInList::findPicksTheKindsNames()
+{
+    // The find dialog's name picker returns the picked item's name, for
+    // products and accessories alike.
+    QFETCH(bool, adjunct);
+    exec("INSERT INTO QZ_ENDPRODUCT_ADJUNCT_TABLE (ADJUNCT_RECORD_ID, ADJUNCT_TYPE_ID, ADJUNCT_NAME) "
+         "VALUES ('D1', 'X', '遥控器')");
+    install();
+    TIntoItemForm *form = adjunct ? static_cast<TIntoItemForm *>(new TIntoAdjunctForm)
+                                  : static_cast<TIntoItemForm *>(new TIntoEndproductForm);
+    form->show();
+    m_picker = [adjunct](TSelectItemEditForm *picker) {
+        picker->Query->close();
+        picker->Query->setSql(adjunct ? "SELECT * FROM QZ_ENDPRODUCT_ADJUNCT_TABLE WHERE ADJUNCT_NAME = '遥控器'"
+                                      : "SELECT * FROM BOM_ENDPRODUCT_TABLE WHERE ENDPRODUCT_NAME = '桌子'");
+        picker->Query->open();
+        return int(QDialog::Accepted);
+    };
+    QString value, id;
+    QString field = adjunct ? QStringLiteral("ADJUNCT_NAME") : QStringLiteral("ENDPRODUCT_NAME");
+    form->FindFormDialog->PopupWindow(value, id, field);
+    const QString expected = adjunct ? QStringLiteral("遥控器") : QStringLiteral("桌子");
+    QCOMPARE(value, expected);
+    QCOMPARE(id, expected);
     closeForm(form);
 }
 

@@ -226,6 +226,9 @@ void TestRunTime::pageNumbers_data()
     QTest::newRow("page") << "`PAGENUM" << "第 2 页";
     QTest::newRow("page of count") << "`pagenum/" << "第 2/5 页";
     QTest::newRow("count first") << "`PAGENUM-" << "第 5-2 页";
+    // Other texts beginning like a page number are printed as written.
+    QTest::newRow("unknown form") << "`PageNum*" << "`PageNum*";
+    QTest::newRow("trailing text") << "`PAGENUM 页" << "`PAGENUM 页";
 }
 
 void TestRunTime::pageNumbers()
@@ -431,11 +434,12 @@ void TestRunTime::templateWithoutDetailIsOnePage()
 {
     TReportRunTime run;
     run.SetVariable(QStringLiteral("单位名称"), QStringLiteral("甲公司"));
-    QVERIFY(run.LoadTemplateFromStream(makeTemplate({{QStringLiteral("<单位名称>"), QStringLiteral("`PAGENUM")}}, 25, 1000)));
+    QVERIFY(run.LoadTemplateFromStream(makeTemplate(
+        {{QStringLiteral("<单位名称>"), QStringLiteral("`PAGENUM"), QStringLiteral("`PageNumber")}}, 25, 1000)));
     QCOMPARE(run.BuildPages(false, 0), 1);
     QCOMPARE(run.BuildPages(true, 1), 0);
     QVERIFY(run.ReadPage(run.PageStreams().at(0)));
-    QCOMPARE(rowTexts(run.PageRows().at(0)), QStringList({"甲公司", "第 1 页"}));
+    QCOMPARE(rowTexts(run.PageRows().at(0)), QStringList({"甲公司", "第 1 页", "`PageNumber"}));
 }
 
 void TestRunTime::mergedHeaderBlockOnEveryPage()

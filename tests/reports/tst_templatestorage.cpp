@@ -157,6 +157,7 @@ void TestTemplateStorage::firstRunSeedsTheShippedTemplates()
     d.userName = QStringLiteral("管理员");
     d.password = QStringLiteral("pw");
     QCOMPARE(shell::RegisterEnrolment(d), QString());
+    QVERIFY(shell::WriteTemplateCatalogue());
     QVERIFY(m_presenter.messages.isEmpty());
 
     // Every catalogue row has its template: fifteen files in the database

@@ -1,5 +1,6 @@
 // Accessory lines of a sale: line numbers per sale, the money rules of a
-// line, the duplicate and catalogue checks on save, the sale's status
+// line (also as typed into the window's edits), the duplicate and catalogue
+// checks on save, the sale's status
 // guarding new lines, and the read-only window without the add right.
 
 #include "platform/data/Errors.h"
@@ -8,6 +9,9 @@
 #include "sales/TSelectEndproductAdjunctForm.h"
 #include "SalesFixture.h"
 
+#include "core/QZDBEdits.h"
+
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -25,6 +29,8 @@ private slots:
     void lineNumbers();
     void moneyRules_data();
     void moneyRules();
+    void typedMoneyIsStored_data();
+    void typedMoneyIsStored();
     void saveChecks_data();
     void saveChecks();
     void verifiedSaleTakesNoLines();
@@ -121,6 +127,46 @@ void TestAccessoryLines::moneyRules()
     }
     QTEST(q->fieldByName("ADJUNCT_PRICE")->text(), "newPrice");
     QTEST(q->fieldByName("ADJUNCT_SELL_MONEY")->text(), "newMoney");
+}
+
+void TestAccessoryLines::typedMoneyIsStored_data()
+{
+    QTest::addColumn<QString>("presetPrice"); // as the accessory picker writes it
+    QTest::addColumn<QString>("quantityKeys");
+    QTest::addColumn<QString>("priceKeys");   // typed after the quantity
+    QTest::addColumn<QString>("money");
+    QTest::newRow("picked price, quantity typed") << "25" << "2" << "" << "50";
+    QTest::newRow("quantity, then price typed") << "" << "2" << "12.5" << "25";
+    QTest::newRow("quantity of two digits") << "25" << "12" << "" << "300";
+}
+
+void TestAccessoryLines::typedMoneyIsStored()
+{
+    QFETCH(QString, presetPrice);
+    QFETCH(QString, quantityKeys);
+    QFETCH(QString, priceKeys);
+    auto sale = f.openSales();
+    auto w = openWindow(sale.get());
+    QApplication::setActiveWindow(w.get());
+    TQZQuery *q = w->Query;
+    q->AppendData();
+    q->fieldByName("ADJUNCT_TYPE_ID")->setText("T1");
+    q->fieldByName("ADJUNCT_NAME")->setText(QStringLiteral("遥控器"));
+    if (!presetPrice.isEmpty())
+        q->fieldByName("ADJUNCT_PRICE")->setText(presetPrice);
+    w->QZDBEdit2->setFocus();
+    QTest::keyClicks(w->QZDBEdit2, quantityKeys);
+    if (!priceKeys.isEmpty()) {
+        w->QZDBEdit5->setFocus();
+        QVERIFY(w->QZDBEdit5->hasFocus());
+        QTest::keyClicks(w->QZDBEdit5, priceKeys);
+    }
+    // The amount shown follows the last key, before the focus moves on.
+    QTEST(w->QZDBEdit4->text(), "money");
+    w->QZDBEdit4->setFocus();
+    q->PostData();
+    QVERIFY(q->SaveDone());
+    QTEST(f.value("SELECT ADJUNCT_SELL_MONEY FROM QZ_CLIENT_BUY_ADJUNCT_TABLE WHERE SELL_RECORD_ID = 'S1'"), "money");
 }
 
 void TestAccessoryLines::saveChecks_data()

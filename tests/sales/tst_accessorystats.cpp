@@ -1,7 +1,9 @@
 // Accessory sales totals and query: one row per type with lines at the
 // root, footers equal to the name totals, an empty subtree, a member find
 // restricting both groupings, the warranty period found as text, a quoted
-// accessory name drilling down, and the query's subtree.
+// accessory name drilling down, the query's subtree, the name totals' sort
+// question at each computation while no order is set, the type column first,
+// and the query's links under the query's own rights.
 
 #include "SalesFixture.h"
 
@@ -13,12 +15,21 @@
 #include "sales/SaleStatsPickers.h"
 #include "sales/TAdjunctSellQueryForm.h"
 #include "sales/TAdjunctSellSumForm.h"
+#include "sales/SaleDocuments.h"
+#include "sales/TShowClientEndproductNameForm.h"
+#include "core/ChoiceDialogs.h"
+#include "core/RadioGroup.h"
+#include "schema/Schema.h"
 #include "sales/TShowClientAdjunctForm.h"
 #include "shell/widgets/TQZ3DLabel.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTreeWidgetItemIterator>
 
 class TestAccessoryStats : public QObject {
@@ -32,6 +43,12 @@ private slots:
     void warrantyIsFoundAsText();
     void quotedNameDrillsDown();
     void queryListsTheSubtree();
+    void nameTotalsAskTheOrderEachTime();
+    void typeTotalsListTheTypeFirst();
+    void queryLinksTakeTheWindowsRights_data();
+    void queryLinksTakeTheWindowsRights();
+    void totalsWithoutTheJoinGiveTheJoinsRows_data();
+    void totalsWithoutTheJoinGiveTheJoinsRows();
 
 private:
     void type(const QString &id, const QString &parent, const QString &name, int order)
@@ -216,6 +233,165 @@ void TestAccessoryStats::queryListsTheSubtree()
     form->QZTreeView->setCurrentItem(node(form, QStringLiteral("A1")));
     QCOMPARE(rows(form->Query, {"SELL_RECORD_ID", "ADJUNCT_NAME", "SELL_DATE"}),
              QStringList({"S1/锂电池X/", "S2/锂电池X/"}));
+}
+
+void TestAccessoryStats::nameTotalsAskTheOrderEachTime()
+{
+    auto *form = open<TAdjunctSellSumForm>();
+    int asked = 0;
+    int answer = 0; // 0: the question is closed without a choice
+    f.presenter.dialogHandler = [&](QDialog *d) {
+        auto *sort = qobject_cast<qz::TSelectItemForm *>(d);
+        if (!sort)
+            return int(QDialog::Rejected);
+        ++asked;
+        if (answer == 0)
+            return int(QDialog::Rejected);
+        sort->radioGroup()->setItemIndex(answer - 1);
+        sort->okButton()->click();
+        return sort->result();
+    };
+    run(form, 1);
+    QCOMPARE(asked, 1);
+    // Cancelled: no order, so the next computation (a node change) asks again.
+    form->QZTreeView->setCurrentItem(node(form, QStringLiteral("A")));
+    QCOMPARE(asked, 2);
+    // Switching away and back to the kept result computes nothing, asks nothing.
+    form->GroupingClick(0);
+    form->GroupingClick(1);
+    QCOMPARE(asked, 2);
+    // A chosen order stays for later nodes.
+    answer = 3;
+    form->QZTreeView->setCurrentItem(node(form, QStringLiteral("G001")));
+    QCOMPARE(asked, 3);
+    QVERIFY(form->Query->sql().endsWith(QStringLiteral(" ORDER BY A.ADJUNCT_NAME,ADJUNCT_NUMBER DESC,ADJUNCT_SELL_MONEY DESC ")));
+    form->QZTreeView->setCurrentItem(node(form, QStringLiteral("A")));
+    QCOMPARE(asked, 3);
+}
+
+void TestAccessoryStats::typeTotalsListTheTypeFirst()
+{
+    auto *form = open<TAdjunctSellSumForm>();
+    run(form, 0);
+    QStringList shown;
+    QHeaderView *header = form->DBGrid1->horizontalHeader();
+    for (int v = 0; v < header->count(); ++v) {
+        const int c = header->logicalIndex(v);
+        if (form->DBGrid1->isColumnVisible(c))
+            shown << form->DBGrid1->columnField(c)->displayLabel();
+    }
+    QCOMPARE(shown, QStringList({"配件类别", "数量", "金额"}));
+}
+
+void TestAccessoryStats::queryLinksTakeTheWindowsRights_data()
+{
+    QTest::addColumn<bool>("queryEdit");
+    QTest::addColumn<bool>("salesEdit");
+    QTest::newRow("query may edit, sales may not") << true << false;
+    QTest::newRow("sales may edit, query may not") << false << true;
+}
+
+void TestAccessoryStats::queryLinksTakeTheWindowsRights()
+{
+    QFETCH(bool, queryEdit);
+    QFETCH(bool, salesEdit);
+    auto right = [&](const QString &program, bool edit) {
+        for (const schema::Program &p : schema::programs())
+            if (p.name == program)
+                f.exec("INSERT OR REPLACE INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, EDIT_RIGHT, "
+                       "DElETE_RIGHT, BROWSE_RIGHT, PRINT_RIGHT, VERIFY_RIGHT, CURRENCY_RIGHT) "
+                       "VALUES ('U1', ?, ?, '否', ?, '否', '是', '是', '否', '否')",
+                       {p.groupId, p.id, edit ? QStringLiteral("是") : QStringLiteral("否")});
+    };
+    right(QStringLiteral("产品配件销售资料查询"), queryEdit);
+    right(QStringLiteral("产品销售资料管理"), salesEdit);
+    auto *form = open<TAdjunctSellQueryForm>();
+    run(form, 0);
+    QVERIFY(!form->Query->isEmpty());
+    bool cardEdit = !queryEdit, filesAdd = !queryEdit;
+    f.presenter.dialogHandler = [&](QDialog *d) {
+        if (auto *card = qobject_cast<TShowClientEndproductNameForm *>(d))
+            cardEdit = card->Rights.Edit;
+        if (auto *files = qobject_cast<TSelectClientEndproductFileForm *>(d))
+            filesAdd = files->Rights.Add;
+        return int(QDialog::Rejected);
+    };
+    form->SpeedButton4Click();
+    form->SpeedButton2Click();
+    QCOMPARE(cardEdit, queryEdit);
+    QCOMPARE(filesAdd, queryEdit);
+void TestAccessoryStats::totalsWithoutTheJoinGiveTheJoinsRows_data()
+{
+    QTest::addColumn<bool>("orphan"); // lines whose sale is gone
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<bool>("withoutJoin");
+    QTest::newRow("every sale there") << false << "" << true;
+    QTest::newRow("a sale gone") << true << "" << true;
+    QTest::newRow("condition on the line") << true << "(A.ADJUNCT_NUMBER > 1)" << true;
+    QTest::newRow("condition on the sale") << true << "(B.SELL_EMPLOYEE_NAME IS NULL)" << false;
+}
+
+void TestAccessoryStats::totalsWithoutTheJoinGiveTheJoinsRows()
+{
+    QFETCH(bool, orphan);
+    QFETCH(QString, find);
+    QFETCH(bool, withoutJoin);
+    line("S2", 3, "A2", "充电器Y", 3, 0.1);
+    line("S1", 4, "A2", "充电器Y", 1, 0.2);
+    line("S2", 4, "B", "线Z", 2, 0.7);
+    if (orphan) {
+        line("GONE", 1, "A11", "锂电池X", 5, 99);
+        line("GONE", 2, "B", "线Z", 5, 99);
+    }
+    auto *form = open<TAdjunctSellSumForm>();
+    // The statements as written: the node's own type, then each child's subtree.
+    const QString head = QStringLiteral(
+        "SELECT A.ADJUNCT_TYPE_ID,SUM(A.ADJUNCT_NUMBER) AS ADJUNCT_NUMBER,SUM(A.ADJUNCT_SELL_MONEY) AS "
+        "ADJUNCT_SELL_MONEY FROM QZ_CLIENT_BUY_ADJUNCT_TABLE A,QZ_CLIENT_BUY_TABLE B WHERE A.SELL_RECORD_ID = "
+        "B.SELL_RECORD_ID AND ");
+    const QString tail = (find.isEmpty() ? QString() : QStringLiteral(" AND ") + find) +
+                         QStringLiteral(" GROUP BY A.ADJUNCT_TYPE_ID ");
+    QStringList expected;
+    for (const QString &condition :
+         {QStringLiteral("A.ADJUNCT_TYPE_ID = 'G001'"),
+          QStringLiteral(" (A.ADJUNCT_TYPE_ID = 'A' OR A.ADJUNCT_TYPE_ID = 'A1' OR A.ADJUNCT_TYPE_ID = 'A11' OR "
+                         "A.ADJUNCT_TYPE_ID = 'A2') "),
+          QStringLiteral(" A.ADJUNCT_TYPE_ID = 'B' "), QStringLiteral(" A.ADJUNCT_TYPE_ID = 'C' ")}) {
+        QSqlQuery q(f.db());
+        QVERIFY2(q.exec(head + condition + tail), qPrintable(q.lastError().text()));
+        while (q.next())
+            expected << q.value(0).toString() + '/' + QString::number(q.value(1).toDouble(), 'g', 17) + '/' +
+                            QString::number(q.value(2).toDouble(), 'g', 17);
+    }
+    QVERIFY(!expected.isEmpty());
+    run(form, 0, find);
+    auto full = [](const QVariant &v) { return QString::number(v.toDouble(), 'g', 17); };
+    QStringList byType;
+    for (form->QyTypeSum->first(); !form->QyTypeSum->eof(); form->QyTypeSum->next())
+        byType << form->QyTypeSum->fieldByName(QStringLiteral("ADJUNCT_TYPE_ID"))->text() + '/' +
+                      full(form->QyTypeSum->fieldByName(QStringLiteral("ADJUNCT_NUMBER"))->value()) + '/' +
+                      full(form->QyTypeSum->fieldByName(QStringLiteral("ADJUNCT_SELL_MONEY"))->value());
+    QStringList written;
+    for (const QString &r : expected) {
+        const QStringList cells = r.split('/');
+        written << cells.at(0) + '/' + full(cells.at(1)) + '/' + full(cells.at(2));
+    }
+    QCOMPARE(byType, written);
+
+    run(form, 1, find);
+    records::StatsGrouping &g = form->Groupings[1];
+    QCOMPARE(g.query->sql() != form->StatementOf(1), withoutJoin);
+    QSqlQuery names(f.db());
+    QVERIFY2(names.exec(form->StatementOf(1)), qPrintable(names.lastError().text()));
+    QStringList namesWritten;
+    while (names.next())
+        namesWritten << names.value(0).toString() + '/' + names.value(1).toString() + '/' + names.value(2).toString();
+    QStringList namesRead;
+    for (g.query->first(); !g.query->eof(); g.query->next())
+        namesRead << g.query->fieldByName(QStringLiteral("ADJUNCT_NAME"))->value().toString() + '/' +
+                         g.query->fieldByName(QStringLiteral("ADJUNCT_NUMBER"))->value().toString() + '/' +
+                         g.query->fieldByName(QStringLiteral("ADJUNCT_SELL_MONEY"))->value().toString();
+    QCOMPARE(namesRead, namesWritten);
 }
 
 QTEST_MAIN(TestAccessoryStats)

@@ -43,6 +43,7 @@ private slots:
     void duplicatePaymentIdRefused();
     void windowOfOneSale();
     void viewOnlyWindow();
+    void twoWindowsOnOnePayment();
     void gridShowsCaptionsAndHidesIds();
     void entryHelpersAlike_data();
     void entryHelpersAlike();
@@ -306,6 +307,59 @@ void TestPayments::windowOfOneSale()
     QCOMPARE(member(), QStringLiteral("100.0/40.0/60.0/7.0"));
     // A verified payment can no longer be edited.
     QVERIFY_THROWS_EXCEPTION(platform::Abort, w.Query->EditData());
+}
+
+// Two payment windows of one sale: the one that still shows the payment
+// unverified can neither verify it a second time nor write its old status
+// back with an edit of the amount.
+void TestPayments::twoWindowsOnOnePayment()
+{
+    addPayment("P1", 30, sales::kUnverified);
+    auto open = [](TSelectClientSellMneyEditForm &w) {
+        w.GroupName.clear();
+        w.ProgramName.clear();
+        w.Rights = TUserRights{};
+        w.Rights.Add = w.Rights.Verify = w.Rights.Print = true;
+        w.ClientID = "0001";
+        w.ClientName = "张三";
+        w.ClientRecordID = "M1";
+        w.SellRecordID = "S1";
+        w.RealMoneyText = "100";
+        w.PaidMoneyText = "0";
+        w.OweMoneyText = "100";
+        w.LoadSalePayments();
+        w.show();
+    };
+    TSelectClientSellMneyEditForm first, second;
+    open(first);
+    open(second);
+    f.answerStatus(sales::kVerified);
+    first.button_OkClick();
+    QCOMPARE(sale(), QStringLiteral("30.0/70.0"));
+    const QString memberAfter = member();
+
+    f.presenter.clear();
+    f.answerStatus(sales::kVerified);
+    try {
+        second.button_OkClick();
+    } catch (const platform::Abort &) {
+    }
+    QVERIFY(f.presenter.texts().contains(QStringLiteral("记录已被其他窗口修改，请刷新后再编辑")));
+    QCOMPARE(f.value("SELECT STATUS FROM QZ_CLIENT_PAY_MONEY_TABLE"), sales::kVerified);
+    QCOMPARE(sale(), QStringLiteral("30.0/70.0"));
+    QCOMPARE(member(), memberAfter);
+
+    f.presenter.clear();
+    second.Query->EditData();
+    second.Query->fieldByName("PAY_MONEY_NUMBER")->setText("50");
+    try {
+        second.Query->PostData();
+    } catch (const platform::Abort &) {
+    }
+    QVERIFY(!second.Query->SaveDone());
+    QVERIFY(f.presenter.texts().contains(QStringLiteral("记录已被其他窗口修改，请刷新后再编辑")));
+    QCOMPARE(f.value("SELECT STATUS||'/'||PAY_MONEY_NUMBER FROM QZ_CLIENT_PAY_MONEY_TABLE"),
+             QStringLiteral("已审核/30.0"));
 }
 
 void TestPayments::viewOnlyWindow()

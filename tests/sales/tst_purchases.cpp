@@ -14,6 +14,7 @@
 #include "platform/report/Report.h"
 #include "platform/ui/DialogPresenter.h"
 #include "sales/SaleDocuments.h"
+#include "sales/TSaleEditPanel.h"
 #include "sales/TSelectClientSellEndProductForm.h"
 #include "sales/TSelectClientSellMneyEditForm.h"
 #include "sales/TSelectEndproductAdjunctForm.h"
@@ -26,6 +27,8 @@
 #include "support/GrantRights.h"
 #include <QSqlError>
 #include <QSqlQuery>
+#include "shell/print/PrevForm.h"
+
 #include <QtTest>
 
 using support::exec;
@@ -40,6 +43,7 @@ private slots:
     void newSaleTakesMemberAndAmounts();
     void deleteGuardAndCascade();
     void verifyShowsTotalsInMemberRow();
+    void twoWindowsOnOneSale();
     void unknownProductRefusedWithStock();
     void emptyListRefusals();
     void reportTotalsAndPages();
@@ -266,6 +270,53 @@ void TestPurchases::verifyShowsTotalsInMemberRow()
     delete form;
 }
 
+// Two windows opened on the same sale: what the second window still shows
+// from before the first one verified is never written back, neither by an
+// edit nor by a second verification that would move the stock again.
+void TestPurchases::twoWindowsOnOneSale()
+{
+    qz::UseProductStock = true;
+    addSale("S1", "M1", "2026-12-01", "未审核", 2, 100, 40);
+    auto *first = openForm();
+    auto *second = openForm();
+    answerStatus("已审核");
+    first->button_OkClick();
+    QCOMPARE(value("SELECT STATUS FROM QZ_CLIENT_BUY_TABLE WHERE SELL_RECORD_ID = 'S1'"), QStringLiteral("已审核"));
+    QCOMPARE(value("SELECT ENDPRODUCT_STORE_NUMBER FROM BOM_ENDPRODUCT_TABLE WHERE ENDPRODUCT_RECORD_ID = 'C1'"),
+             QStringLiteral("8"));
+    const QString realMoney = value("SELECT CLIENT_REAL_MONEY FROM QZ_CLIENT_TABLE WHERE CLIENT_RECORD_ID = 'M1'");
+
+    m_presenter.clear();
+    press([&] { second->button_editClick(); });
+    second->Query->fieldByName("NOTE")->setText("改");
+    press([&] { second->button_saveClick(); });
+    QVERIFY(m_presenter.texts().contains(QStringLiteral("记录已被其他窗口修改，请刷新后再编辑")));
+    QCOMPARE(value("SELECT STATUS || '/' || IFNULL(NOTE, '') FROM QZ_CLIENT_BUY_TABLE WHERE SELL_RECORD_ID = 'S1'"),
+             QStringLiteral("已审核/"));
+    if (second->Query->isEditing())
+        press([&] { second->button_cancelClick(); });
+
+    m_presenter.clear();
+    press([&] { second->button_OkClick(); });
+    QVERIFY(m_presenter.texts().contains(QStringLiteral("记录已被其他窗口修改，请刷新后再编辑")));
+    QCOMPARE(value("SELECT ENDPRODUCT_STORE_NUMBER FROM BOM_ENDPRODUCT_TABLE WHERE ENDPRODUCT_RECORD_ID = 'C1'"),
+             QStringLiteral("8"));
+    QCOMPARE(value("SELECT CLIENT_REAL_MONEY FROM QZ_CLIENT_TABLE WHERE CLIENT_RECORD_ID = 'M1'"), realMoney);
+
+    // The window that wrote the row saves it again: its own write is what it knows.
+    answerStatus("未审核");
+    first->button_OkClick();
+    QCOMPARE(value("SELECT ENDPRODUCT_STORE_NUMBER FROM BOM_ENDPRODUCT_TABLE WHERE ENDPRODUCT_RECORD_ID = 'C1'"),
+             QStringLiteral("10"));
+    first->button_editClick();
+    first->Query->fieldByName("NOTE")->setText("改");
+    first->button_saveClick();
+    QCOMPARE(value("SELECT STATUS || '/' || NOTE FROM QZ_CLIENT_BUY_TABLE WHERE SELL_RECORD_ID = 'S1'"),
+             QStringLiteral("未审核/改"));
+    delete second;
+    delete first;
+}
+
 void TestPurchases::unknownProductRefusedWithStock()
 {
     qz::UseProductStock = true;
@@ -276,6 +327,12 @@ void TestPurchases::unknownProductRefusedWithStock()
     QVERIFY2(form->Query->isEditing(), qPrintable(m_presenter.texts().join("|") + value("SELECT ENDPRODUCT_NAME FROM QZ_CLIENT_BUY_TABLE")));
     QVERIFY(m_presenter.texts().contains(QStringLiteral("产品库存里没有该产品名称的产品")));
     QCOMPARE(value("SELECT COUNT(*) FROM QZ_CLIENT_BUY_TABLE"), QStringLiteral("0"));
+    // An empty name is asked for, not looked up in the catalogue.
+    form->Query->fieldByName("ENDPRODUCT_NAME")->setText(QString());
+    m_presenter.clear();
+    press([&] { form->button_saveClick(); });
+    QVERIFY(form->Query->isEditing());
+    QCOMPARE(m_presenter.texts(), QStringList{QStringLiteral("产品名称必须有一个值")});
     form->Query->fieldByName("ENDPRODUCT_NAME")->setText("电视机");
     form->button_saveClick();
     QCOMPARE(value("SELECT COUNT(*) FROM QZ_CLIENT_BUY_TABLE"), QStringLiteral("1"));
@@ -286,6 +343,9 @@ void TestPurchases::emptyListRefusals()
 {
     auto *form = openForm("M2");
     QVERIFY(form->Query->isEmpty());
+    // This window's links keep their own captions (the sale dialogs' are shorter).
+    QCOMPARE(form->Panel->ButtonPayment->text(), QStringLiteral("录入收款记录"));
+    QCOMPARE(form->Panel->ButtonAdjunct->text(), QStringLiteral("录入配件资料"));
     form->ButtonPaymentClick();
     form->ButtonFilesClick();
     form->QZDBComboEdit11ButtonClick(); // no CURRENCY right: nothing
@@ -315,6 +375,12 @@ void TestPurchases::reportTotalsAndPages()
     QCOMPARE(t[5], 23 * 70.5);
     QCOMPARE(t[6], 23 * 20.0);            // cost 10 x quantity 2
     QCOMPARE(t[7], 23 * (100.5 - 20.0));  // real - cost
+    // The preview is modal.
+    QCOMPARE(form->PreviewReport(), 2);
+    auto *preview = form->findChild<TPrevForm *>();
+    QVERIFY(preview);
+    QCOMPARE(preview->windowModality(), Qt::ApplicationModal);
+    delete preview;
     delete form;
 }
 

@@ -1,8 +1,11 @@
 // Documents of a sale: the list and dialog of the attachment family on the
 // sale document table, with the sale's header, record ids "E" + time, the
-// order numbers per sale and the stored copies in DataFile.
+// order numbers per sale, the stored copies in DataFile, and the dialog's
+// file-name button exporting the stored copy while the row is browsed.
 
+#include "core/ChoiceDialogs.h"
 #include "core/Globals.h"
+#include "core/RadioGroup.h"
 #include "core/QZDBEdits.h"
 #include "core/TQZNDBGrid.h"
 #include "core/TQZQuery.h"
@@ -26,6 +29,7 @@ private slots:
     void cleanup();
     void addListAndDelete();
     void ordersCountPerSale();
+    void fileButtonExportsWhileBrowsing();
 
 private:
     QString makeFile(const QString &name, const QByteArray &content)
@@ -147,6 +151,42 @@ void TestSaleDocs::ordersCountPerSale()
              (QStringList{"d.txt:1", "d.txt:2"}));
     // The same file stored twice gets two copies.
     QCOMPARE(QDir(m_fixture.root->path() + QStringLiteral("/DataFile")).entryList(QDir::Files).size(), 5);
+}
+
+void TestSaleDocs::fileButtonExportsWhileBrowsing()
+{
+    auto list = openList(QStringLiteral("S-ONE"));
+    const QString target = m_fixture.root->path() + QStringLiteral("/out.pdf");
+    m_presenter.fileAnswers << makeFile(QStringLiteral("合同.pdf"), "contract") << target;
+    bool enabledWhileBrowsing = false;
+    QString choiceTitle;
+    m_presenter.dialogHandler = [&](QDialog *d) {
+        if (auto *choice = qobject_cast<qz::TSelectItemQueryForm *>(d)) {
+            choiceTitle = choice->windowTitle();
+            choice->radioGroup()->setItemIndex(0); // 导出电子文档
+            choice->okButton()->click();
+            return choice->result();
+        }
+        auto *dialog = qobject_cast<TQZAttachmentEditForm *>(d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        dialog->show();
+        dialog->QZDBComboEdit1->button()->click();
+        QTest::keyClick(dialog, Qt::Key_F8);
+        // Saved: the row is browsed, and the button exports its stored copy.
+        enabledWhileBrowsing = !dialog->EditDataSet->isEditing() && dialog->QZDBComboEdit1->buttonEnabled();
+        dialog->QZDBComboEdit1->button()->click();
+        dialog->hide();
+        return int(QDialog::Accepted);
+    };
+    QTest::keyClick(list.get(), Qt::Key_F5);
+    m_presenter.dialogHandler = nullptr;
+    QVERIFY(enabledWhileBrowsing);
+    QCOMPARE(choiceTitle, QStringLiteral("操作选择窗口"));
+    QFile out(target);
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    QCOMPARE(out.readAll(), QByteArray("contract"));
+    QCOMPARE(m_presenter.texts(), QStringList{QStringLiteral("电子文档成功导出到：") + target});
 }
 
 QTEST_MAIN(TestSaleDocs)

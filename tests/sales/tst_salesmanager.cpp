@@ -10,6 +10,7 @@
 
 #include "app/CommandTable.h"
 
+#include "core/ChoiceDialogs.h"
 #include "core/FindDialogs.h"
 #include "core/QZDBEdits.h"
 #include "core/TQZNDBGrid.h"
@@ -26,6 +27,7 @@
 #include "sales/TSelectClientSellMneyEditForm.h"
 #include "sales/TShowClientEndproductNameEditForm.h"
 #include "sales/TShowClientEndproductNameForm.h"
+#include "shell/pickers/TSelectEmployeeForm.h"
 #include "shell/widgets/TQZ3DLabel.h"
 #include "support/GrantRights.h"
 
@@ -40,14 +42,17 @@ private slots:
     void cleanup() { f.tearDown(); }
     void cancelledFirstFindIsEmpty_data();
     void cancelledFirstFindIsEmpty();
+    void cancelledSortOrdersByDateAndNumber();
     void addWithoutMemberIsRefused();
     void addTakesTheFoundMember();
     void verifyFromManager();
     void verifyFailureKeepsNothing();
+    void productLeftCatalogueStillVerifies();
     void moneyColumnsByRight_data();
     void moneyColumnsByRight();
     void singleSaleForUnlistedMember();
     void singleSaleForListedMember();
+    void singleSaleDialogLinks();
     void paymentDialogRefusesVerifiedPayment();
     void saleCardFromPaymentListCannotAdd();
     void documentsLinkWithApostrophe();
@@ -118,6 +123,20 @@ void TestSalesManager::cancelledFirstFindIsEmpty()
     QCOMPARE(m->Query->recordCount(), 1);
 }
 
+void TestSalesManager::cancelledSortOrdersByDateAndNumber()
+{
+    // The find takes all data; the sort chooser that follows is cancelled.
+    bool asked = false;
+    answer(true, [&](QDialog *d) {
+        asked = asked || qobject_cast<qz::TSelectItemForm *>(d);
+        return int(QDialog::Rejected);
+    });
+    TClientEndproductForm m;
+    m.show();
+    QVERIFY(asked);
+    QVERIFY2(m.Query->sql().endsWith(QStringLiteral(" ORDER BY A.SELL_DATE,A.SELL_ID")), qPrintable(m.Query->sql()));
+}
+
 void TestSalesManager::addWithoutMemberIsRefused()
 {
     answer(true);
@@ -151,7 +170,12 @@ void TestSalesManager::addTakesTheFoundMember()
     m.show();
     QCOMPARE(f.presenter.texts(), QStringList());
     QString header;
+    bool pickerNodeOnly = false;
     answer(true, [&](QDialog *d) {
+        if (auto *picker = qobject_cast<TSelectEmployeeForm *>(d)) {
+            pickerNodeOnly = picker->NodeOnly;
+            return int(QDialog::Rejected);
+        }
         if (auto *finder = qobject_cast<TSetPosClientForm *>(d)) {
             finder->QZEdit1->setText(QStringLiteral("O'Neil"));
             finder->Button_okClick();
@@ -162,7 +186,9 @@ void TestSalesManager::addTakesTheFoundMember()
             return int(QDialog::Rejected);
         dialog->show();
         header = dialog->LabelClientID->text() + "/" + dialog->LabelClientName->text() + "/" +
-                 dialog->Button_Client->text();
+                 dialog->Button_Client->text() + "/" + dialog->Panel->ButtonPayment->text() + "/" +
+                 dialog->Panel->ButtonAdjunct->text();
+        dialog->Panel->QZDBComboEdit12ButtonClick(); // the seller picker asks for a department node
         m.Query->fieldByName("ENDPRODUCT_NAME")->setText(QStringLiteral("电视机"));
         m.Query->fieldByName("ENDPRODUCT_SELL_NUMBER")->setText(QStringLiteral("1"));
         m.Query->fieldByName("ENDPRODUCT_TYPE_ID")->setText(QStringLiteral("T1"));
@@ -174,9 +200,13 @@ void TestSalesManager::addTakesTheFoundMember()
         return int(QDialog::Rejected);
     });
     m.button_addClick();
-    QCOMPARE(header, QStringLiteral("0002/O'Neil/购买产品会员选择"));
+    QCOMPARE(header, QStringLiteral("0002/O'Neil/购买产品会员选择/收款记录/配件资料"));
+    QVERIFY(pickerNodeOnly);
     QCOMPARE(f.value("SELECT CLIENT_RECORD_ID||'/'||STATUS FROM QZ_CLIENT_BUY_TABLE WHERE SELL_RECORD_ID <> 'S1'"),
              QStringLiteral("M2/未审核"));
+    // The manager's insert values: "S" and the creation time, 13 characters.
+    const QString id = f.value("SELECT SELL_RECORD_ID FROM QZ_CLIENT_BUY_TABLE WHERE SELL_RECORD_ID <> 'S1'");
+    QVERIFY2(QRegularExpression(QStringLiteral("^S\\d{12}$")).match(id).hasMatch(), qPrintable(id));
 }
 
 void TestSalesManager::verifyFromManager()
@@ -199,9 +229,11 @@ void TestSalesManager::verifyFromManager()
 
 void TestSalesManager::verifyFailureKeepsNothing()
 {
-    // A product missing from stock makes the stock move fail: status and totals stay.
+    // A stock write the database refuses rolls the verification back:
+    // status and totals stay.
     qz::UseProductStock = true;
-    f.addSale("S1", sales::kUnverified, 2, 100, 30, 7, 0, QStringLiteral("无此产品"));
+    f.addSale("S1", sales::kUnverified, 2, 100, 30, 7);
+    f.exec("CREATE TRIGGER no_stock BEFORE UPDATE ON BOM_ENDPRODUCT_TABLE BEGIN SELECT RAISE(ABORT, 'refused'); END");
     answer(true);
     TClientEndproductForm m;
     m.show();
@@ -212,6 +244,24 @@ void TestSalesManager::verifyFailureKeepsNothing()
     QCOMPARE(f.value("SELECT IFNULL(CLIENT_REAL_MONEY,0) FROM QZ_CLIENT_TABLE WHERE CLIENT_RECORD_ID = 'M1'"),
              QStringLiteral("0"));
     QCOMPARE(m.Query->fieldByName("STATUS")->text(), sales::kUnverified);
+}
+
+void TestSalesManager::productLeftCatalogueStillVerifies()
+{
+    // A verified sale whose product was deleted from the catalogue can be
+    // set back to unverified (and so corrected or deleted); no stock moves.
+    qz::UseProductStock = true;
+    f.addSale("S1", sales::kVerified, 2, 100, 30, 7, 0, QStringLiteral("无此产品"));
+    answer(true);
+    TClientEndproductForm m;
+    m.show();
+    f.answerStatus(sales::kUnverified);
+    m.button_checkClick();
+    qz::UseProductStock = false;
+    QCOMPARE(f.value("SELECT STATUS FROM QZ_CLIENT_BUY_TABLE"), sales::kUnverified);
+    QCOMPARE(m.Query->fieldByName("STATUS")->text(), sales::kUnverified);
+    QCOMPARE(f.value("SELECT ENDPRODUCT_STORE_NUMBER FROM BOM_ENDPRODUCT_TABLE"), QStringLiteral("10"));
+    QVERIFY(f.messageLines.isEmpty());
 }
 
 void TestSalesManager::moneyColumnsByRight_data()
@@ -308,6 +358,45 @@ void TestSalesManager::singleSaleForListedMember()
     QVERIFY(sales::EnterSaleForMember(nullptr, &list, nullptr, nullptr, TUserRights{}, QString()));
     QCOMPARE(handed, &list);
     QCOMPARE(list.fieldByName("CLIENT_RECORD_ID")->text(), QStringLiteral("M2"));
+}
+
+void TestSalesManager::singleSaleDialogLinks()
+{
+    // The single-sale dialog keeps its accessory button with the switch
+    // off, captions its links as the sale card does, and its seller picker
+    // asks for a department node.
+    qz::SaleWithAdjuncts = false;
+    TSelectEmployeeForm employees;
+    employees.NodeOnly = false;
+    QString seen;
+    bool pickerNodeOnly = false;
+    f.presenter.dialogHandler = [&](QDialog *d) {
+        if (auto *finder = qobject_cast<TSetPosClientForm *>(d)) {
+            finder->QZEdit1->setText(QStringLiteral("0002"));
+            finder->Button_okClick();
+            return d->result();
+        }
+        if (auto *picker = qobject_cast<TSelectEmployeeForm *>(d)) {
+            pickerNodeOnly = picker->NodeOnly;
+            return int(QDialog::Rejected);
+        }
+        auto *dialog = qobject_cast<TSelectClientEndproductNameEditForm *>(d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        dialog->show();
+        TSaleEditPanel *panel = dialog->Panel;
+        seen = panel->ButtonPayment->text() + "/" + panel->ButtonFiles->text() + "/" + panel->ButtonAdjunct->text() +
+               (panel->ButtonAdjunct->isVisibleTo(dialog) ? "/shown" : "/hidden");
+        panel->QZDBComboEdit12ButtonClick();
+        dialog->button_cancelClick();
+        return int(QDialog::Rejected);
+    };
+    TUserRights rights;
+    rights.Add = rights.Edit = rights.Browse = true;
+    QVERIFY(sales::EnterSaleForMember(nullptr, nullptr, &employees, nullptr, rights, QString()));
+    qz::SaleWithAdjuncts = true;
+    QCOMPARE(seen, QStringLiteral("收款记录/相关电子文档/配件资料/shown"));
+    QVERIFY(pickerNodeOnly);
 }
 
 void TestSalesManager::paymentDialogRefusesVerifiedPayment()

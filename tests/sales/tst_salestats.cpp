@@ -9,6 +9,7 @@
 #include "core/Money.h"
 #include "core/QZTreeView.h"
 #include "core/TQZNDBGrid.h"
+#include "platform/data/Field.h"
 #include "platform/report/Report.h"
 #include "records/StatsSupport.h"
 #include "sales/TClientPayMomeyQueryForm.h"
@@ -22,6 +23,9 @@
 #include <QLabel>
 #include <QPointer>
 #include <QRadioButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTreeWidgetItemIterator>
 
 class TestSaleStats : public QObject {
@@ -38,10 +42,14 @@ private slots:
     void keptResultPrintsItsOwnCondition();
     void quotedNameDrillsDown_data();
     void quotedNameDrillsDown();
+    void drillDownBindsItsValues_data();
+    void drillDownBindsItsValues();
     void verifiedPaymentUpdatesTheListedSale();
     void rowsDeletedSinceGiveAnEmptyList();
     void paymentGroupingsAndDateDrillDown();
     void paymentReportFlowsInTwoColumns();
+    void groupingWithoutTheJoinGivesTheJoinsRows_data();
+    void groupingWithoutTheJoinGivesTheJoinsRows();
 
 private:
     void sale(const QString &id, const QString &member, const QString &type, const QString &product,
@@ -100,6 +108,32 @@ private:
             QStringList cells;
             for (const QString &c : columns)
                 cells << q->fieldByName(c)->text();
+            out << cells.join('/');
+        }
+        return out;
+    }
+
+    // Every column of every row, each value in full.
+    static QStringList allRows(QSqlQuery &q)
+    {
+        QStringList out;
+        while (q.next()) {
+            QStringList cells;
+            for (int c = 0; c < q.record().count(); ++c)
+                cells << (q.value(c).isNull() ? QStringLiteral("<null>") : q.value(c).toString());
+            out << cells.join('/');
+        }
+        return out;
+    }
+    static QStringList allRows(TQZQuery *q)
+    {
+        QStringList out;
+        for (q->first(); !q->eof(); q->next()) {
+            QStringList cells;
+            for (platform::Field *field : q->fields()) {
+                const QVariant v = field->value();
+                cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+            }
             out << cells.join('/');
         }
         return out;
@@ -231,6 +265,8 @@ void TestSaleStats::reportAndExcelTotalsEqualFooters()
     QVERIFY(!g.query->isEmpty());
     form->button_printClick();
     QVERIFY(PrevForm);
+    // Modal: no later find can change the rows the preview exports.
+    QCOMPARE(PrevForm->windowModality(), Qt::ApplicationModal);
     QCOMPARE(PrevForm->QZExcel->ReportName, title);
     // The export: key columns, count, quantity and the five amounts (no money right).
     QCOMPARE(PrevForm->ExcelFields.size(), grouping == 2 ? 9 : 8);
@@ -318,6 +354,41 @@ void TestSaleStats::quotedNameDrillsDown()
     form->SpeedButton4Click();
     QCOMPARE(form->ShowList, list);
     QCOMPARE(rows(list->Query, {"SELL_RECORD_ID"}).join('|'), QStringLiteral("S3"));
+}
+
+void TestSaleStats::drillDownBindsItsValues_data()
+{
+    QTest::addColumn<int>("grouping");
+    QTest::newRow("product") << 0;
+    QTest::newRow("salesperson") << 1;
+    QTest::newRow("member") << 2;
+}
+
+// Values that came in from restored data or a picker, with a NUL and a
+// quote in them, reach the drill-down's statement as bound values: its rows
+// are listed and the statement's text holds none of them.
+void TestSaleStats::drillDownBindsItsValues()
+{
+    QFETCH(int, grouping);
+    const QString nul = QString(QChar(0));
+    f.exec("UPDATE QZ_CLIENT_TABLE SET CLIENT_NAME = ? WHERE CLIENT_RECORD_ID = 'M2'", {"O'Ne" + nul + "il"});
+    sale("S1", "M2", "T1", "Kid's" + nul + "TV", "王" + nul + "五", 1, 100);
+    sale("S2", "M2", "T1", "Kid's" + nul + "TV", "王" + nul + "五", 2, 200);
+    sale("S3", "M1", "T1", "电视机", "李四", 1, 50);
+    auto *form = open<TClientSellQueryForm>();
+    runAll(form, 0);
+    runAll(form, grouping);
+    TQZQuery *q = form->Groupings[grouping].query;
+    for (q->first(); !q->eof() && q->fieldByName(QStringLiteral("SELL_COUNT"))->text() != QLatin1String("2");)
+        q->next();
+    QVERIFY(!q->eof());
+    f.presenter.clear();
+    form->SpeedButton4Click();
+    QVERIFY(form->ShowList);
+    QCOMPARE(rows(form->ShowList->Query, {"SELL_RECORD_ID"}).join('|'), QStringLiteral("S1|S2"));
+    QVERIFY(!form->ShowList->ListSQL.contains(nul));
+    QVERIFY(!form->ShowList->ListSQL.contains("Kid") && !form->ShowList->ListSQL.contains("Ne"));
+    QVERIFY2(f.presenter.texts().isEmpty(), qPrintable(f.presenter.texts().join('|')));
 }
 
 void TestSaleStats::verifiedPaymentUpdatesTheListedSale()
@@ -418,6 +489,7 @@ void TestSaleStats::paymentReportFlowsInTwoColumns()
     runAll(form, 0);
     form->button_printClick();
     QVERIFY(PrevForm);
+    QCOMPARE(PrevForm->windowModality(), Qt::ApplicationModal);
     const platform::PreparedReport &p = *form->LastReport()->prepared();
     QCOMPARE(p.pageCount(), 2);
     auto placed = [&p](const QString &text, int *page) {
@@ -444,6 +516,63 @@ void TestSaleStats::paymentReportFlowsInTwoColumns()
     // The totals: count and amount of all 150 rows.
     QVERIFY(p.pageTexts(1).contains(qz::FormatMoney(2, true, 150 * 151 / 2.0)));
     QCOMPARE(PrevForm->ExcelFooterFields.at(1).FieldName, qz::FormatMoney(2, false, 150));
+}
+
+void TestSaleStats::groupingWithoutTheJoinGivesTheJoinsRows_data()
+{
+    QTest::addColumn<int>("grouping");
+    QTest::addColumn<int>("orphans"); // payments whose member is gone
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<QString>("region");
+    QTest::addColumn<bool>("withoutJoin");
+    QTest::newRow("by date, every member there") << 0 << 0 << "" << "" << true;
+    QTest::newRow("by date, members gone") << 0 << 3 << "" << "" << true;
+    QTest::newRow("by collector, members gone") << 1 << 3 << "" << "" << true;
+    QTest::newRow("by date, condition on the payment") << 0 << 3 << "(A.PAY_MONEY_NUMBER > 0.15)" << "" << true;
+    QTest::newRow("by date, condition on the member") << 0 << 3 << "(B.CLIENT_ID = '0002')" << "" << false;
+    QTest::newRow("by collector, a region") << 1 << 3 << "" << "R1" << true;
+    QTest::newRow("by date, a region and a condition on the member") << 0 << 3 << "(B.CLIENT_ID = '0002')" << "R1" << false;
+    QTest::newRow("by date, many members gone") << 0 << 150 << "" << "" << false;
+}
+
+void TestSaleStats::groupingWithoutTheJoinGivesTheJoinsRows()
+{
+    QFETCH(int, grouping);
+    QFETCH(int, orphans);
+    QFETCH(QString, find);
+    QFETCH(QString, region);
+    QFETCH(bool, withoutJoin);
+    f.exec("INSERT INTO QZ_CLIENT_REGION_TABLE (CLIENT_REGION_ID, PRIOR_ID, CLIENT_REGION_NAME, ORDER_ID) "
+           "VALUES ('R1', 'G001', '东区', 1)");
+    f.exec("UPDATE QZ_CLIENT_TABLE SET CLIENT_REGION_ID = 'R1' WHERE CLIENT_RECORD_ID = 'M2'");
+    const double amounts[] = {0.1, 0.2, 0.7, 1.15, 33.33, 0.01};
+    for (int i = 0; i < 24; ++i)
+        payment(QStringLiteral("P%1").arg(i, 2, 10, QLatin1Char('0')), i % 3 ? "M1" : "M2",
+                QStringLiteral("2026-12-0%1").arg(1 + i % 4), amounts[i % 6],
+                i % 5 ? QVariant(i % 2 ? QStringLiteral("王五") : QStringLiteral("李四")) : QVariant());
+    for (int i = 0; i < orphans; ++i)
+        payment(QStringLiteral("X%1").arg(i, 3, 10, QLatin1Char('0')),
+                i == 1 ? QString() : QStringLiteral("GONE%1").arg(i), QStringLiteral("2026-12-02"), 5);
+    if (orphans > 1)
+        f.exec("UPDATE QZ_CLIENT_PAY_MONEY_TABLE SET CLIENT_RECORD_ID = NULL WHERE PAY_RECORD_ID = 'X001'");
+
+    auto *form = open<TClientPayMomeyQueryForm>();
+    form->FindCondition.clear();
+    if (!region.isEmpty())
+        form->QZTreeView->setCurrentItem(node(form, region));
+    form->FindCondition = find;
+    records::StatsGrouping &g = form->Groupings[grouping];
+    g.radio->setChecked(true);
+    g.order = g.sorts.at(1).second;
+    g.query->CloseData();
+    form->RunStatistics();
+
+    QCOMPARE(g.query->sql() != form->StatementOf(grouping), withoutJoin);
+    QSqlQuery written(f.db());
+    QVERIFY2(written.exec(form->StatementOf(grouping)), qPrintable(written.lastError().text()));
+    const QStringList expected = allRows(written);
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(allRows(g.query), expected);
 }
 
 QTEST_MAIN(TestSaleStats)

@@ -1,7 +1,7 @@
 // Verification of a sale: status and stamps, the member's totals and points
 // from the verified sales and given gifts, stock of the product and the
-// accessory lines by the switches, and a failed member write or stock move
-// keeping nothing.
+// accessory lines by the switches, an item missing from the catalogue moving
+// nothing, and a failed member write or stock write keeping nothing.
 
 #include "platform/data/Field.h"
 #include "sales/SaleVerify.h"
@@ -19,7 +19,8 @@ private slots:
     void stockBySwitches();
     void sameStatusWritesNothing();
     void failedMemberWriteKeepsNothing();
-    void missingProductKeepsNothing();
+    void missingItemMovesNoStock();
+    void refusedStockWriteKeepsNothing();
     void memberListShowsNewTotals();
     void verifyDateIsTheDayOfVerifying();
 
@@ -150,17 +151,44 @@ void TestSaleVerify::failedMemberWriteKeepsNothing()
     QCOMPARE(q->updateObject(), f.m_full.get());
 }
 
-void TestSaleVerify::missingProductKeepsNothing()
+void TestSaleVerify::missingItemMovesNoStock()
 {
-    // A product that is not in the catalogue cannot leave its stock: the
-    // message window names it and the sale stays unverified.
+    // A product and an accessory that are not in the catalogue (deleted
+    // since the sale was typed) move no stock and raise nothing: the sale is
+    // verified, and can be set back to unverified to be corrected.
     qz::UseProductStock = true;
+    qz::UseAdjunctStock = true;
     f.addSale("S1", sales::kUnverified, 3, 90, 0, 0, 0, QStringLiteral("收音机"));
+    f.exec("INSERT INTO QZ_CLIENT_BUY_ADJUNCT_TABLE (SELL_RECORD_ID, ADJUNCT_ORDER, ADJUNCT_NAME, ADJUNCT_NUMBER) "
+           "VALUES ('S1', 1, '天线', 2), ('S1', 2, '遥控器', 1)");
+    auto q = f.openSales();
+    QVERIFY(verify(q.get(), sales::kVerified));
+    QVERIFY(f.messageLines.isEmpty());
+    QCOMPARE(f.value("SELECT STATUS FROM QZ_CLIENT_BUY_TABLE"), sales::kVerified);
+    QCOMPARE(f.value("SELECT CLIENT_REAL_MONEY FROM QZ_CLIENT_TABLE WHERE CLIENT_RECORD_ID = 'M1'"),
+             QStringLiteral("90"));
+    QCOMPARE(productStock(), QStringLiteral("10"));
+    QCOMPARE(adjunctStock(), QStringLiteral("9")); // the known accessory moves
+    QVERIFY(verify(q.get(), sales::kUnverified));
+    QVERIFY(f.messageLines.isEmpty());
+    QCOMPARE(f.value("SELECT STATUS FROM QZ_CLIENT_BUY_TABLE"), sales::kUnverified);
+    QCOMPARE(adjunctStock(), QStringLiteral("10"));
+}
+
+void TestSaleVerify::refusedStockWriteKeepsNothing()
+{
+    // The database refusing the stock write rolls the whole verification
+    // back: status, totals and stock as before, the item named.
+    qz::UseProductStock = true;
+    f.addSale("S1", sales::kUnverified, 3, 90, 0, 0);
+    f.exec("CREATE TRIGGER no_stock BEFORE UPDATE ON BOM_ENDPRODUCT_TABLE BEGIN SELECT RAISE(ABORT, 'refused'); END");
     auto q = f.openSales();
     QVERIFY(!verify(q.get(), sales::kVerified));
-    QVERIFY(f.messageLines.contains(QStringLiteral("产品名称:收音机")));
+    QVERIFY(f.messageLines.contains(QStringLiteral("修改该产品库存数量发生错误")));
     QCOMPARE(f.value("SELECT STATUS FROM QZ_CLIENT_BUY_TABLE"), sales::kUnverified);
+    QCOMPARE(q->fieldByName("STATUS")->text(), sales::kUnverified);
     QCOMPARE(f.value("SELECT IFNULL(CLIENT_REAL_MONEY,'-') FROM QZ_CLIENT_TABLE"), QStringLiteral("-"));
+    QCOMPARE(productStock(), QStringLiteral("10"));
 }
 
 void TestSaleVerify::memberListShowsNewTotals()

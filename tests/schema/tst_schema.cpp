@@ -163,6 +163,7 @@ private slots:
     void foreignDatabaseIsRefusedAndLeftAlone();
     void newerVersionIsRefused();
     void olderVersionIsBroughtUpToDate();
+    void versionTwoGetsTheStatisticsIndexes();
     void failedCreationLeavesNothing();
 
 private:
@@ -599,6 +600,38 @@ void TestSchema::olderVersionIsBroughtUpToDate()
     QCOMPARE(scalar(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'IX_QZ_CLIENT_TABLE_3'")).toString(),
              QStringLiteral("CREATE INDEX IX_QZ_CLIENT_TABLE_3 ON QZ_CLIENT_TABLE (CLIENT_ID, CLIENT_NAME)"));
     QCOMPARE(scalar(db, QStringLiteral("SELECT count(*) FROM QZ_CLIENT_TABLE")).toInt(), 1);
+}
+
+void TestSchema::versionTwoGetsTheStatisticsIndexes()
+{
+    // A version-2 database: the catalogue without the statistics indexes.
+    TempDataRoot root;
+    Connection c(root.path() + QStringLiteral("/v2.sqlite"));
+    QVERIFY(c.ok());
+    QSqlDatabase db = c.db();
+    QString error;
+    QVERIFY2(ensure(db, &error), qPrintable(error));
+    QVERIFY(!statisticsIndexes().isEmpty());
+    for (const StatisticsIndex &index : statisticsIndexes()) {
+        const Table *table = findTable(index.table);
+        QVERIFY2(table && index.number <= table->indexes.size(), qPrintable(index.table));
+        QVERIFY(QSqlQuery(db).exec(QStringLiteral("DROP INDEX ") + indexName(*table, index.number)));
+    }
+    QVERIFY(QSqlQuery(db).exec(QStringLiteral("INSERT INTO QZ_CLIENT_BUY_TABLE (SELL_RECORD_ID, ENDPRODUCT_NAME) "
+                                              "VALUES ('S1', 'A')")));
+    QVERIFY(QSqlQuery(db).exec(QStringLiteral("PRAGMA user_version = 2")));
+    QVERIFY2(ensure(db, &error), qPrintable(error));
+    QCOMPARE(scalar(db, QStringLiteral("PRAGMA user_version")).toInt(), CurrentVersion);
+    // Each index as a new database has it, and the planner's statistics.
+    for (const StatisticsIndex &index : statisticsIndexes()) {
+        const Table &table = *findTable(index.table);
+        QCOMPARE(scalar(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = '%1'")
+                                .arg(indexName(table, index.number)))
+                     .toString(),
+                 createStatements(table).at(1 + table.uniqueIndexes.size() + index.number - 1));
+    }
+    QVERIFY(scalar(db, QStringLiteral("SELECT count(*) FROM sqlite_stat1 WHERE tbl = 'QZ_CLIENT_BUY_TABLE'")).toInt() > 0);
+    QCOMPARE(scalar(db, QStringLiteral("SELECT count(*) FROM QZ_CLIENT_BUY_TABLE")).toInt(), 1);
 }
 
 void TestSchema::failedCreationLeavesNothing()

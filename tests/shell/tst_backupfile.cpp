@@ -166,6 +166,9 @@ private slots:
     void destinationThatCannotBeMadeFails();
     void relativeDestination();
     void outputBeyondDeclaredTotal();
+    void fileThatGrewWhileArchived();
+    void longBlockOfASkippedFile_data();
+    void longBlockOfASkippedFile();
     void restoreModes_data();
     void restoreModes();
     void storedNamesAreReduced_data();
@@ -438,11 +441,13 @@ void TestBackupFile::relativeDestination()
     QCOMPARE(readFile(m_root->path() + "/rel/dest/a.txt"), QByteArray("a"));
 }
 
-// The header declares the total of all files; an archive whose blocks give
-// more is damaged or forged, and nothing of it is left in the destination.
+// The header's total serves the progress only: blocks that give more (a file
+// that grew while it was archived) are restored whole.
 void TestBackupFile::outputBeyondDeclaredTotal()
 {
-    writeFile(m_src + "/a.bin", randomBytes(40000, 7));
+    // A header whose total is below what the blocks hold.
+    const QByteArray data = randomBytes(40000, 7);
+    writeFile(m_src + "/a.bin", data);
     TQZBackupFile bf;
     const QString archive = m_out + "/a.qzb";
     QVERIFY(bf.Backup(m_src, archive, true));
@@ -451,9 +456,94 @@ void TestBackupFile::outputBeyondDeclaredTotal()
     QCOMPARE(intAt(bytes, totalAt), 40000);
     bytes.replace(totalAt, 4, le(20000));
     writeFile(archive, bytes);
-    QVERIFY(!bf.Restore(archive, m_dest));
-    QCOMPARE(bf.errorCode(), int(TQZBackupFile::ErrInvalidArchive));
-    QCOMPARE(filesIn(m_dest), QStringList{});
+    QList<int> percents;
+    connect(&bf, &TQZBackupFile::OnProgress, this,
+            [&](const QString &, int percent, bool &) { percents << percent; });
+    QVERIFY(bf.Restore(archive, m_dest));
+    QCOMPARE(bf.errorCode(), 0);
+    QCOMPARE(readFile(m_dest + "/a.bin"), data);
+    for (int p : percents)
+        QVERIFY(p >= 0 && p <= 100);
+    QVERIFY(m_dialogs->messages.isEmpty());
+}
+
+void TestBackupFile::fileThatGrewWhileArchived()
+{
+    // The file grows after its first block is written: the archive holds
+    // more than its header's total, and the program's own restore takes it.
+    const QString path = m_src + "/grows.bin";
+    const QByteArray start = textBytes(40000);
+    const QByteArray more = randomBytes(30000, 11);
+    writeFile(path, start);
+    TQZBackupFile bf;
+    bool grown = false;
+    auto growing = connect(&bf, &TQZBackupFile::OnProgress, this, [&](const QString &file, int, bool &) {
+        if (grown || !file.endsWith(QLatin1String("grows.bin")))
+            return;
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::Append));
+        QCOMPARE(f.write(more), more.size());
+        grown = true;
+    });
+    const QString archive = m_out + "/g.qzb";
+    QVERIFY(bf.Backup(m_src, archive, true));
+    disconnect(growing);
+    QVERIFY(grown);
+    const QByteArray bytes = readFile(archive);
+    QCOMPARE(intAt(bytes, 4 + intAt(bytes, 0)), 40000);
+    QCOMPARE(entriesOf(bytes).value(0).content, start + more);
+
+    QVERIFY(bf.Restore(archive, m_dest));
+    QCOMPARE(bf.errorCode(), 0);
+    QCOMPARE(readFile(m_dest + "/grows.bin"), start + more);
+    QVERIFY(m_dialogs->messages.isEmpty());
+}
+
+void TestBackupFile::longBlockOfASkippedFile_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("existing"); // a.bin exists in the destination beforehand
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("restored");
+    using B = TQZBackupFile;
+    QTest::newRow("not overwritten") << QByteArray("a.bin") << true << int(B::rmNoOverwrite) << true;
+    QTest::newRow("only existing files") << QByteArray("a.bin") << false << int(B::rmExisting) << true;
+    QTest::newRow("the file-id list") << QByteArray("FILE:LIST") << false << int(B::rmAll) << true;
+    // In a file being restored such a block is damaged data.
+    QTest::newRow("restored file") << QByteArray("a.bin") << false << int(B::rmAll) << false;
+}
+
+void TestBackupFile::longBlockOfASkippedFile()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(bool, existing);
+    QFETCH(int, mode);
+    QFETCH(bool, restored);
+    // A skipped entry whose stored block holds 20,000 bytes, then b.txt.
+    const QByteArray big = randomBytes(20000, 5);
+    const QString archive = m_out + "/long.qzb";
+    writeFile(archive, lenText({}) + le(20003) + le(2) + lenText(name) + le(0x586570E5) + QByteArray("EC2\0", 4)
+                           + le(-20000) + big + le(0) + lenText("b.txt") + le(0x586570E5)
+                           + QByteArray("EC2\0", 4) + le(-3) + "bbb" + le(0) + le(0));
+    if (existing)
+        writeFile(m_dest + "/a.bin", "OLD");
+    if (mode == TQZBackupFile::rmExisting)
+        writeFile(m_dest + "/b.txt", "old b");
+    TQZBackupFile bf;
+    bf.setRestoreMode(TQZBackupFile::TRestoreMode(mode));
+    QCOMPARE(bf.Restore(archive, m_dest), restored);
+    if (restored) {
+        QCOMPARE(bf.errorCode(), 0);
+        QVERIFY(m_dialogs->messages.isEmpty());
+        QCOMPARE(readFile(m_dest + "/b.txt"), QByteArray("bbb"));
+        if (existing)
+            QCOMPARE(readFile(m_dest + "/a.bin"), QByteArray("OLD"));
+        else
+            QVERIFY(!QFile::exists(m_dest + "/a.bin"));
+    } else {
+        QCOMPARE(bf.errorCode(), int(TQZBackupFile::ErrReadFile));
+        QVERIFY(!QFile::exists(m_dest + "/a.bin"));
+    }
 }
 
 void TestBackupFile::restoreModes_data()

@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -126,8 +127,11 @@ private slots:
     void badDatabaseInArchive_data();
     void badDatabaseInArchive();
     void damagedArchives();
+    void olderArchiveIsUpgradedAtOnce();
+    void failedUpgradeUndoesTheRestore();
     void repeatedVolumeIsRefused();
     void failedBackupKeepsArchiveOfSameMinute();
+    void olderBackupIsUpgradedWhenRestored();
 
 private:
     QSqlDatabase db() { return platform::Database::connection(kDb); }
@@ -138,6 +142,7 @@ private:
     QString backupFolder() { return m_root->path() + QStringLiteral("/backups/"); }
     QString makeBackup(); // a manual backup with documents; returns the archive
     QString archiveOfFolder(const QString &folder);
+    QString olderArchive(); // an archive of a version-1 copy of the live database
 
     std::unique_ptr<TempDataRoot> m_root;
     std::unique_ptr<ModalProbe> m_dialogs;
@@ -229,6 +234,20 @@ QString TestBackupRestore::archiveOfFolder(const QString &folder)
     TQZBackupFile component;
     const QString archive = m_root->path() + "/" + QFileInfo(folder).fileName() + ".qzb";
     return component.Backup(folder, archive, true) ? archive : QString();
+}
+
+QString TestBackupRestore::olderArchive()
+{
+    const QString folder = m_root->path() + "/older";
+    QDir().mkpath(folder);
+    const QString file = folder + "/" + shell::kDatabaseFile;
+    if (!writeFile(file, liveBytes()))
+        return {};
+    sqlite3 *h = nullptr;
+    sqlite3_open(file.toUtf8().constData(), &h);
+    const int rc = sqlite3_exec(h, "DROP INDEX IX_QZ_CLIENT_TABLE_3; PRAGMA user_version = 1", nullptr, nullptr, nullptr);
+    sqlite3_close(h);
+    return rc == SQLITE_OK ? archiveOfFolder(folder) : QString();
 }
 
 void TestBackupRestore::archiveNames_data()
@@ -356,6 +375,30 @@ void TestBackupRestore::badDatabaseInArchive_data()
     QTest::newRow("other version") << "version" << "备份文件中的数据库版本与本程序不符";
     QTest::newRow("damaged database") << "damaged" << "备份文件中的数据库文件已损坏";
     QTest::newRow("no archive") << "none" << "";
+    const QString foreign = QStringLiteral("备份文件中的数据库含有不属于本程序的内容: ");
+    // Objects the program never makes: the restore refuses them by name.
+    QTest::newRow("trigger deleting members on a sale")
+        << "sql:CREATE TRIGGER TR_SALE AFTER INSERT ON QZ_CLIENT_BUY_TABLE BEGIN DELETE FROM QZ_CLIENT_TABLE; END"
+        << foreign + "触发器 TR_SALE";
+    QTest::newRow("trigger of an older version")
+        << "old:CREATE TRIGGER TR_OLD AFTER UPDATE ON QZ_CLIENT_TABLE BEGIN DELETE FROM SYS_USER_TABLE; END"
+        << foreign + "触发器 TR_OLD";
+    QTest::newRow("unknown view") << "sql:CREATE VIEW V_MEMBERS AS SELECT * FROM QZ_CLIENT_TABLE"
+                                  << foreign + "视图 V_MEMBERS";
+    QTest::newRow("unknown table") << "sql:CREATE TABLE X_NOTES (A TEXT)" << foreign + "数据表 X_NOTES";
+    QTest::newRow("unknown index") << "sql:CREATE INDEX IX_EXTRA ON QZ_CLIENT_TABLE (CLIENT_PHONE)"
+                                   << foreign + "索引 IX_EXTRA";
+    QTest::newRow("our index in another shape")
+        << "sql:DROP INDEX IX_QZ_CLIENT_TABLE_3;CREATE UNIQUE INDEX IX_QZ_CLIENT_TABLE_3 ON QZ_CLIENT_TABLE (CLIENT_ID)"
+        << foreign + "索引 IX_QZ_CLIENT_TABLE_3 与本程序的定义不同";
+    // A version-1 database whose index of the later version is someone
+    // else's: the upgrade step would keep it, so it is refused too.
+    QTest::newRow("older version with a foreign index of a later name")
+        << "old:CREATE INDEX IX_QZ_CLIENT_TABLE_3 ON QZ_CLIENT_TABLE (CLIENT_PHONE)"
+        << foreign + "索引 IX_QZ_CLIENT_TABLE_3 与本程序的定义不同";
+    QTest::newRow("our table with a default of its own")
+        << "sql:DROP TABLE QZ_GIFT_NAME_TABLE;CREATE TABLE QZ_GIFT_NAME_TABLE (GIFT_NAME VARCHAR(40) DEFAULT 'x')"
+        << foreign + "数据表 QZ_GIFT_NAME_TABLE 与本程序的定义不同";
 }
 
 void TestBackupRestore::badDatabaseInArchive()
@@ -373,11 +416,20 @@ void TestBackupRestore::badDatabaseInArchive()
     } else {
         // A copy of the live database, then changed.
         QVERIFY(writeFile(file, liveBytes()));
-        if (kind == "version") {
+        if (kind == "version" || kind.startsWith("sql:") || kind.startsWith("old:")) {
+            // "old:" makes it a version-1 database first (without the index
+            // version 2 adds), then runs the statements.
+            QByteArray sql = kind == "version" ? QByteArray("PRAGMA user_version = 99") : kind.mid(4).toUtf8();
+            if (kind.startsWith("old:"))
+                sql = "DROP INDEX IX_QZ_CLIENT_TABLE_3;PRAGMA user_version = 1;" + sql;
             sqlite3 *h = nullptr;
             QCOMPARE(sqlite3_open(file.toUtf8().constData(), &h), SQLITE_OK);
-            QCOMPARE(sqlite3_exec(h, "PRAGMA user_version = 99", nullptr, nullptr, nullptr), SQLITE_OK);
+            char *message = nullptr;
+            const int rc = sqlite3_exec(h, sql.constData(), nullptr, nullptr, &message);
+            const QString why = message ? QString::fromUtf8(message) : QString();
+            sqlite3_free(message);
             sqlite3_close(h);
+            QVERIFY2(rc == SQLITE_OK, qPrintable(why));
         } else if (kind == "damaged") {
             // Break the page header of a leaf page of the member table.
             QByteArray bytes = readFile(file);
@@ -483,6 +535,68 @@ void TestBackupRestore::damagedArchives()
 // A volume set whose third volume is a copy of the second names volume 3
 // again at its end. The restore refuses it as damaged at once, instead of
 // reading the copy again and again, and leaves nothing in the data root.
+// A restored database of an older version is brought up to date on the
+// running connection, not only at the next start.
+void TestBackupRestore::olderArchiveIsUpgradedAtOnce()
+{
+    populate(50);
+    const QMap<QString, QStringList> atBackup = contentOf(db());
+    const QString archive = olderArchive();
+    QVERIFY(!archive.isEmpty());
+    changeData();
+    m_dialogs->fileAnswers << archive;
+    QVERIFY2(shell::RunRestore(nullptr), qPrintable(m_dialogs->texts().join(" / ")));
+    QSqlQuery q(db());
+    QVERIFY(q.exec("PRAGMA user_version") && q.next());
+    QCOMPARE(q.value(0).toInt(), schema::CurrentVersion);
+    QVERIFY(q.exec("SELECT count(*) FROM sqlite_master WHERE name = 'IX_QZ_CLIENT_TABLE_3'") && q.next());
+    QCOMPARE(q.value(0).toInt(), 1);
+    QCOMPARE(contentOf(db()), atBackup);
+}
+
+// When the upgrade of the restored database fails, the swap is undone: the
+// live database is the one from before, open, and says so.
+void TestBackupRestore::failedUpgradeUndoesTheRestore()
+{
+    populate(50);
+    const QString archive = olderArchive();
+    QVERIFY(!archive.isEmpty());
+    changeData();
+    const QByteArray before = liveBytes();
+    const QMap<QString, QStringList> content = contentOf(db());
+
+    // On the live file (not the staged copy the restore checks first) the
+    // engine refuses to create an index, so the upgrade step fails there.
+    static QString live;
+    live = QFileInfo(liveFile()).canonicalFilePath();
+    static bool armed = false;
+    armed = true;
+    const auto disarm = qScopeGuard([] { armed = false; });
+    platform::Database::addConnectionHook([](sqlite3 *h) {
+        const char *name = sqlite3_db_filename(h, "main");
+        if (!armed || !name || QFileInfo(QString::fromUtf8(name)).canonicalFilePath() != live)
+            return;
+        sqlite3_set_authorizer(
+            h, [](void *, int action, const char *, const char *, const char *, const char *) {
+                return armed && action == SQLITE_CREATE_INDEX ? SQLITE_DENY : SQLITE_OK;
+            },
+            nullptr);
+    });
+
+    m_dialogs->fileAnswers << archive;
+    QVERIFY(!shell::RunRestore(nullptr));
+    const QString last = m_dialogs->texts().last();
+    QVERIFY2(last.contains("恢复后的数据库不能升级到本程序的版本"), qPrintable(last));
+    QVERIFY(last.endsWith("\n当前的数据库没有被改动"));
+    armed = false;
+    QVERIFY(platform::Database::isOpen(kDb));
+    QCOMPARE(liveBytes(), before);
+    QCOMPARE(contentOf(db()), content);
+    QSqlQuery q(db());
+    QVERIFY(q.exec("PRAGMA user_version") && q.next());
+    QCOMPARE(q.value(0).toInt(), schema::CurrentVersion);
+}
+
 void TestBackupRestore::repeatedVolumeIsRefused()
 {
     populate(200);
@@ -550,6 +664,39 @@ void TestBackupRestore::failedBackupKeepsArchiveOfSameMinute()
     QCOMPARE(readFile(archive), first);
     QCOMPARE(QDir(backupFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), backups);
     QVERIFY(platform::Database::isOpen(kDb));
+}
+
+void TestBackupRestore::olderBackupIsUpgradedWhenRestored()
+{
+    populate(100);
+    // A backup made by the version before: without the statistics indexes.
+    const QString folder = m_root->path() + "/older";
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + "/" + shell::kDatabaseFile;
+    QVERIFY(writeFile(file, liveBytes()));
+    {
+        sqlite3 *h = nullptr;
+        QCOMPARE(sqlite3_open(file.toUtf8().constData(), &h), SQLITE_OK);
+        for (const schema::StatisticsIndex &index : schema::statisticsIndexes()) {
+            const QString sql = "DROP INDEX " + schema::indexName(*schema::findTable(index.table), index.number);
+            QCOMPARE(sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        QCOMPARE(sqlite3_exec(h, "PRAGMA user_version = 2", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(h);
+    }
+    const QString archive = archiveOfFolder(folder);
+    QVERIFY(!archive.isEmpty());
+    m_dialogs->fileAnswers << archive;
+    QVERIFY2(shell::RunRestore(nullptr), qPrintable(m_dialogs->texts().join(" / ")));
+    QSqlQuery q(db());
+    QVERIFY(q.exec("PRAGMA user_version") && q.next());
+    QCOMPARE(q.value(0).toInt(), schema::CurrentVersion);
+    for (const schema::StatisticsIndex &index : schema::statisticsIndexes()) {
+        const schema::Table &table = *schema::findTable(index.table);
+        QVERIFY(q.exec("SELECT sql FROM sqlite_master WHERE name = '" + schema::indexName(table, index.number) + "'"));
+        QVERIFY2(q.next(), qPrintable(schema::indexName(table, index.number)));
+        QCOMPARE(q.value(0).toString(), schema::indexStatement(table, index.number, false));
+    }
 }
 
 QTEST_MAIN(TestBackupRestore)

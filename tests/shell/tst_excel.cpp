@@ -347,8 +347,7 @@ void TestExcel::noSpreadsheetProgramSaysWhereTheWorkbookIs()
     QVERIFY(QFileInfo::exists(excel.lastWorkbook()));
     QCOMPARE(offered, excel.lastWorkbook());
     QCOMPARE(m_dialogs->texts(),
-             QStringList{QStringLiteral("必须安装Microsoft Excel才能将数据导出到Excel中 \n数据已经导出到文件：")
-                         + QDir::toNativeSeparators(excel.lastWorkbook())});
+             QStringList{QStringLiteral("数据已经导出到文件：") + QDir::toNativeSeparators(excel.lastWorkbook())});
 
     // A program that takes it: nothing to say.
     m_dialogs->clear();

@@ -127,6 +127,8 @@ private slots:
     void failureWritesNothing_data();
     void failureWritesNothing();
     void secondRunAddsMissingCatalogueRows();
+    void catalogueFailureStillEndsTheSetUp();
+    void fullDiskNamesTheCause();
 
 private:
     void openDatabase();
@@ -510,12 +512,11 @@ void TestFirstRun::failureWritesNothing_data()
 {
     QTest::addColumn<QString>("trigger");
     QTest::addColumn<QString>("message");
-    QTest::newRow("company row") << "BEFORE INSERT ON SYS_COMPANY_TABLE" << "单位名称注册错误";
-    QTest::newRow("administrator") << "BEFORE INSERT ON SYS_USER_TABLE" << "用户注册错误";
+    // The message carries the engine's reason on its second line.
+    QTest::newRow("company row") << "BEFORE INSERT ON SYS_COMPANY_TABLE" << "单位名称注册错误\nno";
+    QTest::newRow("administrator") << "BEFORE INSERT ON SYS_USER_TABLE" << "用户注册错误\nno";
     QTest::newRow("a rights row midway")
-        << "BEFORE INSERT ON SYS_RIGHT_TABLE WHEN NEW.COMPOSE_ID = 3 AND NEW.PROGRAM_ID = 6" << "用户注册错误";
-    QTest::newRow("the fifteenth catalogue row")
-        << "BEFORE INSERT ON SYS_PRINT_NAME_TABLE WHEN NEW.PRINT_ID = '200900000013'" << "用户注册错误";
+        << "BEFORE INSERT ON SYS_RIGHT_TABLE WHEN NEW.COMPOSE_ID = 3 AND NEW.PROGRAM_ID = 6" << "用户注册错误\nno";
 }
 
 void TestFirstRun::failureWritesNothing()
@@ -567,7 +568,8 @@ void TestFirstRun::secondRunAddsMissingCatalogueRows()
     d.userName = QStringLiteral("甲");
     d.password = QStringLiteral("pw");
     QList<int> progress;
-    QCOMPARE(RegisterEnrolment(d, [&](int row) { progress << row; }), QString());
+    QCOMPARE(RegisterEnrolment(d), QString());
+    QVERIFY(WriteTemplateCatalogue([&](int row) { progress << row; }));
     QCOMPARE(progress.size(), 16);
     QCOMPARE(progress.last(), 16);
 
@@ -576,6 +578,7 @@ void TestFirstRun::secondRunAddsMissingCatalogueRows()
     exec(QStringLiteral("INSERT INTO SYS_PRINT_NAME_TABLE (PRINT_INDEX, PRINT_ID, PRINT_NAME, PRINT_TYPE) "
                         "VALUES ('ClientFormMaster', '201000000001', '自己的报表', 'M')"));
     QCOMPARE(RegisterEnrolment(d), QString());
+    QVERIFY(WriteTemplateCatalogue());
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SYS_PRINT_NAME_TABLE")), 17);
     QCOMPARE(value(QStringLiteral("SELECT PRINT_NAME FROM SYS_PRINT_NAME_TABLE WHERE PRINT_ID = '200900000004'")),
              QStringLiteral("改过的名称"));
@@ -584,6 +587,69 @@ void TestFirstRun::secondRunAddsMissingCatalogueRows()
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SYS_COMPANY_TABLE")), 1);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SYS_USER_TABLE")), 1);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SYS_RIGHT_TABLE")), 28);
+}
+
+void TestFirstRun::catalogueFailureStillEndsTheSetUp()
+{
+    // The fifteenth catalogue row is refused: the set-up says so after the
+    // switches window and still ends with OK; the user, company and rights
+    // stay registered and the rows posted before the failure stay.
+    openDatabase();
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON SYS_PRINT_NAME_TABLE WHEN NEW.PRINT_ID = "
+                        "'200900000013' BEGIN SELECT RAISE(ABORT, 'no'); END"));
+    const Inputs in;
+    QStringList textsAtSwitches;
+    m_presenter->dialogHandler = [&](QDialog *d) {
+        textsAtSwitches = m_presenter->texts();
+        return completeSetUp(d, in);
+    };
+    TEnrolForm form;
+    form.show();
+    fill(form, in);
+    form.okButton()->click();
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    QVERIFY(!form.isVisible());
+    QCOMPARE(m_presenter->dialogsShown.size(), 1);
+    QCOMPARE(textsAtSwitches, QStringList{QStringLiteral("您的用户名称是：O'Brien\n用户编号是：ADMIN")});
+    QCOMPARE(m_presenter->texts(), QStringList({QStringLiteral("您的用户名称是：O'Brien\n用户编号是：ADMIN"),
+                                                QStringLiteral("报表建立过程发生错误")}));
+    QCOMPARE(m_presenter->messages.last().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SYS_COMPANY_TABLE WHERE COMPANY_ID = 'G001'")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SYS_USER_TABLE WHERE USE_ID = 'ADMIN' AND SYS_USER = '是'")),
+             1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SYS_RIGHT_TABLE WHERE USE_ID = 'ADMIN'")), 28);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SYS_PRINT_NAME_TABLE")), 14);
+    QVERIFY(qz::JustEnrolled);
+    QCOMPARE(qz::CurrentUserId, in.userId);
+
+    // A later run writes the missing rows.
+    exec(QStringLiteral("DROP TRIGGER refuse"));
+    QVERIFY(WriteTemplateCatalogue());
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SYS_PRINT_NAME_TABLE")), 16);
+}
+
+void TestFirstRun::fullDiskNamesTheCause()
+{
+    // The database cannot grow by a page and the administrator's row needs
+    // more room (a trigger writes a large value with it): the message says why.
+    openDatabase();
+    exec(QStringLiteral("CREATE TABLE filler (B BLOB)"));
+    exec(QStringLiteral("CREATE TRIGGER grow BEFORE INSERT ON SYS_USER_TABLE BEGIN "
+                        "INSERT INTO filler VALUES (zeroblob(200000)); END"));
+    const int pages = count(QStringLiteral("PRAGMA page_count"));
+    exec(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+    const Inputs in;
+    m_presenter->dialogHandler = [&](QDialog *d) { return completeSetUp(d, in); };
+    TEnrolForm form;
+    form.show();
+    fill(form, in);
+    form.okButton()->click();
+    QVERIFY(form.isVisible());
+    QCOMPARE(m_presenter->messages.size(), 1);
+    const QString text = m_presenter->messages.first().text;
+    QVERIFY2(text.contains(QStringLiteral("注册错误\n")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("full")), qPrintable(text));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SYS_USER_TABLE")), 0);
 }
 
 QTEST_MAIN(TestFirstRun)

@@ -17,6 +17,7 @@
 #include "platform/ui/DialogPresenter.h"
 #include "schema/Schema.h"
 #include "shell/ProgramDatabase.h"
+#include "shell/admin/BackupRestore.h"
 #include "shell/admin/DataRebuildForm.h"
 #include "shell/admin/DeleteDataForm.h"
 #include "shell/forms/BaseForms.h"
@@ -40,6 +41,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QUuid>
 #include <QToolBar>
 #include <QtTest>
@@ -133,6 +135,8 @@ private slots:
     void backgroundColourSetting();
 
     void startUpOnEmptyDataRoot();
+    void startUpRemovesStagingLeftovers_data();
+    void startUpRemovesStagingLeftovers();
     void backupQuestion_data();
     void backupQuestion();
     void staleLayoutsReset();
@@ -817,6 +821,85 @@ void TestMainWindow::startUpOnEmptyDataRoot()
     QCOMPARE(form->windowTitle(), QStringLiteral("祁东商行会员管理系统"));
     form.reset();
     destroyDataModule();
+}
+
+// A backup or restore killed half-way leaves its staging files; the next
+// start removes exactly those, and only when no other copy runs.
+void TestMainWindow::startUpRemovesStagingLeftovers_data()
+{
+    QTest::addColumn<bool>("otherCopyRuns");
+    QTest::newRow("only copy") << false;
+    QTest::newRow("another copy runs") << true;
+}
+
+void TestMainWindow::startUpRemovesStagingLeftovers()
+{
+    QFETCH(bool, otherCopyRuns);
+    platform::Database::close(kDatabaseName);
+    TempDataRoot fresh;
+    QVERIFY(fresh.isValid());
+    const QString root = fresh.path();
+    const QString backups = root + QStringLiteral("/backups");
+    const QString outside = root + QStringLiteral("/outside");
+    auto write = [](const QString &path) {
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    };
+    const QStringList leftovers{backups + QStringLiteral("/.qzbackup-Ab12Cd"),
+                                root + QStringLiteral("/.restore-Q1w2E3/qzcard.sqlite")};
+    const QStringList kept{backups + QStringLiteral("/.qzbackup-Ab12Cd.zip"),
+                           backups + QStringLiteral("/.qzbackup-abc"),
+                           backups + QStringLiteral("/qzbackup-Ab12Cd"),
+                           backups + QStringLiteral("/.qzbackup-Zz99Yy/inside"), // a folder, not an archive part
+                           backups + QStringLiteral("/会员管理单机版备份文件"),
+                           root + QStringLiteral("/.restore-Q1w2E3x/qzcard.sqlite"),
+                           root + QStringLiteral("/.restore-keep/qzcard.sqlite"),
+                           root + QStringLiteral("/.qzbackup-Ab12Cd"), // not in the backup folder
+                           root + QStringLiteral("/DataFile/A20260101000000"),
+                           outside + QStringLiteral("/qzcard.sqlite")};
+    for (const QString &path : leftovers + kept)
+        write(path);
+    QStringList made; // named as the backup and the restore name their staging
+    {
+        QTemporaryFile part(backups + QStringLiteral("/.qzbackup-XXXXXX"));
+        part.setAutoRemove(false);
+        QVERIFY(part.open());
+        made << part.fileName();
+        QTemporaryDir staging(root + QStringLiteral("/.restore-XXXXXX"));
+        staging.setAutoRemove(false);
+        QVERIFY(staging.isValid());
+        made << staging.path();
+    }
+    // A link of the staging shape is not followed into what it points at.
+    QVERIFY(QFile::link(outside, root + QStringLiteral("/.restore-L1n2K3")));
+    QVERIFY(qz::WriteRegString(kBackupFolderSetting, backups));
+
+    const QString title = QStringLiteral("qzcard-test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    std::unique_ptr<TMainForm> running;
+    if (otherCopyRuns) {
+        running = createMainWindow();
+        running->controller()->setApplicationTitle(title);
+        QVERIFY(running->controller()->InitializeMain());
+    }
+    qz::resetGlobalState();
+    StartupOptions options;
+    options.showSplash = false;
+    m_presenter->dialogHandler = [](QDialog *) { return int(QDialog::Rejected); };
+    {
+        auto form = createMainWindow();
+        form->controller()->setApplicationTitle(title);
+        QVERIFY(!runStartup(*form, options).runEventLoop);
+    }
+    running.reset();
+    destroyDataModule();
+    platform::Database::close(kDatabaseName);
+    for (const QString &path : leftovers + made)
+        QCOMPARE(QFileInfo::exists(path), otherCopyRuns);
+    QCOMPARE(QFileInfo::exists(root + QStringLiteral("/.restore-Q1w2E3")), otherCopyRuns);
+    for (const QString &path : kept)
+        QVERIFY2(QFileInfo::exists(path), qPrintable(path));
 }
 
 void TestMainWindow::backupQuestion_data()

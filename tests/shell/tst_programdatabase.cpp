@@ -1,5 +1,6 @@
 // Opening the program's database on a data root: first start creates it,
-// bad roots and foreign files fail with a message and leave files alone.
+// bad roots and foreign files fail with a message and leave files alone, and
+// a database another program holds is reported as such, not as a bad file.
 
 #include "shell/ProgramDatabase.h"
 #include "platform/data/Database.h"
@@ -7,11 +8,17 @@
 #include "platform/data/Field.h"
 #include "support/TempDataRoot.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryFile>
 #include <QSqlQuery>
 #include <QtTest>
+
+#include <sqlite3.h>
+
+#include <cstdio>
 
 class TestProgramDatabase : public QObject {
     Q_OBJECT
@@ -21,6 +28,9 @@ private slots:
     void unwritableFolderIsNamed_data();
     void unwritableFolderIsNamed();
     void foreignFileIsNotOverwritten();
+    void lockedDatabaseIsNamed();
+    void failureTexts_data();
+    void failureTexts();
     void namesSortInGbkOrder();
 };
 
@@ -104,6 +114,73 @@ void TestProgramDatabase::foreignFileIsNotOverwritten()
     QCOMPARE(back.readAll(), junk);
 }
 
+// A child process holds the database file exclusively, as another copy of
+// the program or a database tool writing to it would: the start says the
+// database is in use, with its path, and leaves the file alone.
+void TestProgramDatabase::lockedDatabaseIsNamed()
+{
+    TempDataRoot root;
+    QString error;
+    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
+    platform::Database::close(shell::kDatabaseName);
+    const QString path = root.dataFolder() + "/qzcard.sqlite";
+    const QByteArray before = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+
+    QProcess holder;
+    holder.start(QCoreApplication::applicationFilePath(), {"--hold-lock", path});
+    QVERIFY(holder.waitForStarted());
+    QVERIFY(holder.waitForReadyRead(60000));
+    QCOMPARE(holder.readLine().trimmed(), QByteArray("locked"));
+    const auto release = qScopeGuard([&] {
+        holder.closeWriteChannel();
+        holder.waitForFinished(60000);
+    });
+
+    error.clear();
+    QVERIFY(!shell::openProgramDatabase(&error));
+    QCOMPARE(error, QStringLiteral("数据库正被其他程序使用: ") + path);
+    QVERIFY(!platform::Database::isOpen(shell::kDatabaseName));
+
+    holder.closeWriteChannel();
+    QVERIFY(holder.waitForFinished(60000));
+    QCOMPARE(holder.exitCode(), 0);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
+    // Once the other program lets go the database opens as before.
+    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
+    platform::Database::close(shell::kDatabaseName);
+}
+
+void TestProgramDatabase::failureTexts_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text");
+    const QString p = QStringLiteral("/d/qzcard.sqlite");
+    QTest::newRow("busy") << SQLITE_BUSY << "数据库正被其他程序使用: " + p;
+    QTest::newRow("busy, extended") << SQLITE_BUSY_SNAPSHOT << "数据库正被其他程序使用: " + p;
+    QTest::newRow("locked") << SQLITE_LOCKED << "数据库正被其他程序使用: " + p;
+    QTest::newRow("disk full") << SQLITE_FULL << "磁盘已满，数据库文件不能写入: " + p;
+    QTest::newRow("no permission") << SQLITE_PERM << "没有使用数据库文件的权限: " + p;
+    QTest::newRow("read-only") << SQLITE_READONLY << "数据库文件不能写入: " + p;
+    QTest::newRow("read-only file system") << SQLITE_READONLY_DBMOVED << "数据库文件不能写入: " + p;
+    QTest::newRow("cannot open") << SQLITE_CANTOPEN << "数据库文件不能打开(没有权限或路径不存在): " + p;
+    QTest::newRow("i/o error") << SQLITE_IOERR_SHMOPEN << "读写数据库文件时发生错误 " + p + ": engine";
+    QTest::newRow("damaged") << SQLITE_CORRUPT << "数据库文件已损坏 " + p + ": engine";
+    QTest::newRow("no database") << SQLITE_NOTADB << "文件不是有效的数据库 " + p + ": engine";
+    QTest::newRow("other") << SQLITE_ERROR << "无法读取数据库 " + p + ": engine";
+}
+
+void TestProgramDatabase::failureTexts()
+{
+    QFETCH(int, code);
+    QFETCH(QString, text);
+    QCOMPARE(platform::Database::failureText("/d/qzcard.sqlite", code, "engine", "无法读取数据库"), text);
+}
+
 // Chinese names sort by their GBK bytes (pinyin order for common characters)
 // on the program's connection and on the data layer's read connections.
 void TestProgramDatabase::namesSortInGbkOrder()
@@ -133,5 +210,32 @@ void TestProgramDatabase::namesSortInGbkOrder()
     platform::Database::close(shell::kDatabaseName);
 }
 
-QTEST_MAIN(TestProgramDatabase)
+// The child of lockedDatabaseIsNamed: takes the file's lock for good, says
+// "locked", and lets go when its input closes.
+static int holdLock(const char *path)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path, &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return 2;
+    if (sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return 3;
+    std::fputs("locked\n", stdout);
+    std::fflush(stdout);
+    char buffer[64];
+    while (std::fgets(buffer, sizeof buffer, stdin)) {
+    }
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return 0;
+}
+
+int main(int argc, char *argv[])
+{
+    if (argc == 3 && qstrcmp(argv[1], "--hold-lock") == 0)
+        return holdLock(argv[2]);
+    QCoreApplication app(argc, argv);
+    TestProgramDatabase test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_programdatabase.moc"

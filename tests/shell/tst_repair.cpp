@@ -4,6 +4,7 @@
 // database is left alone.
 
 #include "platform/data/Database.h"
+#include "platform/data/Query.h"
 #include "platform/ui/DialogPresenter.h"
 #include "shell/ProgramDatabase.h"
 #include "shell/admin/DataRebuildForm.h"
@@ -46,6 +47,7 @@ private slots:
     void cancelledChooserRepairsNothing();
     void failedCopyRepairsNothing();
     void refusedRowsAreSetAside();
+    void rebuiltTableIsReadInItsNewShape();
 
 private:
     QSqlDatabase db() { return platform::Database::connection(kDb); }
@@ -290,6 +292,39 @@ void TestRepair::refusedRowsAreSetAside()
     // The fresh table has the catalogue's key again.
     QSqlQuery q(db());
     QVERIFY(!q.exec("INSERT INTO SYS_BACK_TABLE VALUES ('K2', 'again')"));
+}
+
+void TestRepair::rebuiltTableIsReadInItsNewShape()
+{
+    // A catalogue table in an older shape (as a restore may bring it), read
+    // once on a pooled read connection, then rebuilt to the schema's shape
+    // on the program's connection: the next read has the new columns.
+    exec("DROP TABLE SYS_PRINT_NAME_TABLE");
+    exec("CREATE TABLE SYS_PRINT_NAME_TABLE (PRINT_INDEX VARCHAR(80), PRINT_ID VARCHAR(16), PRINT_TITLE TEXT)");
+    exec("INSERT INTO SYS_PRINT_NAME_TABLE VALUES ('ClientFormMaster', '200900000004', '旧')");
+    platform::Query q;
+    q.setSql(QStringLiteral("SELECT * FROM SYS_PRINT_NAME_TABLE"));
+    q.open();
+    QVERIFY(q.findField(QStringLiteral("PRINT_TITLE")));
+    QCOMPARE(q.findField(QStringLiteral("PRINT_TITLE"))->type(), platform::FieldType::Memo);
+    q.close();
+
+    const shell::TableRepairResult result =
+        shell::rebuildTable(platform::Database::handle(kDb), QStringLiteral("SYS_PRINT_NAME_TABLE"));
+    QCOMPARE(result.outcome, shell::TableRepairResult::Rebuilt);
+    exec("UPDATE SYS_PRINT_NAME_TABLE SET PRINT_NAME = '会员资料报表', PRINT_TYPE = 'M'");
+
+    q.open();
+    QStringList names;
+    for (platform::Field *f : q.fields())
+        names << f->name();
+    QCOMPARE(names, QStringList({"PRINT_INDEX", "PRINT_ID", "PRINT_NAME", "PRINT_TYPE"}));
+    QCOMPARE(q.recordCount(), 1);
+    QCOMPARE(q.fieldValue(QStringLiteral("PRINT_ID")).toString(), QStringLiteral("200900000004"));
+    QCOMPARE(q.fieldValue(QStringLiteral("PRINT_NAME")).toString(), QStringLiteral("会员资料报表"));
+    QCOMPARE(q.findField(QStringLiteral("PRINT_NAME"))->type(), platform::FieldType::String);
+    QCOMPARE(q.findField(QStringLiteral("PRINT_NAME"))->size(), 80);
+    q.close();
 }
 
 QTEST_MAIN(TestRepair)

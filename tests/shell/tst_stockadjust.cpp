@@ -1,5 +1,6 @@
 // Stock moved by verification: one bound statement per item inside the
-// caller's transaction; items that cannot be moved are reported.
+// caller's transaction; a name the catalogue lacks moves nothing, a write
+// the database refuses is reported.
 
 #include "shell/stock/StockAdjust.h"
 #include "shell/ProgramDatabase.h"
@@ -19,7 +20,8 @@ private slots:
     void productStock_data();
     void productStock();
     void saleLines();
-    void missingItemIsReported();
+    void missingItemMovesNothing();
+    void refusedWriteIsReported();
     void failingLineGoesOn();
 
 private:
@@ -126,30 +128,50 @@ void TestStockAdjust::saleLines()
     QCOMPARE(msgs.lineCount(), 0);
 }
 
-void TestStockAdjust::missingItemIsReported()
+void TestStockAdjust::missingItemMovesNothing()
 {
+    // A name the catalogue does not carry touches no row and is no failure.
     TErrorMsgForm msgs;
-    QVERIFY(!shell::AdjustProductStock(&msgs, "不存在的产品", "1", true));
-    QCOMPARE(msgs.lines(), QStringList({"产品名称:不存在的产品", "修改该产品库存数量发生错误"}));
-    // The caller rolls back: inside its transaction nothing moved.
+    QVERIFY(shell::AdjustProductStock(&msgs, "不存在的产品", "1", true));
+    QVERIFY(shell::AdjustProductStockForSale(&msgs, "不存在的产品", "1", false));
+    QVERIFY(shell::AdjustAdjunctStock(&msgs, "没有的配件", "1", true));
+    QCOMPARE(msgs.lineCount(), 0);
+    QCOMPARE(product("电视"), 10.0);
+    QCOMPARE(stockOf("BOM_ENDPRODUCT_TABLE", "ENDPRODUCT_NAME", "COUNT(*)", "不存在的产品"), 0.0);
+}
+
+void TestStockAdjust::refusedWriteIsReported()
+{
+    // A statement the database refuses is reported, and the caller rolls
+    // back: inside its transaction nothing moved.
+    addAdjunct("A1", "坏配件", 10);
+    exec("CREATE TRIGGER no_stock BEFORE UPDATE ON QZ_ENDPRODUCT_ADJUNCT_TABLE WHEN OLD.ADJUNCT_NAME = '坏配件' "
+         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    TErrorMsgForm msgs;
     QVERIFY(db().transaction());
     QVERIFY(shell::AdjustProductStock(&msgs, "电视", "5", true));
-    QVERIFY(!shell::AdjustAdjunctStock(&msgs, "没有的配件", "1", true));
+    QVERIFY(!shell::AdjustAdjunctStock(&msgs, "坏配件", "1", true));
     QVERIFY(db().rollback());
     QCOMPARE(product("电视"), 10.0);
-    QCOMPARE(msgs.lines().mid(2), QStringList({"配件名称:没有的配件", "修改该配件库存数量发生错误"}));
+    QCOMPARE(adjunct("坏配件"), 10.0);
+    QCOMPARE(msgs.lines(), QStringList({"配件名称:坏配件", "修改该配件库存数量发生错误"}));
 }
 
 void TestStockAdjust::failingLineGoesOn()
 {
     addAdjunct("A1", "一号", 10);
+    addAdjunct("A2", "二号", 10);
     addAdjunct("A3", "三号", 10);
+    exec("CREATE TRIGGER no_stock BEFORE UPDATE ON QZ_ENDPRODUCT_ADJUNCT_TABLE WHEN OLD.ADJUNCT_NAME = '二号' "
+         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     exec("INSERT INTO QZ_CLIENT_BUY_ADJUNCT_TABLE (SELL_RECORD_ID, ADJUNCT_ORDER, ADJUNCT_NAME, ADJUNCT_NUMBER) "
-         "VALUES ('S1', 1, '一号', 1), ('S1', 2, '二号', 1), ('S1', 3, '三号', 1)");
+         "VALUES ('S1', 1, '一号', 1), ('S1', 2, '二号', 1), ('S1', 3, '三号', 1), ('S1', 4, '四号', 1)");
     TErrorMsgForm msgs;
     QVERIFY(!shell::AdjustSaleAdjunctStock(&msgs, "S1", true));
     QCOMPARE(adjunct("一号"), 9.0);
+    QCOMPARE(adjunct("二号"), 10.0);
     QCOMPARE(adjunct("三号"), 9.0);
+    // The line of an accessory no longer in the catalogue ("四号") is no failure.
     QCOMPARE(msgs.lines(), QStringList({"配件名称:二号", "修改该配件库存数量发生错误"}));
 }
 

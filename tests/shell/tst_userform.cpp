@@ -56,6 +56,8 @@ private slots:
     void deleteRemovesRights_data();
     void deleteRemovesRights();
     void rightsBoxesWrittenAtOnce();
+    void groupChangeReloadsTheBoxes();
+    void editKeepsTheUserNumber();
     void closeRemovesOrphanRows();
     void findReopensTheList_data();
     void findReopensTheList();
@@ -290,14 +292,97 @@ void TestUserForm::rightsBoxesWrittenAtOnce()
     form->SpeedButton4Click();
     QCOMPARE(right("ADD_RIGHT") + right("PRINT_RIGHT") + right("CURRENCY_RIGHT"), QStringLiteral("否否否"));
 
-    // Choosing the program again after another group reloads the stored rights.
+    // Choosing the group again, with user, group and program chosen before,
+    // reloads the program list and the stored rights at once.
     exec("UPDATE SYS_RIGHT_TABLE SET CURRENCY_RIGHT = '是' WHERE USE_ID = 'U1' AND COMPOSE_ID = 99");
     form->QZDBComboBoxComposeClick();
-    QVERIFY(!child<QGroupBox>(form, "GroupBox1")->isEnabled());
-    child<QListWidget>(form, "QZDBListBoxProgram")->setCurrentRow(0);
-    form->QZDBListBoxProgramClick();
+    QVERIFY(child<QGroupBox>(form, "GroupBox1")->isEnabled());
+    QCOMPARE(child<QListWidget>(form, "QZDBListBoxProgram")->currentRow(), 0);
     QVERIFY(form->box(4)->isChecked());
     QVERIFY(!form->box(0)->isChecked());
+    closeForm(form);
+}
+
+void TestUserForm::groupChangeReloadsTheBoxes()
+{
+    exec("INSERT INTO SYS_COMPOSE_TABLE (COMPOSE_ID, COMPOSE_NAME) VALUES (98, '甲组'), (99, '乙组'), (97, '空组')");
+    exec("INSERT INTO SYS_PROGRAM_TABLE (COMPOSE_ID, PROGRAM_ID, PROGRAM_NAME, ADD_RIGHT, BROWSE_RIGHT, PRINT_RIGHT, "
+         "VERIFY_RIGHT, CURRENCY_RIGHT, EDIT_RIGHT) VALUES "
+         "(98, 1, '甲一', '是', '是', '是', '是', '是', '是'), (98, 2, '甲二', '是', '是', '是', '是', '是', '是'), "
+         "(99, 1, '乙一', '是', '是', '是', '否', '是', '是'), (99, 2, '乙二', '是', '是', '是', '是', '是', '是')");
+    exec("INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, BROWSE_RIGHT, PRINT_RIGHT, "
+         "VERIFY_RIGHT, CURRENCY_RIGHT, EDIT_RIGHT) VALUES ('U1', 98, 2, '是', '是', '否', '否', '否', '否'), "
+         "('U1', 99, 1, '否', '是', '是', '否', '否', '否')");
+    auto *form = openForm();
+    child<QTabWidget>(form, "PageControl1")->setCurrentIndex(1);
+    auto *users = child<QListWidget>(form, "QZDBListBoxUser");
+    auto *groups = child<QComboBox>(form, "QZDBComboBoxCompose");
+    auto *programs = child<QListWidget>(form, "QZDBListBoxProgram");
+    auto *panel = child<QGroupBox>(form, "GroupBox1");
+    auto ticks = [&] {
+        QString t;
+        for (int i = 0; i < 6; ++i)
+            t += form->box(i)->isChecked() ? QLatin1Char('1')
+                                           : (form->box(i)->isEnabledTo(panel) ? QLatin1Char('0') : QLatin1Char('-'));
+        return t;
+    };
+    auto chooseGroup = [&](const QString &name) {
+        groups->setCurrentIndex(groups->findText(name));
+        form->QZDBComboBoxComposeClick();
+    };
+
+    // Before a user and a program are chosen, a group only fills the list.
+    chooseGroup("甲组");
+    QCOMPARE(programs->count(), 2);
+    QVERIFY(!panel->isEnabled());
+    for (int i = 0; i < users->count(); ++i)
+        if (users->item(i)->data(Qt::UserRole).toString() == "U1")
+            users->setCurrentRow(i);
+    form->QZDBListBoxUserClick();
+    QVERIFY(!panel->isEnabled());
+    programs->setCurrentRow(1);
+    form->QZDBListBoxProgramClick();
+    QVERIFY(panel->isEnabled());
+    QCOMPARE(ticks(), QStringLiteral("110000")); // 甲二: add/edit/delete and browse
+
+    // Another group: its programs, the first one current, its rights shown.
+    chooseGroup("乙组");
+    QCOMPARE(programs->count(), 2);
+    QCOMPARE(programs->currentRow(), 0);
+    QVERIFY(panel->isEnabled());
+    QCOMPARE(ticks(), QStringLiteral("011-00")); // 乙一: browse and print; verify not offered
+    // The boxes write to the program shown.
+    form->box(4)->setChecked(true);
+    QCOMPARE(value("SELECT CURRENCY_RIGHT FROM SYS_RIGHT_TABLE WHERE USE_ID = 'U1' AND COMPOSE_ID = 99 AND "
+                   "PROGRAM_ID = 1"),
+             QStringLiteral("是"));
+    QCOMPARE(value("SELECT CURRENCY_RIGHT FROM SYS_RIGHT_TABLE WHERE USE_ID = 'U1' AND COMPOSE_ID = 98 AND "
+                   "PROGRAM_ID = 2"),
+             QStringLiteral("否"));
+
+    // A group without programs leaves nothing to tick.
+    chooseGroup("空组");
+    QCOMPARE(programs->count(), 0);
+    QVERIFY(!panel->isEnabled());
+    QCOMPARE(ticks(), QStringLiteral("000000"));
+    closeForm(form);
+}
+
+void TestUserForm::editKeepsTheUserNumber()
+{
+    auto *form = openForm();
+    auto *number = child<QLineEdit>(form, "EditUseId");
+    QVERIFY(locate(form, "U1"));
+    form->button_editClick();
+    QVERIFY(number->isReadOnly());
+    QCOMPARE(number->palette().color(QPalette::Base), qz::DefaultBrowseColor);
+    QVERIFY(!child<QLineEdit>(form, "EditUseName")->isReadOnly());
+    form->button_cancelClick();
+    form->button_addClick();
+    QVERIFY(!number->isReadOnly());
+    QCOMPARE(number->palette().color(QPalette::Base),
+             child<QLineEdit>(form, "EditUseName")->palette().color(QPalette::Base));
+    form->button_cancelClick();
     closeForm(form);
 }
 

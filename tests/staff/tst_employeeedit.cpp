@@ -11,6 +11,7 @@
 #include "platform/data/Database.h"
 #include "platform/data/Errors.h"
 #include "platform/ui/DialogPresenter.h"
+#include "records/AttachmentFamily.h"
 #include "shell/ProgramDatabase.h"
 #include "shell/options/Options.h"
 #include "shell/widgets/TQZ3DLabel.h"
@@ -19,6 +20,9 @@
 #include "staff/TEmployeeForm.h"
 #include "support/ProgramFixture.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlError>
@@ -38,6 +42,9 @@ private slots:
     void saveRefusals_data();
     void saveRefusals();
     void editThroughDialog();
+    void deleteIsOneStep_data();
+    void deleteIsOneStep();
+    void departmentLineOfDeletedDepartment();
 
 private:
     QString value(const QString &sql)
@@ -194,6 +201,79 @@ void TestEmployeeEdit::editThroughDialog()
              QStringLiteral("13800000000"));
     QCOMPARE(value("SELECT EDIT_NAME FROM QZ_EMPLOYEE_TABLE WHERE EMPLOYEE_RECORD_ID = 'E1'"), QStringLiteral("张三"));
     QCOMPARE(value("SELECT COUNT(*) FROM QZ_EMPLOYEE_TABLE"), QStringLiteral("1"));
+}
+
+void TestEmployeeEdit::deleteIsOneStep_data()
+{
+    QTest::addColumn<bool>("recordDeleteFails");
+    QTest::newRow("the employee's own delete fails") << true;
+    QTest::newRow("the delete goes through") << false;
+}
+
+// "删除[F7]" of the dialog deletes as the employee window does: documents
+// and pictures with the employee in one transaction, the stored copies
+// after the commit.
+void TestEmployeeEdit::deleteIsOneStep()
+{
+    QFETCH(bool, recordDeleteFails);
+    TEmployeeForm *form = openForm();
+    exec("INSERT INTO QZ_EMPLOYEE_MASTER_FILE_TABLE (EMPLOYEE_RECORD_ID, FILE_RECORD_ID, FILE_TITLE_NAME)"
+         " VALUES ('E1', 'F20260101', 'a.doc')");
+    exec("INSERT INTO QZ_EMPLOYEE_MASTER_PICTURE_TABLE (EMPLOYEE_RECORD_ID, PICTURE_RECORD_ID, PICTURE_TITLE_NAME)"
+         " VALUES ('E1', 'G20260101', 'b.jpg')");
+    const QStringList files{records::storedFilePath("F20260101"), records::storedFilePath("G20260101")};
+    for (const QString &path : files) {
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    if (recordDeleteFails)
+        exec("CREATE TRIGGER keep_employee BEFORE DELETE ON QZ_EMPLOYEE_TABLE BEGIN SELECT RAISE(ABORT, 'kept'); END");
+    form->Rights.Add = true; // the right the dialog's delete button follows
+    bool deleteEnabled = false;
+    onDialog([&](TEditEmployeeForm *d) {
+        deleteEnabled = d->button_delete->isEnabled();
+        QTest::keyClick(d, Qt::Key_F7);
+    });
+    form->DBGrid1DblClick(); // the dialog on the employee, browsing
+    m_presenter.dialogHandler = nullptr;
+    QVERIFY(deleteEnabled);
+    const QString left = recordDeleteFails ? QStringLiteral("1") : QStringLiteral("0");
+    QCOMPARE(value("SELECT COUNT(*) FROM QZ_EMPLOYEE_TABLE"), left);
+    QCOMPARE(value("SELECT COUNT(*) FROM QZ_EMPLOYEE_MASTER_FILE_TABLE"), left);
+    QCOMPARE(value("SELECT COUNT(*) FROM QZ_EMPLOYEE_MASTER_PICTURE_TABLE"), left);
+    for (const QString &path : files)
+        QCOMPARE(QFile::exists(path), recordDeleteFails);
+}
+
+// An employee whose department was deleted: when the dialog is shown the
+// line names the department the window stands on; after a move onto the
+// employee the line is empty.
+void TestEmployeeEdit::departmentLineOfDeletedDepartment()
+{
+    exec("INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, COMPANY_NAME, ORDER_ID) VALUES ('D11', 'D1', '一组', 1)");
+    exec("INSERT INTO QZ_EMPLOYEE_TABLE (COMPANY_ID, EMPLOYEE_RECORD_ID, EMPLOYEE_ID, EMPLOYEE_NAME, EMPLOYEE_ORDER_ID)"
+         " VALUES ('D11', 'E2', '00008', '赵六', 5)");
+    TEmployeeForm *form = openForm();
+    QCOMPARE(form->Query->recordCount(), 2);
+    exec("DELETE FROM SYS_COMPANY_TABLE WHERE COMPANY_ID = 'D11'");
+    QVERIFY(form->Query->locate(QStringLiteral("EMPLOYEE_RECORD_ID"), QStringLiteral("E2")));
+    QString shown, onOther, movedBack, expected;
+    onDialog([&](TEditEmployeeForm *d) {
+        expected = d->CompanyPathName;
+        shown = d->Label24->Caption();
+        d->EditDataSet->locate(QStringLiteral("EMPLOYEE_RECORD_ID"), QStringLiteral("E1"));
+        d->ShowDeptLine();
+        onOther = d->Label24->Caption();
+        d->EditDataSet->locate(QStringLiteral("EMPLOYEE_RECORD_ID"), QStringLiteral("E2"));
+        d->ShowDeptLine();
+        movedBack = d->Label24->Caption();
+    });
+    form->DBGrid1DblClick();
+    QVERIFY(expected.endsWith(QStringLiteral("销售部")));
+    QCOMPARE(shown, expected);
+    QVERIFY(onOther.endsWith(QStringLiteral("销售部")));
+    QCOMPARE(movedBack, QString());
 }
 
 QTEST_MAIN(TestEmployeeEdit)

@@ -13,8 +13,10 @@
 #include "core/ChoiceDialogs.h"
 #include "core/FindDialogs.h"
 #include "core/QZEdits.h"
+#include "core/TQZNDBGrid.h"
 #include "core/RadioGroup.h"
 #include "records/AttachmentFamily.h"
+#include "shell/pickers/TSetStatusForm.h"
 #include "shell/widgets/TQZ3DLabel.h"
 #include "visits/TClientDemandForm.h"
 #include "visits/TClientDemandQueryForm.h"
@@ -24,6 +26,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -45,6 +48,12 @@ private slots:
     void memberComplaintsSortOnMemberColumn();
     void sortClauseSpelling_data();
     void sortClauseSpelling();
+    void memberListRedesignShowsProcessingPanel_data();
+    void memberListRedesignShowsProcessingPanel();
+    void memberListCancelsPendingChange_data();
+    void memberListCancelsPendingChange();
+    void layoutNamesOutsideTheTables_data();
+    void layoutNamesOutsideTheTables();
 
 private:
     // Find dialogs: all data or cancel; the sort question: `sortChoice`
@@ -356,6 +365,197 @@ void TestRequestManager::sortClauseSpelling()
     QFETCH(QString, chosen);
     QFETCH(QString, spelled);
     QCOMPARE(visits::SpellSortClause(complaints::truckWindowKind(), chosen), spelled);
+}
+
+namespace {
+// Whether "正在处理数据......" stood in the grid's place while the grid was away.
+class GridWatch : public QObject {
+public:
+    explicit GridWatch(QLabel *panel) : m_panel(panel) {}
+    bool panelAtHide = false, panelAtShow = false, hidden = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Hide) {
+            hidden = true;
+            panelAtHide = m_panel->isVisible();
+        } else if (e->type() == QEvent::Show) {
+            panelAtShow = m_panel->isVisible();
+        }
+        return false;
+    }
+
+private:
+    QLabel *m_panel;
+};
+
+std::unique_ptr<TQZRequestMemberShowForm> memberList(bool complaints)
+{
+    if (complaints)
+        return std::make_unique<TSelectClientTruckForm>();
+    return std::make_unique<TSelectClientDemandForm>();
+}
+} // namespace
+
+void TestRequestManager::memberListRedesignShowsProcessingPanel_data()
+{
+    QTest::addColumn<bool>("complaints");
+    QTest::newRow("service requests") << false;
+    QTest::newRow("complaints") << true;
+}
+
+void TestRequestManager::memberListRedesignShowsProcessingPanel()
+{
+    QFETCH(bool, complaints);
+    const visits::ServiceKind &kind = complaints ? complaints::truckKind() : visits::demandKind();
+    Fixture::setLayout(kind, Fixture::seedRows(kind));
+    request(kind, QStringLiteral("R1"), QStringLiteral("M1"));
+    answer(true);
+    auto list = memberList(complaints);
+    list->ClientRecordID = QStringLiteral("M1");
+    list->show();
+    QCOMPARE(list->PanelShow->text(), QStringLiteral("正在处理数据......"));
+    QVERIFY(!list->PanelShow->isVisible());
+
+    // The designer reports a change.
+    answer(true, 0, [](QDialog *d) {
+        if (auto *designer = qobject_cast<TSetClientDemandFieldForm *>(d))
+            designer->LayoutChanged = true;
+        return int(QDialog::Rejected);
+    });
+    GridWatch watch(list->PanelShow);
+    list->DBGrid->installEventFilter(&watch);
+    list->button_OkClick();
+    list->DBGrid->removeEventFilter(&watch);
+    QVERIFY(watch.hidden);
+    QVERIFY(watch.panelAtHide);
+    QVERIFY(watch.panelAtShow);
+    // Afterwards the grid is back in front with the list reloaded.
+    QVERIFY(!list->PanelShow->isVisible());
+    QVERIFY(list->DBGrid->isVisible());
+    QCOMPARE(list->Query->recordCount(), 1);
+    kind.Flags->GridResetPending = false;
+    kind.Flags->ManagerGridResetPending = false;
+    list->close();
+}
+
+void TestRequestManager::memberListCancelsPendingChange_data()
+{
+    QTest::addColumn<bool>("complaints");
+    QTest::newRow("service requests: cancel only") << false;
+    QTest::newRow("complaints: cancel, then the status picker") << true;
+}
+
+// "保存[F8]" and "取消[F9]" are offered while a change is pending; in the
+// complaint list "取消[F9]" also offers the status picker, as "审核" does.
+void TestRequestManager::memberListCancelsPendingChange()
+{
+    QFETCH(bool, complaints);
+    const visits::ServiceKind &kind = complaints ? complaints::truckKind() : visits::demandKind();
+    Fixture::setLayout(kind, Fixture::seedRows(kind));
+    request(kind, QStringLiteral("R1"), QStringLiteral("M1"));
+    const QString note = complaints ? QStringLiteral("TRUCK_TEXT_NOTE") : QStringLiteral("DEMAND_TEXT_NOTE");
+    answer(true);
+    auto list = memberList(complaints);
+    list->ClientRecordID = QStringLiteral("M1");
+    list->Rights.Add = list->Rights.Verify = true;
+    list->show();
+    QVERIFY(list->button_save->isVisibleTo(list.get()));
+    QVERIFY(list->button_cancel->isVisibleTo(list.get()));
+    QVERIFY(!list->button_cancel->isEnabled());
+    QVERIFY(!list->FormKeyDown(Qt::Key_F9)); // nothing pending
+
+    // F8 saves a pending change.
+    list->Query->EditData();
+    list->Query->setFieldValue(note, QStringLiteral("已保存"));
+    QVERIFY(list->button_save->isEnabled());
+    QVERIFY(list->FormKeyDown(Qt::Key_F8));
+    QVERIFY(!list->Query->isEditing());
+    QCOMPARE(Fixture::value(QStringLiteral("SELECT ") + note + QStringLiteral(" FROM ") + kind.RecordTable).toString(),
+             QStringLiteral("已保存"));
+
+    // F9 drops the next one.
+    int pickerShown = 0, preselected = -1;
+    answer(true, 0, [&](QDialog *d) {
+        if (auto *picker = qobject_cast<TSetStatusForm *>(d)) {
+            ++pickerShown;
+            picker->show();
+            preselected = picker->QZComboBox1->currentIndex();
+            picker->QZComboBox1->setCurrentIndex(picker->QZComboBox1->findText(QStringLiteral("已审核")));
+            picker->Button_okClick();
+            return picker->result();
+        }
+        return int(QDialog::Rejected);
+    });
+    list->Query->EditData();
+    list->Query->setFieldValue(note, QStringLiteral("不要"));
+    QVERIFY(list->button_cancel->isEnabled());
+    QVERIFY(list->FormKeyDown(Qt::Key_F9));
+    QVERIFY(!list->Query->isEditing());
+    QCOMPARE(Fixture::value(QStringLiteral("SELECT ") + note + QStringLiteral(" FROM ") + kind.RecordTable).toString(),
+             QStringLiteral("已保存"));
+    QCOMPARE(pickerShown, complaints ? 1 : 0);
+    QCOMPARE(preselected, -1); // nothing preselected
+    QCOMPARE(Fixture::value(QStringLiteral("SELECT STATUS FROM ") + kind.RecordTable).toString(),
+             complaints ? QStringLiteral("已审核") : QStringLiteral("未审核"));
+    list->close();
+}
+
+// A layout row whose column name is no stored column (restored or edited
+// data) is shown but neither offered as a sort nor as a find field, in the
+// manager, the member's list and the statistics: its name never reaches a
+// statement.
+void TestRequestManager::layoutNamesOutsideTheTables_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("manager") << "manager";
+    QTest::newRow("member list") << "member";
+    QTest::newRow("statistics") << "stats";
+}
+
+void TestRequestManager::layoutNamesOutsideTheTables()
+{
+    QFETCH(QString, window);
+    const QString odd = QStringLiteral("DEMAND_ID DESC, (SELECT 1)");
+    QList<servicefixture::Row> rows = Fixture::seedRows(visits::demandKind());
+    rows.append({99, odd, QStringLiteral("外来"), QStringLiteral("T")});
+    Fixture::setLayout(visits::demandKind(), rows);
+    Fixture::exec("UPDATE SYS_CLIENT_DEMAND_FIELD_TABLE SET FIELD_ORDER_TYPE = '是'");
+    request(visits::demandKind(), QStringLiteral("R1"), QStringLiteral("M1"));
+    answer(true, 0);
+    auto findKindOf = [&](const qz::TFieldsDataArray &fields, const QString &name) {
+        for (const qz::TFieldsData &d : fields)
+            if (d.FieldName == name)
+                return d.FindKind;
+        return QStringLiteral("<none>");
+    };
+    if (window == "manager") {
+        auto form = std::make_unique<TClientDemandForm>();
+        form->show();
+        QVERIFY(!form->SortColumns.contains(odd));
+        QVERIFY(form->SortColumns.contains(QStringLiteral("DEMAND_ID")));
+        QCOMPARE(findKindOf(*form->ColumnSettings, odd), QString());
+        QCOMPARE(findKindOf(*form->ColumnSettings, QStringLiteral("DEMAND_ID")), QStringLiteral("T"));
+        QCOMPARE(form->Query->recordCount(), 1);
+        form->close();
+    } else if (window == "member") {
+        TSelectClientDemandForm list;
+        list.ClientRecordID = QStringLiteral("M1");
+        list.show();
+        QVERIFY(!list.SortColumns.contains(odd));
+        QVERIFY(list.SortColumns.contains(QStringLiteral("DEMAND_ID")));
+        QCOMPARE(findKindOf(*list.FieldsData, odd), QString());
+        QCOMPARE(list.Query->recordCount(), 1);
+        list.close();
+    } else {
+        auto form = std::make_unique<TClientDemandQueryForm>();
+        form->show();
+        QCOMPARE(findKindOf(*form->ColumnSettings, odd), QString());
+        QCOMPARE(findKindOf(*form->ColumnSettings, QStringLiteral("DEMAND_ID")), QStringLiteral("T"));
+        QCOMPARE(form->Query->recordCount(), 1);
+        form->close();
+    }
 }
 
 QTEST_MAIN(TestRequestManager)

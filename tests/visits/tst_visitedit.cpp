@@ -7,6 +7,8 @@
 
 #include "core/FindDialogs.h"
 #include "core/QZDBEdits.h"
+#include "records/AttachmentFamily.h"
+#include "visits/RequestDocuments.h"
 #include "core/QZEdits.h"
 #include "core/TDateForm.h"
 #include "shell/pickers/TSelectEditForm.h"
@@ -18,6 +20,9 @@
 #include "visits/TEditClientDemandForm.h"
 
 #include <QLabel>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 
 using servicefixture::Row;
@@ -50,6 +55,8 @@ private slots:
     void saveRefusals();
     void verify();
     void dateAndPickList();
+    void deleteIsOneStep_data();
+    void deleteIsOneStep();
 
 private:
     const visits::ServiceKind &kind = visits::demandKind();
@@ -441,6 +448,46 @@ void TestVisitEdit::dateAndPickList()
     QVERIFY(!stay);
     QTest::keyClick(dialog.get(), Qt::Key_F8);
     QCOMPARE(fx.value("SELECT DEMAND_TEXT_FIELD3 FROM QZ_CLIENT_DEMAND_TABLE").toString(), QStringLiteral("上门"));
+}
+
+void TestVisitEdit::deleteIsOneStep_data()
+{
+    QTest::addColumn<bool>("recordDeleteFails");
+    QTest::newRow("the record's own delete fails") << true;
+    QTest::newRow("the delete goes through") << false;
+}
+
+// "删除[F7]" of the dialog deletes as the list windows do: the documents
+// with the record in one transaction, their stored files after the commit.
+void TestVisitEdit::deleteIsOneStep()
+{
+    QFETCH(bool, recordDeleteFails);
+    const visits::RequestDocumentKind &documents = visits::demandDocumentKind();
+    QVERIFY(fx.exec("INSERT INTO QZ_CLIENT_TABLE (CLIENT_REGION_ID, CLIENT_RECORD_ID, CLIENT_ID, CLIENT_NAME)"
+                    " VALUES ('R1', 'M1', '0001', '张三')"));
+    QVERIFY(fx.exec(QStringLiteral("INSERT INTO %1 (%2, %3, CLIENT_RECORD_ID, STATUS) VALUES ('R1', '0001', 'M1', '未审核')")
+                        .arg(kind.RecordTable, kind.RecordIdField, kind.IdField)));
+    QVERIFY(fx.exec(QStringLiteral("INSERT INTO %1 (%2, FILE_RECORD_ID, FILE_TITLE_NAME) VALUES ('R1', 'C20260101', 'a.doc')")
+                        .arg(documents.table, documents.ownerColumn)));
+    const QString stored = records::storedFilePath(QStringLiteral("C20260101"));
+    QVERIFY(QDir().mkpath(QFileInfo(stored).absolutePath()));
+    {
+        QFile f(stored);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    if (recordDeleteFails)
+        QVERIFY(fx.exec(QStringLiteral("CREATE TRIGGER keep_record BEFORE DELETE ON %1 BEGIN SELECT RAISE(ABORT, 'kept'); END")
+                            .arg(kind.RecordTable)));
+    opener = fx.opener(kind);
+    visits::InstallRequestDeleteRules(documents, opener->query); // as the list windows do
+    open();
+    QVERIFY(dialog->button_delete->isEnabled());
+    QTest::keyClick(dialog.get(), Qt::Key_F7);
+    const QString left = recordDeleteFails ? QStringLiteral("1") : QStringLiteral("0");
+    QCOMPARE(fx.value(QStringLiteral("SELECT COUNT(*) FROM ") + kind.RecordTable).toString(), left);
+    QCOMPARE(fx.value(QStringLiteral("SELECT COUNT(*) FROM ") + documents.table).toString(), left);
+    QCOMPARE(opener->query->recordCount(), recordDeleteFails ? 1 : 0);
+    QCOMPARE(QFile::exists(stored), recordDeleteFails);
 }
 
 QTEST_MAIN(TestVisitEdit)

@@ -7,8 +7,13 @@
 #include "core/QZEdits.h"
 #include "visits/TSelectClientDemandFieldForm.h"
 
+#include "core/TQZNDBGrid.h"
+
 #include <QCheckBox>
 #include <QPushButton>
+#include <QRegularExpression>
+
+#include <sqlite3.h>
 
 using servicefixture::Row;
 
@@ -32,6 +37,7 @@ private slots:
     void resaveUnderOwnCaption();
 
     void gridResetAfterRedesign();
+    void gridResetIsOneTransaction();
 
 private:
     static visits::LayoutRow nameRow()
@@ -286,6 +292,47 @@ void TestVisitRecord::gridResetAfterRedesign()
     QCOMPARE(fx.value("SELECT COUNT(*) FROM SYS_DBGRID_UPDATE_TABLE WHERE USE_ID = 'U2'").toInt(), 0);
     QVERIFY(visits::DemandResetFlags().GridResetPending);
     QVERIFY(visits::DemandResetFlags().ManagerGridResetPending);
+}
+
+namespace {
+int traceStatement(unsigned, void *context, void *, void *text)
+{
+    const QString sql = QString::fromUtf8(static_cast<const char *>(text));
+    if (!sql.startsWith(QLatin1String("--")))
+        *static_cast<QStringList *>(context) << sql;
+    return 0;
+}
+} // namespace
+
+// The list's own grid, the kind's layout tables and the user marks are
+// written in one transaction, the refused mark of an existing one inside it.
+void TestVisitRecord::gridResetIsOneTransaction()
+{
+    fx.exec("DELETE FROM SYS_USER_TABLE");
+    fx.exec("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, STOP_RIGHT) VALUES ('U1', '甲', '有效')");
+    fx.exec("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, STOP_RIGHT) VALUES ('U3', '丙', '有效')");
+    fx.exec("INSERT INTO SYS_DBGRID_UPDATE_TABLE (USE_ID, DBGRID_NAME) VALUES ('U1', 'GDEMAND_SHOW_NAME')");
+    TQZNDBGrid grid;
+    grid.setObjectName(QStringLiteral("DBGrid"));
+    grid.LayoutFormName = QStringLiteral("SelectClientDemandForm");
+    grid.LayoutTableName = QStringLiteral("SYS_SELECT_CLIENT_DEMAND_TABLE");
+    grid.LayoutDatabaseName = qz::QZCardDatabase;
+    grid.LayoutUserId = QStringLiteral("U1");
+    visits::DemandResetFlags() = {};
+
+    QStringList statements;
+    sqlite3 *db = platform::Database::handle(qz::QZCardDatabase);
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &traceStatement, &statements);
+    visits::ResetDemandGridLayouts(&grid, true);
+    sqlite3_trace_v2(db, 0, nullptr, nullptr);
+
+    const QStringList writes = statements.filter(QRegularExpression(QStringLiteral("^\\s*(DELETE|INSERT)")));
+    QCOMPARE(writes.size(), 1 + kind.ResetTables.size() + 2); // own grid, the tables, two marks
+    QVERIFY2(statements.first().startsWith(QLatin1String("SAVEPOINT")), qPrintable(statements.join('\n')));
+    QVERIFY2(statements.last().startsWith(QLatin1String("RELEASE")), qPrintable(statements.join('\n')));
+    QCOMPARE(statements.filter(QRegularExpression(QStringLiteral("^(SAVEPOINT|RELEASE|ROLLBACK|BEGIN|COMMIT)"))).size(), 2);
+    QCOMPARE(fx.value("SELECT COUNT(*) FROM SYS_DBGRID_UPDATE_TABLE WHERE DBGRID_NAME = 'GDEMAND_SHOW_NAME'").toInt(), 2);
+    QVERIFY(visits::DemandResetFlags().GridResetPending);
 }
 
 QTEST_MAIN(TestVisitRecord)
