@@ -320,6 +320,8 @@ void TestAccessoryStats::queryLinksTakeTheWindowsRights()
     form->SpeedButton2Click();
     QCOMPARE(cardEdit, queryEdit);
     QCOMPARE(filesAdd, queryEdit);
+}
+
 void TestAccessoryStats::totalsWithoutTheJoinGiveTheJoinsRows_data()
 {
     QTest::addColumn<bool>("orphan"); // lines whose sale is gone
