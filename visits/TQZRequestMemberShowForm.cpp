@@ -426,14 +426,11 @@ void TQZRequestMemberShowForm::Button_CheckClick()
         Query->CancelData();
     if (!Query->isActive() || Query->isEmpty())
         return;
-    TSetStatusForm form(this);
-    form.QZComboBox1->addItems({visits::kStatusNew, visits::kStatusVerified});
-    // No current status: nothing is preselected.
-    form.QZComboBox1->setCurrentIndex(-1);
-    if (platform::DialogPresenter::current().execDialog(&form) != QDialog::Accepted)
-        return;
-    const QString status = form.QZComboBox1->currentText();
-    if (!status.isEmpty() && status != Query->fieldValue(QStringLiteral("STATUS")).toString())
+    // Nothing is preselected.
+    const QString status = shell::AskStatus(visits::kStatusNew, visits::kStatusVerified,
+                                            Query->fieldValue(QStringLiteral("STATUS")).toString(),
+                                            shell::StatusPreselect::None, this);
+    if (!status.isEmpty())
         Query->VerifyRecord(status);
 }
 
