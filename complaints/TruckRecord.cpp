@@ -26,7 +26,7 @@ visits::LayoutRow row(int slot, const QString &field, const QString &caption, co
     visits::LayoutRow r;
     r.FieldName = field;
     r.DisplayName = caption;
-    r.FieldType = members::kTypeString;
+    r.FieldType = records::kTypeString;
     r.FieldWidth = width;
     r.DisplayWidth = displayWidth;
     r.FindType = findType;
@@ -71,7 +71,7 @@ const visits::ServiceKind &truckKind()
                       row(5, k.TextField(2), QStringLiteral("处理结果"), QStringLiteral("T"), 50, 40),
                       row(21, k.NoteField, QStringLiteral("备注"), QStringLiteral("T"), 160, 80)};
         using D = visits::ServiceSlotDefault;
-        const QString s = members::kTypeString, t = QStringLiteral("T");
+        const QString s = records::kTypeString, t = QStringLiteral("T");
         k.SlotDefaults = {
             {1, k.IdField, QStringLiteral("往来编号"), s, t, QStringLiteral("20"), QStringLiteral("13"), D::NoRowRead},
             {2, k.DateTimeField, QStringLiteral("往来时间"), s, t, QStringLiteral("17"), QStringLiteral("17"), D::WithLayout},

@@ -19,19 +19,6 @@ namespace {
 
 const QString kYesText = QStringLiteral("是");
 
-int wholeNumber(const platform::Field *field)
-{
-    if (!field || field->isNull())
-        return 0;
-    return int(std::lround(field->toDouble()));
-}
-
-QString textOf(const platform::DataSet &dataSet, const char *name)
-{
-    const platform::Field *field = dataSet.findField(QString::fromLatin1(name));
-    return field ? field->text() : QString();
-}
-
 ClientFieldRow seed(int order, const char *field, const char *caption, const QString &type, const char *find,
                     int width, int displayWidth, bool sortable)
 {
@@ -56,31 +43,6 @@ QVariant textValue(const QString &text)
 } // namespace
 
 // ---- Reading and seeding ----------------------------------------------------
-
-ClientFieldRow CurrentClientFieldRow(const platform::DataSet &dataSet)
-{
-    ClientFieldRow row;
-    row.FieldName = textOf(dataSet, "FIELD_NAME");
-    row.DisplayName = textOf(dataSet, "FIELD_DISPLAY_NAME");
-    row.FieldType = textOf(dataSet, "FIELD_TYPE");
-    row.FieldWidth = wholeNumber(dataSet.findField(QStringLiteral("FIELD_WIDTH")));
-    row.DisplayWidth = wholeNumber(dataSet.findField(QStringLiteral("FIELD_DISPLAY_WIDTH")));
-    row.FindType = textOf(dataSet, "FIELD_FIND_TYPE");
-    row.OrderType = textOf(dataSet, "FIELD_ORDER_TYPE");
-    row.Order = wholeNumber(dataSet.findField(QStringLiteral("FIELD_ORDER")));
-    return row;
-}
-
-ClientFieldRows ReadClientFieldRows(platform::DataSet &dataSet)
-{
-    ClientFieldRows rows;
-    if (!dataSet.isActive())
-        return rows;
-    for (dataSet.first(); !dataSet.eof(); dataSet.next())
-        rows.append(CurrentClientFieldRow(dataSet));
-    dataSet.first();
-    return rows;
-}
 
 ClientFieldRows LoadClientFieldRows()
 {

@@ -16,6 +16,7 @@
 //   const auto rows = members::LoadClientFieldRows();  // slot order
 //   members::ApplyClientColumnCaptions(rows);
 
+#include "records/LayoutRow.h"
 #include "records/LayoutShape.h"
 #include "records/RecordLayout.h"
 
@@ -36,37 +37,24 @@ inline const QString kClientFieldTable = QStringLiteral("SYS_CLIENT_FIELD_TABLE"
 // How every reader loads the rows.
 inline const QString kClientFieldSql = QStringLiteral("SELECT  *  FROM  SYS_CLIENT_FIELD_TABLE ORDER BY FIELD_ORDER");
 
-// FIELD_TYPE values.
-inline const QString kTypeString = QStringLiteral("String");
-inline const QString kTypeDate = QStringLiteral("Date");
-inline const QString kTypeFloat = QStringLiteral("Float");
-
-// One layout row.
-struct ClientFieldRow {
-    QString FieldName;        // FIELD_NAME, the key: the column of QZ_CLIENT_TABLE
-    QString DisplayName;      // FIELD_DISPLAY_NAME, the caption
-    QString FieldType;        // "String", "Date" or "Float"
-    int FieldWidth = 0;       // FIELD_WIDTH, width of the column (0 for dates and numbers)
-    int DisplayWidth = 0;     // FIELD_DISPLAY_WIDTH, in grids and find fields
-    QString FindType;         // FIELD_FIND_TYPE: "T" typed, "DT" chosen from a list, "D" a date
-    QString OrderType;        // FIELD_ORDER_TYPE: "是" offered as a sort order
-    int Order = 0;            // FIELD_ORDER, the slot
-
-    bool isDate() const { return FieldType == kTypeDate; }
-    bool isSortable() const { return OrderType == QStringLiteral("是"); }
-    bool operator==(const ClientFieldRow &) const = default;
-};
-using ClientFieldRows = QList<ClientFieldRow>;
+// FIELD_TYPE values and one layout row: those of records/LayoutRow.h.
+using records::kTypeDate;
+using records::kTypeFloat;
+using records::kTypeString;
+using ClientFieldRow = records::LayoutRow;
+using ClientFieldRows = records::LayoutRows;
 
 // ---- Reading and seeding ----------------------------------------------------
 
 // Every row in slot order, read through kClientFieldSql on QZCardDatabase.
 ClientFieldRows LoadClientFieldRows();
 // The rows of an open data set over the table (as the member list's layout
-// query), walked from the first; the data set is left on its first row.
-ClientFieldRows ReadClientFieldRows(platform::DataSet &dataSet);
-// The row of the data set's current record.
-ClientFieldRow CurrentClientFieldRow(const platform::DataSet &dataSet);
+// query) and the row of its current record (records::ReadLayoutRows,
+// records::CurrentLayoutRow).
+using records::CurrentLayoutRow;
+using records::ReadLayoutRows;
+inline ClientFieldRows ReadClientFieldRows(platform::DataSet &dataSet) { return ReadLayoutRows(dataSet); }
+inline ClientFieldRow CurrentClientFieldRow(const platform::DataSet &dataSet) { return CurrentLayoutRow(dataSet); }
 
 // The fifteen default rows, in the order they are written: slots 1 to 8
 // (the region name in slot 3) and 21 to 27 (address, the five member

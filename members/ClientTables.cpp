@@ -163,14 +163,6 @@ qz::TInsertDataArrayPtr NewClientInserts(const QString &recordIdPrefix, bool aut
     return inserts;
 }
 
-qz::TEditDataArrayPtr NewEditStamps()
-{
-    auto edits = qz::newEditDataArray();
-    edits->append({QStringLiteral("EDIT_NAME"), QStringLiteral("修改人员"), qz::CurrentUserName});
-    edits->append({QStringLiteral("EDIT_DATE"), QStringLiteral("修改日期"), qz::ServerDate});
-    return edits;
-}
-
 void StampClientPhoneNew(platform::DataSet &dataSet)
 {
     const QString phone = dataSet.fieldByName(QStringLiteral("CLIENT_PHONE"))->text();

@@ -15,6 +15,7 @@
 //   members::DeleteClientRecord(Query);          // instead of Query->DeleteData()
 
 #include "core/Descriptors.h"
+#include "records/LayoutRow.h"
 
 #include <QString>
 
@@ -57,7 +58,7 @@ qz::TCheckDataArrayPtr NewClientChecks();
 // (the year of the server date and a six-digit serial).
 qz::TInsertDataArrayPtr NewClientInserts(const QString &recordIdPrefix, bool autoNumbering);
 // EDIT_NAME := CurrentUserName, EDIT_DATE := ServerDate, as they stand now.
-qz::TEditDataArrayPtr NewEditStamps();
+using records::NewEditStamps;
 
 // CLIENT_PHONE_NEW := " " + CLIENT_PHONE + " " on the record being posted.
 void StampClientPhoneNew(platform::DataSet &dataSet);

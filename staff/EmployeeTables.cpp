@@ -6,7 +6,7 @@
 #include "core/TableStatements.h"
 #include "records/AttachmentFamily.h"
 #include "core/ExecOrThrow.h"
-#include "members/ClientTables.h"
+#include "records/LayoutRow.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Errors.h"
 #include "platform/data/Transaction.h"
@@ -84,10 +84,10 @@ void deleteRowsOf(const QString &table, const QString &recordId, const QString &
     }
 }
 
-members::ClientFieldRow row(const char *name, const char *caption, const char *type, const char *find, int width,
+records::LayoutRow row(const char *name, const char *caption, const char *type, const char *find, int width,
                             int displayWidth, int order, bool sortable)
 {
-    members::ClientFieldRow r;
+    records::LayoutRow r;
     r.FieldName = QString::fromLatin1(name);
     r.DisplayName = QString::fromUtf8(caption);
     r.FieldType = QString::fromLatin1(type);
@@ -153,9 +153,9 @@ qz::TInsertDataArrayPtr NewEmployeeInserts(bool autoNumbering)
 // The number, the name and the note stand on the slots the designer gives
 // them (1, 2, 21), so that their captions can be changed there; the
 // department row shares position 2 with the name and follows it.
-const members::ClientFieldRows &DefaultEmployeeFieldRows()
+const records::LayoutRows &DefaultEmployeeFieldRows()
 {
-    static const members::ClientFieldRows rows = {
+    static const records::LayoutRows rows = {
         row("EMPLOYEE_ID", "员工编号", "String", "T", 13, 10, 1, true),
         row("EMPLOYEE_NAME", "员工姓名", "String", "T", 20, 10, 2, true),
         row("COMPANY_DEPT_NAME", "任职部门", "String", "", 120, 20, 2, false),
@@ -182,19 +182,19 @@ bool EnsureEmployeeFieldRows()
     const QString sql = QStringLiteral(
         "INSERT INTO SYS_EMPLOYEE_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_WIDTH,"
         " FIELD_DISPLAY_WIDTH, FIELD_FIND_TYPE, FIELD_ORDER_TYPE, FIELD_ORDER) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-    for (const members::ClientFieldRow &r : DefaultEmployeeFieldRows())
+    for (const records::LayoutRow &r : DefaultEmployeeFieldRows())
         qz::ExecOrThrow(sql, {r.FieldName, r.DisplayName, r.FieldType, r.FieldWidth, r.DisplayWidth,
                                    textOrNull(r.FindType), textOrNull(r.OrderType), r.Order});
     transaction.commit();
     return true;
 }
 
-members::ClientFieldRows LoadEmployeeFieldRows()
+records::LayoutRows LoadEmployeeFieldRows()
 {
-    members::ClientFieldRows rows;
+    records::LayoutRows rows;
     auto query = qz::OpenQuery(qz::QZCardDatabase, kEmployeeFieldSql);
     while (query->next()) {
-        members::ClientFieldRow r;
+        records::LayoutRow r;
         r.FieldName = query->value(QStringLiteral("FIELD_NAME")).toString();
         r.DisplayName = query->value(QStringLiteral("FIELD_DISPLAY_NAME")).toString();
         r.FieldType = query->value(QStringLiteral("FIELD_TYPE")).toString();

@@ -13,7 +13,7 @@
 //   staff::DeleteEmployeeRecord(Query);       // instead of Query->DeleteData()
 
 #include "core/Descriptors.h"
-#include "members/ClientLayout.h"
+#include "records/LayoutRow.h"
 
 #include <QString>
 #include <QStringList>
@@ -56,12 +56,12 @@ qz::TInsertDataArrayPtr NewEmployeeInserts(bool autoNumbering);
 
 // The fourteen rows written into an empty layout table, in their order
 // (number, name and note on slots 1, 2 and 21).
-const members::ClientFieldRows &DefaultEmployeeFieldRows();
+const records::LayoutRows &DefaultEmployeeFieldRows();
 // Writes the default rows when the table has none, in one transaction.
 // True when rows were written.
 bool EnsureEmployeeFieldRows();
 // Every row in FIELD_ORDER order.
-members::ClientFieldRows LoadEmployeeFieldRows();
+records::LayoutRows LoadEmployeeFieldRows();
 // The layout query's statement and update statements (rows by old FIELD_NAME).
 void SetupEmployeeFieldQuery(TQZQuery *query, platform::UpdateSql *updateObject);
 

@@ -12,7 +12,7 @@
 #include "core/TQZDataSource.h"
 #include "core/TQZNDBGrid.h"
 #include "core/TQZQuery.h"
-#include "members/ClientTables.h"
+#include "records/LayoutRow.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Errors.h"
 #include "platform/data/UpdateSql.h"
@@ -164,7 +164,7 @@ void TEmployeeForm::FormShow()
 {
     TQZDForm::FormShow();
     Query->SetInsertData(staff::NewEmployeeInserts(AutoNumbering));
-    Query->SetEditData(members::NewEditStamps());
+    Query->SetEditData(records::NewEditStamps());
     button_check->setEnabled(Rights.Add);
     // "设 置" (the layout designer) is the administrator's.
     Button_Other->setVisible(qz::IsSystemAdmin);
@@ -190,7 +190,7 @@ void TEmployeeForm::ArrangeEmployeeFields()
     // The layout's columns lead in layout order, the others follow in their
     // former order.
     int position = 0;
-    for (const members::ClientFieldRow &row : m_rows) {
+    for (const records::LayoutRow &row : m_rows) {
         if (platform::Field *f = Query->findField(row.FieldName))
             f->setIndex(position++);
     }
@@ -210,10 +210,10 @@ void TEmployeeForm::ResetEmployeeColumns()
 
 void TEmployeeForm::BuildEmployeeColumns()
 {
-    m_rows = members::ReadClientFieldRows(*QyFieldName);
+    m_rows = records::ReadLayoutRows(*QyFieldName);
     const QStringList &stored = staff::EmployeeColumns();
     int entry = 0;
-    for (const members::ClientFieldRow &row : m_rows) {
+    for (const records::LayoutRow &row : m_rows) {
         // Seven entries stay for the fixed columns.
         if (entry >= kColumnCount - 7)
             break;

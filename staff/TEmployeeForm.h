@@ -8,7 +8,7 @@
 // administrator redesign the layout.
 
 #include "core/Descriptors.h"
-#include "members/ClientLayout.h"
+#include "records/LayoutRow.h"
 #include "records/TQZDesignableListForm.h"
 
 #include <QPointer>
@@ -80,7 +80,7 @@ public:
     void ArrangeEmployeeFields();
     void ResetEmployeeColumns();
     void BuildEmployeeColumns();
-    const members::ClientFieldRows &LayoutRows() const { return m_rows; }
+    const records::LayoutRows &LayoutRows() const { return m_rows; }
 
 protected:
     bool event(QEvent *event) override;
@@ -90,6 +90,6 @@ private:
     QString companyPath(const QString &id) const;
 
     std::unique_ptr<Ui::TEmployeeForm> ui;
-    members::ClientFieldRows m_rows;
+    records::LayoutRows m_rows;
     bool m_suppressTreeLoad = false;
 };

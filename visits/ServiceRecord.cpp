@@ -1,5 +1,7 @@
 #include "visits/ServiceRecord.h"
 
+#include "members/ClientLayout.h"
+
 #include "core/Common.h"
 #include "core/Globals.h"
 #include "core/TQZNDBGrid.h"
@@ -29,7 +31,7 @@ LayoutRow row(int slot, const QString &field, const QString &caption, const QStr
     LayoutRow r;
     r.FieldName = field;
     r.DisplayName = caption;
-    r.FieldType = members::kTypeString;
+    r.FieldType = records::kTypeString;
     r.FieldWidth = width;
     r.DisplayWidth = displayWidth;
     r.FindType = findType;
@@ -97,7 +99,7 @@ const ServiceKind &demandKind()
                       row(5, k.TextField(2), QStringLiteral("处理结果"), QStringLiteral("T"), 50, 40),
                       row(21, k.NoteField, QStringLiteral("备注"), QStringLiteral("T"), 160, 80)};
         using D = ServiceSlotDefault;
-        const QString s = members::kTypeString, t = QStringLiteral("T");
+        const QString s = records::kTypeString, t = QStringLiteral("T");
         k.SlotDefaults = {
             {1, k.IdField, QStringLiteral("回访编号"), s, t, QStringLiteral("20"), QStringLiteral("13"), D::NoRowRead},
             {2, k.DateTimeField, QStringLiteral("回访时间"), s, t, QStringLiteral("17"), QStringLiteral("17"), D::WithLayout},

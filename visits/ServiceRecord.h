@@ -22,7 +22,7 @@
 //   visits::ResetDemandGridLayouts(ui->DBGrid1, false);
 
 #include "core/Descriptors.h"
-#include "members/ClientLayout.h"
+#include "records/LayoutRow.h"
 #include "records/LayoutShape.h"
 #include "records/RecordLayout.h"
 
@@ -42,8 +42,8 @@ class UpdateSql;
 
 namespace visits {
 
-using LayoutRow = members::ClientFieldRow;
-using LayoutRows = members::ClientFieldRows;
+using LayoutRow = records::LayoutRow;
+using LayoutRows = records::LayoutRows;
 
 // The catalogue and the designer's defaults are those of the record shape.
 using ServiceCatalogueEntry = records::SlotCatalogueEntry;

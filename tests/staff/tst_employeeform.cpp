@@ -169,7 +169,7 @@ void TestEmployeeForm::gridFollowsLayout()
     for (platform::Field *f : form->Query->visibleFields())
         visible << f->name();
     QStringList expected;
-    for (const members::ClientFieldRow &r : staff::DefaultEmployeeFieldRows())
+    for (const records::LayoutRow &r : staff::DefaultEmployeeFieldRows())
         expected << r.FieldName;
     QCOMPARE(visible.mid(0, expected.size()), expected);
     for (const char *audit : {"EMPLOYEE_ORDER_ID", "CREATE_NAME", "CREATE_DATE", "EDIT_NAME", "EDIT_DATE"})
