@@ -85,8 +85,8 @@ bool PickPhoneFilter(QWidget *owner, QString &value, QString &id, const QString 
 // text takes `text`, the window's text colour when that is invalid, or is
 // left as it is with `keepText`.
 struct RowColours {
-    QColor text;
-    QColor selectedText;
+    QColor text = {};
+    QColor selectedText = {};
     bool keepText = false;
 };
 void ColourRows(TQZNDBGrid *grid, QWidget *window, std::function<QColor(int row)> colourOf, RowColours how = {});

@@ -124,20 +124,18 @@ std::unique_ptr<PaymentReceipt> BuildPaymentReceipt(platform::DataSet *payments,
 
 PaymentExcelColumns PaymentReceiptExcelColumns(bool ofMember)
 {
+    // The two receipts differ only in the middle columns.
     PaymentExcelColumns columns{{"STATUS", "状态"}, {"PAY_MONEY_DATE", "付款日期"}, {"PAY_MONEY_NAME", "帐款名称"}};
-    if (ofMember)
-        columns.insert(columns.end(), {{"PAY_MONEY_ID", "票据编号"}, {"PAY_MONEY_NUMBER", "付款金额"}, {"", ""}});
-    else
-        columns.insert(columns.end(),
-                       {{"PAY_MONEY_NUMBER", "付款金额"}, {"PAY_MODEL", "付款方式"}, {"PAY_MONEY_ID", "票据编号"}});
-    columns.insert(columns.end(), {{"PAY_EMPLOYEE_NAME", "收款人员"},
-                                   {"NOTE", "备注"},
-                                   {"VERIFY_NAME", "审核人员"},
-                                   {"VERIFY_DATE", "审核日期"},
-                                   {"CREATE_NAME", "建档人员"},
-                                   {"CREATE_DATE", "建档日期"},
-                                   {"EDIT_NAME", "修改人员"},
-                                   {"EDIT_DATE", "修改日期"}});
+    const PaymentExcelColumns middle =
+        ofMember ? PaymentExcelColumns{{"PAY_MONEY_ID", "票据编号"}, {"PAY_MONEY_NUMBER", "付款金额"}, {"", ""}}
+                 : PaymentExcelColumns{{"PAY_MONEY_NUMBER", "付款金额"}, {"PAY_MODEL", "付款方式"}, {"PAY_MONEY_ID", "票据编号"}};
+    const PaymentExcelColumns tail{{"PAY_EMPLOYEE_NAME", "收款人员"}, {"NOTE", "备注"},
+                                   {"VERIFY_NAME", "审核人员"},       {"VERIFY_DATE", "审核日期"},
+                                   {"CREATE_NAME", "建档人员"},       {"CREATE_DATE", "建档日期"},
+                                   {"EDIT_NAME", "修改人员"},         {"EDIT_DATE", "修改日期"}};
+    for (const auto *part : {&middle, &tail})
+        for (const auto &column : *part)
+            columns.push_back(column);
     return columns;
 }
 
