@@ -12,6 +12,8 @@
 #include <QMap>
 #include <QUrl>
 
+#include <charconv>
+#include <cstring>
 #include <xlsxwriter.h>
 
 namespace reports {
@@ -35,24 +37,27 @@ bool excelKeepsAsText(const QString &trimmed)
     return bytes > 10 || (bytes > 8 && !trimmed.contains(QLatin1Char('.')));
 }
 
-bool excelNumber(const QString &trimmed, double *value)
+namespace {
+
+// The number rule over UTF-16 units or ASCII bytes alike.
+template<typename Unit> bool numberOf(const Unit *t, int n, double *value)
 {
     // sign, integer digits (optionally grouped by thousands), fraction
-    const int n = int(trimmed.size());
     if (n == 0 || n > 40)
         return false;
+    auto isDigit = [](Unit c) { return c >= Unit('0') && c <= Unit('9'); };
     int i = 0;
-    if (trimmed.at(0) == QLatin1Char('+') || trimmed.at(0) == QLatin1Char('-'))
+    if (t[0] == Unit('+') || t[0] == Unit('-'))
         ++i;
     const int intStart = i;
     int digits = 0, groupDigits = 0;
     bool grouped = false;
     while (i < n) {
-        const QChar c = trimmed.at(i);
-        if (c.isDigit() && c.unicode() < 0x80) {
+        const Unit c = t[i];
+        if (isDigit(c)) {
             ++digits;
             ++groupDigits;
-        } else if (c == QLatin1Char(',')) {
+        } else if (c == Unit(',')) {
             if ((!grouped && (groupDigits < 1 || groupDigits > 3)) || (grouped && groupDigits != 3))
                 return false;
             grouped = true;
@@ -65,24 +70,47 @@ bool excelNumber(const QString &trimmed, double *value)
     if (grouped && groupDigits != 3)
         return false;
     const int intDigits = digits;
-    if (intDigits > 1 && trimmed.at(intStart) == QLatin1Char('0'))
+    if (intDigits > 1 && t[intStart] == Unit('0'))
         return false; // "007" keeps its zeros as a text
-    if (i < n && trimmed.at(i) == QLatin1Char('.')) {
+    if (i < n && t[i] == Unit('.')) {
         ++i;
-        while (i < n && trimmed.at(i).isDigit() && trimmed.at(i).unicode() < 0x80) {
+        while (i < n && isDigit(t[i])) {
             ++digits;
             ++i;
         }
     }
     if (i != n || digits == 0)
         return false;
-    bool ok = false;
-    const double d = QString(trimmed).remove(QLatin1Char(',')).toDouble(&ok);
-    if (!ok)
+    // The text is now known to be plain ASCII digits with an optional sign,
+    // commas and one point: converted from a byte copy without the commas
+    // (correctly rounded, as any exact conversion), not through the locale
+    // machinery of QString::toDouble, which cost most of an export's time.
+    char buf[48];
+    int len = 0;
+    for (int k = t[0] == Unit('+') ? 1 : 0; k < n; ++k) {
+        if (t[k] != Unit(','))
+            buf[len++] = char(t[k]);
+    }
+    double d = 0;
+    const auto [end, error] = std::from_chars(buf, buf + len, d);
+    if (error != std::errc() || end != buf + len)
         return false;
     if (value)
         *value = d;
     return true;
+}
+
+} // namespace
+
+bool excelAsciiNumber(QByteArrayView trimmed, double *value)
+{
+    return numberOf(trimmed.data(), int(qMin<qsizetype>(trimmed.size(), 41)), value);
+}
+
+bool excelNumber(const QString &trimmed, double *value)
+{
+    return numberOf(reinterpret_cast<const char16_t *>(trimmed.utf16()), int(qMin<qsizetype>(trimmed.size(), 41)),
+                    value);
 }
 
 QString excelSheetName(const QString &name)
@@ -152,6 +180,82 @@ public:
             string(row, col, t, nullptr);
     }
 
+    // The same for a value given as UTF-8 bytes, written as they are when
+    // they are exactly what the text would be written as: well-formed, with
+    // no zero byte, no byte order mark, no noncharacter and no space at
+    // either end outside ASCII (which the text trims). False when the
+    // bytes were not used; the caller then writes the text.
+    bool utf8Value(int row, int col, QByteArrayView raw)
+    {
+        const unsigned char *b = reinterpret_cast<const unsigned char *>(raw.data());
+        qsizetype n = raw.size();
+        if (n > 32767 || (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF))
+            return false;
+        auto space = [](unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+        while (n > 0 && space(*b)) {
+            ++b;
+            --n;
+        }
+        while (n > 0 && space(b[n - 1]))
+            --n;
+        // One pass: well-formedness, the GBK length, and a point.
+        int gbk = 0;
+        bool ascii = true, point = false;
+        char32_t first = 0, last = 0;
+        for (qsizetype i = 0; i < n;) {
+            const unsigned char c = b[i];
+            if (c < 0x80) {
+                if (c == 0)
+                    return false;
+                point = point || c == '.';
+                last = c;
+                ++gbk;
+                ++i;
+                continue;
+            }
+            ascii = false;
+            int extra;
+            char32_t cp, min;
+            if (c >= 0xC2 && c <= 0xDF) {
+                extra = 1, cp = c & 0x1F, min = 0x80;
+            } else if (c >= 0xE0 && c <= 0xEF) {
+                extra = 2, cp = c & 0x0F, min = 0x800;
+            } else if (c >= 0xF0 && c <= 0xF4) {
+                extra = 3, cp = c & 0x07, min = 0x10000;
+            } else {
+                return false;
+            }
+            for (int k = 1; k <= extra; ++k) {
+                if (i + k >= n || (b[i + k] & 0xC0) != 0x80)
+                    return false;
+                cp = (cp << 6) | (b[i + k] & 0x3F);
+            }
+            if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || (cp >= 0xFDD0 && cp <= 0xFDEF)
+                || (cp & 0xFFFE) == 0xFFFE)
+                return false;
+            if (i == 0)
+                first = cp;
+            last = cp;
+            gbk += cp == 0x20AC ? 1 : 2;
+            i += extra + 1;
+        }
+        if (!ascii && (QChar::isSpace(first) || QChar::isSpace(last)))
+            return false; // the text trims these too: left to it
+        if (n == 0 || !m_ok)
+            return true;
+        const QByteArrayView t(reinterpret_cast<const char *>(b), n);
+        const bool keepsAsText = gbk > 10 || (gbk > 8 && !point);
+        double d = 0;
+        if (!keepsAsText && ascii && reports::excelAsciiNumber(t, &d)) {
+            check(worksheet_write_number(m_sheet, row, col, d, nullptr));
+            return true;
+        }
+        m_buffer.resize(n);
+        std::memcpy(m_buffer.data(), b, size_t(n));
+        check(worksheet_write_string(m_sheet, row, col, m_buffer.constData(), keepsAsText ? m_text : nullptr));
+        return true;
+    }
+
     void text(int row, int col, const QString &t)
     {
         if (!t.isEmpty() && m_ok)
@@ -180,6 +284,7 @@ private:
 
     lxw_worksheet *m_sheet;
     lxw_format *m_text = nullptr;
+    QByteArray m_buffer; // a cell's bytes, with the terminating zero
     bool m_ok = true;
 };
 
@@ -295,7 +400,10 @@ void TQZExcel::ExportToExcel(const reports::TExcelFieldArray &fields, const repo
             w.number(row, 0, counter);
         for (qsizetype i = 0; i < fields.size(); ++i) {
             const QString &name = fields.at(i).FieldName;
-            if (!name.isEmpty())
+            if (name.isEmpty())
+                continue;
+            QByteArrayView utf8;
+            if (!DataSet->textUtf8(name, &utf8) || !w.utf8Value(row, offset + int(i), utf8))
                 w.value(row, offset + int(i), DataSet->text(name));
         }
         ++counter;

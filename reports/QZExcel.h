@@ -32,6 +32,8 @@ bool excelKeepsAsText(const QString &trimmed);
 // "-3.5", "1,234.50"); false for any other text, and for integers written
 // with leading zeros, which stay texts.
 bool excelNumber(const QString &trimmed, double *value);
+// The same for a text of ASCII bytes.
+bool excelAsciiNumber(QByteArrayView trimmed, double *value);
 // A sheet name the workbook accepts: at most 31 characters, none of
 // []:*?/\, no apostrophe at either end, never empty.
 QString excelSheetName(const QString &name);

@@ -512,9 +512,8 @@ QVariant fieldValueAt(const char *p, const Field *field)
 
 } // namespace
 
-const QVariant &DataSet::currentStoredValue(const char *stored, const Field *field) const
+const char *DataSet::currentColumnAt(const char *stored, std::size_t col) const
 {
-    const std::size_t col = std::size_t(field->m_column);
     if (m_currentDecoded != m_current) {
         // A newly current record: find where its values start (one pass over
         // the stored row); each is decoded when it is first read.
@@ -535,11 +534,43 @@ const QVariant &DataSet::currentStoredValue(const char *stored, const Field *fie
         }
         m_currentDecoded = m_current;
     }
+    return m_currentAt[col];
+}
+
+const QVariant &DataSet::currentStoredValue(const char *stored, const Field *field) const
+{
+    const std::size_t col = std::size_t(field->m_column);
+    const char *at = currentColumnAt(stored, col);
     if (m_currentValueStamp[col] != m_currentStamp) {
-        setFieldValueAt(m_currentValues[col], m_currentAt[col], field);
+        setFieldValueAt(m_currentValues[col], at, field);
         m_currentValueStamp[col] = m_currentStamp;
     }
     return m_currentValues[col];
+}
+
+bool DataSet::currentStoredText(const Field *field, QByteArrayView *utf8) const
+{
+    if (!field || !isActive() || field->m_kind != FieldKind::Data || field->m_column < 0 || m_calc || isEditing())
+        return false;
+    switch (field->type()) {
+    case FieldType::String:
+    case FieldType::Memo:
+    case FieldType::Date:
+    case FieldType::DateTime:
+        break;
+    default:
+        return false;
+    }
+    if (m_current < 0 || m_current >= int(m_rows.size()))
+        return false;
+    const Row &r = m_rows[std::size_t(m_current)];
+    if (r.values || !r.stored)
+        return false;
+    const char *at = currentColumnAt(r.stored, std::size_t(field->m_column));
+    if (detail::tagAt(at) != detail::TagText)
+        return false;
+    *utf8 = QByteArrayView(detail::storedBytes(at), qsizetype(detail::storedLength(at)));
+    return true;
 }
 
 QVariant DataSet::dataValue(const Field *field) const

@@ -240,6 +240,11 @@ public:
     QVariant rowValue(int row, const Field *field) const;
     QString rowText(int row, const Field *field) const;
     QString rowDisplayText(int row, const Field *field) const;
+    // The current row's value of a data field as the engine's UTF-8 text,
+    // without converting it, when it is stored so (a text, date or memo
+    // field read and not changed since, outside editing); false otherwise,
+    // and the caller reads the field's value instead.
+    bool currentStoredText(const Field *field, QByteArrayView *utf8) const;
 
     // The data set's change counter: any change of rows or values raises it.
     quint64 generation() const { return m_generation; }
@@ -306,6 +311,7 @@ private:
     void recalcEditBuffer();
     QVariant rowDataValue(int row, const Field *field) const;
     const QVariant &currentStoredValue(const char *stored, const Field *field) const;
+    const char *currentColumnAt(const char *stored, std::size_t column) const;
 
     void createFields();
     void destroyDynamicFields();

@@ -50,4 +50,11 @@ QString DataSetRowSource::text(const QString &field) const
     return f ? f->text() : QString();
 }
 
+bool DataSetRowSource::textUtf8(const QString &field, QByteArrayView *utf8) const
+{
+    if (eof())
+        return false;
+    return m_dataSet->currentStoredText(m_dataSet->findField(field), utf8);
+}
+
 } // namespace platform

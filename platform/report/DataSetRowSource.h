@@ -20,6 +20,7 @@ public:
     QVariant value(const QString &field) const override;
     QString displayText(const QString &field) const override;
     QString text(const QString &field) const override;
+    bool textUtf8(const QString &field, QByteArrayView *utf8) const override;
 
 private:
     DataSet *m_dataSet;

@@ -14,6 +14,11 @@ QString ReportRowSource::text(const QString &field) const
     return textOf(value(field));
 }
 
+bool ReportRowSource::textUtf8(const QString &, QByteArrayView *) const
+{
+    return false;
+}
+
 QString ReportRowSource::textOf(const QVariant &value)
 {
     return valueText(value);

@@ -4,6 +4,7 @@
 // of the data layer is adapted to it by a thin wrapper; MemoryRowSource holds
 // rows in memory (scratch lists, tests).
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -29,6 +30,11 @@ public:
     // The field's value as plain text, the form an export writes. The
     // default is textOf(value(field)).
     virtual QString text(const QString &field) const;
+    // text() as UTF-8 bytes the source already holds (valid until the
+    // cursor moves), so an export writes them without converting; false
+    // when the source has them only as a value (the default), and the
+    // caller uses text().
+    virtual bool textUtf8(const QString &field, QByteArrayView *utf8) const;
 
     // A value's plain text: valueText() of the data layer (numbers in their
     // shortest form with up to 15 significant digits, dates as yyyy-MM-dd,

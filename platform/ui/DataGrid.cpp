@@ -3,6 +3,8 @@
 #include "platform/data/Text.h"
 #include "platform/ui/Application.h"
 
+#include <QEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
@@ -212,10 +214,83 @@ private:
     DataGrid *m_grid;
 };
 
+// --- The column header -------------------------------------------------------------------
+
+namespace {
+
+// The column header. Its size hint lays out every caption's text again
+// after each reset of the model, that is each time the list is reopened; a
+// section's size depends only on what is measured (caption, font, sort
+// indicator, alignment, style and resolution), so sizes are kept by those
+// and each caption is laid out once.
+class GridHeader : public QHeaderView {
+public:
+    explicit GridHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
+    {
+        // as the table view's own header
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override
+    {
+        ensurePolished(); // a style sheet may set the font
+        const QAbstractItemModel *m = model();
+        if (!m || m->headerData(logicalIndex, orientation(), Qt::SizeHintRole).isValid()
+            || m->headerData(logicalIndex, orientation(), Qt::DecorationRole).isValid()
+            || m->headerData(logicalIndex, orientation(), Qt::FontRole).isValid())
+            return QHeaderView::sectionSizeFromContents(logicalIndex);
+        const Measure now{font(), style(), logicalDpiY(), devicePixelRatio(), int(defaultAlignment()),
+                          isSortIndicatorShown()};
+        if (!(now == m_measure)) {
+            m_sizes.clear();
+            m_measure = now;
+        }
+        const QString caption = m->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+        auto it = m_sizes.constFind(caption);
+        if (it != m_sizes.constEnd())
+            return *it;
+        if (m_sizes.size() > 4000)
+            m_sizes.clear();
+        const QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+        m_sizes.insert(caption, size);
+        return size;
+    }
+
+    void changeEvent(QEvent *e) override
+    {
+        if (e->type() == QEvent::StyleChange || e->type() == QEvent::FontChange)
+            m_sizes.clear();
+        QHeaderView::changeEvent(e);
+    }
+
+private:
+    // What a caption's size depends on besides its text.
+    struct Measure {
+        QFont font;
+        const QStyle *style = nullptr;
+        int dpi = 0;
+        qreal ratio = 0;
+        int alignment = 0;
+        bool sortIndicator = false;
+        bool operator==(const Measure &o) const
+        {
+            return style == o.style && dpi == o.dpi && ratio == o.ratio && alignment == o.alignment
+                   && sortIndicator == o.sortIndicator && font == o.font;
+        }
+    };
+    mutable Measure m_measure;
+    mutable QHash<QString, QSize> m_sizes; // by caption
+};
+
+} // namespace
+
 // --- DataGrid -----------------------------------------------------------------------------
 
 DataGrid::DataGrid(QWidget *parent) : QTableView(parent), m_model(new DataSetModel(this)), m_footer(new FooterBar(this))
 {
+    setHorizontalHeader(new GridHeader(this));
     setModel(m_model);
     setItemDelegate(new GridDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -2,6 +2,9 @@
 // column, heading, caption and footer rows, sheet names, and the refusals,
 // each read back from the written workbook.
 
+#include "platform/data/Database.h"
+#include "platform/data/Query.h"
+#include "platform/report/DataSetRowSource.h"
 #include "platform/report/ReportRowSource.h"
 #include "platform/ui/DialogPresenter.h"
 #include "reports/QZExcel.h"
@@ -9,6 +12,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -122,6 +126,8 @@ private slots:
     void cleanup();
     void textRule_data();
     void textRule();
+    void storedTextsAsTheirTexts_data();
+    void storedTextsAsTheirTexts();
     void sequenceColumnAndCaptions();
     void headingsAndFooters();
     void refusals_data();
@@ -187,6 +193,97 @@ void TestExcel::textRule()
     QCOMPARE(c.text, shown);
     QCOMPARE(c.number, kind == QLatin1String("number"));
     QCOMPARE(c.textFormat, kind == QLatin1String("text"));
+}
+
+// A query's texts are written from the bytes the data layer holds; each cell
+// must be what the field's text gives (the memory rows hold that text).
+void TestExcel::storedTextsAsTheirTexts_data()
+{
+    QTest::addColumn<QByteArray>("stored"); // the column's UTF-8 bytes
+    QTest::addColumn<QString>("kind");      // as in textRule; empty: only the same as the text's cell
+
+    QTest::newRow("11-digit phone") << QByteArray("13812345678") << "text";
+    QTest::newRow("9 digits") << QByteArray("123456789") << "text";
+    QTest::newRow("8 digits") << QByteArray("12345678") << "number";
+    QTest::newRow("spaces and a tab") << QByteArray(" \t42.5 ") << "number";
+    QTest::newRow("thousands") << QByteArray("1,234.50") << "number";
+    QTest::newRow("leading zeros") << QByteArray("007") << "plain";
+    QTest::newRow("date") << QByteArray("2009-01-05") << "text";
+    QTest::newRow("short Chinese") << QStringLiteral("会员ab").toUtf8() << "plain";
+    QTest::newRow("six Chinese") << QStringLiteral("会员资料管理").toUtf8() << "text";
+    QTest::newRow("ideographic spaces") << QStringLiteral("\u3000会员\u3000").toUtf8() << "plain";
+    QTest::newRow("no-break space after") << QStringLiteral("会员资料管\u00a0").toUtf8() << "text";
+    QTest::newRow("euro is one byte") << QStringLiteral("\u20ac1234567").toUtf8() << "plain";
+    QTest::newRow("euro, 9 bytes") << QStringLiteral("\u20ac12345678").toUtf8() << "text";
+    QTest::newRow("four emoji") << QStringLiteral("\U0001F600\U0001F600\U0001F600\U0001F600").toUtf8() << "plain";
+    QTest::newRow("five emoji") << QStringLiteral("\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600").toUtf8()
+                                << "text";
+    QTest::newRow("six emoji")
+        << QStringLiteral("\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600").toUtf8() << "text";
+    QTest::newRow("markup characters") << QByteArray("<a&b>\"'") << "plain";
+    QTest::newRow("invalid bytes") << QByteArray("\xff\xfe" "ab") << "";
+    QTest::newRow("cut sequence") << QByteArray("ab\xe4\xbc") << "";
+    QTest::newRow("overlong") << QByteArray("\xc0\xaf" "1") << "";
+    QTest::newRow("encoded surrogate") << QByteArray("\xed\xa0\x80" "1") << "";
+    QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbf" "12") << "";
+    QTest::newRow("noncharacter") << QByteArray("\xef\xbf\xbe" "1") << "";
+    QTest::newRow("zero byte") << QByteArray("12\0" "34", 5) << "";
+    QTest::newRow("blank") << QByteArray("   ") << "";
+}
+
+void TestExcel::storedTextsAsTheirTexts()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, kind);
+
+    QString error;
+    QVERIFY2(platform::Database::open(QStringLiteral("QZCardDatabase"), m_root->dataFolder(),
+                                      QStringLiteral("qzcard.sqlite"), &error),
+             qPrintable(error));
+    {
+        QSqlQuery q(platform::Database::connection(QStringLiteral("QZCardDatabase")));
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE T (V VARCHAR(40), N REAL)")));
+        QVERIFY(q.prepare(QStringLiteral("INSERT INTO T VALUES (CAST(? AS TEXT), 2.5)")));
+        q.addBindValue(stored);
+        QVERIFY(q.exec());
+    }
+    platform::Query query;
+    query.setSql(QStringLiteral("SELECT V, N FROM T"));
+    query.open();
+    platform::DataSetRowSource rows(&query);
+    rows.first();
+    const QString text = rows.text(QStringLiteral("V"));
+    const TExcelFieldArray fields = {entry(QStringLiteral("V"), QStringLiteral("值")),
+                                     entry(QStringLiteral("N"), QStringLiteral("数"))};
+
+    TQZExcel fromQuery;
+    fromQuery.DataSet = &rows;
+    fromQuery.ReportName = QStringLiteral("查询");
+    fromQuery.ExportToExcel(fields, {}, {});
+    MemoryRowSource memory({QStringLiteral("V"), QStringLiteral("N")}, {{text, 2.5}});
+    TQZExcel fromText;
+    fromText.DataSet = &memory;
+    fromText.ReportName = QStringLiteral("文本");
+    fromText.ExportToExcel(fields, {}, {});
+    query.close();
+    platform::Database::close(QStringLiteral("QZCardDatabase"));
+    QVERIFY2(m_dialogs->messages.isEmpty(), qPrintable(m_dialogs->texts().join(QLatin1Char('/'))));
+
+    const QMap<QString, Cell> ours = readSheet(fromQuery.lastWorkbook());
+    const QMap<QString, Cell> want = readSheet(fromText.lastWorkbook());
+    QCOMPARE(ours.keys(), want.keys());
+    for (const QString &ref : want.keys()) {
+        QCOMPARE(ours.value(ref).text, want.value(ref).text);
+        QCOMPARE(ours.value(ref).number, want.value(ref).number);
+        QCOMPARE(ours.value(ref).textFormat, want.value(ref).textFormat);
+    }
+    if (!kind.isEmpty()) {
+        QCOMPARE(ours.value(QStringLiteral("B2")).text, QStringLiteral("2.5"));
+        const Cell c = ours.value(QStringLiteral("A2"));
+        QCOMPARE(c.text, QString::fromUtf8(stored).trimmed().remove(QLatin1Char(',')).replace(QStringLiteral("1234.50"), QStringLiteral("1234.5")));
+        QCOMPARE(c.number, kind == QLatin1String("number"));
+        QCOMPARE(c.textFormat, kind == QLatin1String("text"));
+    }
 }
 
 void TestExcel::sequenceColumnAndCaptions()
