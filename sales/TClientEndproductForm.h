@@ -9,8 +9,8 @@
 // accessory lines. Cost price, cost and gain only with the money right.
 
 #include "core/OwnedPicker.h"
-#include "products/TSelectTypeForm.h"
 #include "records/TQZManagerForm.h"
+#include "products/TSelectTypeForm.h"
 #include "shell/pickers/TSelectClientRegionForm.h"
 #include "shell/pickers/TSelectEmployeeForm.h"
 
