@@ -82,7 +82,6 @@ TCardGiftQueryForm::TCardGiftQueryForm(QWidget *owner) : records::TQZStatsForm(o
 TCardGiftQueryForm::~TCardGiftQueryForm()
 {
     delete ShowList;
-    delete EmployeePicker;
 }
 
 void TCardGiftQueryForm::FormCreate()
@@ -208,8 +207,7 @@ void TCardGiftQueryForm::SpeedButton4Click()
 {
     if (!Query->isActive() || Query->isEmpty())
         return;
-    if (!EmployeePicker)
-        EmployeePicker = new TSelectEmployeeForm(this);
+    EmployeePicker.get(this);
     if (!ShowList)
         ShowList = new TSelectClientGiftShowForm;
     ShowList->EmployeePicker = EmployeePicker;

@@ -4,6 +4,7 @@
 // condition (every status counts unless the find picks one); the reports
 // RepSumGiftName and RepSumClient; the kept drill-down to the gift rows.
 
+#include "core/OwnedPicker.h"
 #include "records/TQZStatsForm.h"
 
 class TSelectClientGiftShowForm;
@@ -17,7 +18,7 @@ public:
 
     TQZQuery *QySumClient = nullptr;
     TSelectClientGiftShowForm *ShowList = nullptr; // created on first use, kept
-    TSelectEmployeeForm *EmployeePicker = nullptr;
+    qz::OwnedPicker<TSelectEmployeeForm> EmployeePicker;
     qz::TFieldsDataArrayPtr FindFields;
 
     void FormCreate() override;

@@ -138,8 +138,8 @@ void TClientAwakeForm::FormShow()
 void TClientAwakeForm::FormClose(bool &freeOnClose)
 {
     TQZDForm::FormClose(freeOnClose);
-    delete m_employeePicker.data();
-    delete m_regionPicker.data();
+    m_employeePicker.reset();
+    m_regionPicker.reset();
 }
 
 QDate TClientAwakeForm::Today() const
@@ -194,16 +194,12 @@ void TClientAwakeForm::button_findClick()
 
 TSelectEmployeeForm *TClientAwakeForm::employeePicker()
 {
-    if (!m_employeePicker)
-        m_employeePicker = new TSelectEmployeeForm(this);
-    return m_employeePicker;
+    return m_employeePicker.get(this);
 }
 
 TSelectClientRegionForm *TClientAwakeForm::regionPicker()
 {
-    if (!m_regionPicker)
-        m_regionPicker = new TSelectClientRegionForm(this);
-    return m_regionPicker;
+    return m_regionPicker.get(this);
 }
 
 void TClientAwakeForm::openDialog(bool add)
@@ -213,8 +209,8 @@ void TClientAwakeForm::openDialog(bool add)
     TEditRoomAwakeForm dialog(this);
     dialog.AwakeQuery = Query;
     dialog.Rights = Rights;
-    dialog.EmployeePicker = m_employeePicker;
-    dialog.RegionPicker = m_regionPicker;
+    dialog.EmployeePicker = m_employeePicker.made();
+    dialog.RegionPicker = m_regionPicker.made();
     dialog.ClientFieldQuery = QyClientFieldName;
     dialog.RegionLookupQuery = QyClientRegion;
     dialog.OpenedForAdd = add;

@@ -10,6 +10,7 @@
 // "STATUS = '有效提醒'", the chosen StartNode and StartPending set.
 
 #include "core/Descriptors.h"
+#include "core/OwnedPicker.h"
 #include "shell/forms/BaseForms.h"
 
 #include <QDate>
@@ -83,8 +84,8 @@ private:
     qz::TCheckDataArrayPtr m_checks;
     qz::TInsertDataArrayPtr m_inserts;
     qz::TEditDataArrayPtr m_edits;
-    QPointer<TSelectEmployeeForm> m_employeePicker;
-    QPointer<TSelectClientRegionForm> m_regionPicker;
+    qz::OwnedPicker<TSelectEmployeeForm> m_employeePicker;
+    qz::OwnedPicker<TSelectClientRegionForm> m_regionPicker;
 };
 
 namespace care {

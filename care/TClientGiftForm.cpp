@@ -99,24 +99,16 @@ TClientGiftForm::TClientGiftForm(QWidget *owner) : TQZManagerForm(owner)
                                   }});
 }
 
-TClientGiftForm::~TClientGiftForm()
-{
-    delete m_employeePicker.data();
-    delete m_regionPicker.data();
-}
+TClientGiftForm::~TClientGiftForm() = default;
 
 TSelectEmployeeForm *TClientGiftForm::employeePicker()
 {
-    if (!m_employeePicker)
-        m_employeePicker = new TSelectEmployeeForm;
-    return m_employeePicker;
+    return m_employeePicker.get();
 }
 
 TSelectClientRegionForm *TClientGiftForm::regionPicker()
 {
-    if (!m_regionPicker)
-        m_regionPicker = new TSelectClientRegionForm;
-    return m_regionPicker;
+    return m_regionPicker.get();
 }
 
 void TClientGiftForm::buildColumns()
@@ -211,7 +203,7 @@ void TClientGiftForm::openDialog()
     dialog.AutoGiftId = AutoGiftId;
     dialog.ClientFieldQuery = QyClientFieldName;
     dialog.RegionLookupQuery = QyClientRegion;
-    dialog.RegionPicker = m_regionPicker;
+    dialog.RegionPicker = m_regionPicker.made();
     if (Query->isActive() && !Query->isEmpty()) {
         dialog.LabelClientId->setText(Query->fieldByName(QStringLiteral("CLIENT_ID"))->text());
         dialog.LabelClientName->setText(Query->fieldByName(QStringLiteral("CLIENT_NAME"))->text());

@@ -7,6 +7,7 @@
 // templates; the links open the member card and the member's reminders.
 // The list always matches the selected region, also after a new find.
 
+#include "core/OwnedPicker.h"
 #include "records/TQZManagerForm.h"
 #include "shell/pickers/TSelectClientRegionForm.h"
 #include "shell/pickers/TSelectEmployeeForm.h"
@@ -49,6 +50,6 @@ private:
     qz::TPrintFieldsArray m_printFields;
     qz::TInsertDataArrayPtr m_inserts;
     qz::TEditDataArrayPtr m_edits;
-    QPointer<TSelectEmployeeForm> m_employeePicker;
-    QPointer<TSelectClientRegionForm> m_regionPicker;
+    qz::OwnedPicker<TSelectEmployeeForm> m_employeePicker;
+    qz::OwnedPicker<TSelectClientRegionForm> m_regionPicker;
 };

@@ -444,14 +444,12 @@ void TClientForm::DBGrid1ApplyCellAttr(platform::Field *field, platform::DataGri
 
 void TClientForm::ensureRegionPicker()
 {
-    if (!RegionPicker)
-        RegionPicker = new TSelectClientRegionForm(this);
+    RegionPicker.get(this);
 }
 
 void TClientForm::ensureEmployeePicker()
 {
-    if (!EmployeePicker)
-        EmployeePicker = new TSelectEmployeeForm(this);
+    EmployeePicker.get(this);
 }
 
 void TClientForm::openEditDialog(bool forAdd, bool forEdit)

@@ -8,6 +8,7 @@
 // choose the birthday column.
 
 #include "core/Descriptors.h"
+#include "core/OwnedPicker.h"
 #include "members/ClientLayout.h"
 #include "members/MemberOpeners.h"
 #include "platform/ui/DataGrid.h"
@@ -66,8 +67,8 @@ public:
     qz::TCheckDataArrayPtr MemberChecks;
     bool SuppressTreeReload = false;
     QString BirthdayField;
-    QPointer<TSelectClientRegionForm> RegionPicker;
-    QPointer<TSelectEmployeeForm> EmployeePicker;
+    qz::OwnedPicker<TSelectClientRegionForm> RegionPicker;
+    qz::OwnedPicker<TSelectEmployeeForm> EmployeePicker;
     // The region rights: without their add right the region commands are not offered.
     TUserRights RegionRights;
     // A window in the member list's likeness may go without the layout

@@ -293,11 +293,8 @@ void TEditClientForm::ChooseRegion()
     if (!editing())
         return;
     TSelectClientRegionForm *picker = RegionPicker.data();
-    if (!picker) {
-        if (!m_ownRegionPicker)
-            m_ownRegionPicker = new TSelectClientRegionForm(this);
-        picker = m_ownRegionPicker;
-    }
+    if (!picker)
+        picker = m_ownRegionPicker.get(this);
     picker->LoadRegionTree();
     qz::ForceFocusWindow(picker);
     if (platform::DialogPresenter::current().execDialog(picker) != QDialog::Accepted)
@@ -333,11 +330,8 @@ void TEditClientForm::ChooseEmployee()
     if (!editing())
         return;
     TSelectEmployeeForm *picker = EmployeePicker.data();
-    if (!picker) {
-        if (!m_ownEmployeePicker)
-            m_ownEmployeePicker = new TSelectEmployeeForm(this);
-        picker = m_ownEmployeePicker;
-    }
+    if (!picker)
+        picker = m_ownEmployeePicker.get(this);
     picker->NodeOnly = false;
     qz::ForceFocusWindow(picker);
     if (platform::DialogPresenter::current().execDialog(picker) != QDialog::Accepted)

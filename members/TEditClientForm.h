@@ -17,6 +17,7 @@
 //   platform::DialogPresenter::current().execDialog(&dialog);
 
 #include "core/Descriptors.h"
+#include "core/OwnedPicker.h"
 #include "records/RecordLayout.h"
 #include "shell/forms/BaseForms.h"
 
@@ -108,6 +109,6 @@ private:
 
     std::unique_ptr<Ui::TEditClientForm> m_ui;
     records::RecordLayout m_layout;
-    QPointer<TSelectEmployeeForm> m_ownEmployeePicker;
-    QPointer<TSelectClientRegionForm> m_ownRegionPicker;
+    qz::OwnedPicker<TSelectEmployeeForm> m_ownEmployeePicker;
+    qz::OwnedPicker<TSelectClientRegionForm> m_ownRegionPicker;
 };

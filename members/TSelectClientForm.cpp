@@ -141,7 +141,7 @@ TSelectClientForm::TSelectClientForm(QWidget *owner)
     Create();
 }
 
-TSelectClientForm::~TSelectClientForm() { delete m_employeePicker; }
+TSelectClientForm::~TSelectClientForm() = default;
 
 void TSelectClientForm::FormCreate()
 {
@@ -349,8 +349,7 @@ void TSelectClientForm::openEditDialog(bool add)
         qz::ShowWarningMessage(QStringLiteral("没有会员资料"));
         return;
     }
-    if (!m_employeePicker)
-        m_employeePicker = new TSelectEmployeeForm;
+    m_employeePicker.get();
     TEditClientForm dialog(this);
     dialog.EditDataSet = Query;
     dialog.Rights = Rights;
@@ -360,7 +359,7 @@ void TSelectClientForm::openEditDialog(bool add)
     dialog.OpenedForEdit = !add;
     dialog.CheckData = m_checks;
     dialog.RegionPicker = RegionPicker;
-    dialog.EmployeePicker = m_employeePicker;
+    dialog.EmployeePicker = m_employeePicker.made();
     platform::DialogPresenter::current().execDialog(&dialog);
 }
 

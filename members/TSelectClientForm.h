@@ -14,6 +14,7 @@
 //   if (platform::DialogPresenter::current().execDialog(&picker) == QDialog::Accepted)
 //       id = picker.Query->fieldByName("CLIENT_RECORD_ID")->text();
 
+#include "core/OwnedPicker.h"
 #include "shell/forms/BaseForms.h"
 #include "shell/pickers/TSelectEmployeeForm.h"
 
@@ -57,7 +58,7 @@ public:
     const QString &HeaderText() const { return m_header; }
     const QString &SortText() const { return m_sort; }
     const qz::TFieldsDataArrayPtr &Columns() const { return m_fields; }
-    TSelectEmployeeForm *EmployeePicker() const { return m_employeePicker; }
+    TSelectEmployeeForm *EmployeePicker() const { return m_employeePicker.made(); }
 
     void FormCreate() override;
     void FormShow() override;
@@ -91,5 +92,5 @@ private:
     QString m_sort;
     bool m_autoNumbering = false;
     bool m_lookupAdded = false;
-    QPointer<TSelectEmployeeForm> m_employeePicker;
+    qz::OwnedPicker<TSelectEmployeeForm> m_employeePicker;
 };

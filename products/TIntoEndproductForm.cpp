@@ -77,13 +77,14 @@ TIntoItemForm::TIntoItemForm(const products::StockInKind &kind, QWidget *owner)
         if (fieldName == m_kind.nameColumn) {
             createPickers();
             // The item picker of the kind: product names or accessory names.
+            TSelectItemEditForm *items = itemPicker();
             if (m_kind.product)
-                shell::PickEndproductName(m_itemPicker, m_itemPicker->Query, value, id);
+                shell::PickEndproductName(items, items->Query, value, id);
             else
-                shell::PickAdjunctName(m_itemPicker, m_itemPicker->Query, value, id);
+                shell::PickAdjunctName(items, items->Query, value, id);
         } else if (fieldName == QLatin1String("INTO_EMPLOYEE_NAME")) {
             createPickers();
-            shell::PickEmployeeName(m_employeePicker, value, id);
+            shell::PickEmployeeName(employeePicker(), value, id);
         }
     };
 
@@ -116,12 +117,7 @@ TIntoItemForm::TIntoItemForm(const products::StockInKind &kind, QWidget *owner)
     connect(SpeedButton3, &QPushButton::clicked, this, [this] { qz::guarded(this, [this] { SpeedButton3Click(); }); });
 }
 
-TIntoItemForm::~TIntoItemForm()
-{
-    delete m_employeePicker;
-    delete m_typePicker;
-    delete m_itemPicker;
-}
+TIntoItemForm::~TIntoItemForm() = default;
 
 void TIntoItemForm::FormCreate()
 {
@@ -167,12 +163,9 @@ void TIntoItemForm::FormShow()
 void TIntoItemForm::FormClose(bool &freeOnClose)
 {
     TQZDForm::FormClose(freeOnClose);
-    delete m_employeePicker;
-    delete m_typePicker;
-    delete m_itemPicker;
-    m_employeePicker = nullptr;
-    m_typePicker = nullptr;
-    m_itemPicker = nullptr;
+    m_employeePicker.reset();
+    m_typePicker.reset();
+    m_itemPicker.reset();
 }
 
 bool TIntoItemForm::event(QEvent *e)
@@ -249,14 +242,17 @@ void TIntoItemForm::button_findClick()
 
 void TIntoItemForm::createPickers()
 {
-    if (!m_employeePicker)
-        m_employeePicker = new TSelectEmployeeForm;
-    if (!m_typePicker)
-        m_typePicker = m_kind.product ? static_cast<TSelectTypeForm *>(new TSelectEndproductTypeForm)
-                                      : new TSelectAdjunctTypeForm;
-    if (!m_itemPicker)
-        m_itemPicker = m_kind.product ? static_cast<TSelectItemEditForm *>(new TSelectEndproductEditForm)
-                                      : new TSelectAdjunctEditForm;
+    m_employeePicker.get();
+    m_typePicker.getFrom([this]() -> TSelectTypeForm * {
+        if (m_kind.product)
+            return new TSelectEndproductTypeForm;
+        return new TSelectAdjunctTypeForm;
+    });
+    m_itemPicker.getFrom([this]() -> TSelectItemEditForm * {
+        if (m_kind.product)
+            return new TSelectEndproductEditForm;
+        return new TSelectAdjunctEditForm;
+    });
 }
 
 void TIntoItemForm::openEditDialog(bool add)
@@ -267,9 +263,9 @@ void TIntoItemForm::openEditDialog(bool add)
         dialog = std::make_unique<TEditIntoEndproductNameForm>(this);
     else
         dialog = std::make_unique<TEditIntoAdjunctNameForm>(this);
-    dialog->EmployeePicker = m_employeePicker;
-    dialog->TypePicker = m_typePicker;
-    dialog->ItemPicker = m_itemPicker;
+    dialog->EmployeePicker = m_employeePicker.made();
+    dialog->TypePicker = m_typePicker.made();
+    dialog->ItemPicker = m_itemPicker.made();
     dialog->TypeLookup = QyType;
     dialog->Rights = Rights;
     dialog->EditDataSet = Query;

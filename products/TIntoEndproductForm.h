@@ -4,6 +4,7 @@
 // are added and edited in the edit dialog, verified here (which moves the
 // item's stock), printed, and the item card of a line is opened.
 
+#include "core/OwnedPicker.h"
 #include "products/StockIn.h"
 #include "shell/forms/BaseForms.h"
 
@@ -44,9 +45,9 @@ public:
     QString findCondition() const { return m_findCondition; }
     QString orderBy() const { return m_orderBy; }
     QString typeId() const { return m_typeId; }
-    TSelectEmployeeForm *employeePicker() const { return m_employeePicker; }
-    TSelectTypeForm *typePicker() const { return m_typePicker; }
-    TSelectItemEditForm *itemPicker() const { return m_itemPicker; }
+    TSelectEmployeeForm *employeePicker() const { return m_employeePicker.made(); }
+    TSelectTypeForm *typePicker() const { return m_typePicker.made(); }
+    TSelectItemEditForm *itemPicker() const { return m_itemPicker.made(); }
 
     void FormCreate() override;
     void FormShow() override;
@@ -75,9 +76,9 @@ private:
     const products::StockInKind &m_kind;
     std::unique_ptr<Ui::TIntoEndproductForm> m_ui;
     qz::TFieldsDataArrayPtr m_fields;
-    TSelectEmployeeForm *m_employeePicker = nullptr;
-    TSelectTypeForm *m_typePicker = nullptr;
-    TSelectItemEditForm *m_itemPicker = nullptr;
+    qz::OwnedPicker<TSelectEmployeeForm> m_employeePicker;
+    qz::OwnedPicker<TSelectTypeForm> m_typePicker;
+    qz::OwnedPicker<TSelectItemEditForm> m_itemPicker;
     QString m_typeId = QStringLiteral("G001");
     QString m_typeName;
     QString m_loadedTypeId;

@@ -93,9 +93,7 @@ TIntoItemSumForm::TIntoItemSumForm(const products::StockInKind &kind, QWidget *o
     FindFormDialog->PopupWindow = [this](QString &value, QString &id, QString &fieldName) {
         if (fieldName != QLatin1String("INTO_EMPLOYEE_NAME"))
             return;
-        if (!m_employeePicker)
-            m_employeePicker = new TSelectEmployeeForm(this);
-        shell::PickEmployeeName(m_employeePicker, value, id);
+        shell::PickEmployeeName(m_employeePicker.get(this), value, id);
     };
     QZThread1 = new qz::TQZThread(this);
 
@@ -127,7 +125,7 @@ TIntoItemSumForm::TIntoItemSumForm(const products::StockInKind &kind, QWidget *o
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { qz::guarded(this, [this] { SpeedButton1Click(); }); });
 }
 
-TIntoItemSumForm::~TIntoItemSumForm() { delete m_employeePicker; }
+TIntoItemSumForm::~TIntoItemSumForm() = default;
 
 QString TIntoItemSumForm::rebuildMarker() const { return QStringLiteral("G") + m_kind.typeIdColumn; }
 

@@ -6,6 +6,7 @@
 // never written. From a row the lines behind it open; either grouping
 // prints or exports through the print selection window.
 
+#include "core/OwnedPicker.h"
 #include "products/StockIn.h"
 #include "shell/forms/BaseForms.h"
 
@@ -79,7 +80,7 @@ private:
     const products::StockInKind &m_kind;
     std::unique_ptr<Ui::TIntoEndproductSumForm> m_ui;
     qz::TFieldsDataArrayPtr m_fields;
-    TSelectEmployeeForm *m_employeePicker = nullptr;
+    qz::OwnedPicker<TSelectEmployeeForm> m_employeePicker;
     QTreeWidgetItem *m_node = nullptr;
     QString m_currentId = QStringLiteral("G001");
     QString m_currentName;

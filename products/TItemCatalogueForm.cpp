@@ -196,10 +196,8 @@ void TItemCatalogueForm::FormActivate() { qz::CurrentHelpContext = 17; }
 void TItemCatalogueForm::FormClose(bool &freeOnClose)
 {
     TQZDForm::FormClose(freeOnClose);
-    delete TypePicker;
-    TypePicker = nullptr;
-    delete EmployeePicker;
-    EmployeePicker = nullptr;
+    TypePicker.reset();
+    EmployeePicker.reset();
 }
 
 void TItemCatalogueForm::LoadList()
@@ -257,13 +255,11 @@ bool TItemCatalogueForm::hasItem() const { return Query->isActive() && !Query->i
 
 TSelectTypeForm *TItemCatalogueForm::typePicker()
 {
-    if (!TypePicker) {
+    return TypePicker.getFrom([this]() -> TSelectTypeForm * {
         if (Kind.isProduct())
-            TypePicker = new TSelectEndproductTypeForm(this);
-        else
-            TypePicker = new TSelectAdjunctTypeForm(this);
-    }
-    return TypePicker;
+            return new TSelectEndproductTypeForm(this);
+        return new TSelectAdjunctTypeForm(this);
+    });
 }
 
 void TItemCatalogueForm::openEditDialog(bool forAdd, bool forEdit)
@@ -452,8 +448,7 @@ void TItemCatalogueForm::SpeedButton1Click()
         return;
     }
     ButtonHold hold(SpeedButton1);
-    if (!EmployeePicker)
-        EmployeePicker = new TSelectEmployeeForm(this);
+    EmployeePicker.get(this);
     std::unique_ptr<TShowIntoItemForm> form;
     if (Kind.isProduct())
         form = std::make_unique<TShowIntoEndProductForm>(this);

@@ -8,6 +8,7 @@
 // are this window for one kind each.
 
 #include "core/Descriptors.h"
+#include "core/OwnedPicker.h"
 #include "products/ItemKind.h"
 #include "shell/forms/BaseForms.h"
 
@@ -52,8 +53,8 @@ public:
     QString TypeID = products::RootTypeId;
     QString TypeName;
     QString FindCondition;
-    TSelectTypeForm *TypePicker = nullptr;           // created on first need
-    TSelectEmployeeForm *EmployeePicker = nullptr;   // created on first need
+    qz::OwnedPicker<TSelectTypeForm> TypePicker;         // created on first need
+    qz::OwnedPicker<TSelectEmployeeForm> EmployeePicker; // created on first need
 
     void FormCreate() override;
     void FormShow() override;

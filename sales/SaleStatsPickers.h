@@ -3,6 +3,8 @@
 // windows offer (region, product, accessory, employee, phone), each created
 // on first use and kept with the window.
 
+#include "core/OwnedPicker.h"
+
 #include <QString>
 
 class QWidget;
@@ -33,10 +35,10 @@ public:
 
 private:
     QWidget *m_owner;
-    TSelectEmployeeForm *m_employees = nullptr;
-    TSelectEndproductEditForm *m_products = nullptr;
-    TSelectAdjunctEditForm *m_adjuncts = nullptr;
-    TSelectClientRegionForm *m_regions = nullptr;
+    qz::OwnedPicker<TSelectEmployeeForm> m_employees;
+    qz::OwnedPicker<TSelectEndproductEditForm> m_products;
+    qz::OwnedPicker<TSelectAdjunctEditForm> m_adjuncts;
+    qz::OwnedPicker<TSelectClientRegionForm> m_regions;
 };
 
 } // namespace sales

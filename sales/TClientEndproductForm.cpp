@@ -166,30 +166,21 @@ TClientEndproductForm::TClientEndproductForm(QWidget *owner) : TQZManagerForm(ow
 TClientEndproductForm::~TClientEndproductForm()
 {
     delete PaymentDialog;
-    delete m_employeePicker.data();
-    delete m_typePicker.data();
-    delete m_regionPicker.data();
 }
 
 TSelectEmployeeForm *TClientEndproductForm::employeePicker()
 {
-    if (!m_employeePicker)
-        m_employeePicker = new TSelectEmployeeForm;
-    return m_employeePicker;
+    return m_employeePicker.get();
 }
 
 TSelectEndproductTypeForm *TClientEndproductForm::typePicker()
 {
-    if (!m_typePicker)
-        m_typePicker = new TSelectEndproductTypeForm;
-    return m_typePicker;
+    return m_typePicker.get();
 }
 
 TSelectClientRegionForm *TClientEndproductForm::regionPicker()
 {
-    if (!m_regionPicker)
-        m_regionPicker = new TSelectClientRegionForm;
-    return m_regionPicker;
+    return m_regionPicker.get();
 }
 
 void TClientEndproductForm::buildColumns()
@@ -320,9 +311,9 @@ void TClientEndproductForm::openSaleDialog(bool add, const QStringList &member)
     typePicker();
     regionPicker();
     TShowClientEndproductNameEditForm dialog(this);
-    dialog.EmployeePicker = m_employeePicker;
-    dialog.EndproductTypePicker = m_typePicker;
-    dialog.RegionPicker = m_regionPicker;
+    dialog.EmployeePicker = m_employeePicker.made();
+    dialog.EndproductTypePicker = m_typePicker.made();
+    dialog.RegionPicker = m_regionPicker.made();
     dialog.ClientFieldQuery = QyClientFieldName;
     dialog.RegionLookupQuery = QyClientRegion;
     dialog.Rights = Rights;

@@ -8,6 +8,7 @@
 // documents, the member's reminders, the sale's payments and its
 // accessory lines. Cost price, cost and gain only with the money right.
 
+#include "core/OwnedPicker.h"
 #include "records/TQZManagerForm.h"
 #include "products/TSelectTypeForm.h"
 #include "shell/pickers/TSelectClientRegionForm.h"
@@ -63,7 +64,7 @@ private:
 
     qz::TFieldsDataArrayPtr m_fields;
     qz::TPrintFieldsArray m_printFields;
-    QPointer<TSelectEmployeeForm> m_employeePicker;
-    QPointer<TSelectEndproductTypeForm> m_typePicker;
-    QPointer<TSelectClientRegionForm> m_regionPicker;
+    qz::OwnedPicker<TSelectEmployeeForm> m_employeePicker;
+    qz::OwnedPicker<TSelectEndproductTypeForm> m_typePicker;
+    qz::OwnedPicker<TSelectClientRegionForm> m_regionPicker;
 };

@@ -51,7 +51,6 @@ TClientPayMomeyQueryForm::TClientPayMomeyQueryForm(QWidget *owner) : records::TQ
 TClientPayMomeyQueryForm::~TClientPayMomeyQueryForm()
 {
     delete ShowList;
-    delete EmployeePicker;
 }
 
 void TClientPayMomeyQueryForm::FormCreate()
@@ -200,8 +199,7 @@ void TClientPayMomeyQueryForm::SpeedButton4Click()
         return;
     if (Query->fieldByName(QStringLiteral("PAY_MONEY_DATE"))->text().isEmpty())
         return;
-    if (!EmployeePicker)
-        EmployeePicker = new TSelectEmployeeForm(this);
+    EmployeePicker.get(this);
     if (!ShowList)
         ShowList = new TShowClientPayMoneyForm;
     ShowList->EmployeePicker = EmployeePicker;

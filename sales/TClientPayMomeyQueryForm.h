@@ -4,6 +4,7 @@
 // the banded reports (date and collector in two page columns); the
 // drill-down to the payments behind the current row.
 
+#include "core/OwnedPicker.h"
 #include "records/TQZStatsForm.h"
 
 class TSelectEmployeeForm;
@@ -18,7 +19,7 @@ public:
     TQZQuery *QySumClient = nullptr;
     TQZQuery *QySumEmployee = nullptr;
     TShowClientPayMoneyForm *ShowList = nullptr; // created on first use, kept
-    TSelectEmployeeForm *EmployeePicker = nullptr;
+    qz::OwnedPicker<TSelectEmployeeForm> EmployeePicker;
     qz::TFieldsDataArrayPtr FindFields;
 
     void FormCreate() override;

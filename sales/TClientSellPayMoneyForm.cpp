@@ -112,13 +112,11 @@ TClientSellPayMoneyForm::TClientSellPayMoneyForm(QWidget *owner) : TQZManagerFor
                                   }});
 }
 
-TClientSellPayMoneyForm::~TClientSellPayMoneyForm() { delete m_employeePicker.data(); }
+TClientSellPayMoneyForm::~TClientSellPayMoneyForm() = default;
 
 TSelectEmployeeForm *TClientSellPayMoneyForm::employeePicker()
 {
-    if (!m_employeePicker)
-        m_employeePicker = new TSelectEmployeeForm;
-    return m_employeePicker;
+    return m_employeePicker.get();
 }
 
 void TClientSellPayMoneyForm::buildColumns()

@@ -6,6 +6,7 @@
 // list and printed through the report templates; the links open the member
 // card, the sale card, the sale's documents and the member's reminders.
 
+#include "core/OwnedPicker.h"
 #include "records/TQZManagerForm.h"
 #include "shell/pickers/TSelectEmployeeForm.h"
 
@@ -41,5 +42,5 @@ private:
 
     qz::TFieldsDataArrayPtr m_fields;
     qz::TPrintFieldsArray m_printFields;
-    QPointer<TSelectEmployeeForm> m_employeePicker;
+    qz::OwnedPicker<TSelectEmployeeForm> m_employeePicker;
 };

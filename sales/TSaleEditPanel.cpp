@@ -99,8 +99,6 @@ TSaleEditPanel::TSaleEditPanel(QWidget *parent) : QWidget(parent), m_ui(std::mak
 TSaleEditPanel::~TSaleEditPanel()
 {
     delete m_paymentDialog;
-    if (m_ownsTypePicker)
-        delete EndproductTypePicker;
 }
 
 QString TSaleEditPanel::member(const char *column) const { return MemberText ? MemberText(column) : QString(); }
@@ -324,10 +322,8 @@ void TSaleEditPanel::QZDBComboEdit9ButtonClick()
         QZDBComboEdit4ButtonClick();
         return;
     }
-    if (!EndproductTypePicker) {
-        EndproductTypePicker = new TSelectEndproductTypeForm;
-        m_ownsTypePicker = true;
-    }
+    if (!EndproductTypePicker)
+        EndproductTypePicker = m_ownTypePicker.get();
     if (platform::DialogPresenter::current().execDialog(EndproductTypePicker) != QDialog::Accepted)
         return;
     m_sale->fieldByName(QStringLiteral("ENDPRODUCT_TYPE_ID"))->setText(EndproductTypePicker->TypeID);

@@ -19,6 +19,7 @@
 // stored copies of documents whose sale is gone are removed after the commit.
 
 #include "core/Descriptors.h"
+#include "core/OwnedPicker.h"
 #include "sales/SaleRecord.h"
 #include "shell/forms/TQZChild.h"
 
@@ -127,6 +128,6 @@ private:
     std::unique_ptr<Ui::TSaleEditPanel> m_ui;
     std::unique_ptr<sales::SaleMoneyRules> m_rules;
     TQZQuery *m_sale = nullptr;
-    bool m_ownsTypePicker = false;
+    qz::OwnedPicker<TSelectEndproductTypeForm> m_ownTypePicker; // when none was handed in
     TSelectClientSellMneyEditForm *m_paymentDialog = nullptr;
 };

@@ -152,16 +152,12 @@ bool TSelectEndproductAdjunctForm::editing() const { return Query->isActive() &&
 
 TSelectAdjunctEditForm *TSelectEndproductAdjunctForm::AdjunctPicker()
 {
-    if (!m_adjunctPicker)
-        m_adjunctPicker = new TSelectAdjunctEditForm(this);
-    return m_adjunctPicker;
+    return m_adjunctPicker.get(this);
 }
 
 TSelectAdjunctTypeForm *TSelectEndproductAdjunctForm::TypePicker()
 {
-    if (!m_typePicker)
-        m_typePicker = new TSelectAdjunctTypeForm(this);
-    return m_typePicker;
+    return m_typePicker.get(this);
 }
 
 void TSelectEndproductAdjunctForm::pickAdjunct()

@@ -5,6 +5,7 @@
 // master of Query (and, where it prints, MasterPrintLink and SaleDataSet),
 // calls OpenSaleAdjuncts and shows the window modally.
 
+#include "core/OwnedPicker.h"
 #include "sales/AdjunctLines.h"
 #include "shell/forms/BaseForms.h"
 
@@ -67,6 +68,6 @@ private:
     std::unique_ptr<Ui::TSelectEndproductAdjunctForm> m_ui;
     qz::TFieldsDataArrayPtr m_fields;
     sales::AdjunctMoneyRules m_rules;
-    TSelectAdjunctEditForm *m_adjunctPicker = nullptr;
-    TSelectAdjunctTypeForm *m_typePicker = nullptr;
+    qz::OwnedPicker<TSelectAdjunctEditForm> m_adjunctPicker;
+    qz::OwnedPicker<TSelectAdjunctTypeForm> m_typePicker;
 };

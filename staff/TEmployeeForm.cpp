@@ -376,14 +376,13 @@ void TEmployeeForm::button_checkClick()
         qz::ShowWarningMessage(QStringLiteral("没有员工记录"));
         return;
     }
-    if (!DeptPicker)
-        DeptPicker = new TSelectDeptForm(this);
-    DeptPicker->RootID = staff::kCompanyRootId;
-    DeptPicker->RootName = QZTreeView->RootName;
-    if (platform::DialogPresenter::current().execDialog(DeptPicker) != QDialog::Accepted)
+    TSelectDeptForm *picker = DeptPicker.get(this);
+    picker->RootID = staff::kCompanyRootId;
+    picker->RootName = QZTreeView->RootName;
+    if (platform::DialogPresenter::current().execDialog(picker) != QDialog::Accepted)
         return;
     // The move is the program's own change: no edit stamps, no save checks.
-    MoveCurrentRecord(QStringLiteral("COMPANY_ID"), DeptPicker->DeptID);
+    MoveCurrentRecord(QStringLiteral("COMPANY_ID"), picker->DeptID);
 }
 
 // ---- Documents and pictures -----------------------------------------------------------

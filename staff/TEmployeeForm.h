@@ -8,6 +8,7 @@
 // administrator redesign the layout.
 
 #include "core/Descriptors.h"
+#include "core/OwnedPicker.h"
 #include "records/LayoutRow.h"
 #include "records/TQZDesignableListForm.h"
 
@@ -53,7 +54,7 @@ public:
     QString SortClause;
     QStringList SortColumns; // beside SortCaptions
     qz::TCheckDataArrayPtr EmployeeChecks;
-    QPointer<TSelectDeptForm> DeptPicker;
+    qz::OwnedPicker<TSelectDeptForm> DeptPicker;
 
     // ---- Handlers -------------------------------------------------------------------
     void FormCreate() override;

@@ -302,8 +302,7 @@ std::unique_ptr<TSetClientDemandFieldForm> TQZRequestManagerForm::NewDesigner()
 
 void TQZRequestManagerForm::openEditDialog(bool forAdd)
 {
-    if (!RegionPicker)
-        RegionPicker = new TSelectClientRegionForm(this);
+    RegionPicker.get(this);
     std::unique_ptr<TEditClientDemandForm> dialog = NewEditDialog();
     dialog->DemandDataSet = Query;
     dialog->Rights = Rights;

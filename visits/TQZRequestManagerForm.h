@@ -13,6 +13,7 @@
 // names come from its visits::RequestKind.
 
 #include "core/Descriptors.h"
+#include "core/OwnedPicker.h"
 #include "records/TQZManagerForm.h"
 #include "visits/RequestKind.h"
 
@@ -52,7 +53,7 @@ public:
     qz::TCheckDataArrayPtr CheckData;
     QStringList SortCaptions, SortColumns;
     bool AutoNumber = false;
-    QPointer<TSelectClientRegionForm> RegionPicker;
+    qz::OwnedPicker<TSelectClientRegionForm> RegionPicker;
     QPointer<TSelectEmployeeForm> EmployeePicker;
 
     // ---- Handlers -----------------------------------------------------------------------------

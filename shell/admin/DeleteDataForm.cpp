@@ -224,14 +224,14 @@ void TDeleteDataForm::Button_okClick()
         if (!qz::ConfirmMessage(QStringLiteral("删除全部") + qz::DemandProgramName))
             return;
         break;
-    case 2:
-        if (!m_yearForm)
-            m_yearForm = new TYearForm(this);
-        m_yearForm->raise();
-        if (platform::DialogPresenter::current().execDialog(m_yearForm) != QDialog::Accepted)
+    case 2: {
+        TYearForm *years = m_yearForm.get(this);
+        years->raise();
+        if (platform::DialogPresenter::current().execDialog(years) != QDialog::Accepted)
             return;
-        year = m_yearForm->year().toInt();
+        year = years->year().toInt();
         break;
+    }
     default:
         if (!qz::ConfirmMessage(QStringLiteral("是否删除全部资料")))
             return;

@@ -9,6 +9,7 @@
 // it tells the main window when it shows and closes, so that the main
 // window opens no other window meanwhile.
 
+#include "core/OwnedPicker.h"
 #include "core/QZThread.h"
 #include "shell/admin/QZPackTable.h"
 
@@ -39,7 +40,7 @@ public:
     QPushButton *okButton() const;
     QPushButton *closeButton() const;
     // The year window, once it was needed (nullptr before).
-    TYearForm *yearForm() const { return m_yearForm; }
+    TYearForm *yearForm() const { return m_yearForm.made(); }
     qz::TQZThread &waitWindow() { return m_wait; }
 
     void Button_okClick();
@@ -67,7 +68,7 @@ private:
     std::unique_ptr<Ui::TDeleteDataForm> ui;
     qz::TQZThread m_wait;
     TQZPackTable m_pack;
-    TYearForm *m_yearForm = nullptr;
+    qz::OwnedPicker<TYearForm> m_yearForm;
 };
 
 namespace shell {

@@ -4,6 +4,7 @@
 #include "core/FindDialogs.h"
 #include "core/InputMethods.h"
 #include "core/OpenDirDialog.h"
+#include "core/OwnedPicker.h"
 #include "core/QZComboEdit.h"
 #include "core/QZEdits.h"
 #include "core/RegistryValues.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -41,6 +43,8 @@ private slots:
     void registryValues();
     void registryKeyThatCannotOpen();
     void backupFolder();
+    void ownedPickerMadeOnceAndDeletedWithOwner();
+    void ownedPickerGoneWithItsParent();
 
 private:
     std::unique_ptr<QTemporaryDir> m_config;
@@ -371,6 +375,54 @@ void TestPickers::backupFolder()
     QCOMPARE(GetBackupFolder("QZCardData", false), QString());
     QCOMPARE(presenter.texts(), QStringList{"必须选择数据备份保存位置"});
     QCOMPARE(chooserRuns, 3);
+}
+
+namespace {
+struct KindOfDialog : QDialog {
+    using QDialog::QDialog;
+};
+} // namespace
+
+void TestPickers::ownedPickerMadeOnceAndDeletedWithOwner()
+{
+    QWidget window;
+    QPointer<QDialog> first;
+    {
+        OwnedPicker<QDialog> picker;
+        QVERIFY(!picker.made());
+        first = picker.get(&window);
+        QVERIFY(first);
+        QCOMPARE(first->parentWidget(), &window);
+        QCOMPARE(picker.get(&window), first.data()); // kept between uses
+        QCOMPARE(picker.made(), first.data());
+
+        picker.reset();
+        QVERIFY(!first);
+        QVERIFY(!picker.made());
+        int made = 0;
+        QDialog *kind = picker.getFrom([&]() -> QDialog * {
+            ++made;
+            return new KindOfDialog;
+        });
+        QVERIFY(dynamic_cast<KindOfDialog *>(kind));
+        QCOMPARE(picker.getFrom([&]() -> QDialog * { return ++made, new QDialog; }), kind);
+        QCOMPARE(made, 1);
+        first = kind;
+    }
+    QVERIFY(!first); // deleted with its owner
+}
+
+void TestPickers::ownedPickerGoneWithItsParent()
+{
+    OwnedPicker<QDialog> picker;
+    auto *window = new QWidget;
+    QDialog *made = picker.get(window);
+    QVERIFY(made);
+    delete window; // the parent takes the picker with it
+    QVERIFY(!picker.made());
+    QDialog *again = picker.get();
+    QVERIFY(again); // a new one on the next use
+    QVERIFY(!again->parentWidget());
 }
 
 QTEST_MAIN(TestPickers)
