@@ -1,5 +1,6 @@
 #include "care/TEditRoomAwakeForm.h"
 
+#include "records/MemberOpeners.h"
 #include "ui_TEditRoomAwakeForm.h"
 
 #include "core/Color.h"
@@ -10,7 +11,6 @@
 #include "core/TQZDataSource.h"
 #include "core/TQZQuery.h"
 #include "members/TSelectClientForm.h"
-#include "members/TShowClientForm.h"
 #include "platform/data/Field.h"
 #include "platform/ui/DialogPresenter.h"
 #include "reports/TSelectPrintTableForm.h"
@@ -210,10 +210,8 @@ void TEditRoomAwakeForm::ButtonClientClick()
     if (ClientFieldQuery && !ClientFieldQuery->isActive())
         ClientFieldQuery->open();
     if (!editing) {
-        TShowClientForm card(this);
-        card.ClientRecordID = AwakeQuery->fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->text();
-        card.ClientFieldQuery = ClientFieldQuery;
-        platform::DialogPresenter::current().execDialog(&card);
+        records::ShowMemberCard(this, AwakeQuery->fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->text(),
+                                ClientFieldQuery);
         return;
     }
     TSelectClientForm picker(this);

@@ -1,5 +1,6 @@
 #include "care/TSelectClientGiftShowEditForm.h"
 
+#include "records/MemberOpeners.h"
 #include "ui_TSelectClientGiftShowEditForm.h"
 
 #include "care/CardGifts.h"
@@ -11,7 +12,6 @@
 #include "core/TQZQuery.h"
 #include "shell/pickers/TSelectEmployeeForm.h"
 #include "members/TSelectClientForm.h"
-#include "members/TShowClientForm.h"
 #include "platform/data/Errors.h"
 #include "platform/data/Field.h"
 #include "platform/ui/DialogPresenter.h"
@@ -208,10 +208,7 @@ void TSelectClientGiftShowEditForm::Button_ClientClick()
             qz::ShowWarningMessage(QStringLiteral("没有会员礼品赠送记录"));
             return;
         }
-        TShowClientForm card(this);
-        card.ClientRecordID = rowText("CLIENT_RECORD_ID");
-        card.ClientFieldQuery = ClientFieldQuery;
-        platform::DialogPresenter::current().execDialog(&card);
+        records::ShowMemberCard(this, rowText("CLIENT_RECORD_ID"), ClientFieldQuery);
         return;
     }
     TSelectClientForm picker(this);
