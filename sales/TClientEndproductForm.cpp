@@ -133,8 +133,9 @@ TClientEndproductForm::TClientEndproductForm(QWidget *owner) : TQZManagerForm(ow
                                   [this](const TUserRights &) {
                                       if (!QyClientFieldName->isActive())
                                           QyClientFieldName->OpenData();
-                                      records::ShowMemberCard(this, Query->fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->text(),
-                                                              QyClientFieldName);
+                                      records::ShowMemberCard(
+                                          this, Query->fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->text(),
+                                          QyClientFieldName);
                                   }});
     SpeedButton4 = AddLinkButton({QStringLiteral("相关电子文档资料"), sales::kNoSaleForDocuments, {},
                                   [this](const TUserRights &) {
