@@ -11,7 +11,6 @@
 #include "core/TQZDataSource.h"
 #include "core/TQZQuery.h"
 #include "shell/pickers/TSelectEmployeeForm.h"
-#include "members/TSelectClientForm.h"
 #include "platform/data/Errors.h"
 #include "platform/data/Field.h"
 #include "platform/ui/DialogPresenter.h"
@@ -211,19 +210,15 @@ void TSelectClientGiftShowEditForm::Button_ClientClick()
         records::ShowMemberCard(this, rowText("CLIENT_RECORD_ID"), ClientFieldQuery);
         return;
     }
-    TSelectClientForm picker(this);
-    picker.ClientFieldQuery = ClientFieldQuery;
-    picker.RegionLookupQuery = RegionLookupQuery;
-    picker.RegionPicker = RegionPicker;
-    if (platform::DialogPresenter::current().execDialog(&picker) != QDialog::Accepted)
+    records::MemberValues member;
+    const auto &pick = records::memberOpeners().pick;
+    if (!pick || !pick(this, ClientFieldQuery, RegionLookupQuery, RegionPicker, member))
         return;
-    if (!picker.Query->isActive() || picker.Query->isEmpty())
-        return;
-    for (const QString &c : memberColumns()) {
-        platform::Field *from = picker.Query->findField(c);
-        platform::Field *to = GiftQuery->findField(c);
-        if (from && to && to->kind() == platform::FieldKind::Data)
-            to->setText(from->text());
+    // The picked member's values come in the order of memberColumns().
+    for (int i = 0; i < memberColumns().size() && i < member.size(); ++i) {
+        platform::Field *to = GiftQuery->findField(memberColumns()[i]);
+        if (to && to->kind() == platform::FieldKind::Data)
+            to->setText(member[i]);
     }
     refreshRow();
 }
