@@ -12,19 +12,17 @@
 #include "complaints/TSelectClientTruckForm.h"
 #include "core/Globals.h"
 #include "core/TQZQuery.h"
-#include "members/MemberOpeners.h"
 #include "members/TClientForm.h"
 #include "members/TClientRegionForm.h"
 #include "members/TSelectClientForm.h"
 #include "members/TSetPosClientForm.h"
 #include "members/TShowClientForm.h"
 #include "platform/data/Field.h"
-#include "sales/SaleOpeners.h"
+#include "records/MemberOpeners.h"
 #include "sales/TClientEndproductForm.h"
 #include "sales/TClientSellPayMoneyForm.h"
 #include "sales/TSelectClientEndproductNameEditForm.h"
 #include "shell/pickers/TSelectClientRegionForm.h"
-#include "records/StatsSupport.h"
 #include "platform/ui/DialogPresenter.h"
 #include "products/TIntoEndproductForm.h"
 #include "products/TIntoEndproductSumForm.h"
@@ -291,89 +289,18 @@ QList<MainCommand> buildCommands()
     return list;
 }
 
-// The member list's windows of its current member.
-members::MemberOpeners memberOpeners()
+// The member's windows, one registry for every window that opens them.
+records::MemberOpeners memberOpeners()
 {
-    members::MemberOpeners o;
-    o.payments = [](const members::MemberWindowContext &c) {
-        TSelectClientMneyShowForm form(c.owner);
-        form.EmployeePicker = c.employeePicker;
-        form.ClientRecordID = c.clientQuery->fieldValue(QStringLiteral("CLIENT_RECORD_ID")).toString();
-        form.ClientName = c.clientQuery->fieldValue(QStringLiteral("CLIENT_NAME")).toString();
-        form.ClientID = c.clientQuery->fieldValue(QStringLiteral("CLIENT_ID")).toString();
-        form.Rights = c.rights;
-        form.ClientQuery = c.clientQuery;
-        platform::DialogPresenter::current().execDialog(&form);
-    };
-    o.reminders = [](const members::MemberWindowContext &c) {
-        TSelectClientAwakeForm form(c.owner);
-        form.EmployeePicker = c.employeePicker;
-        form.ClientRecordID = c.clientQuery->fieldValue(QStringLiteral("CLIENT_RECORD_ID")).toString();
-        form.ClientName = c.clientQuery->fieldValue(QStringLiteral("CLIENT_NAME")).toString();
-        form.ClientID = c.clientQuery->fieldValue(QStringLiteral("CLIENT_ID")).toString();
-        form.Rights = c.rights;
-        platform::DialogPresenter::current().execDialog(&form);
-    };
-    o.purchases = [](const members::MemberWindowContext &c) {
-        TSelectClientSellEndProductForm form(c.owner);
-        form.EmployeePicker = c.employeePicker;
-        form.ClientQuery = c.clientQuery;
-        form.Rights = c.rights;
-        form.LoadClientPurchases();
-        platform::DialogPresenter::current().execDialog(&form);
-    };
-    o.otherPurchase = [](const members::MemberWindowContext &c) {
-        sales::EnterSaleForMember(c.owner, c.clientQuery, c.employeePicker, nullptr, c.rights,
-                                  qz::ClientIdCaption + QStringLiteral("或") + qz::ClientNameCaption +
-                                      QStringLiteral("输入窗口"));
-    };
-    // A member's return visits and complaints: the full lists of one member.
-    const auto memberRecords = [](TQZRequestMemberShowForm &list, const members::MemberWindowContext &c) {
-        list.ClientRecordID = c.clientQuery->fieldValue(QStringLiteral("CLIENT_RECORD_ID")).toString();
-        list.ClientRegionID = c.clientQuery->fieldValue(QStringLiteral("CLIENT_REGION_ID")).toString();
-        list.ClientID = c.clientQuery->fieldValue(QStringLiteral("CLIENT_ID")).toString();
-        list.ClientName = c.clientQuery->fieldValue(QStringLiteral("CLIENT_NAME")).toString();
-        list.ClientPrintFields = c.clientPrintFields;
-        list.CallerButton = c.callerButton;
-        list.Rights = c.rights;
-        list.ClientQuery = c.clientQuery;
-        list.RegionLookupQuery = c.regionQuery;
-        // The member list or its birthday twin: the print binds the window that opened the list.
-        if (c.owner && !c.owner->objectName().isEmpty())
-            list.MasterDataSetLink = QStringLiteral("M,") + c.owner->objectName() + QStringLiteral(".Query");
-        platform::DialogPresenter::current().execDialog(&list);
-    };
-    o.visits = [memberRecords](const members::MemberWindowContext &c) {
-        TSelectClientDemandForm list(c.owner);
-        memberRecords(list, c);
-    };
-    o.complaints = [memberRecords](const members::MemberWindowContext &c) {
-        TSelectClientTruckForm list(c.owner);
-        memberRecords(list, c);
-    };
-    o.gifts = [](const members::MemberWindowContext &c) {
-        TShowCardGiftForm gifts(c.owner);
-        gifts.EmployeePicker = c.employeePicker;
-        gifts.ClientQuery = c.clientQuery;
-        gifts.Create();
-        gifts.raise();
-        platform::DialogPresenter::current().execDialog(&gifts);
-    };
-    return o;
-}
-
-// The member windows the sale windows open.
-sales::SaleOpeners CurrentSaleOpeners()
-{
-    sales::SaleOpeners o;
-    o.memberCard = [](QWidget *owner, const QString &recordId, platform::DataSet *fieldQuery) {
+    records::MemberOpeners o;
+    o.card = [](QWidget *owner, const QString &recordId, platform::DataSet *layout) {
         TShowClientForm card(owner);
         card.ClientRecordID = recordId;
-        card.ClientFieldQuery = fieldQuery;
+        card.ClientFieldQuery = layout;
         platform::DialogPresenter::current().execDialog(&card);
     };
-    o.pickMember = [](QWidget *owner, platform::DataSet *fieldQuery, platform::DataSet *regionQuery,
-                      TSelectClientRegionForm *regionPicker, sales::MemberValues &member) {
+    o.pick = [](QWidget *owner, platform::DataSet *fieldQuery, platform::DataSet *regionQuery,
+                TSelectClientRegionForm *regionPicker, records::MemberValues &member) {
         TSelectClientForm picker(owner);
         picker.ClientFieldQuery = fieldQuery;
         picker.RegionLookupQuery = regionQuery;
@@ -390,7 +317,7 @@ sales::SaleOpeners CurrentSaleOpeners()
         }
         return true;
     };
-    o.findMember = [](QWidget *owner, const QString &caption, sales::MemberValues &member) {
+    o.find = [](QWidget *owner, const QString &caption, records::MemberValues &member) {
         TSetPosClientForm finder(owner);
         finder.setWindowTitle(caption);
         if (platform::DialogPresenter::current().execDialog(&finder) != QDialog::Accepted)
@@ -400,15 +327,88 @@ sales::SaleOpeners CurrentSaleOpeners()
                              finder.ClientRegionID,     finder.ClientRegionName};
         return !finder.ClientRecordID.isEmpty();
     };
-    o.reminders = [](QWidget *owner, const QString &recordId, const QString &name, const QString &id,
-                     TSelectEmployeeForm *employeePicker, const TUserRights &rights) {
+    o.remindersOf = [](QWidget *owner, const QString &recordId, const QString &clientId, const QString &clientName,
+                       TSelectEmployeeForm *picker, const std::optional<TUserRights> &rights) {
+        std::unique_ptr<TSelectEmployeeForm> ownPicker;
+        if (!picker) {
+            ownPicker = std::make_unique<TSelectEmployeeForm>(owner);
+            picker = ownPicker.get();
+        }
         TSelectClientAwakeForm form(owner);
-        form.EmployeePicker = employeePicker;
+        form.EmployeePicker = picker;
         form.ClientRecordID = recordId;
-        form.ClientName = name;
-        form.ClientID = id;
-        form.Rights = rights;
+        form.ClientID = clientId;
+        form.ClientName = clientName;
+        if (rights)
+            form.Rights = *rights;
+        else
+            form.QZChild->LoadUserRights(QStringLiteral("会员服务管理"), QStringLiteral("事务提醒资料管理"), form.Rights,
+                                         qz::CurrentUserId);
         platform::DialogPresenter::current().execDialog(&form);
+    };
+    o.payments = [](const records::MemberWindowContext &c) {
+        TSelectClientMneyShowForm form(c.owner);
+        form.EmployeePicker = c.employeePicker;
+        form.ClientRecordID = c.clientQuery->fieldValue(QStringLiteral("CLIENT_RECORD_ID")).toString();
+        form.ClientName = c.clientQuery->fieldValue(QStringLiteral("CLIENT_NAME")).toString();
+        form.ClientID = c.clientQuery->fieldValue(QStringLiteral("CLIENT_ID")).toString();
+        form.Rights = c.rights;
+        form.ClientQuery = c.clientQuery;
+        platform::DialogPresenter::current().execDialog(&form);
+    };
+    o.reminders = [](const records::MemberWindowContext &c) {
+        TSelectClientAwakeForm form(c.owner);
+        form.EmployeePicker = c.employeePicker;
+        form.ClientRecordID = c.clientQuery->fieldValue(QStringLiteral("CLIENT_RECORD_ID")).toString();
+        form.ClientName = c.clientQuery->fieldValue(QStringLiteral("CLIENT_NAME")).toString();
+        form.ClientID = c.clientQuery->fieldValue(QStringLiteral("CLIENT_ID")).toString();
+        form.Rights = c.rights;
+        platform::DialogPresenter::current().execDialog(&form);
+    };
+    o.purchases = [](const records::MemberWindowContext &c) {
+        TSelectClientSellEndProductForm form(c.owner);
+        form.EmployeePicker = c.employeePicker;
+        form.ClientQuery = c.clientQuery;
+        form.Rights = c.rights;
+        form.LoadClientPurchases();
+        platform::DialogPresenter::current().execDialog(&form);
+    };
+    o.otherPurchase = [](const records::MemberWindowContext &c) {
+        sales::EnterSaleForMember(c.owner, c.clientQuery, c.employeePicker, nullptr, c.rights,
+                                  qz::ClientIdCaption + QStringLiteral("或") + qz::ClientNameCaption +
+                                      QStringLiteral("输入窗口"));
+    };
+    // A member's return visits and complaints: the full lists of one member.
+    const auto memberRecords = [](TQZRequestMemberShowForm &list, const records::MemberWindowContext &c) {
+        list.ClientRecordID = c.clientQuery->fieldValue(QStringLiteral("CLIENT_RECORD_ID")).toString();
+        list.ClientRegionID = c.clientQuery->fieldValue(QStringLiteral("CLIENT_REGION_ID")).toString();
+        list.ClientID = c.clientQuery->fieldValue(QStringLiteral("CLIENT_ID")).toString();
+        list.ClientName = c.clientQuery->fieldValue(QStringLiteral("CLIENT_NAME")).toString();
+        list.ClientPrintFields = c.clientPrintFields;
+        list.CallerButton = c.callerButton;
+        list.Rights = c.rights;
+        list.ClientQuery = c.clientQuery;
+        list.RegionLookupQuery = c.regionQuery;
+        // The member list or its birthday twin: the print binds the window that opened the list.
+        if (c.owner && !c.owner->objectName().isEmpty())
+            list.MasterDataSetLink = QStringLiteral("M,") + c.owner->objectName() + QStringLiteral(".Query");
+        platform::DialogPresenter::current().execDialog(&list);
+    };
+    o.visits = [memberRecords](const records::MemberWindowContext &c) {
+        TSelectClientDemandForm list(c.owner);
+        memberRecords(list, c);
+    };
+    o.complaints = [memberRecords](const records::MemberWindowContext &c) {
+        TSelectClientTruckForm list(c.owner);
+        memberRecords(list, c);
+    };
+    o.gifts = [](const records::MemberWindowContext &c) {
+        TShowCardGiftForm gifts(c.owner);
+        gifts.EmployeePicker = c.employeePicker;
+        gifts.ClientQuery = c.clientQuery;
+        gifts.Create();
+        gifts.raise();
+        platform::DialogPresenter::current().execDialog(&gifts);
     };
     return o;
 }
@@ -422,36 +422,11 @@ void installOpeners()
     shell::installMainCommands(commandTable());
     // The reminder manager as the start-up reminder prompt opens it.
     TMainForm::setDefaultReminderWindowFactory(care::CreateReminderManagerAtStartup);
-    members::setMemberOpeners(memberOpeners());
-    sales::SetSaleOpeners(CurrentSaleOpeners());
+    records::setMemberOpeners(memberOpeners());
     // The birthday window as the start-up birthday question opens it.
     TMainForm::setDefaultBirthdayWindowFactory([](QWidget *owner, const BirthdayPromptInfo &info) {
         return care::CreateBirthdayWindowAtStartup(owner, info.condition, info.title);
     });
-    // The drill-down lists of the statistics open the member card and the
-    // member's reminders.
-    records::MemberCardOpener() = [](QWidget *owner, const QString &recordId, platform::DataSet *layout) {
-        TShowClientForm card(owner);
-        card.ClientRecordID = recordId;
-        card.ClientFieldQuery = layout;
-        platform::DialogPresenter::current().execDialog(&card);
-    };
-    records::MemberReminderOpener() = [](QWidget *owner, const QString &recordId, const QString &clientId,
-                                         const QString &clientName, TSelectEmployeeForm *picker) {
-        std::unique_ptr<TSelectEmployeeForm> ownPicker;
-        if (!picker) {
-            ownPicker = std::make_unique<TSelectEmployeeForm>(owner);
-            picker = ownPicker.get();
-        }
-        TSelectClientAwakeForm form(owner);
-        form.EmployeePicker = picker;
-        form.ClientRecordID = recordId;
-        form.ClientID = clientId;
-        form.ClientName = clientName;
-        form.QZChild->LoadUserRights(QStringLiteral("会员服务管理"), QStringLiteral("事务提醒资料管理"), form.Rights,
-                                     qz::CurrentUserId);
-        platform::DialogPresenter::current().execDialog(&form);
-    };
 }
 
 } // namespace app

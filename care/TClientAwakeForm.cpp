@@ -1,5 +1,6 @@
 #include "care/TClientAwakeForm.h"
 
+#include "records/MemberOpeners.h"
 #include "ui_TClientAwakeForm.h"
 
 #include "care/ReminderRules.h"
@@ -11,7 +12,6 @@
 #include "core/TQZDataSource.h"
 #include "core/TQZNDBGrid.h"
 #include "core/TQZQuery.h"
-#include "members/TShowClientForm.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
 #include "platform/data/UpdateSql.h"
@@ -276,10 +276,7 @@ void TClientAwakeForm::Button1Click()
     } enable{Button1};
     if (!QyClientFieldName->isActive())
         QyClientFieldName->open();
-    TShowClientForm card(this);
-    card.ClientRecordID = client;
-    card.ClientFieldQuery = QyClientFieldName;
-    platform::DialogPresenter::current().execDialog(&card);
+    records::ShowMemberCard(this, client, QyClientFieldName);
 }
 
 void TClientAwakeForm::Button_OtherClick()

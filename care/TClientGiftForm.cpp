@@ -10,11 +10,11 @@
 #include "core/TQZDataSource.h"
 #include "core/TQZNDBGrid.h"
 #include "core/TQZQuery.h"
-#include "members/TShowClientForm.h"
 #include "platform/data/Field.h"
 #include "platform/data/UpdateSql.h"
 #include "platform/ui/DialogPresenter.h"
 #include "records/StatsSupport.h"
+#include "records/MemberOpeners.h"
 #include "shell/options/FindFilters.h"
 #include "shell/options/Options.h"
 #include "shell/pickers/FieldPickers.h"
@@ -81,10 +81,7 @@ TClientGiftForm::TClientGiftForm(QWidget *owner) : TQZManagerForm(owner)
                                   [this, text](const TUserRights &) {
                                       if (!QyClientFieldName->isActive())
                                           QyClientFieldName->OpenData();
-                                      TShowClientForm card(this);
-                                      card.ClientRecordID = text("CLIENT_RECORD_ID");
-                                      card.ClientFieldQuery = QyClientFieldName;
-                                      platform::DialogPresenter::current().execDialog(&card);
+                                      records::ShowMemberCard(this, text("CLIENT_RECORD_ID"), QyClientFieldName);
                                   }});
     SpeedButton2 = AddLinkButton({QStringLiteral("事务提醒资料"), {}, {}, [this, text](const TUserRights &) {
                                       TSelectClientAwakeForm form(this);

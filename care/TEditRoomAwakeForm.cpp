@@ -1,5 +1,6 @@
 #include "care/TEditRoomAwakeForm.h"
 
+#include "records/MemberOpeners.h"
 #include "ui_TEditRoomAwakeForm.h"
 
 #include "core/Color.h"
@@ -9,8 +10,6 @@
 #include "core/QZDBEdits.h"
 #include "core/TQZDataSource.h"
 #include "core/TQZQuery.h"
-#include "members/TSelectClientForm.h"
-#include "members/TShowClientForm.h"
 #include "platform/data/Field.h"
 #include "platform/ui/DialogPresenter.h"
 #include "reports/TSelectPrintTableForm.h"
@@ -210,24 +209,17 @@ void TEditRoomAwakeForm::ButtonClientClick()
     if (ClientFieldQuery && !ClientFieldQuery->isActive())
         ClientFieldQuery->open();
     if (!editing) {
-        TShowClientForm card(this);
-        card.ClientRecordID = AwakeQuery->fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->text();
-        card.ClientFieldQuery = ClientFieldQuery;
-        platform::DialogPresenter::current().execDialog(&card);
+        records::ShowMemberCard(this, AwakeQuery->fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->text(),
+                                ClientFieldQuery);
         return;
     }
-    TSelectClientForm picker(this);
-    picker.ClientFieldQuery = ClientFieldQuery;
-    picker.RegionLookupQuery = RegionLookupQuery;
-    picker.RegionPicker = RegionPicker;
-    if (platform::DialogPresenter::current().execDialog(&picker) != QDialog::Accepted)
+    records::MemberValues member;
+    const auto &pick = records::memberOpeners().pick;
+    if (!pick || !pick(this, ClientFieldQuery, RegionLookupQuery, RegionPicker, member) || member.size() < 3)
         return;
-    if (!picker.Query->isActive() || picker.Query->isEmpty())
-        return;
-    AwakeQuery->fieldByName(QStringLiteral("CLIENT_RECORD_ID"))
-        ->setText(picker.Query->fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->text());
-    LabelClientID->setText(picker.Query->fieldByName(QStringLiteral("CLIENT_ID"))->text());
-    LabelClientName->setText(picker.Query->fieldByName(QStringLiteral("CLIENT_NAME"))->text());
+    AwakeQuery->fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->setText(member[0]);
+    LabelClientID->setText(member[1]);
+    LabelClientName->setText(member[2]);
 }
 
 void TEditRoomAwakeForm::SetupPrintForm(TSelectPrintTableForm &form)

@@ -1,5 +1,6 @@
 #include "care/TSelectClientGiftShowEditForm.h"
 
+#include "records/MemberOpeners.h"
 #include "ui_TSelectClientGiftShowEditForm.h"
 
 #include "care/CardGifts.h"
@@ -10,8 +11,6 @@
 #include "core/TQZDataSource.h"
 #include "core/TQZQuery.h"
 #include "shell/pickers/TSelectEmployeeForm.h"
-#include "members/TSelectClientForm.h"
-#include "members/TShowClientForm.h"
 #include "platform/data/Errors.h"
 #include "platform/data/Field.h"
 #include "platform/ui/DialogPresenter.h"
@@ -208,25 +207,18 @@ void TSelectClientGiftShowEditForm::Button_ClientClick()
             qz::ShowWarningMessage(QStringLiteral("没有会员礼品赠送记录"));
             return;
         }
-        TShowClientForm card(this);
-        card.ClientRecordID = rowText("CLIENT_RECORD_ID");
-        card.ClientFieldQuery = ClientFieldQuery;
-        platform::DialogPresenter::current().execDialog(&card);
+        records::ShowMemberCard(this, rowText("CLIENT_RECORD_ID"), ClientFieldQuery);
         return;
     }
-    TSelectClientForm picker(this);
-    picker.ClientFieldQuery = ClientFieldQuery;
-    picker.RegionLookupQuery = RegionLookupQuery;
-    picker.RegionPicker = RegionPicker;
-    if (platform::DialogPresenter::current().execDialog(&picker) != QDialog::Accepted)
+    records::MemberValues member;
+    const auto &pick = records::memberOpeners().pick;
+    if (!pick || !pick(this, ClientFieldQuery, RegionLookupQuery, RegionPicker, member))
         return;
-    if (!picker.Query->isActive() || picker.Query->isEmpty())
-        return;
-    for (const QString &c : memberColumns()) {
-        platform::Field *from = picker.Query->findField(c);
-        platform::Field *to = GiftQuery->findField(c);
-        if (from && to && to->kind() == platform::FieldKind::Data)
-            to->setText(from->text());
+    // The picked member's values come in the order of memberColumns().
+    for (int i = 0; i < memberColumns().size() && i < member.size(); ++i) {
+        platform::Field *to = GiftQuery->findField(memberColumns()[i]);
+        if (to && to->kind() == platform::FieldKind::Data)
+            to->setText(member[i]);
     }
     refreshRow();
 }

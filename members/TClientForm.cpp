@@ -16,7 +16,6 @@
 #include "core/TQZQuery.h"
 #include "members/ClientAttachmentForms.h"
 #include "members/ClientTables.h"
-#include "members/MemberOpeners.h"
 #include "members/TEditClientForm.h"
 #include "members/TSetClientFieldForm.h"
 #include "members/TSetClientForm.h"
@@ -26,6 +25,7 @@
 #include "platform/data/UpdateSql.h"
 #include "platform/report/DataSetRowSource.h"
 #include "platform/ui/DialogPresenter.h"
+#include "records/MemberOpeners.h"
 #include "records/StatsSupport.h"
 #include "reports/TSelectPrintTableForm.h"
 #include "shell/forms/TQZChild.h"
@@ -155,8 +155,8 @@ TClientForm::TClientForm(QWidget *owner) : TQZDesignableListForm(owner), ui(std:
     connect(SpeedButton6, &QPushButton::clicked, this, guardedCall(&TClientForm::SpeedButton6Click));
     // A member's complaints and return visits open through the openers the
     // application hands in; a button without its opener stays off.
-    SpeedButton5->setEnabled(bool(members::memberOpeners().complaints));
-    SpeedButton7->setEnabled(bool(members::memberOpeners().visits));
+    SpeedButton5->setEnabled(bool(records::memberOpeners().complaints));
+    SpeedButton7->setEnabled(bool(records::memberOpeners().visits));
     connect(SpeedButton5, &QPushButton::clicked, this, guardedCall(&TClientForm::SpeedButton5Click));
     connect(SpeedButton7, &QPushButton::clicked, this, guardedCall(&TClientForm::SpeedButton7Click));
     // Gifts of the current member; giving one rewrites the member's points through Query.
@@ -745,7 +745,7 @@ void TClientForm::SpeedButton1Click()
         QPushButton *button;
         ~Enable() { button->setEnabled(true); }
     } enableAgain{SpeedButton1};
-    if (const auto &open = members::memberOpeners().payments)
+    if (const auto &open = records::memberOpeners().payments)
         open({this, Query, EmployeePicker, rights});
 }
 
@@ -758,14 +758,14 @@ void TClientForm::SpeedButton8Click()
         QPushButton *button;
         ~Enable() { button->setEnabled(true); }
     } enableAgain{SpeedButton8};
-    if (const auto &open = members::memberOpeners().gifts)
+    if (const auto &open = records::memberOpeners().gifts)
         open({this, Query, EmployeePicker, {}});
 }
 
 // ---- A member's complaints and return visits ------------------------------------------
 
 void TClientForm::openMemberRecords(QPushButton *button, const QString &title, const QString &program,
-                                    const members::MemberWindowOpener &open)
+                                    const records::MemberWindowOpener &open)
 {
     if (!Query->isActive() || Query->isEmpty()) {
         qz::ShowWarningMessage(QStringLiteral("没有会员记录,不能有") + title + QStringLiteral("资料"));
@@ -784,7 +784,7 @@ void TClientForm::openMemberRecords(QPushButton *button, const QString &title, c
         QPushButton *button;
         ~Enable() { button->setEnabled(true); }
     } enableAgain{button};
-    members::MemberWindowContext context{this, Query, EmployeePicker, rights};
+    records::MemberWindowContext context{this, Query, EmployeePicker, rights};
     context.callerButton = button;
     context.clientPrintFields = &ClientPrintFields;
     context.regionQuery = QyClientRegion;
@@ -793,12 +793,12 @@ void TClientForm::openMemberRecords(QPushButton *button, const QString &title, c
 
 void TClientForm::SpeedButton5Click()
 {
-    openMemberRecords(SpeedButton5, qz::TruckProgramName, qz::TruckManageCaption, members::memberOpeners().complaints);
+    openMemberRecords(SpeedButton5, qz::TruckProgramName, qz::TruckManageCaption, records::memberOpeners().complaints);
 }
 
 void TClientForm::SpeedButton7Click()
 {
-    openMemberRecords(SpeedButton7, qz::DemandProgramName, qz::DemandManageCaption, members::memberOpeners().visits);
+    openMemberRecords(SpeedButton7, qz::DemandProgramName, qz::DemandManageCaption, records::memberOpeners().visits);
 }
 
 // Reminders of the current member; no right is needed to open the list.
@@ -815,7 +815,7 @@ void TClientForm::SpeedButton6Click()
         QPushButton *button;
         ~Enable() { button->setEnabled(true); }
     } enableAgain{SpeedButton6};
-    if (const auto &open = members::memberOpeners().reminders)
+    if (const auto &open = records::memberOpeners().reminders)
         open({this, Query, EmployeePicker, rights});
 }
 
@@ -841,7 +841,7 @@ void TClientForm::SpeedButton2Click()
         ~Enable() { button->setEnabled(true); }
     } enableAgain{SpeedButton2};
     // A sale for another member, found by number, in the single-sale dialog.
-    const auto &open = option == 2 ? members::memberOpeners().otherPurchase : members::memberOpeners().purchases;
+    const auto &open = option == 2 ? records::memberOpeners().otherPurchase : records::memberOpeners().purchases;
     if (open)
         open({this, Query, EmployeePicker, rights});
 }

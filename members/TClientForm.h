@@ -10,8 +10,8 @@
 #include "core/Descriptors.h"
 #include "core/OwnedPicker.h"
 #include "members/ClientLayout.h"
-#include "members/MemberOpeners.h"
 #include "platform/ui/DataGrid.h"
+#include "records/MemberOpeners.h"
 #include "records/TQZDesignableListForm.h"
 
 #include <QPoint>
@@ -106,7 +106,7 @@ public:
     // The empty-list refusal, the browse right of `program`, then the opener
     // with the member, the rights, this button and the print fields.
     void openMemberRecords(QPushButton *button, const QString &title, const QString &program,
-                           const members::MemberWindowOpener &open);
+                           const records::MemberWindowOpener &open);
     void SpeedButton2Click(); // "会员购买商品资料"
     void SpeedButton3Click();
     void SpeedButton4Click();

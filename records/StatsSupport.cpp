@@ -201,18 +201,6 @@ qz::TFieldsData FindEntry(const QString &name, const QString &caption, const cha
     return d;
 }
 
-ReminderOpener &MemberReminderOpener()
-{
-    static ReminderOpener opener;
-    return opener;
-}
-
-MemberCardOpenerFn &MemberCardOpener()
-{
-    static MemberCardOpenerFn opener;
-    return opener;
-}
-
 bool NamesAlias(const QStringList &conditions, const QString &alias)
 {
     const QRegularExpression named(QStringLiteral("(^|[^A-Za-z0-9_])") + QRegularExpression::escape(alias)

@@ -21,7 +21,6 @@ class QDialog;
 class QWidget;
 class TQZNDBGrid;
 class TQZQuery;
-class TSelectEmployeeForm;
 namespace qz {
 class TFindFormDialog;
 class TQZThread;
@@ -109,16 +108,6 @@ qz::TFieldsData MoneyColumn(const QString &name, const QString &caption, int dig
                             const QString &footer = QStringLiteral("@Sum"));
 qz::TFieldsData FindEntry(const QString &name, const QString &caption, const char *type, const char *findKind,
                           const char *alias, const QString &findText = QString());
-
-// The window a drill-down list opens for a member's reminders, handed in by
-// the command table (the reminder windows sit above the sales windows).
-using ReminderOpener = std::function<void(QWidget *owner, const QString &clientRecordId, const QString &clientId,
-                                          const QString &clientName, TSelectEmployeeForm *picker)>;
-ReminderOpener &MemberReminderOpener();
-// The member card of a member record with the member layout rows (members/
-// sits above the statistics windows), handed in the same way.
-using MemberCardOpenerFn = std::function<void(QWidget *owner, const QString &clientRecordId, platform::DataSet *layout)>;
-MemberCardOpenerFn &MemberCardOpener();
 
 // A join of the summed table A with a partner table B that only keeps the
 // rows whose partner exists (and, under a tree filter on B, whose partner

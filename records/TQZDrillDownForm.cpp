@@ -9,6 +9,7 @@
 #include "core/TQZNDBGrid.h"
 #include "core/TQZQuery.h"
 #include "platform/ui/DialogPresenter.h"
+#include "records/MemberOpeners.h"
 #include "records/StatsSupport.h"
 #include "shell/pickers/TSelectEmployeeForm.h"
 #include "core/Guarded.h"
@@ -94,15 +95,14 @@ void TQZDrillDownForm::OpenMemberCard(const QString &clientRecordId)
     }
     if (!ClientFieldQuery->isActive())
         ClientFieldQuery->OpenData();
-    if (const MemberCardOpenerFn &open = MemberCardOpener())
-        open(this, clientRecordId, ClientFieldQuery.data());
+    ShowMemberCard(this, clientRecordId, ClientFieldQuery.data());
 }
 
 void TQZDrillDownForm::OpenMemberReminders(const QString &clientRecordId)
 {
     const auto member = MemberOf(clientRecordId);
-    if (const ReminderOpener &open = MemberReminderOpener())
-        open(this, clientRecordId, member.first, member.second, EmployeePicker.data());
+    if (const auto &open = memberOpeners().remindersOf)
+        open(this, clientRecordId, member.first, member.second, EmployeePicker.data(), std::nullopt);
 }
 
 } // namespace records

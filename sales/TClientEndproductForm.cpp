@@ -6,11 +6,11 @@
 #include "core/Globals.h"
 #include "core/Money.h"
 #include "core/QZEdits.h"
+#include "records/MemberOpeners.h"
 #include "shell/options/Options.h"
 #include "core/TQZDataSource.h"
 #include "core/TQZNDBGrid.h"
 #include "core/TQZQuery.h"
-#include "sales/SaleOpeners.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
 #include "platform/data/UpdateSql.h"
@@ -133,9 +133,9 @@ TClientEndproductForm::TClientEndproductForm(QWidget *owner) : TQZManagerForm(ow
                                   [this](const TUserRights &) {
                                       if (!QyClientFieldName->isActive())
                                           QyClientFieldName->OpenData();
-                                      if (const auto &card = sales::CurrentSaleOpeners().memberCard)
-                                          card(this, Query->fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->text(),
-                                               QyClientFieldName);
+                                      records::ShowMemberCard(
+                                          this, Query->fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->text(),
+                                          QyClientFieldName);
                                   }});
     SpeedButton4 = AddLinkButton({QStringLiteral("相关电子文档资料"), sales::kNoSaleForDocuments, {},
                                   [this](const TUserRights &) {
@@ -153,8 +153,8 @@ TClientEndproductForm::TClientEndproductForm(QWidget *owner) : TQZManagerForm(ow
                                       QZChild->LoadUserRights(QStringLiteral("会员服务管理"), services, rights,
                                                               qz::CurrentUserId);
                                       auto text = [this](const char *c) { return Query->fieldByName(QLatin1String(c))->text(); };
-                                      if (const auto &open = sales::CurrentSaleOpeners().reminders)
-                                          open(this, text("CLIENT_RECORD_ID"), text("CLIENT_NAME"), text("CLIENT_ID"),
+                                      if (const auto &open = records::memberOpeners().remindersOf)
+                                          open(this, text("CLIENT_RECORD_ID"), text("CLIENT_ID"), text("CLIENT_NAME"),
                                                employeePicker(), rights);
                                   }});
     SpeedButton2 = AddLinkButton({QStringLiteral("收款记录"), kEmptyPayments, QStringLiteral("会员付款资料管理"),
@@ -334,8 +334,8 @@ void TClientEndproductForm::button_addClick()
     button_add->setEnabled(false);
     const auto enable = qScopeGuard([this] { button_add->setEnabled(Rights.Add); });
     // A cancelled lookup still opens the dialog, with no member.
-    sales::MemberValues member;
-    const auto &find = sales::CurrentSaleOpeners().findMember;
+    records::MemberValues member;
+    const auto &find = records::memberOpeners().find;
     if (!find || !find(this, qz::ClientIdCaption + QStringLiteral("或") + qz::ClientNameCaption + QStringLiteral("输入窗口"),
                        member))
         member = QStringList(8, QString());

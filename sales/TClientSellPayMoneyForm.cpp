@@ -9,10 +9,10 @@
 #include "core/TQZDataSource.h"
 #include "core/TQZNDBGrid.h"
 #include "core/TQZQuery.h"
-#include "sales/SaleOpeners.h"
 #include "platform/data/Field.h"
 #include "platform/data/UpdateSql.h"
 #include "platform/ui/DialogPresenter.h"
+#include "records/MemberOpeners.h"
 #include "sales/SaleDocuments.h"
 #include "sales/SalePayments.h"
 #include "sales/SaleRecord.h"
@@ -77,8 +77,7 @@ TClientSellPayMoneyForm::TClientSellPayMoneyForm(QWidget *owner) : TQZManagerFor
                                   [this, text](const TUserRights &) {
                                       if (!QyClientFieldName->isActive())
                                           QyClientFieldName->OpenData();
-                                      if (const auto &card = sales::CurrentSaleOpeners().memberCard)
-                                          card(this, text("CLIENT_RECORD_ID"), QyClientFieldName);
+                                      records::ShowMemberCard(this, text("CLIENT_RECORD_ID"), QyClientFieldName);
                                   }});
     SpeedButton2 = AddLinkButton({QStringLiteral("相关产品销售资料"), {}, {},
                                   [this, text](const TUserRights &) {
@@ -106,8 +105,8 @@ TClientSellPayMoneyForm::TClientSellPayMoneyForm(QWidget *owner) : TQZManagerFor
                                       QZChild->LoadUserRights(QStringLiteral("会员服务管理"),
                                                               QStringLiteral("事务提醒资料管理"), rights,
                                                               qz::CurrentUserId);
-                                      if (const auto &open = sales::CurrentSaleOpeners().reminders)
-                                          open(this, text("CLIENT_RECORD_ID"), text("CLIENT_NAME"), text("CLIENT_ID"),
+                                      if (const auto &open = records::memberOpeners().remindersOf)
+                                          open(this, text("CLIENT_RECORD_ID"), text("CLIENT_ID"), text("CLIENT_NAME"),
                                                employeePicker(), rights);
                                   }});
 }

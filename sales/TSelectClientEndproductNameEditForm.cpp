@@ -1,5 +1,6 @@
 #include "sales/TSelectClientEndproductNameEditForm.h"
 
+#include "records/MemberOpeners.h"
 #include "ui_TSelectClientEndproductNameEditForm.h"
 
 #include "core/Common.h"
@@ -7,7 +8,6 @@
 #include "core/Money.h"
 #include "core/TQZDataSource.h"
 #include "core/TQZQuery.h"
-#include "sales/SaleOpeners.h"
 #include "platform/data/Errors.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
@@ -212,8 +212,8 @@ namespace sales {
 bool EnterSaleForMember(QWidget *owner, TQZQuery *memberList, TSelectEmployeeForm *employeePicker,
                         TSelectEndproductTypeForm *typePicker, const TUserRights &rights, const QString &caption)
 {
-    sales::MemberValues found;
-    const auto &find = sales::CurrentSaleOpeners().findMember;
+    records::MemberValues found;
+    const auto &find = records::memberOpeners().find;
     if (!find || !find(owner, caption, found) || found.size() < 3 || found[0].isEmpty())
         return false;
     struct {

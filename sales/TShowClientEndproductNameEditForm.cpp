@@ -1,5 +1,6 @@
 #include "sales/TShowClientEndproductNameEditForm.h"
 
+#include "records/MemberOpeners.h"
 #include "ui_TShowClientEndproductNameEditForm.h"
 
 #include "core/Color.h"
@@ -7,7 +8,6 @@
 #include "core/Globals.h"
 #include "core/TQZDataSource.h"
 #include "core/TQZQuery.h"
-#include "sales/SaleOpeners.h"
 #include "platform/data/Errors.h"
 #include "platform/data/Field.h"
 #include "platform/ui/DialogPresenter.h"
@@ -218,12 +218,11 @@ void TShowClientEndproductNameEditForm::Button_ClientClick()
             qz::ShowWarningMessage(QStringLiteral("没有没有会员购买产品记录"));
             return;
         }
-        if (const auto &card = sales::CurrentSaleOpeners().memberCard)
-            card(this, rowText("CLIENT_RECORD_ID"), ClientFieldQuery);
+        records::ShowMemberCard(this, rowText("CLIENT_RECORD_ID"), ClientFieldQuery);
         return;
     }
-    sales::MemberValues member;
-    const auto &pick = sales::CurrentSaleOpeners().pickMember;
+    records::MemberValues member;
+    const auto &pick = records::memberOpeners().pick;
     if (!pick || !pick(this, ClientFieldQuery, RegionLookupQuery, RegionPicker, member))
         return;
     const QStringList &columns = MemberColumns();

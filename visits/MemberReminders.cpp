@@ -2,7 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/TQZQuery.h"
-#include "members/MemberOpeners.h"
+#include "records/MemberOpeners.h"
 #include "shell/forms/TQZChild.h"
 #include "shell/pickers/TSelectEmployeeForm.h"
 
@@ -13,7 +13,7 @@ namespace visits {
 void ShowMemberReminders(QWidget *owner, TQZChild *child, TQZQuery *rows,
                          QPointer<TSelectEmployeeForm> &employeePicker, QAbstractButton *button)
 {
-    const members::MemberWindowOpener &open = members::memberOpeners().reminders;
+    const records::MemberWindowOpener &open = records::memberOpeners().reminders;
     if (!rows || !rows->isActive() || rows->isEmpty() || !open)
         return;
     if (button)

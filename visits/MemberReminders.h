@@ -1,7 +1,7 @@
 #pragma once
 // The "事务提醒资料" button of the service windows: the reminders of the
 // member of the current row, through the member list's reminders opener
-// (members/MemberOpeners.h, handed in by the application), with the current
+// (records/MemberOpeners.h, handed in by the application), with the current
 // user's rights of "事务提醒资料管理" and the window's employee picker (made
 // on first use, kept by the window). The button stays disabled while the
 // list is shown.

@@ -8,8 +8,8 @@
 #include "core/TQZQuery.h"
 #include "members/ClientLayout.h"
 #include "members/TSelectClientForm.h"
+#include "records/MemberOpeners.h"
 #include "shell/pickers/TSelectEmployeeForm.h"
-#include "members/TShowClientForm.h"
 #include "platform/data/Field.h"
 #include "platform/ui/DialogPresenter.h"
 #include "core/Guarded.h"
@@ -440,11 +440,7 @@ void TEditClientDemandForm::showMemberCard()
 {
     std::unique_ptr<TQZQuery> ownLayout;
     platform::DataSet *layoutRows = memberLayoutRows(ownLayout);
-    TShowClientForm card(this);
-    card.ClientRecordID = textOf(EditDataSet.data(), QStringLiteral("CLIENT_RECORD_ID"));
-    card.ClientFieldQuery = layoutRows;
-    qz::ForceFocusWindow(&card);
-    platform::DialogPresenter::current().execDialog(&card);
+    records::ShowMemberCard(this, textOf(EditDataSet.data(), QStringLiteral("CLIENT_RECORD_ID")), layoutRows);
 }
 
 void TEditClientDemandForm::Button_CheckClick()

@@ -9,13 +9,13 @@
 #include "core/TQZDataSource.h"
 #include "core/TQZNDBGrid.h"
 #include "core/TQZQuery.h"
-#include "members/TShowClientForm.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/data/UpdateSql.h"
 #include "platform/ui/DialogPresenter.h"
 #include "core/Guarded.h"
 #include "records/StatsSupport.h"
+#include "records/MemberOpeners.h"
 #include "shell/options/FindFilters.h"
 #include "shell/options/Options.h"
 #include "shell/pickers/TSelectClientPhoneForm.h"
@@ -125,11 +125,9 @@ TQZRequestManagerForm::TQZRequestManagerForm(const visits::RequestKind &kind, QW
                                   QString(), [this](const TUserRights &) {
                                       if (!QyClientFieldName->isActive())
                                           QyClientFieldName->OpenData();
-                                      TShowClientForm card(this);
-                                      card.ClientRecordID =
-                                          Query->fieldValue(QStringLiteral("CLIENT_RECORD_ID")).toString();
-                                      card.ClientFieldQuery = QyClientFieldName;
-                                      platform::DialogPresenter::current().execDialog(&card);
+                                      records::ShowMemberCard(
+                                          this, Query->fieldValue(QStringLiteral("CLIENT_RECORD_ID")).toString(),
+                                          QyClientFieldName);
                                   }});
     SpeedButton4 = AddLinkButton({QStringLiteral("相关电子文档资料"),
                                   visits::noRecordsForDocumentsMessage(m_kind.documentKind()), QString(),

@@ -1,5 +1,6 @@
 #include "visits/TQZRequestStatsForm.h"
 
+#include "records/MemberOpeners.h"
 #include "ui_TQZRequestStatsForm.h"
 
 #include "core/Guarded.h"
@@ -14,7 +15,6 @@
 #include "core/TQZNDBGrid.h"
 #include "core/TQZQuery.h"
 #include "members/ClientLayout.h"
-#include "members/TShowClientForm.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Errors.h"
 #include "platform/report/DataSetRowSource.h"
@@ -455,10 +455,7 @@ void TQZRequestStatsForm::SpeedButton1Click()
         QPushButton *b;
         ~Reenable() { b->setEnabled(true); }
     } reenable{SpeedButton1};
-    TShowClientForm card(this);
-    card.ClientRecordID = Query->fieldValue(QStringLiteral("CLIENT_RECORD_ID")).toString();
-    card.ClientFieldQuery = QyClientFieldName;
-    platform::DialogPresenter::current().execDialog(&card);
+    records::ShowMemberCard(this, Query->fieldValue(QStringLiteral("CLIENT_RECORD_ID")).toString(), QyClientFieldName);
 }
 
 void TQZRequestStatsForm::SpeedButton6Click()

@@ -6,6 +6,7 @@
 // the price it produced, and a region lists its descendants also after a
 // new find.
 
+#include "app/CommandTable.h"
 #include "care/CardGifts.h"
 #include "care/TClientGiftForm.h"
 #include "care/TSelectClientGiftShowEditForm.h"
@@ -19,6 +20,7 @@
 #include "core/QZEdits.h"
 #include "core/QZTreeView.h"
 #include "core/TQZQuery.h"
+#include "members/TSelectClientForm.h"
 #include "platform/data/Database.h"
 #include "platform/data/Errors.h"
 #include "platform/data/Field.h"
@@ -57,6 +59,7 @@ private slots:
     void init();
     void cleanup();
     void dialogAddTakesCurrentMember();
+    void dialogPicksMember();
     void giveAndTakeBackPoints();
     void failedWriteKeepsOldStatus();
     void firstGiftOfYearIsSerialOne();
@@ -185,6 +188,38 @@ void TestGiftManager::dialogAddTakesCurrentMember()
     QCOMPARE(member, QStringLiteral("1002/C2/会员选择"));
     QCOMPARE(refusal, QStringLiteral("必须选择一个会员"));
     QCOMPARE(value("SELECT COUNT(*) FROM QZ_CLIENT_GIFT_TABLE"), QStringLiteral("1"));
+}
+
+// While adding, the member button picks the member (through the member
+// picker the application hands in) and the gift takes its values.
+void TestGiftManager::dialogPicksMember()
+{
+    app::installOpeners();
+    addGift("202600000001", "C2", 10, care::kGiftNotGiven);
+    answer();
+    TClientGiftForm m;
+    m.show();
+    QString member;
+    answer([&](QDialog *d) {
+        if (auto *picker = qobject_cast<TSelectClientForm *>(d)) {
+            picker->Create();
+            picker->LoadClients();
+            picker->Query->locate(QStringLiteral("CLIENT_RECORD_ID"), QStringLiteral("C3"));
+            return int(QDialog::Accepted);
+        }
+        auto *dialog = qobject_cast<TSelectClientGiftShowEditForm *>(d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        dialog->show();
+        dialog->Button_addClick();
+        dialog->Button_Client->click();
+        member = dialog->LabelClientId->text() + "/" + m.Query->fieldByName("CLIENT_RECORD_ID")->text() + "/" +
+                 m.Query->fieldByName("CLIENT_NAME")->text();
+        dialog->button_cancelClick();
+        return int(QDialog::Rejected);
+    });
+    m.button_addClick();
+    QCOMPARE(member, QStringLiteral("1003/C3/王五"));
 }
 
 void TestGiftManager::giveAndTakeBackPoints()

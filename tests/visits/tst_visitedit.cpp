@@ -5,6 +5,7 @@
 
 #include "ServiceFixture.h"
 
+#include "app/CommandTable.h"
 #include "core/FindDialogs.h"
 #include "core/QZDBEdits.h"
 #include "records/AttachmentFamily.h"
@@ -30,7 +31,11 @@ using servicefixture::Row;
 class TestVisitEdit : public QObject {
     Q_OBJECT
 private slots:
-    void init() { fx.open(); }
+    void init()
+    {
+        fx.open();
+        app::installOpeners(); // the member card comes through the member-window openers
+    }
     void cleanup()
     {
         dialog.reset();

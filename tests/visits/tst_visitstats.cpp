@@ -4,6 +4,7 @@
 // question, the cancelled first find, the find fields of the date-time
 // columns and the layout reset on close.
 
+#include "app/CommandTable.h"
 #include "core/Globals.h"
 #include "core/QZTreeView.h"
 #include "core/TQZNDBGrid.h"
@@ -130,6 +131,7 @@ void TestVisitStats::init()
     qz::DemandStatsCaption = QStringLiteral("会员回访资料统计报表");
     qz::CurrentUserId = QStringLiteral("U1");
     m_fixture.openDatabase();
+    app::installOpeners(); // the member card comes through the member-window openers
     m_presenter.clear();
     m_presenter.dialogHandler = nullptr;
     exec("INSERT INTO QZ_CLIENT_REGION_TABLE (CLIENT_REGION_ID, PRIOR_ID, CLIENT_REGION_NAME, ORDER_ID) "

@@ -1,6 +1,6 @@
-#include "members/MemberOpeners.h"
+#include "records/MemberOpeners.h"
 
-namespace members {
+namespace records {
 
 namespace {
 MemberOpeners &installed()
@@ -14,4 +14,10 @@ void setMemberOpeners(MemberOpeners openers) { installed() = std::move(openers);
 
 const MemberOpeners &memberOpeners() { return installed(); }
 
-} // namespace members
+void ShowMemberCard(QWidget *owner, const QString &recordId, platform::DataSet *layout)
+{
+    if (const auto &open = installed().card)
+        open(owner, recordId, layout);
+}
+
+} // namespace records
