@@ -1,14 +1,12 @@
 #include "care/TSelectClientGiftShowForm.h"
 
 #include "care/CardGifts.h"
-#include "care/TSelectClientAwakeForm.h"
 #include "core/Color.h"
 #include "core/Common.h"
 #include "core/Globals.h"
 #include "core/TQZNDBGrid.h"
 #include "core/TQZQuery.h"
 #include "platform/data/Field.h"
-#include "platform/ui/DialogPresenter.h"
 #include "records/StatsSupport.h"
 
 #include <QPushButton>
@@ -64,19 +62,5 @@ void TSelectClientGiftShowForm::ButtonAwakeClick()
 {
     if (!Query->isActive() || Query->isEmpty())
         return;
-    const QString recordId = Query->fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->text();
-    const auto member = MemberOf(recordId);
-    std::unique_ptr<TSelectEmployeeForm> ownPicker;
-    if (!EmployeePicker) {
-        ownPicker = std::make_unique<TSelectEmployeeForm>(this);
-        EmployeePicker = ownPicker.get();
-    }
-    TSelectClientAwakeForm form(this);
-    form.EmployeePicker = EmployeePicker;
-    form.ClientRecordID = recordId;
-    form.ClientID = member.first;
-    form.ClientName = member.second;
-    QZChild->LoadUserRights(QStringLiteral("会员服务管理"), QStringLiteral("事务提醒资料管理"), form.Rights,
-                            qz::CurrentUserId);
-    platform::DialogPresenter::current().execDialog(&form);
+    OpenMemberReminders(Query->fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->text());
 }

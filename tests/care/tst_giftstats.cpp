@@ -14,6 +14,7 @@
 #include "platform/data/Field.h"
 #include "platform/report/Report.h"
 #include "platform/ui/DialogPresenter.h"
+#include "records/MemberOpeners.h"
 #include "records/StatsSupport.h"
 #include "shell/ProgramDatabase.h"
 #include "shell/print/PrevForm.h"
@@ -41,6 +42,7 @@ private slots:
     void memberReportTotalsAndLongNames();
     void memberDrillDownOldestFirst();
     void giftNameDrillDownIsBound();
+    void remindersThroughTheMemberOpener();
     void giftGroupingWithoutTheJoinGivesTheJoinsRows_data();
     void giftGroupingWithoutTheJoinGivesTheJoinsRows();
 
@@ -219,6 +221,28 @@ void TestGiftStats::giftNameDrillDownIsBound()
     QVERIFY(form->ShowList);
     QCOMPARE(rows(form->ShowList->Query, {"GIFT_ID"}).join('|'), QStringLiteral("G1|G2"));
     QVERIFY(!form->ShowList->DetailSql.contains(QStringLiteral("Kid")));
+}
+
+// The drill-down's reminders button opens the member's reminders through
+// the one member opener, with the member of the current gift.
+void TestGiftStats::remindersThroughTheMemberOpener()
+{
+    gift("G1", "M2", "2026-01-05", "茶杯", 1, 10);
+    auto *form = open();
+    runAll(form, 0);
+    form->SpeedButton4Click();
+    QVERIFY(form->ShowList);
+    const records::MemberOpeners before = records::memberOpeners();
+    records::MemberOpeners openers = before;
+    QStringList opened;
+    openers.remindersOf = [&](QWidget *, const QString &recordId, const QString &clientId, const QString &,
+                              TSelectEmployeeForm *, const std::optional<TUserRights> &) {
+        opened << recordId + QLatin1Char('/') + clientId;
+    };
+    records::setMemberOpeners(openers);
+    form->ShowList->ButtonAwakeClick();
+    records::setMemberOpeners(before);
+    QCOMPARE(opened, QStringList{QStringLiteral("M2/0002")});
 }
 
 void TestGiftStats::giftGroupingWithoutTheJoinGivesTheJoinsRows_data()
