@@ -3,7 +3,6 @@
 #include "core/ChoiceDialogs.h"
 #include "core/Common.h"
 #include "core/TQZQuery.h"
-#include "core/TableStatements.h"
 #include "platform/data/Errors.h"
 #include "platform/data/Field.h"
 #include "platform/data/UpdateSql.h"
@@ -18,6 +17,7 @@
 #include "reports/TReportControl.h"
 #include "reports/TSavePrintTableEditForm.h"
 #include "reports/TSavePrintTableForm.h"
+#include "reports/TemplateCatalogue.h"
 #include "reports/TemplateStorage.h"
 #include "core/Guarded.h"
 #include "ui_TCreportForm.h"
@@ -89,31 +89,14 @@ TCreportForm::TCreportForm(QWidget *owner) : QDialog(owner), ui(std::make_unique
 
     Query = new TQZQuery(this);
     Query->setObjectName(QStringLiteral("Query"));
-    Query->setCachedUpdates(true);
     m_update = new platform::UpdateSql(this);
-    qz::SetupTableStatements(m_update, QStringLiteral("SYS_PRINT_NAME_TABLE"),
-                             {QStringLiteral("PRINT_INDEX"), QStringLiteral("PRINT_ID")});
-    Query->setUpdateObject(m_update);
-    Query->SetTableName(QStringLiteral("SYS_PRINT_NAME_TABLE"));
+    reports::BindCatalogue(Query, m_update, QStringLiteral("PRINT_ID"));
+    Query->SetTableName(reports::kCatalogueTable);
     Query->setSql(QStringLiteral("SELECT  *  FROM  SYS_PRINT_NAME_TABLE WHERE PRINT_ID = :PRINT_ID"));
 
-    m_checks = qz::newCheckDataArray();
-    qz::TCheckData check;
-    check.SqlHead = QStringLiteral("SELECT PRINT_ID FROM SYS_PRINT_NAME_TABLE WHERE ");
-    check.Items[0].FieldName = QStringLiteral("PRINT_ID");
-    check.Items[0].ColumnName = QStringLiteral("PRINT_ID");
-    check.Items[0].ValueKind = QStringLiteral("C");
-    check.TriggerField = QStringLiteral("PRINT_ID");
-    check.Message = QStringLiteral("报表模板记录编号重复");
-    check.IsDuplicateCheck = true;
-    m_checks->append(check);
+    m_checks = reports::CatalogueIdChecks();
     Query->SetCheckData(m_checks);
-    m_inserts = qz::newInsertDataArray();
-    qz::TInsertData id;
-    id.FieldName = QStringLiteral("PRINT_ID");
-    id.Kind = QStringLiteral("T");
-    id.Prefix = QStringLiteral("BX");
-    m_inserts->append(id);
+    m_inserts = reports::CatalogueIdInserts();
     Query->SetInsertData(m_inserts);
     // A catalogue row always belongs to the calling slot and kind.
     auto fillSlot = [this](platform::DataSet &ds) {
@@ -435,18 +418,7 @@ void TCreportForm::OpenTemplate()
             return;
         }
         TSavePrintTableEditForm editor(this);
-        editor.TemplateTable = TemplateTable;
-        editor.TemplateFolder = TemplateFolder;
-        editor.PrintIndex = PrintIndex;
-        editor.TemplateKind = TemplateKind;
-        editor.DatabaseName = DatabaseName;
-        editor.WorkDate = WorkDate;
-        editor.ImeName = ImeName;
-        editor.UserName = UserName;
-        editor.BrowseColor = BrowseColor;
-        editor.FocusColor = FocusColor;
-        editor.EditColor = EditColor;
-        editor.SqlType = SqlType;
+        static_cast<reports::TemplateSession &>(editor) = *this;
         if (execDialog(&editor) != 1)
             return;
         PrintId = editor.Query->fieldByName(QStringLiteral("PRINT_ID"))->text();

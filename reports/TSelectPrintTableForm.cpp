@@ -8,13 +8,13 @@
 #include "core/RadioGroup.h"
 #include "core/TQZDataSource.h"
 #include "core/TQZQuery.h"
-#include "core/TableStatements.h"
 #include "platform/data/Errors.h"
 #include "platform/data/Query.h"
 #include "platform/data/UpdateSql.h"
 #include "platform/ui/DialogPresenter.h"
 #include "reports/ReportRunTime.h"
 #include "reports/TCreportForm.h"
+#include "reports/TemplateCatalogue.h"
 #include "reports/TemplateStorage.h"
 #include "ui_SelectPrintTableForm.h"
 
@@ -53,30 +53,9 @@ TSelectPrintTableForm::TSelectPrintTableForm(QWidget *owner)
 
     Query = new TQZQuery(this);
     Query->setObjectName(QStringLiteral("Query"));
-    Query->setCachedUpdates(true);
     m_update = new platform::UpdateSql(this);
-    qz::SetupTableStatements(m_update, QStringLiteral("SYS_PRINT_NAME_TABLE"),
-                             {QStringLiteral("PRINT_INDEX"), QStringLiteral("PRINT_NAME")});
-    Query->setUpdateObject(m_update);
-    auto fields = qz::newFieldsDataArray();
-    auto describe = [&fields](const char *name, const char *caption, const char *type, bool required,
-                              bool visible) {
-        qz::TFieldsData d;
-        d.FieldName = QString::fromLatin1(name);
-        d.DisplayName = QString::fromUtf8(caption);
-        d.FieldType = QString::fromLatin1(type);
-        d.Required = required;
-        d.Visible = visible;
-        fields->append(d);
-    };
-    describe("PRINT_NAME", "报表名称", "C", true, true);
-    describe("PRINT_INDEX", "", "C", true, false);
-    describe("PRINT_ID", "序号", "C", true, false);
-    // The catalogue has no editor columns; these two find no field.
-    describe("EDIT_NAME", "编辑人员", "C", false, true);
-    describe("EDIT_DATE", "编辑日期", "D", false, true);
-    describe("PRINT_TYPE", "", "C", true, false);
-    Query->SetFieldsData(fields);
+    reports::BindCatalogue(Query, m_update, QStringLiteral("PRINT_NAME"));
+    Query->SetFieldsData(reports::CatalogueColumns());
 
     QyPrintFile = new platform::Query(this);
     QyPrintFile->setObjectName(QStringLiteral("QyPrintFile"));
@@ -174,7 +153,7 @@ void TSelectPrintTableForm::FormShow()
         warn(QStringLiteral("没有GPRINT_INDEX"));
         return;
     }
-    Query->SetTableName(QStringLiteral("SYS_PRINT_NAME_TABLE"));
+    Query->SetTableName(reports::kCatalogueTable);
     // The slot key is bound, never pasted into the statement.
     Query->setSql(QStringLiteral("SELECT  *  FROM  SYS_PRINT_NAME_TABLE WHERE PRINT_INDEX = :PRINT_INDEX "
                                  "ORDER BY PRINT_TYPE"));
