@@ -40,6 +40,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -64,6 +65,20 @@ QMessageBox::StandardButton plainBox(QWidget *owner, const QString &title, const
 void warn(const QString &text) { qz::ShowWarningMessage(text); }
 
 int execDialog(QDialog *dialog) { return platform::DialogPresenter::current().execDialog(dialog); }
+
+// Shows one of the designer's dialogs, filled in by `prepare`; on OK hands
+// it to `apply`. True when it was accepted.
+template <typename Dialog, typename Apply>
+bool acceptDialog(QWidget *owner, Apply apply, const std::function<void(Dialog &)> &prepare = {})
+{
+    Dialog dialog(owner);
+    if (prepare)
+        prepare(dialog);
+    if (execDialog(&dialog) != QDialog::Accepted)
+        return false;
+    apply(dialog);
+    return true;
+}
 
 } // namespace
 
@@ -608,9 +623,8 @@ void TCreportForm::CloseDocument()
 
 void TCreportForm::NewTable()
 {
-    TfrmNewTable dialog(this);
-    if (execDialog(&dialog) == QDialog::Accepted) {
-        ReportControl1->CreateGrid(dialog.ColumnCount(), dialog.RowCount());
+    if (acceptDialog<TfrmNewTable>(
+            this, [this](TfrmNewTable &d) { ReportControl1->CreateGrid(d.ColumnCount(), d.RowCount()); })) {
         changed();
         PlaceEditor();
     }
@@ -645,33 +659,30 @@ void TCreportForm::Borders()
     if (!needCurrentCell(QStringLiteral("请选择单元格!!!")))
         return;
     const TReportCell *cell = ReportControl1->CurrentCell;
-    TBorderForm dialog(this);
-    dialog.LeftLine->setChecked(cell->LeftBorder);
-    dialog.TopLine->setChecked(cell->TopBorder);
-    dialog.RightLine->setChecked(cell->RightBorder);
-    dialog.BottomLine->setChecked(cell->BottomBorder);
-    dialog.SpinEdit1->setValue(cell->LeftBorderWidth);
-    dialog.SpinEdit2->setValue(cell->TopBorderWidth);
-    dialog.SpinEdit3->setValue(cell->RightBorderWidth);
-    dialog.SpinEdit4->setValue(cell->BottomBorderWidth);
-    if (execDialog(&dialog) != QDialog::Accepted)
-        return;
-    ReportControl1->ApplyBorders(dialog.LeftLine->isChecked(), dialog.TopLine->isChecked(),
-                                 dialog.RightLine->isChecked(), dialog.BottomLine->isChecked(),
-                                 dialog.SpinEdit1->value(), dialog.SpinEdit2->value(), dialog.SpinEdit3->value(),
-                                 dialog.SpinEdit4->value());
-    changed();
+    const auto fill = [cell](TBorderForm &d) {
+        d.LeftLine->setChecked(cell->LeftBorder);
+        d.TopLine->setChecked(cell->TopBorder);
+        d.RightLine->setChecked(cell->RightBorder);
+        d.BottomLine->setChecked(cell->BottomBorder);
+        d.SpinEdit1->setValue(cell->LeftBorderWidth);
+        d.SpinEdit2->setValue(cell->TopBorderWidth);
+        d.SpinEdit3->setValue(cell->RightBorderWidth);
+        d.SpinEdit4->setValue(cell->BottomBorderWidth);
+    };
+    const auto apply = [this](TBorderForm &d) {
+        ReportControl1->ApplyBorders(d.LeftLine->isChecked(), d.TopLine->isChecked(), d.RightLine->isChecked(),
+                                     d.BottomLine->isChecked(), d.SpinEdit1->value(), d.SpinEdit2->value(),
+                                     d.SpinEdit3->value(), d.SpinEdit4->value());
+    };
+    if (acceptDialog<TBorderForm>(this, apply, fill))
+        changed();
 }
 
 void TCreportForm::Diagonals()
 {
-    if (!ReportControl1->CurrentCell)
-        return;
-    TDiagonalForm dialog(this);
-    if (execDialog(&dialog) != QDialog::Accepted)
-        return;
-    ReportControl1->ApplyDiagonals(dialog.DiagonalBits());
-    changed();
+    if (ReportControl1->CurrentCell &&
+        acceptDialog<TDiagonalForm>(this, [this](TDiagonalForm &d) { ReportControl1->ApplyDiagonals(d.DiagonalBits()); }))
+        changed();
 }
 
 void TCreportForm::FontDialog()
@@ -697,23 +708,16 @@ void TCreportForm::FontDialog()
 
 void TCreportForm::ColorDialog()
 {
-    if (!needCurrentCell(QStringLiteral("请选择单元格!!!")))
-        return;
-    TColorForm dialog(this);
-    if (execDialog(&dialog) != QDialog::Accepted)
-        return;
-    ReportControl1->ApplyColors(dialog.TextColor(), dialog.BackColor());
-    changed();
+    if (needCurrentCell(QStringLiteral("请选择单元格!!!")) &&
+        acceptDialog<TColorForm>(this, [this](TColorForm &d) { ReportControl1->ApplyColors(d.TextColor(), d.BackColor()); }))
+        changed();
 }
 
 void TCreportForm::VSplit()
 {
-    if (!ReportControl1->CurrentCell)
+    if (!ReportControl1->CurrentCell ||
+        !acceptDialog<TVSplitForm>(this, [this](TVSplitForm &d) { ReportControl1->SplitColumns(d.SplitCount()); }))
         return;
-    TVSplitForm dialog(this);
-    if (execDialog(&dialog) != QDialog::Accepted)
-        return;
-    ReportControl1->SplitColumns(dialog.SplitCount());
     changed();
     PlaceEditor();
 }
