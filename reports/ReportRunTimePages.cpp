@@ -34,20 +34,13 @@ const QString kTitle = QStringLiteral("提示信息");
 
 void warning(const QString &text)
 {
-    platform::MessageRequest request;
-    request.kind = platform::MessageKind::Warning;
-    request.title = kTitle;
-    request.text = text;
-    platform::DialogPresenter::current().message(request);
+    platform::DialogPresenter::current().message({.kind = platform::MessageKind::Warning, .title = kTitle, .text = text});
 }
 
 // A bad template stream is told in a plain box.
 void plainMessage(const QString &text)
 {
-    platform::MessageRequest request;
-    request.kind = platform::MessageKind::Information;
-    request.text = text;
-    platform::DialogPresenter::current().message(request);
+    platform::DialogPresenter::current().message({.kind = platform::MessageKind::Information, .text = text});
 }
 
 void freeRows(QList<TReportLine *> &rows)

@@ -17,6 +17,7 @@
 #include "reports/TReportControl.h"
 #include "reports/TSavePrintTableEditForm.h"
 #include "reports/TSavePrintTableForm.h"
+#include "reports/PlainBox.h"
 #include "reports/TemplateCatalogue.h"
 #include "reports/TemplateStorage.h"
 #include "core/Guarded.h"
@@ -47,20 +48,7 @@ namespace {
 const QString kNoDocument = QStringLiteral("[无报表]");
 const QString kHint = QStringLiteral("提示信息");
 
-// The template subsystem's own boxes: owned by the designer, not topmost.
-QMessageBox::StandardButton plainBox(QWidget *owner, const QString &title, const QString &text,
-                                     QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-                                     platform::MessageKind kind = platform::MessageKind::Information)
-{
-    platform::MessageRequest request;
-    request.kind = kind;
-    request.title = title;
-    request.text = text;
-    request.owner = owner;
-    request.topmost = false;
-    request.buttons = buttons;
-    return platform::DialogPresenter::current().message(request);
-}
+using reports::PlainBox;
 
 void warn(const QString &text) { qz::ShowWarningMessage(text); }
 
@@ -606,7 +594,7 @@ bool TCreportForm::SaveTemplateAs()
 
 void TCreportForm::CloseDocument()
 {
-    if (plainBox(this, kHint, QStringLiteral("确实要关闭报表吗？"), QMessageBox::Ok | QMessageBox::Cancel,
+    if (PlainBox(this, kHint, QStringLiteral("确实要关闭报表吗？"), QMessageBox::Ok | QMessageBox::Cancel,
                  platform::MessageKind::Question) != QMessageBox::Ok)
         return;
     m_fileTemplate = true;
@@ -650,7 +638,7 @@ bool TCreportForm::needCurrentCell(const QString &text)
 {
     if (ReportControl1->CurrentCell)
         return true;
-    plainBox(this, kHint, text);
+    PlainBox(this, kHint, text);
     return false;
 }
 
@@ -786,7 +774,7 @@ void TCreportForm::setSelectedText(const QString &text)
 void TCreportForm::InsertField(bool detail)
 {
     if (!ReportControl1->CurrentCell) {
-        plainBox(this, kHint, QStringLiteral("请先选择单元格!!!"));
+        PlainBox(this, kHint, QStringLiteral("请先选择单元格!!!"));
         return;
     }
     QListWidget *list = detail ? ListBox2 : ListBox1;
@@ -815,7 +803,7 @@ void TCreportForm::InsertVariable()
 void TCreportForm::LoadPicture()
 {
     if (!ReportControl1->CurrentCell) {
-        plainBox(this, kHint, QStringLiteral("请先选择单元格!!!"));
+        PlainBox(this, kHint, QStringLiteral("请先选择单元格!!!"));
         return;
     }
     platform::FileRequest request;
@@ -832,7 +820,7 @@ void TCreportForm::LoadPicture()
 void TCreportForm::ClearPicture()
 {
     if (!ReportControl1->CurrentCell) {
-        plainBox(this, kHint, QStringLiteral("请先选择单元格!!!"));
+        PlainBox(this, kHint, QStringLiteral("请先选择单元格!!!"));
         return;
     }
     ReportControl1->ClearCellPicture(ReportControl1->CurrentCell);
@@ -846,7 +834,7 @@ void TCreportForm::ClearPicture()
 bool TCreportForm::prepareRun()
 {
     if (!TReportRunTime::PrinterInstalled()) {
-        plainBox(this, kHint, QStringLiteral("未安装打印机"), QMessageBox::Ok, platform::MessageKind::Warning);
+        PlainBox(this, kHint, QStringLiteral("未安装打印机"), QMessageBox::Ok, platform::MessageKind::Warning);
         return false;
     }
     const QByteArray bytes = templateBytes();
@@ -887,7 +875,7 @@ bool TCreportForm::canClose()
 {
     if (m_saved)
         return true;
-    const auto answer = plainBox(
+    const auto answer = PlainBox(
         this, QStringLiteral("注意"),
         QStringLiteral("保存报表按“是”，不保存报表按“否”，取消本次操作按“取消”"),
         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, platform::MessageKind::Warning);

@@ -32,11 +32,8 @@ void warn(const QString &text) { qz::ShowWarningMessage(text); }
 // "未安装打印机" in its own box owned by the application, not topmost.
 void warnNoPrinter()
 {
-    platform::MessageRequest request;
-    request.kind = platform::MessageKind::Warning;
-    request.title = QStringLiteral("提示信息");
-    request.text = kNoPrinter;
-    platform::DialogPresenter::current().message(request);
+    platform::DialogPresenter::current().message(
+        {.kind = platform::MessageKind::Warning, .title = QStringLiteral("提示信息"), .text = kNoPrinter});
 }
 
 } // namespace

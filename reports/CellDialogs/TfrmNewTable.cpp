@@ -75,12 +75,10 @@ bool TfrmNewTable::eventFilter(QObject *watched, QEvent *event)
 void TfrmNewTable::confirm()
 {
     if (!isCount(Edit1->text()) || !isCount(Edit2->text())) {
-        platform::MessageRequest r;
-        r.kind = platform::MessageKind::Warning;
-        r.title = QStringLiteral("提示信息");
-        r.text = QStringLiteral("行数和列数必须是大于0的整数");
-        r.owner = this;
-        platform::DialogPresenter::current().message(r);
+        platform::DialogPresenter::current().message({.kind = platform::MessageKind::Warning,
+                                                      .title = QStringLiteral("提示信息"),
+                                                      .text = QStringLiteral("行数和列数必须是大于0的整数"),
+                                                      .owner = this});
         (isCount(Edit1->text()) ? Edit2 : Edit1)->setFocus();
         return;
     }
