@@ -61,13 +61,7 @@ bool TMarginForm::OpenStream(const QByteArray &stream)
 
 void TMarginForm::takeTemplateSettings()
 {
-    const TRect margins = ui->ReportControl1->GetMargins();
-    ui->LeftMargin->setValue(margins.Left);
-    ui->TopMargin->setValue(margins.Top);
-    ui->RightMargin->setValue(margins.Right);
-    ui->BottomMargin->setValue(margins.Bottom);
-    const TReportPageSettings &page = ui->ReportControl1->Page;
-    TReportRunTime::SetPrinterDevMode({page.PaperSize, page.Orientation, page.PaperLength, page.PaperWidth});
+    reports::ShowPageOf(ui->ReportControl1, {ui->LeftMargin, ui->TopMargin, ui->RightMargin, ui->BottomMargin});
 }
 
 void TMarginForm::SetupClick()
@@ -82,23 +76,10 @@ void TMarginForm::OkClick()
     // The page takes the paper now chosen for the printer, and the template
     // keeps that paper's code and orientation with it, so that printing
     // does not set the printer back to the old paper.
-    control->ForgetPageSize();
-    if (TReportRunTime::PrinterInstalled()) {
-        QPrinter &printer = TReportRunTime::ApplicationPrinter();
-        const int res = qMax(1, printer.resolution());
-        const QRect paint = printer.pageLayout().paintRectPixels(res);
-        control->SetPageSize(qz::truncHalfUp(double(paint.width()) / res * qz::screenDpiX()),
-                             qz::truncHalfUp(double(paint.height()) / res * qz::screenDpiY()));
-        const TPrinterDevMode mode = TReportRunTime::PrinterDevMode();
-        control->Page.PaperSize = mode.PaperSize;
-        control->Page.Orientation = mode.Orientation;
-        control->Page.PaperLength = mode.PaperLength;
-        control->Page.PaperWidth = mode.PaperWidth;
-    } else {
-        control->FitPageToPrinter();
-    }
-    control->SetMargins(ui->LeftMargin->value(), ui->TopMargin->value(), ui->RightMargin->value(),
-                        ui->BottomMargin->value());
+    reports::FitPageToApplicationPrinter(control);
+    if (TReportRunTime::PrinterInstalled())
+        reports::KeepPaper(control->Page, TReportRunTime::PrinterDevMode());
+    reports::TakeMargins(control, {ui->LeftMargin, ui->TopMargin, ui->RightMargin, ui->BottomMargin});
     if (!m_fileName.isEmpty()) {
         control->WriteTemplateFile(m_fileName);
     } else {

@@ -43,10 +43,7 @@ private:
     std::unique_ptr<Ui::TMarginkForm> ui;
     TReportControl *m_editor;
     std::function<void()> m_fitZoom;
-    int m_paperSize = 0;
-    int m_orientation = 0;
-    int m_paperLength = 0;
-    int m_paperWidth = 0;
+    TPrinterDevMode m_paper; // the editor's paper when the dialog opened
     QSize m_rememberedPage;
 };
 
