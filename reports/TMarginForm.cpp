@@ -15,6 +15,7 @@ TMarginForm::TMarginForm(QWidget *owner, FromDefinition tag)
     : TLudrixForm(owner, tag), ui(std::make_unique<Ui::TMarginForm>())
 {
     ui->setupUi(this);
+    TakePageControls(ui.get());
     ui->ReportControl1->hide();
     connect(ui->Button_Setup, &QPushButton::clicked, this, [this] { SetupClick(); });
     connect(ui->Button_Ok, &QPushButton::clicked, this, [this] { OkClick(); });
@@ -26,13 +27,6 @@ TMarginForm::TMarginForm(QWidget *owner, FromDefinition tag)
 
 TMarginForm::~TMarginForm() = default;
 
-QSpinBox *TMarginForm::leftMargin() const { return ui->LeftMargin; }
-QSpinBox *TMarginForm::topMargin() const { return ui->TopMargin; }
-QSpinBox *TMarginForm::rightMargin() const { return ui->RightMargin; }
-QSpinBox *TMarginForm::bottomMargin() const { return ui->BottomMargin; }
-QPushButton *TMarginForm::okButton() const { return ui->Button_Ok; }
-QPushButton *TMarginForm::cancelButton() const { return ui->Button_Cancel; }
-QPushButton *TMarginForm::setupButton() const { return ui->Button_Setup; }
 TReportControl *TMarginForm::ReportControl1() const { return ui->ReportControl1; }
 
 bool TMarginForm::OpenFile(const QString &fileName)
@@ -61,7 +55,7 @@ bool TMarginForm::OpenStream(const QByteArray &stream)
 
 void TMarginForm::takeTemplateSettings()
 {
-    reports::ShowPageOf(ui->ReportControl1, {ui->LeftMargin, ui->TopMargin, ui->RightMargin, ui->BottomMargin});
+    reports::ShowPageOf(ui->ReportControl1, marginBoxes());
 }
 
 void TMarginForm::SetupClick()
@@ -79,7 +73,7 @@ void TMarginForm::OkClick()
     reports::FitPageToApplicationPrinter(control);
     if (TReportRunTime::PrinterInstalled())
         reports::KeepPaper(control->Page, TReportRunTime::PrinterDevMode());
-    reports::TakeMargins(control, {ui->LeftMargin, ui->TopMargin, ui->RightMargin, ui->BottomMargin});
+    reports::TakeMargins(control, marginBoxes());
     if (!m_fileName.isEmpty()) {
         control->WriteTemplateFile(m_fileName);
     } else {

@@ -25,9 +25,10 @@ TMarginkForm::TMarginkForm(QWidget *designer, FromDefinition tag, TReportControl
       m_fitZoom(std::move(fitZoom))
 {
     ui->setupUi(this);
+    TakePageControls(ui.get());
     m_paper = reports::PaperOf(m_editor->Page);
     m_rememberedPage = m_editor->RememberedPageSize();
-    reports::ShowPageOf(m_editor, {ui->LeftMargin, ui->TopMargin, ui->RightMargin, ui->BottomMargin});
+    reports::ShowPageOf(m_editor, marginBoxes());
 
     connect(ui->Button_Setup, &QPushButton::clicked, this, [this] { SetupClick(); });
     connect(ui->Button_Ok, &QPushButton::clicked, this, [this] { accept(); });
@@ -36,13 +37,6 @@ TMarginkForm::TMarginkForm(QWidget *designer, FromDefinition tag, TReportControl
 
 TMarginkForm::~TMarginkForm() = default;
 
-QSpinBox *TMarginkForm::leftMargin() const { return ui->LeftMargin; }
-QSpinBox *TMarginkForm::topMargin() const { return ui->TopMargin; }
-QSpinBox *TMarginkForm::rightMargin() const { return ui->RightMargin; }
-QSpinBox *TMarginkForm::bottomMargin() const { return ui->BottomMargin; }
-QPushButton *TMarginkForm::okButton() const { return ui->Button_Ok; }
-QPushButton *TMarginkForm::cancelButton() const { return ui->Button_Cancel; }
-QPushButton *TMarginkForm::setupButton() const { return ui->Button_Setup; }
 
 void TMarginkForm::SetupClick()
 {
@@ -96,6 +90,6 @@ int ShowMarginkForm(QWidget *designer, TReportControl *editor, std::function<voi
     TMarginkForm form(designer, TLudrixForm::FromDefinition{}, editor, std::move(fitZoom));
     if (platform::DialogPresenter::current().execDialog(&form) != QDialog::Accepted)
         return 2;
-    reports::TakeMargins(editor, {form.leftMargin(), form.topMargin(), form.rightMargin(), form.bottomMargin()});
+    reports::TakeMargins(editor, form.marginBoxes());
     return 1;
 }

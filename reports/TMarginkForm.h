@@ -24,13 +24,6 @@ public:
     TMarginkForm(QWidget *designer, FromDefinition, TReportControl *editor, std::function<void()> fitZoom);
     ~TMarginkForm() override;
 
-    QSpinBox *leftMargin() const;
-    QSpinBox *topMargin() const;
-    QSpinBox *rightMargin() const;
-    QSpinBox *bottomMargin() const;
-    QPushButton *okButton() const;
-    QPushButton *cancelButton() const;
-    QPushButton *setupButton() const;
 
     // "Setup": asks for a user-defined (1) or a standard (2) paper.
     void SetupClick();
