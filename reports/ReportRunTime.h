@@ -165,6 +165,9 @@ private:
     };
 
     bool readInto(const QByteArray &stream, qint64 position, const QString &badVersionText);
+    // The start of printing and previewing: no pages yet, the data sets
+    // bound; false (told, bindings freed) without a printer.
+    bool startPages();
     void TranslateCellText(TReportCell *cell);
     QString FieldText(platform::Field *field, const QString &format, TReportCell *pageCell) const;
     void dropPageRow(TReportLine *row);

@@ -566,9 +566,8 @@ void TReportRunTime::preparePrinter()
     SetPrinterDevMode(mode);
 }
 
-void TReportRunTime::PrintReport(bool withoutDialog)
+bool TReportRunTime::startPages()
 {
-    m_printedPages = 0;
     m_pages.clear();
     m_serial = 1;
     if (!HasBindings())
@@ -576,8 +575,16 @@ void TReportRunTime::PrintReport(bool withoutDialog)
     if (!PrinterInstalled()) {
         warning(QStringLiteral("未安装打印机"));
         FreeBindings();
-        return;
+        return false;
     }
+    return true;
+}
+
+void TReportRunTime::PrintReport(bool withoutDialog)
+{
+    m_printedPages = 0;
+    if (!startPages())
+        return;
     try {
         const int pageCount = BuildPages(false, 0);
         BuildPages(true, pageCount);
@@ -683,15 +690,8 @@ void TReportRunTime::handPagesToPreview()
 
 void TReportRunTime::ShowPreview(int mode)
 {
-    m_pages.clear();
-    m_serial = 1;
-    if (!HasBindings())
-        BindAll(false);
-    if (!PrinterInstalled()) {
-        warning(QStringLiteral("未安装打印机"));
-        FreeBindings();
+    if (!startPages())
         return;
-    }
     int detailRow = 0;
     try {
         const int pageCount = BuildPages(false, 0);

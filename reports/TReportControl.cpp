@@ -21,19 +21,6 @@
 
 namespace {
 
-// Unlinks the merges of the rows before freeing them, so no destructor walks
-// into a cell already freed.
-void freeRowList(QList<TReportLine *> &rows)
-{
-    for (TReportLine *r : std::as_const(rows))
-        for (TReportCell *c : std::as_const(r->Cells)) {
-            c->MergeOwner = nullptr;
-            c->MergedCells.clear();
-        }
-    qDeleteAll(rows);
-    rows.clear();
-}
-
 QString editorText(const QString &cellText)
 {
     QString t = cellText;
@@ -67,7 +54,7 @@ TReportControl::TReportControl(QWidget *parent) : QWidget(parent)
 TReportControl::~TReportControl()
 {
     Selection.clear();
-    freeRowList(Rows);
+    qz::freeRows(Rows);
 }
 
 void TReportControl::SetPreviewMode(bool on)
@@ -204,7 +191,7 @@ void TReportControl::freeRows()
     m_dragCell = nullptr;
     m_movingCells.clear();
     m_mode = Mode::Idle;
-    freeRowList(Rows);
+    qz::freeRows(Rows);
 }
 
 void TReportControl::ClearGrid()
