@@ -15,13 +15,12 @@
 #include "shell/ProgramDatabase.h"
 #include "shell/options/Options.h"
 #include "shell/options/Password.h"
+#include "shell/startup/SplashLook.h"
 #include "shell/startup/TSetAutoIDForm.h"
 #include "ui_EnrolForm.h"
 
 #include <QDate>
 #include <QKeyEvent>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QPixmap>
 
 namespace shell {
@@ -186,15 +185,7 @@ TEnrolForm::TEnrolForm(QWidget *parent) : QDialog(parent), ui(std::make_unique<U
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
-    QPixmap picture(ui->Image1->size());
-    {
-        QPainter p(&picture);
-        QLinearGradient g(0, 0, 0, picture.height());
-        g.setColorAt(0, QColor(0, 64, 160));
-        g.setColorAt(1, QColor(96, 160, 224));
-        p.fillRect(picture.rect(), g);
-    }
-    ui->Image1->setPixmap(picture);
+    ui->Image1->setPixmap(shell::SplashPicture(ui->Image1->size()));
 
     for (qz::TQZEdit *e : edits()) {
         e->setColor(qz::DefaultEditColor);
