@@ -688,6 +688,16 @@ void TReportRunTime::handPagesToPreview()
         m_preview->SetPageStreams(m_pages);
 }
 
+void TReportRunTime::showPagesIn(TPreviewForm &preview)
+{
+    m_insidePreview = true;
+    preview.ShowPages(m_pages);
+    m_insidePreview = false;
+    m_preview = nullptr;
+    m_pages.clear();
+    FreeBindings();
+}
+
 void TReportRunTime::ShowPreview(int mode)
 {
     if (!startPages())
@@ -709,12 +719,7 @@ void TReportRunTime::ShowPreview(int mode)
     preview.SetTemplateButton(EditEpt);
     preview.setProperty("Tag", detailRow);
     preview.SetDisplayMode(mode);
-    m_insidePreview = true;
-    preview.ShowPages(m_pages);
-    m_insidePreview = false;
-    m_preview = nullptr;
-    m_pages.clear();
-    FreeBindings();
+    showPagesIn(preview);
 }
 
 bool TReportRunTime::PageSetup()
@@ -794,10 +799,5 @@ void TReportRunTime::PreviewReport()
     preview.SetPrintButtonsVisible(false);
     preview.setProperty("Tag", detailRow);
     preview.SetDisplayMode(1);
-    m_insidePreview = true;
-    preview.ShowPages(m_pages);
-    m_insidePreview = false;
-    m_preview = nullptr;
-    m_pages.clear();
-    FreeBindings();
+    showPagesIn(preview);
 }

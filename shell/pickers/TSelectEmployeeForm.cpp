@@ -9,6 +9,7 @@
 #include "core/TQZQuery.h"
 #include "core/Guarded.h"
 #include "shell/options/TreeHelpers.h"
+#include "shell/pickers/PickerKeys.h"
 #include "ui_TSelectEmployeeForm.h"
 
 #include <QCheckBox>
@@ -185,16 +186,6 @@ void TSelectEmployeeForm::Button_OKClick()
 
 void TSelectEmployeeForm::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_F3:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        Button_OK->click();
-        return;
-    case Qt::Key_F12:
-        reject();
-        return;
-    default:
+    if (!shell::pickerKey(this, event, [this] { Button_OK->click(); }))
         QDialog::keyPressEvent(event);
-    }
 }
