@@ -229,7 +229,7 @@ bool TSelectPrintTableForm::LoadTemplate()
     return ReportRunTime1->LoadTemplateFromStream(stream, 0);
 }
 
-bool TSelectPrintTableForm::prepareRun(const QString &noRows, const QString &noChoice, const QString &notFound)
+bool TSelectPrintTableForm::locateChoice(const QString &noRows, const QString &noChoice, const QString &notFound)
 {
     if (!Query->isActive() || Query->isEmpty()) {
         if (!noRows.isEmpty())
@@ -244,6 +244,13 @@ bool TSelectPrintTableForm::prepareRun(const QString &noRows, const QString &noC
         warn(notFound);
         return false;
     }
+    return true;
+}
+
+bool TSelectPrintTableForm::prepareRun(const QString &noRows, const QString &noChoice, const QString &notFound)
+{
+    if (!locateChoice(noRows, noChoice, notFound))
+        return false;
     if (!TReportRunTime::PrinterInstalled()) {
         warnNoPrinter();
         return false;
@@ -322,18 +329,9 @@ void TSelectPrintTableForm::Add()
 
 void TSelectPrintTableForm::Edit()
 {
-    if (!Query->isActive() || Query->isEmpty()) {
-        warn(QStringLiteral("没有报表模版记录,不能修改报表模版"));
+    if (!locateChoice(QStringLiteral("没有报表模版记录,不能修改报表模版"), QStringLiteral("请选择要修改的报表模版"),
+                      QStringLiteral("没有找到报表模版,不能修改报表模版")))
         return;
-    }
-    if (RadioGroup->itemIndex() < 0) {
-        warn(QStringLiteral("请选择要修改的报表模版"));
-        return;
-    }
-    if (!LocateChosen()) {
-        warn(QStringLiteral("没有找到报表模版,不能修改报表模版"));
-        return;
-    }
     const QString type = Query->fieldByName(QStringLiteral("PRINT_TYPE"))->text();
     if (type != QLatin1String("M") && type != QLatin1String("MD"))
         return;
@@ -377,18 +375,9 @@ void TSelectPrintTableForm::Delete()
 {
     if (!Query->isActive())
         return;
-    if (Query->isEmpty()) {
-        warn(QStringLiteral("没有报表模版记录,不能删除报表模版"));
+    if (!locateChoice(QStringLiteral("没有报表模版记录,不能删除报表模版"), QStringLiteral("请选择要删除的报表模版"),
+                      QStringLiteral("没有找到报表模版,不能删除报表模版")))
         return;
-    }
-    if (RadioGroup->itemIndex() < 0) {
-        warn(QStringLiteral("请选择要删除的报表模版"));
-        return;
-    }
-    if (!LocateChosen()) {
-        warn(QStringLiteral("没有找到报表模版,不能删除报表模版"));
-        return;
-    }
     // Asks "请确认是否删除" and writes the deletion by PRINT_INDEX and
     // PRINT_NAME at once; the template file or table row stays.
     try {
