@@ -46,13 +46,15 @@ void TQZListPickDialog::wireList()
     DBGrid->SetKeepHundredRows(true);
     QZDBEdit1->setDataSource(DS);
 
-    DS->Button_Add = button_add;
-    DS->Button_Edit = button_edit;
-    DS->Button_Delete = button_delete;
-    DS->Button_Save = button_save;
-    DS->Button_Cancel = button_cancel;
-    DS->Button_Close = button_close;
-    DS->Button_Find = button_All;
+    // The data source follows the buttons; 全部 stands for its find button.
+    const std::pair<QPointer<QObject> TQZDataSource::*, QPushButton *> links[] = {
+        {&TQZDataSource::Button_Add, button_add},       {&TQZDataSource::Button_Edit, button_edit},
+        {&TQZDataSource::Button_Delete, button_delete}, {&TQZDataSource::Button_Save, button_save},
+        {&TQZDataSource::Button_Cancel, button_cancel}, {&TQZDataSource::Button_Close, button_close},
+        {&TQZDataSource::Button_Find, button_All},
+    };
+    for (const auto &[slot, button] : links)
+        DS->*slot = button;
     DS->OnStateChange = [this](TQZDataSource &) { DSStateChange(); };
 
     onClick(button_save, [this] { button_saveClick(); });

@@ -47,27 +47,22 @@ qz::TFieldsDataArrayPtr CatalogueColumns()
 
 qz::TCheckDataArrayPtr CatalogueIdChecks()
 {
+    const QString id = QStringLiteral("PRINT_ID");
     auto checks = qz::newCheckDataArray();
-    qz::TCheckData check;
-    check.SqlHead = QStringLiteral("SELECT PRINT_ID FROM ") + kCatalogueTable + QStringLiteral(" WHERE ");
-    check.Items[0].FieldName = QStringLiteral("PRINT_ID");
-    check.Items[0].ColumnName = QStringLiteral("PRINT_ID");
-    check.Items[0].ValueKind = QStringLiteral("C");
-    check.TriggerField = QStringLiteral("PRINT_ID");
-    check.Message = QStringLiteral("报表模板记录编号重复");
-    check.IsDuplicateCheck = true;
-    checks->append(check);
+    checks->append({
+        .Items = {{{.FieldName = id, .ColumnName = id, .ValueKind = QStringLiteral("C")}}},
+        .Message = QStringLiteral("报表模板记录编号重复"),
+        .TriggerField = id,
+        .SqlHead = QStringLiteral("SELECT PRINT_ID FROM ") + kCatalogueTable + QStringLiteral(" WHERE "),
+        .IsDuplicateCheck = true,
+    });
     return checks;
 }
 
 qz::TInsertDataArrayPtr CatalogueIdInserts()
 {
     auto inserts = qz::newInsertDataArray();
-    qz::TInsertData id;
-    id.FieldName = QStringLiteral("PRINT_ID");
-    id.Kind = QStringLiteral("T");
-    id.Prefix = QStringLiteral("BX");
-    inserts->append(id);
+    inserts->append({.FieldName = QStringLiteral("PRINT_ID"), .Kind = QStringLiteral("T"), .Prefix = QStringLiteral("BX")});
     return inserts;
 }
 
