@@ -128,24 +128,13 @@ bool TSelectEditForm::SetLookupTable(const QString &field, const QString &captio
 
 void TSelectEditForm::FormShow()
 {
-    m_inserts->clear();
-    qz::TInsertData name;
-    name.FieldName = QStringLiteral("CREATE_NAME");
-    name.Kind = QStringLiteral("A");
-    name.Value = qz::CurrentUserName;
-    qz::TInsertData date;
-    date.FieldName = QStringLiteral("CREATE_DATE");
-    date.Kind = QStringLiteral("A");
-    date.Value = qz::ServerDate;
-    *m_inserts << name << date;
-    m_edits->clear();
-    qz::TEditData editName;
-    editName.FieldName = QStringLiteral("EDIT_NAME");
-    editName.Value = qz::CurrentUserName;
-    qz::TEditData editDate;
-    editDate.FieldName = QStringLiteral("EDIT_DATE");
-    editDate.Value = qz::ServerDate;
-    *m_edits << editName << editDate;
+    // Who made and who changed a row, and when: the signed-on user and the
+    // work date.
+    const QString fixed = QStringLiteral("A");
+    *m_inserts = {{.FieldName = QStringLiteral("CREATE_NAME"), .Value = qz::CurrentUserName, .Kind = fixed},
+                  {.FieldName = QStringLiteral("CREATE_DATE"), .Value = qz::ServerDate, .Kind = fixed}};
+    *m_edits = {{.FieldName = QStringLiteral("EDIT_NAME"), .Value = qz::CurrentUserName},
+                {.FieldName = QStringLiteral("EDIT_DATE"), .Value = qz::ServerDate}};
 
     Query->MonthText = QString(qz::ServerDate).remove(QLatin1Char('-')).left(6);
     Query->UserName = qz::CurrentUserName;
