@@ -1,5 +1,6 @@
 #include "products/StockIn.h"
 
+#include "records/RecordKind.h"
 #include "records/StatusChange.h"
 
 #include "core/Common.h"
@@ -8,6 +9,7 @@
 #include "core/Globals.h"
 #include "core/RestoreFields.h"
 #include "core/SqlDialect.h"
+#include "core/TQZNDBGrid.h"
 #include "core/TQZQuery.h"
 #include "core/TableStatements.h"
 #include "platform/data/Errors.h"
@@ -28,14 +30,57 @@
 #include <QPushButton>
 
 #include <exception>
+#include <list>
 
 namespace products {
 
 namespace {
 
-// The columns the stock-in side shares with the catalogue.
-void takeItemKind(StockInKind &k, const ItemKind &item)
+// UTF-8 of a name for the column descriptions, which hold plain text
+// pointers; kept for as long as the program runs (the kinds are built once).
+const char *lasting(const QString &text)
 {
+    static std::list<QByteArray> texts;
+    return texts.emplace_back(text.toUtf8()).constData();
+}
+
+// The lines of a kind as a record kind: the manager's list columns.
+std::shared_ptr<const records::RecordKind> stockInRecord(const StockInKind &k)
+{
+    return std::make_shared<const records::RecordKind>(records::RecordKind{
+        .table = k.intoTable,
+        .key = {QStringLiteral("INTO_RECORD_ID"), k.typeIdColumn},
+        .id = {.field = "INTO_RECORD_ID", .caption = "记录编号", .kind = "Y", .digits = 12},
+        .duplicateMessage = QStringLiteral("纪录编号重复"),
+        .columns = {{.field = "STATUS", .caption = "状态", .required = true, .footer = "合计",
+                     .choices = "未审核;已审核"},
+                    {.field = "INTO_DATE", .caption = "入库日期", .type = "D", .find = "D", .required = true,
+                     .footer = "@Count"},
+                    {.field = lasting(k.typeNameColumn), .caption = lasting(k.rootCaption), .required = true},
+                    {.field = lasting(k.nameColumn), .caption = lasting(k.nameCaption), .find = "T", .required = true},
+                    {.field = lasting(k.numberColumn), .caption = "入库数量", .find = "T", .required = true,
+                     .footer = "@Sum"},
+                    {.field = lasting(k.priceColumn), .caption = "入库单价", .type = "N", .find = "T"},
+                    {.field = lasting(k.moneyColumn), .caption = "入库金额", .type = "N", .find = "T", .footer = "@Sum"},
+                    {.field = "INTO_ID", .caption = "单据编号", .find = "T"},
+                    {.field = "INTO_EMPLOYEE_NAME", .caption = "经办人员", .find = "T"},
+                    {.field = "NOTE", .caption = "备注", .find = "T"},
+                    {.field = "VERIFY_NAME", .caption = "审核人员", .find = "T"},
+                    {.field = "VERIFY_DATE", .caption = "审核日期", .type = "D", .find = "D"},
+                    {.field = "EDIT_NAME", .caption = "修改人员", .find = "T"},
+                    {.field = "EDIT_DATE", .caption = "修改日期", .type = "D", .find = "D"},
+                    {.field = "CREATE_NAME", .caption = "建档人员", .find = "T"},
+                    {.field = "CREATE_DATE", .caption = "建档日期", .type = "D", .find = "D"}},
+        // The status statement writes the key again with the status.
+        .statusColumns = {QStringLiteral("INTO_RECORD_ID"), k.typeIdColumn, QStringLiteral("STATUS"),
+                          QStringLiteral("VERIFY_NAME"), QStringLiteral("VERIFY_DATE")}});
+}
+
+// The kind's columns: the catalogue's through the item kind, the stock-in
+// ones by its column prefix and word.
+StockInKind makeStockIn(const ItemKind &item, bool (*adjustStock)(TErrorMsgForm *, const QString &, const QString &, bool))
+{
+    StockInKind k;
     k.item = &item;
     k.product = item.isProduct();
     k.word = item.word;
@@ -48,31 +93,13 @@ void takeItemKind(StockInKind &k, const ItemKind &item)
     k.storeColumn = item.storeColumn;
     k.rootCaption = item.rootCaption;
     k.stockProgram = item.stockInProgram;
-}
-
-StockInKind makeProduct()
-{
-    StockInKind k;
-    takeItemKind(k, productKind());
-    k.numberColumn = QStringLiteral("ENDPRODUCT_INTO_NUMBER");
-    k.priceColumn = QStringLiteral("ENDPRODUCT_INTO_PRICE");
-    k.moneyColumn = QStringLiteral("ENDPRODUCT_INTO_MONEY");
-    k.nameCaption = QStringLiteral("产品名称");
-    k.missingItem = QStringLiteral("产品库存里没有该产品名称的产品");
-    k.adjustStock = &shell::AdjustProductStock;
-    return k;
-}
-
-StockInKind makeAdjunct()
-{
-    StockInKind k;
-    takeItemKind(k, adjunctKind());
-    k.numberColumn = QStringLiteral("ADJUNCT_INTO_NUMBER");
-    k.priceColumn = QStringLiteral("ADJUNCT_INTO_PRICE");
-    k.moneyColumn = QStringLiteral("ADJUNCT_INTO_MONEY");
-    k.nameCaption = QStringLiteral("配件名称");
-    k.missingItem = QStringLiteral("配件库存里没有该配件名称的配件");
-    k.adjustStock = &shell::AdjustAdjunctStock;
+    k.numberColumn = item.prefix + QStringLiteral("INTO_NUMBER");
+    k.priceColumn = item.prefix + QStringLiteral("INTO_PRICE");
+    k.moneyColumn = item.prefix + QStringLiteral("INTO_MONEY");
+    k.nameCaption = item.word + QStringLiteral("名称");
+    k.missingItem = item.word + QStringLiteral("库存里没有该") + item.word + QStringLiteral("名称的") + item.word;
+    k.adjustStock = adjustStock;
+    k.record = stockInRecord(k);
     return k;
 }
 
@@ -80,13 +107,13 @@ StockInKind makeAdjunct()
 
 const StockInKind &productStockIn()
 {
-    static const StockInKind kind = makeProduct();
+    static const StockInKind kind = makeStockIn(productKind(), &shell::AdjustProductStock);
     return kind;
 }
 
 const StockInKind &adjunctStockIn()
 {
-    static const StockInKind kind = makeAdjunct();
+    static const StockInKind kind = makeStockIn(adjunctKind(), &shell::AdjustAdjunctStock);
     return kind;
 }
 
@@ -105,79 +132,136 @@ qz::TFieldsData FieldEntry(const QString &name, const QString &caption, const ch
     return f;
 }
 
+qz::TFieldsDataArrayPtr StockInFields(const StockInKind &k, StockInList list)
+{
+    qz::TFieldsDataArrayPtr fields = k.record->fields();
+    if (list == StockInList::Manager)
+        return fields;
+    auto field = [&](const QString &name) -> qz::TFieldsData & {
+        for (qz::TFieldsData &f : *fields)
+            if (f.FieldName == name)
+                return f;
+        Q_UNREACHABLE();
+    };
+    if (list == StockInList::Totals) {
+        // Only the sums by type and name are read here; the other columns
+        // stay in the data for the find and the lines behind a sum.
+        for (qz::TFieldsData &f : *fields) {
+            f.Required = false;
+            f.FooterValue.clear();
+            const bool summed = f.FieldName == QLatin1String("STATUS") || f.FieldName == k.typeNameColumn ||
+                                f.FieldName == k.nameColumn || f.FieldName == k.numberColumn ||
+                                f.FieldName == k.moneyColumn;
+            f.Visible = summed;
+        }
+        field(k.typeNameColumn).FooterValue = QStringLiteral("合计");
+        field(k.nameColumn).FooterValue = QStringLiteral("合计");
+        field(k.numberColumn).FooterValue = QStringLiteral("@Sum");
+        field(k.moneyColumn).FooterValue = QStringLiteral("@Sum");
+        fields->append(FieldEntry(k.typeIdColumn, k.typeIdColumn, "C", {}, {}, false, false));
+        return fields;
+    }
+    // The lines of one item or one total carry no type column, and the name
+    // is not found by.
+    fields->removeIf([&](const qz::TFieldsData &f) { return f.FieldName == k.typeNameColumn; });
+    qz::TFieldsData &name = field(k.nameColumn);
+    name.FindKind.clear();
+    if (list == StockInList::ItemLines) {
+        name.Visible = false;
+        name.DisplayWidth = -2;
+        return fields;
+    }
+    for (qz::TFieldsData &f : *fields)
+        f.Required = false;
+    field(QStringLiteral("INTO_DATE")).FooterValue = QStringLiteral("合计");
+    name.FooterValue = QStringLiteral("@Count");
+    return fields;
+}
+
+void SetupStockInGrid(TQZNDBGrid *grid, const qz::TFieldsDataArrayPtr &fields, const QString &layoutName,
+                      const QString &layoutTable, bool cellSelection)
+{
+    grid->SetGridFieldsData(fields);
+    grid->LayoutFormName = layoutName;
+    grid->LayoutTableName = layoutTable;
+    grid->LayoutDatabaseName = qz::QZCardDatabase;
+    grid->LayoutUserId = qz::CurrentUserId;
+    grid->LayoutKeepsOrder = true;
+    if (!cellSelection)
+        grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+}
+
+void SetupStockInFind(qz::TFindFormDialog *find, const qz::TFieldsDataArrayPtr &fields, const QString &allTable)
+{
+    find->setColorNotOnFocus(qz::DefaultEditColor);
+    find->setColor(qz::DefaultEditColor);
+    find->setColorOnFocus(qz::DefaultFocusColor);
+    find->SetFindFields(fields);
+    if (!allTable.isEmpty())
+        find->AllDataSQL = QStringLiteral("SELECT * FROM ") + allTable;
+}
+
+bool StepRecord(platform::DataSet *dataSet, RecordStep step)
+{
+    if (!dataSet || !dataSet->isActive() || dataSet->isEmpty())
+        return false;
+    switch (step) {
+    case RecordStep::First:
+        dataSet->first();
+        break;
+    case RecordStep::Prior:
+        dataSet->prior();
+        if (dataSet->bof())
+            qz::ShowWarningMessage(QStringLiteral("已到第一个纪录"));
+        break;
+    case RecordStep::Next:
+        dataSet->next();
+        if (dataSet->eof())
+            qz::ShowWarningMessage(QStringLiteral("已到最后一个纪录"));
+        break;
+    case RecordStep::Last:
+        dataSet->last();
+        break;
+    }
+    return true;
+}
+
 QStringList StockInColumns(const StockInKind &k)
 {
     return qz::TableColumns(k.intoTable);
 }
 
-namespace {
-
-QStringList stockInKey(const StockInKind &k)
-{
-    return {QStringLiteral("INTO_RECORD_ID"), k.typeIdColumn};
-}
-
-} // namespace
-
 void SetupFullRowSql(const StockInKind &k, platform::UpdateSql *sql)
 {
-    qz::SetupTableStatements(sql, k.intoTable, stockInKey(k));
+    k.record->setupFullSql(sql);
 }
 
 void SetupStatusSql(const StockInKind &k, platform::UpdateSql *sql)
 {
-    qz::SetupTableStatements(sql, k.intoTable, stockInKey(k),
-                             {QStringLiteral("INTO_RECORD_ID"), k.typeIdColumn, QStringLiteral("STATUS"),
-                              QStringLiteral("VERIFY_NAME"), QStringLiteral("VERIFY_DATE")});
+    k.record->setupStatusSql(sql);
 }
 
 qz::TInsertDataArrayPtr StockInInserts()
 {
-    auto fixed = [](const char *name, const QString &value) {
-        qz::TInsertData d;
-        d.FieldName = QString::fromLatin1(name);
-        d.Kind = QStringLiteral("A");
-        d.Value = value;
-        return d;
-    };
-    qz::TInsertData id;
-    id.FieldName = QStringLiteral("INTO_RECORD_ID");
-    id.DisplayName = QStringLiteral("记录编号");
-    id.Kind = QStringLiteral("Y");
-    id.Digits = 12;
-    return std::make_shared<qz::TInsertDataArray>(
-        qz::TInsertDataArray{fixed("STATUS", kUnverified), fixed("CREATE_NAME", qz::CurrentUserName),
-                             fixed("CREATE_DATE", qz::ServerDate), id, fixed("INTO_DATE", qz::ServerDate)});
+    // Which kind numbers the line does not matter: both number INTO_RECORD_ID alike.
+    auto inserts = std::make_shared<qz::TInsertDataArray>(
+        qz::TInsertDataArray{records::FixedValue(QStringLiteral("STATUS"), kUnverified)});
+    *inserts << records::CreateStamps() << productStockIn().record->idInsert()
+             << records::FixedValue(QStringLiteral("INTO_DATE"), qz::ServerDate);
+    return inserts;
 }
 
 qz::TEditDataArrayPtr StockInEdits()
 {
-    return std::make_shared<qz::TEditDataArray>(
-        qz::TEditDataArray{qz::TEditData{QStringLiteral("EDIT_NAME"), QString(), qz::CurrentUserName},
-                           qz::TEditData{QStringLiteral("EDIT_DATE"), QString(), qz::ServerDate}});
+    return std::make_shared<qz::TEditDataArray>(records::EditStamps());
 }
 
 qz::TCheckDataArrayPtr StockInChecks(const StockInKind &k, bool itemMustExist)
 {
-    auto checks = qz::newCheckDataArray();
-    qz::TCheckData unique;
-    unique.SqlHead = QStringLiteral("SELECT INTO_RECORD_ID FROM ") + k.intoTable + QStringLiteral(" WHERE ");
-    unique.Items[0].FieldName = QStringLiteral("INTO_RECORD_ID");
-    unique.Items[0].ColumnName = QStringLiteral("INTO_RECORD_ID");
-    unique.Items[0].ValueKind = QStringLiteral("C");
-    unique.Message = QStringLiteral("纪录编号重复");
-    unique.TriggerField = QStringLiteral("INTO_RECORD_ID");
-    unique.IsDuplicateCheck = true;
-    checks->append(unique);
+    qz::TCheckDataArrayPtr checks = k.record->checks();
     if (itemMustExist) {
-        qz::TCheckData exists;
-        exists.SqlHead = QStringLiteral("SELECT ") + k.nameColumn + QStringLiteral(" FROM ") + k.itemTable +
-                         QStringLiteral(" WHERE ");
-        exists.Items[0].FieldName = k.nameColumn;
-        exists.Items[0].ColumnName = k.nameColumn;
-        exists.Items[0].ValueKind = QStringLiteral("C");
-        exists.Message = k.missingItem;
-        exists.TriggerField = k.nameColumn;
+        // The same lookup as the duplicate check, failing when nothing is found.
+        qz::TCheckData exists = records::DuplicateCheck(k.itemTable, k.nameColumn, k.missingItem);
         exists.IsDuplicateCheck = false;
         checks->append(exists);
     }
@@ -195,20 +279,20 @@ bool VerifyStockIn(TQZQuery *query, const StockInKind &k, platform::UpdateSql *s
                    platform::UpdateSql *fullSql)
 {
     TErrorMsgForm messages;
-    records::StatusChange change;
-    change.first = kUnverified;
-    change.second = kVerified;
-    change.statusSql = statusSql;
-    change.fullSql = fullSql;
-    change.stampToday = false;
-    change.reportErrors = true;
-    change.writeMore = [&](const QString &chosen) {
-        const QString name = query->fieldByName(k.nameColumn)->text();
-        const QString number = query->fieldByName(k.numberColumn)->text();
-        return k.adjustStock(&messages, name, number, chosen == kVerified);
-    };
-    change.finished = [&] { messages.showIfAny(); };
-    return records::ChangeStatus(query, change);
+    return records::ChangeStatus(
+        query, {.first = kUnverified,
+                .second = kVerified,
+                .statusSql = statusSql,
+                .fullSql = fullSql,
+                .stampToday = false,
+                .reportErrors = true,
+                .writeMore =
+                    [&](const QString &chosen) {
+                        const QString name = query->fieldByName(k.nameColumn)->text();
+                        const QString number = query->fieldByName(k.numberColumn)->text();
+                        return k.adjustStock(&messages, name, number, chosen == kVerified);
+                    },
+                .finished = [&] { messages.showIfAny(); }});
 }
 
 void ColorUnverifiedGreen(platform::DataSet *dataSet, int row, QColor &background, QColor &foreground,

@@ -14,7 +14,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class TErrorMsgForm;
+class TQZNDBGrid;
 class TQZQuery;
 class TSelectPrintTableForm;
 namespace platform {
@@ -24,6 +27,9 @@ class UpdateSql;
 }
 namespace qz {
 class TFindFormDialog;
+}
+namespace records {
+struct RecordKind;
 }
 
 namespace products {
@@ -52,6 +58,10 @@ struct StockInKind {
     QString stockProgram;   // rights program of stock-in
     QString missingItem;    // the catalogue lacks the name
     bool (*adjustStock)(TErrorMsgForm *, const QString &, const QString &, bool) = nullptr;
+    // The lines as a record kind: table and key, the yearly record number,
+    // its duplicate check and the manager's list columns.
+    // (records/RecordKind.h)
+    std::shared_ptr<const records::RecordKind> record;
 };
 
 const StockInKind &productStockIn();
@@ -63,6 +73,30 @@ inline const QString &kStockGroup = StockGroup;
 qz::TFieldsData FieldEntry(const QString &name, const QString &caption, const char *type,
                            const QString &findKind = {}, const QString &footer = {}, bool required = false,
                            bool visible = true, const QString &findText = {});
+
+// The windows that list stock-in lines, each showing the kind's columns its
+// own way.
+enum class StockInList {
+    Manager,   // every line of a type: the kind's columns as they are
+    ItemLines, // the lines of one item: no type column, the name hidden
+    DrillDown, // the lines behind a total: read-only, counted by name
+    Totals,    // the sums by type and by name: only the summed columns shown
+};
+qz::TFieldsDataArrayPtr StockInFields(const StockInKind &kind, StockInList list);
+
+// A stock-in grid with its saved layout under `layoutName` in `layoutTable`
+// (columns kept in their order; whole rows selected unless `cellSelection`).
+void SetupStockInGrid(TQZNDBGrid *grid, const qz::TFieldsDataArrayPtr &fields, const QString &layoutName,
+                      const QString &layoutTable, bool cellSelection = false);
+// The find dialog of a stock-in list: the edit colours, the fields, and all
+// lines of the kind as "all data" (none with an empty table).
+void SetupStockInFind(qz::TFindFormDialog *find, const qz::TFieldsDataArrayPtr &fields, const QString &allTable);
+
+// A move of the navigation buttons.
+enum class RecordStep { First, Prior, Next, Last };
+// Moves `dataSet` (nothing when it is missing, closed or empty: false) and
+// says so when a step runs past either end.
+bool StepRecord(platform::DataSet *dataSet, RecordStep step);
 
 // The seventeen columns of a stock-in table in insert order.
 QStringList StockInColumns(const StockInKind &kind);

@@ -32,8 +32,6 @@
 #include <QSqlQuery>
 
 
-using products::FieldEntry;
-
 namespace {
 
 // A summed value as the text the data set takes ("" for no value).
@@ -97,26 +95,7 @@ TIntoItemSumForm::TIntoItemSumForm(const products::StockInKind &kind, QWidget *o
     };
     QZThread1 = new qz::TQZThread(this);
 
-    const QString ty = QStringLiteral("T"), da = QStringLiteral("D");
-    m_fields = std::make_shared<qz::TFieldsDataArray>(qz::TFieldsDataArray{
-        FieldEntry("STATUS", "状态", "C", "B", {}, false, true, "未审核;已审核"),
-        FieldEntry("INTO_DATE", "入库日期", "D", da, {}, false, false),
-        FieldEntry(kind.typeNameColumn, kind.rootCaption, "C", {}, "合计"),
-        FieldEntry(kind.nameColumn, kind.nameCaption, "C", ty, "合计"),
-        FieldEntry(kind.numberColumn, "入库数量", "C", ty, "@Sum"),
-        FieldEntry(kind.priceColumn, "入库单价", "N", ty, {}, false, false),
-        FieldEntry(kind.moneyColumn, "入库金额", "N", ty, "@Sum"),
-        FieldEntry("INTO_ID", "单据编号", "C", ty, {}, false, false),
-        FieldEntry("INTO_EMPLOYEE_NAME", "经办人员", "C", ty, {}, false, false),
-        FieldEntry("NOTE", "备注", "C", ty, {}, false, false),
-        FieldEntry("VERIFY_NAME", "审核人员", "C", ty, {}, false, false),
-        FieldEntry("VERIFY_DATE", "审核日期", "D", da, {}, false, false),
-        FieldEntry("EDIT_NAME", "修改人员", "C", ty, {}, false, false),
-        FieldEntry("EDIT_DATE", "修改日期", "D", da, {}, false, false),
-        FieldEntry("CREATE_NAME", "建档人员", "C", ty, {}, false, false),
-        FieldEntry("CREATE_DATE", "建档日期", "D", da, {}, false, false),
-        FieldEntry(kind.typeIdColumn, kind.typeIdColumn, "C", {}, {}, false, false),
-    });
+    m_fields = products::StockInFields(kind, products::StockInList::Totals);
 
     products::SetupTypeTree(*kind.item, QZTreeView);
     QZTreeView->OnChange = [this](QTreeWidgetItem *node) { QZTreeViewChange(node); };
@@ -139,19 +118,11 @@ void TIntoItemSumForm::FormCreate()
     QyTypeSum->SetFieldsData(m_fields);
     const QString key = m_kind.product ? QStringLiteral("IntoEndproductSumForm") : QStringLiteral("IntoAdjunctSumForm");
     int n = 1;
-    for (TQZNDBGrid *grid : {DBGrid1, DBGrid2}) {
-        grid->SetGridFieldsData(m_fields);
-        grid->LayoutFormName = key + QString::number(n++);
-        grid->LayoutTableName = QStringLiteral("SYS_EMPLOYEE_DBGRID_TABLE");
-        grid->LayoutDatabaseName = qz::QZCardDatabase;
-        grid->LayoutUserId = qz::CurrentUserId;
-        grid->LayoutKeepsOrder = true;
-        grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    }
-    FindFormDialog->setColorNotOnFocus(qz::DefaultEditColor);
-    FindFormDialog->setColor(qz::DefaultEditColor);
-    FindFormDialog->setColorOnFocus(qz::DefaultFocusColor);
-    FindFormDialog->SetFindFields(m_fields);
+    for (TQZNDBGrid *grid : {DBGrid1, DBGrid2})
+        products::SetupStockInGrid(grid, m_fields, key + QString::number(n++),
+                                   QStringLiteral("SYS_EMPLOYEE_DBGRID_TABLE"));
+    // "All data" is set where the find is applied.
+    products::SetupStockInFind(FindFormDialog, m_fields, {});
     DBGrid2->setVisible(false);
 }
 

@@ -380,59 +380,25 @@ void TItemCatalogueForm::button_findClick()
     LoadList();
 }
 
-void TItemCatalogueForm::SpeedButton3Click()
+void TItemCatalogueForm::openAttachments(bool picture)
 {
+    const QString what = picture ? QStringLiteral("图片资料") : QStringLiteral("电子文档");
     if (!hasItem()) {
-        qz::ShowWarningMessage(QStringLiteral("没有") + Kind.word + QStringLiteral("记录,不能有") + Kind.word +
-                               QStringLiteral("图片资料"));
+        qz::ShowWarningMessage(QStringLiteral("没有") + Kind.word + QStringLiteral("记录,不能有") + Kind.word + what);
         return;
     }
-    ButtonHold hold(SpeedButton3);
-    const QString name = Query->fieldByName(Kind.nameColumn)->text();
-    const QString id = Query->fieldByName(Kind.recordIdColumn)->text();
-    std::unique_ptr<TQZAppPopForm> list;
-    if (Kind.isProduct()) {
-        auto *f = new TSelectEndproductPictureForm(this);
-        f->EndproductName = name;
-        f->EndproductRecordID = id;
-        list.reset(f);
-    } else {
-        auto *f = new TSelectAdjunctPictureForm(this);
-        f->AdjunctName = name;
-        f->AdjunctRecordID = id;
-        list.reset(f);
-    }
+    ButtonHold hold(picture ? SpeedButton3 : SpeedButton2);
+    std::unique_ptr<TItemAttachmentListForm> list(products::NewItemAttachmentList(Kind.id, picture, this));
+    list->ItemName = Query->fieldByName(Kind.nameColumn)->text();
+    list->OwnerRecordID = Query->fieldByName(Kind.recordIdColumn)->text();
     list->Rights.Add = Rights.Edit;
     list->raise();
     platform::DialogPresenter::current().execDialog(list.get());
 }
 
-void TItemCatalogueForm::SpeedButton2Click()
-{
-    if (!hasItem()) {
-        qz::ShowWarningMessage(QStringLiteral("没有") + Kind.word + QStringLiteral("记录,不能有") + Kind.word +
-                               QStringLiteral("电子文档"));
-        return;
-    }
-    ButtonHold hold(SpeedButton2);
-    const QString name = Query->fieldByName(Kind.nameColumn)->text();
-    const QString id = Query->fieldByName(Kind.recordIdColumn)->text();
-    std::unique_ptr<TQZAppPopForm> list;
-    if (Kind.isProduct()) {
-        auto *f = new TSelectEndproductFileForm(this);
-        f->EndproductName = name;
-        f->EndproductRecordID = id;
-        list.reset(f);
-    } else {
-        auto *f = new TSelectAdjunctFileForm(this);
-        f->AdjunctName = name;
-        f->AdjunctRecordID = id;
-        list.reset(f);
-    }
-    list->Rights.Add = Rights.Edit;
-    list->raise();
-    platform::DialogPresenter::current().execDialog(list.get());
-}
+void TItemCatalogueForm::SpeedButton3Click() { openAttachments(true); }
+
+void TItemCatalogueForm::SpeedButton2Click() { openAttachments(false); }
 
 void TItemCatalogueForm::SpeedButton1Click()
 {

@@ -86,6 +86,8 @@ protected:
 
 private:
     void openEditDialog(bool forAdd, bool forEdit);
+    // Opens the documents or pictures of the current item.
+    void openAttachments(bool picture);
     TSelectTypeForm *typePicker();
     bool hasItem() const;
     void computeTotals();

@@ -17,8 +17,6 @@
 #include <QLayout>
 #include <QPushButton>
 
-using products::FieldEntry;
-
 TSelectIntoItemForm::TSelectIntoItemForm(const products::StockInKind &kind, QWidget *owner)
     : TQZAppPopForm(owner), m_kind(kind), m_ui(std::make_unique<Ui::TSelectIntoEndProductForm>())
 {
@@ -67,24 +65,7 @@ TSelectIntoItemForm::TSelectIntoItemForm(const products::StockInKind &kind, QWid
     FindFormDialog = new qz::TFindFormDialog(this);
     FindFormDialog->setCaption(QStringLiteral("产品入库记录"));
 
-    const QString ty = QStringLiteral("T"), da = QStringLiteral("D");
-    m_fields = std::make_shared<qz::TFieldsDataArray>(qz::TFieldsDataArray{
-        FieldEntry("STATUS", "状态", "C", "B", "合计", false, true, "未审核;已审核"),
-        FieldEntry("INTO_DATE", "入库日期", "D", da, "合计"),
-        FieldEntry(kind.nameColumn, kind.nameCaption, "C", {}, "@Count"),
-        FieldEntry(kind.numberColumn, "入库数量", "C", ty, "@Sum"),
-        FieldEntry(kind.priceColumn, "入库单价", "N", ty),
-        FieldEntry(kind.moneyColumn, "入库金额", "N", ty, "@Sum"),
-        FieldEntry("INTO_ID", "单据编号", "C", ty),
-        FieldEntry("INTO_EMPLOYEE_NAME", "经办人员", "C", ty),
-        FieldEntry("NOTE", "备注", "C", ty),
-        FieldEntry("VERIFY_NAME", "审核人员", "C", ty),
-        FieldEntry("VERIFY_DATE", "审核日期", "D", da),
-        FieldEntry("EDIT_NAME", "修改人员", "C", ty),
-        FieldEntry("EDIT_DATE", "修改日期", "D", da),
-        FieldEntry("CREATE_NAME", "建档人员", "C", ty),
-        FieldEntry("CREATE_DATE", "建档日期", "D", da),
-    });
+    m_fields = products::StockInFields(kind, products::StockInList::DrillDown);
 
     DBGrid->OnApplyCellAttr = [this](QObject *, platform::Field *, platform::DataGrid::Cell &cell) {
         products::ColorUnverifiedGreen(Query, cell.row, cell.background, cell.foreground, cell.selected);
@@ -106,18 +87,8 @@ void TSelectIntoItemForm::FormCreate()
     Query->SetActiveStatus(true);
     Query->SetStatusEditValue(products::kUnverified);
     Query->SetFieldsData(m_fields);
-    DBGrid->SetGridFieldsData(m_fields);
-    DBGrid->LayoutFormName = m_kind.product ? QStringLiteral("SelectIntoEndProductForm")
-                                            : QStringLiteral("SelectIntoAdjunctForm");
-    DBGrid->LayoutTableName = QStringLiteral("SYS_SHOW_CLIENT_GIFT_TABLE");
-    DBGrid->LayoutDatabaseName = qz::QZCardDatabase;
-    DBGrid->LayoutUserId = qz::CurrentUserId;
-    DBGrid->LayoutKeepsOrder = true;
-    FindFormDialog->setColorNotOnFocus(qz::DefaultEditColor);
-    FindFormDialog->setColor(qz::DefaultEditColor);
-    FindFormDialog->setColorOnFocus(qz::DefaultFocusColor);
-    FindFormDialog->SetFindFields(m_fields);
-    FindFormDialog->AllDataSQL = QStringLiteral("SELECT * FROM ") + m_kind.intoTable;
+    products::SetupStockInGrid(DBGrid, m_fields, objectName(), QStringLiteral("SYS_SHOW_CLIENT_GIFT_TABLE"), true);
+    products::SetupStockInFind(FindFormDialog, m_fields, m_kind.intoTable);
 }
 
 void TSelectIntoItemForm::FormShow()
@@ -157,41 +128,19 @@ void TSelectIntoItemForm::button_findClick()
     ReadLines(true);
 }
 
-void TSelectIntoItemForm::button1_firstClick()
+void TSelectIntoItemForm::stepTotal(products::RecordStep step)
 {
-    if (!SumDataSet || !SumDataSet->isActive() || SumDataSet->isEmpty())
-        return;
-    SumDataSet->first();
-    ReadLines(false);
+    if (products::StepRecord(SumDataSet, step))
+        ReadLines(false);
 }
 
-void TSelectIntoItemForm::button1_lastClick()
-{
-    if (!SumDataSet || !SumDataSet->isActive() || SumDataSet->isEmpty())
-        return;
-    SumDataSet->last();
-    ReadLines(false);
-}
+void TSelectIntoItemForm::button1_firstClick() { stepTotal(products::RecordStep::First); }
 
-void TSelectIntoItemForm::button1_priorClick()
-{
-    if (!SumDataSet || !SumDataSet->isActive() || SumDataSet->isEmpty())
-        return;
-    SumDataSet->prior();
-    if (SumDataSet->bof())
-        qz::ShowWarningMessage(QStringLiteral("已到第一个纪录"));
-    ReadLines(false);
-}
+void TSelectIntoItemForm::button1_priorClick() { stepTotal(products::RecordStep::Prior); }
 
-void TSelectIntoItemForm::button1_nextClick()
-{
-    if (!SumDataSet || !SumDataSet->isActive() || SumDataSet->isEmpty())
-        return;
-    SumDataSet->next();
-    if (SumDataSet->eof())
-        qz::ShowWarningMessage(QStringLiteral("已到最后一个纪录"));
-    ReadLines(false);
-}
+void TSelectIntoItemForm::button1_nextClick() { stepTotal(products::RecordStep::Next); }
+
+void TSelectIntoItemForm::button1_lastClick() { stepTotal(products::RecordStep::Last); }
 
 void TSelectIntoItemForm::keyPressEvent(QKeyEvent *event)
 {

@@ -52,6 +52,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void stepTotal(products::RecordStep step);
+
     const products::StockInKind &m_kind;
     std::unique_ptr<Ui::TSelectIntoEndProductForm> m_ui;
     qz::TFieldsDataArrayPtr m_fields;

@@ -35,8 +35,6 @@
 
 #include <exception>
 
-using products::FieldEntry;
-
 TShowIntoItemForm::TShowIntoItemForm(const products::StockInKind &kind, QWidget *owner)
     : TQZAppPopForm(owner), m_kind(kind), m_ui(std::make_unique<Ui::TShowIntoEndProductForm>())
 {
@@ -100,25 +98,7 @@ TShowIntoItemForm::TShowIntoItemForm(const products::StockInKind &kind, QWidget 
     FindFormDialog = new qz::TFindFormDialog(this);
     FindFormDialog->setCaption(QStringLiteral("产品入库记录"));
 
-    const QString ty = QStringLiteral("T"), da = QStringLiteral("D");
-    m_fields = std::make_shared<qz::TFieldsDataArray>(qz::TFieldsDataArray{
-        FieldEntry("STATUS", "状态", "C", "B", "合计", true, true, "未审核;已审核"),
-        FieldEntry("INTO_DATE", "入库日期", "D", da, "@Count", true),
-        FieldEntry(kind.nameColumn, kind.nameCaption, "C", {}, {}, true, false),
-        FieldEntry(kind.numberColumn, "入库数量", "C", ty, "@Sum", true),
-        FieldEntry(kind.priceColumn, "入库单价", "N", ty),
-        FieldEntry(kind.moneyColumn, "入库金额", "N", ty, "@Sum"),
-        FieldEntry("INTO_ID", "单据编号", "C", ty),
-        FieldEntry("INTO_EMPLOYEE_NAME", "经办人员", "C", ty),
-        FieldEntry("NOTE", "备注", "C", ty),
-        FieldEntry("VERIFY_NAME", "审核人员", "C", ty),
-        FieldEntry("VERIFY_DATE", "审核日期", "D", da),
-        FieldEntry("EDIT_NAME", "修改人员", "C", ty),
-        FieldEntry("EDIT_DATE", "修改日期", "D", da),
-        FieldEntry("CREATE_NAME", "建档人员", "C", ty),
-        FieldEntry("CREATE_DATE", "建档日期", "D", da),
-    });
-    (*m_fields)[2].DisplayWidth = -2;
+    m_fields = products::StockInFields(kind, products::StockInList::ItemLines);
 
     DBGrid->OnApplyCellAttr = [this](QObject *, platform::Field *, platform::DataGrid::Cell &cell) {
         products::ColorUnverifiedGreen(Query, cell.row, cell.background, cell.foreground, cell.selected);
@@ -151,19 +131,8 @@ void TShowIntoItemForm::FormCreate()
     Query->SetStatusEditValue(products::kUnverified);
     Query->SetFieldsData(m_fields);
     Query->SetCheckData(products::StockInChecks(m_kind, false));
-    DBGrid->SetGridFieldsData(m_fields);
-    DBGrid->LayoutFormName = m_kind.product ? QStringLiteral("ShowIntoEndProductForm")
-                                            : QStringLiteral("ShowIntoAdjunctForm");
-    DBGrid->LayoutTableName = QStringLiteral("SYS_SHOW_CLIENT_GIFT_TABLE");
-    DBGrid->LayoutDatabaseName = qz::QZCardDatabase;
-    DBGrid->LayoutUserId = qz::CurrentUserId;
-    DBGrid->LayoutKeepsOrder = true;
-    DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    FindFormDialog->setColorNotOnFocus(qz::DefaultEditColor);
-    FindFormDialog->setColor(qz::DefaultEditColor);
-    FindFormDialog->setColorOnFocus(qz::DefaultFocusColor);
-    FindFormDialog->SetFindFields(m_fields);
-    FindFormDialog->AllDataSQL = QStringLiteral("SELECT * FROM ") + m_kind.intoTable;
+    products::SetupStockInGrid(DBGrid, m_fields, objectName(), QStringLiteral("SYS_SHOW_CLIENT_GIFT_TABLE"));
+    products::SetupStockInFind(FindFormDialog, m_fields, m_kind.intoTable);
 }
 
 void TShowIntoItemForm::FormShow()
@@ -225,41 +194,19 @@ void TShowIntoItemForm::button_findClick()
     LoadList();
 }
 
-void TShowIntoItemForm::button1_firstClick()
+void TShowIntoItemForm::stepItem(products::RecordStep step)
 {
-    if (!CatalogueQuery || !CatalogueQuery->isActive() || CatalogueQuery->isEmpty())
-        return;
-    CatalogueQuery->first();
-    loadIfItemChanged();
+    if (products::StepRecord(CatalogueQuery, step))
+        loadIfItemChanged();
 }
 
-void TShowIntoItemForm::button1_lastClick()
-{
-    if (!CatalogueQuery || !CatalogueQuery->isActive() || CatalogueQuery->isEmpty())
-        return;
-    CatalogueQuery->last();
-    loadIfItemChanged();
-}
+void TShowIntoItemForm::button1_firstClick() { stepItem(products::RecordStep::First); }
 
-void TShowIntoItemForm::button1_priorClick()
-{
-    if (!CatalogueQuery || !CatalogueQuery->isActive() || CatalogueQuery->isEmpty())
-        return;
-    CatalogueQuery->prior();
-    if (CatalogueQuery->bof())
-        qz::ShowWarningMessage(QStringLiteral("已到第一个纪录"));
-    loadIfItemChanged();
-}
+void TShowIntoItemForm::button1_priorClick() { stepItem(products::RecordStep::Prior); }
 
-void TShowIntoItemForm::button1_nextClick()
-{
-    if (!CatalogueQuery || !CatalogueQuery->isActive() || CatalogueQuery->isEmpty())
-        return;
-    CatalogueQuery->next();
-    if (CatalogueQuery->eof())
-        qz::ShowWarningMessage(QStringLiteral("已到最后一个纪录"));
-    loadIfItemChanged();
-}
+void TShowIntoItemForm::button1_nextClick() { stepItem(products::RecordStep::Next); }
+
+void TShowIntoItemForm::button1_lastClick() { stepItem(products::RecordStep::Last); }
 
 void TShowIntoItemForm::QueryAfterInsert()
 {
@@ -404,23 +351,20 @@ void TShowIntoItemForm::button_OkClick()
         return;
     // Status and stock go together: a stock step that fails leaves both as they were.
     const QString oldStock = Label11->text();
-    records::StatusChange change;
-    change.first = products::kUnverified;
-    change.second = products::kVerified;
-    change.stampToday = false;
-    change.sayNotTaken = false;
-    change.reportErrors = true;
-    change.writeMore = [this](const QString &chosen) { return stockStep(chosen == products::kVerified); };
-    change.rolledBack = [this, oldStock] { Label11->setText(oldStock); };
-    records::ChangeStatus(Query, change);
+    records::ChangeStatus(
+        Query, {.first = products::kUnverified,
+                .second = products::kVerified,
+                .stampToday = false,
+                .sayNotTaken = false,
+                .reportErrors = true,
+                .writeMore = [this](const QString &chosen) { return stockStep(chosen == products::kVerified); },
+                .rolledBack = [this, oldStock] { Label11->setText(oldStock); }});
 }
 
 void TShowIntoItemForm::Button_PrintClick()
 {
     TSelectPrintTableForm form;
-    products::FillStockInPrint(form, m_kind, Query, *DBGrid, false,
-                               m_kind.product ? QStringLiteral("ShowIntoEndProductForm")
-                                              : QStringLiteral("ShowIntoAdjunctForm"));
+    products::FillStockInPrint(form, m_kind, Query, *DBGrid, false, objectName());
     products::RunPrintWindow(form, Query);
 }
 

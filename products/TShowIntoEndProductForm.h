@@ -69,6 +69,7 @@ protected:
 private:
     void showHeader();
     void loadIfItemChanged();
+    void stepItem(products::RecordStep step);
     bool stockStep(bool add);
     QString itemName() const;
 
