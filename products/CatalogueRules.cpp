@@ -302,6 +302,14 @@ void TypeTreeExpanding(const ItemKind &kind, qz::TQZTreeView *tree, QTreeWidgetI
         tree->SetupTree(1, typeCountSql(kind), QString(), QStringLiteral("C"), QString(), 0);
 }
 
+void ReadChosenType(const ItemKind &kind, const qz::TQZTreeView *tree, QTreeWidgetItem *node, QString &typeId,
+                    QString &typeName)
+{
+    const bool type = node && node->parent();
+    typeId = type ? tree->GetNodeId(node) : RootTypeId;
+    typeName = type ? tree->GetNodeName(node) : kind.rootCaption;
+}
+
 int TypeNodeLevel(const QTreeWidgetItem *node)
 {
     if (!node)
@@ -409,6 +417,14 @@ bool DeleteItemAttachments(const ItemKind &kind, const QString &recordId)
     }
     RemoveAttachmentFiles(files);
     return true;
+}
+
+void DeleteAttachmentRowsFirst(const ItemKind &kind, TQZQuery *items, QStringList *pendingFiles)
+{
+    items->events().beforeDelete = [&kind, pendingFiles](platform::DataSet &ds) {
+        if (!DeleteItemAttachmentRows(kind, ds.fieldByName(kind.recordIdColumn)->text(), pendingFiles))
+            throw platform::Abort();
+    };
 }
 
 void DeleteItemWithAttachments(TQZQuery *items, QStringList &pendingFiles, const std::function<void()> &deleteItem)

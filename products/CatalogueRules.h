@@ -7,6 +7,8 @@
 // deleted; and the stock values of an item row.
 
 #include "core/Descriptors.h"
+#include "platform/report/DataSetRowSource.h"
+#include "platform/report/Report.h"
 #include "products/ItemKind.h"
 
 #include <QString>
@@ -26,6 +28,17 @@ class TQZTreeView;
 }
 
 namespace products {
+
+// A list report over a data set's rows that keeps its row source with it
+// (the item and type list prints).
+class RowsReport : public platform::Report {
+public:
+    RowsReport(const QString &name, platform::DataSet *dataSet) : platform::Report(name), rows(dataSet)
+    {
+        rowSource = &rows;
+    }
+    platform::DataSetRowSource rows;
+};
 
 // ---- Descriptors ------------------------------------------------------------
 
@@ -83,6 +96,10 @@ void TypeTreeExpanding(const ItemKind &kind, qz::TQZTreeView *tree, QTreeWidgetI
 int TypeNodeLevel(const QTreeWidgetItem *node);
 // Whether the node has children, loaded or still waiting as placeholder.
 bool TypeNodeHasChildren(const QTreeWidgetItem *node);
+// The id and name of the chosen type: the node's, the root's ("G001" and
+// the root caption) for the root node and for none.
+void ReadChosenType(const ItemKind &kind, const qz::TQZTreeView *tree, QTreeWidgetItem *node, QString &typeId,
+                    QString &typeName);
 
 // ---- Subtree and delete checks ----------------------------------------------
 
@@ -110,6 +127,10 @@ void RemoveAttachmentFiles(const QStringList &files);
 // `pendingFiles`) in one transaction with its attachment rows, and removes
 // the files only after the commit: a failed delete keeps rows and files.
 void DeleteItemWithAttachments(TQZQuery *items, QStringList &pendingFiles, const std::function<void()> &deleteItem);
+// The before-delete handler of an item list: the current item's attachment
+// rows go first, their files collected in `pendingFiles`; a failure stops
+// the delete.
+void DeleteAttachmentRowsFirst(const ItemKind &kind, TQZQuery *items, QStringList *pendingFiles);
 // The ids of an item's documents and pictures that have a stored file.
 QStringList ItemAttachmentFiles(const ItemKind &kind, const QString &recordId);
 // Deletes the current item of `items` (its confirmation and the

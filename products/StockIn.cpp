@@ -76,44 +76,28 @@ std::shared_ptr<const records::RecordKind> stockInRecord(const StockInKind &k)
                           QStringLiteral("VERIFY_NAME"), QStringLiteral("VERIFY_DATE")}});
 }
 
-// The kind's columns: the catalogue's through the item kind, the stock-in
-// ones by its column prefix and word.
-StockInKind makeStockIn(const ItemKind &item, bool (*adjustStock)(TErrorMsgForm *, const QString &, const QString &, bool))
-{
-    StockInKind k;
-    k.item = &item;
-    k.product = item.isProduct();
-    k.word = item.word;
-    k.intoTable = item.stockInTable;
-    k.itemTable = item.masterTable;
-    k.typeTable = item.typeTable;
-    k.typeIdColumn = item.typeIdColumn;
-    k.typeNameColumn = item.typeNameColumn;
-    k.nameColumn = item.nameColumn;
-    k.storeColumn = item.storeColumn;
-    k.rootCaption = item.rootCaption;
-    k.stockProgram = item.stockInProgram;
-    k.numberColumn = item.prefix + QStringLiteral("INTO_NUMBER");
-    k.priceColumn = item.prefix + QStringLiteral("INTO_PRICE");
-    k.moneyColumn = item.prefix + QStringLiteral("INTO_MONEY");
-    k.nameCaption = item.word + QStringLiteral("名称");
-    k.missingItem = item.word + QStringLiteral("库存里没有该") + item.word + QStringLiteral("名称的") + item.word;
-    k.adjustStock = adjustStock;
-    k.record = stockInRecord(k);
-    return k;
-}
-
 } // namespace
+
+// The stock-in columns follow the kind's column prefix, the captions its word.
+StockInKind::StockInKind(const ItemKind &kind, AdjustStock adjust)
+    : ItemKind(kind), item(&kind), product(kind.isProduct()), intoTable(kind.stockInTable),
+      itemTable(kind.masterTable), numberColumn(kind.prefix + QStringLiteral("INTO_NUMBER")),
+      priceColumn(kind.prefix + QStringLiteral("INTO_PRICE")), moneyColumn(kind.prefix + QStringLiteral("INTO_MONEY")),
+      nameCaption(kind.word + QStringLiteral("名称")), stockProgram(kind.stockInProgram),
+      missingItem(kind.word + QStringLiteral("库存里没有该") + kind.word + QStringLiteral("名称的") + kind.word),
+      adjustStock(adjust), record(stockInRecord(*this))
+{
+}
 
 const StockInKind &productStockIn()
 {
-    static const StockInKind kind = makeStockIn(productKind(), &shell::AdjustProductStock);
+    static const StockInKind kind(productKind(), &shell::AdjustProductStock);
     return kind;
 }
 
 const StockInKind &adjunctStockIn()
 {
-    static const StockInKind kind = makeStockIn(adjunctKind(), &shell::AdjustAdjunctStock);
+    static const StockInKind kind(adjunctKind(), &shell::AdjustAdjunctStock);
     return kind;
 }
 

@@ -37,30 +37,26 @@ namespace products {
 inline const QString kUnverified = QStringLiteral("未审核");
 inline const QString kVerified = QStringLiteral("已审核");
 
-// The stock-in side of an item kind; the catalogue side (tables, type tree,
-// subtree conditions) is the kind's ItemKind.
-struct StockInKind {
-    const ItemKind *item = nullptr;
-    bool product = true;
-    QString word;           // "产品" / "配件"
+// The stock-in side of an item kind: the kind's catalogue facts (word,
+// type table and columns, name and stock columns, root caption) with the
+// stock-in columns, captions and the stock move of its lines.
+struct StockInKind : ItemKind {
+    using AdjustStock = bool (*)(TErrorMsgForm *, const QString &, const QString &, bool);
+    StockInKind(const ItemKind &kind, AdjustStock adjust);
+
+    const ItemKind *item;   // the catalogue side
+    bool product;
     QString intoTable;      // the stock-in lines
     QString itemTable;      // the catalogue of the kind
-    QString typeTable;      // the type tree of the kind
-    QString typeIdColumn;   // ENDPRODUCT_TYPE_ID / ADJUNCT_TYPE_ID
-    QString typeNameColumn; // ENDPRODUCT_TYPE_NAME / ADJUNCT_TYPE_NAME (looked up)
-    QString nameColumn;     // ENDPRODUCT_NAME / ADJUNCT_NAME
     QString numberColumn;   // ..._INTO_NUMBER
     QString priceColumn;    // ..._INTO_PRICE
     QString moneyColumn;    // ..._INTO_MONEY
-    QString storeColumn;    // the catalogue's stock column
-    QString rootCaption;    // "产品类别" / "配件类别": tree root and type caption
     QString nameCaption;    // "产品名称" / "配件名称"
     QString stockProgram;   // rights program of stock-in
     QString missingItem;    // the catalogue lacks the name
-    bool (*adjustStock)(TErrorMsgForm *, const QString &, const QString &, bool) = nullptr;
-    // The lines as a record kind: table and key, the yearly record number,
-    // its duplicate check and the manager's list columns.
-    // (records/RecordKind.h)
+    AdjustStock adjustStock;
+    // The lines as a record kind (records/RecordKind.h): table and key, the
+    // yearly record number, its duplicate check and the manager's list columns.
     std::shared_ptr<const records::RecordKind> record;
 };
 

@@ -32,16 +32,6 @@
 
 namespace {
 
-// The report keeps its row source alive with it.
-class ItemListReport : public platform::Report {
-public:
-    ItemListReport(const QString &name, platform::DataSet *items) : platform::Report(name), rows(items)
-    {
-        rowSource = &rows;
-    }
-    platform::DataSetRowSource rows;
-};
-
 // Keeps a link button disabled while its window is open, also on failure.
 class ButtonHold {
 public:
@@ -105,10 +95,7 @@ TItemCatalogueForm::TItemCatalogueForm(const products::ItemKind &kind, QWidget *
         ds.fieldByName(Kind.typeIdColumn)->setText(TypeID);
     };
     // The item's documents and pictures go before it.
-    Query->events().beforeDelete = [this](platform::DataSet &ds) {
-        if (!products::DeleteItemAttachmentRows(Kind, ds.fieldByName(Kind.recordIdColumn)->text(), &m_pendingFiles))
-            throw platform::Abort();
-    };
+    products::DeleteAttachmentRowsFirst(Kind, Query, &m_pendingFiles);
 
     FindFormDialog = new qz::TFindFormDialog(this);
     FindFormDialog->setCaption(kind.findCaption);
@@ -231,15 +218,10 @@ void TItemCatalogueForm::LoadList()
 void TItemCatalogueForm::QZTreeViewChange(QTreeWidgetItem *node)
 {
     qz::guarded(this, [&] {
-        if (!node) {
+        if (!node)
             Query->CloseData();
-            TypeID = products::RootTypeId;
-            TypeName = Kind.rootCaption;
-            return;
-        }
-        TypeID = node->parent() ? QZTreeView->GetNodeId(node) : products::RootTypeId;
-        TypeName = node->parent() ? QZTreeView->GetNodeName(node) : Kind.rootCaption;
-        if (!m_loadSuppressed)
+        products::ReadChosenType(Kind, QZTreeView, node, TypeID, TypeName);
+        if (node && !m_loadSuppressed)
             LoadList();
     });
 }
@@ -462,7 +444,7 @@ std::unique_ptr<platform::Report> TItemCatalogueForm::BuildItemReport()
     using platform::BandKind;
     using platform::SysTextKind;
     const QString suffix = Kind.isProduct() ? QStringLiteral("EndProduct") : QStringLiteral("Adjunct");
-    auto report = std::make_unique<ItemListReport>(Kind.isProduct() ? QStringLiteral("RepEndproduct")
+    auto report = std::make_unique<products::RowsReport>(Kind.isProduct() ? QStringLiteral("RepEndproduct")
                                                                     : QStringLiteral("RepAdjunct"),
                                                    Query);
     report->title = Kind.itemReportTitle;
@@ -566,7 +548,7 @@ void TItemCatalogueForm::previewReport()
                                    {qz::FormatMoney(10, false, TotalSell), {}, {}}};
     }
     form->ExcelNumberColumn = true;
-    form->QZExcel->DataSet = &static_cast<ItemListReport *>(raw)->rows;
+    form->QZExcel->DataSet = &static_cast<products::RowsReport *>(raw)->rows;
     form->QZExcel->ReportName = Kind.itemReportTitle;
     form->Button_Excel->setVisible(true);
     form->bindReport(raw);

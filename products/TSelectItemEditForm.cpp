@@ -108,11 +108,8 @@ TSelectItemEditForm::TSelectItemEditForm(const products::ItemKind &kind, QWidget
         if (m_stockLocked && ds.fieldByName(Kind.storeColumn)->text().isEmpty())
             ds.fieldByName(Kind.storeColumn)->setValue(0);
     };
-    // The product's documents and pictures go with it.
-    Query->events().beforeDelete = [this](platform::DataSet &ds) {
-        if (!products::DeleteItemAttachmentRows(Kind, ds.fieldByName(Kind.recordIdColumn)->text(), &m_pendingFiles))
-            throw platform::Abort();
-    };
+    // The item's documents and pictures go before it.
+    products::DeleteAttachmentRowsFirst(Kind, Query, &m_pendingFiles);
     connect(QZDBComboEdit11, &qz::TQZDBComboEdit::buttonClicked, this,
             [this] { qz::guarded(this, [this] { QZDBComboEdit11ButtonClick(); }); });
     connect(QZDBComboEdit12, &qz::TQZDBComboEdit::buttonClicked, this,
@@ -246,15 +243,10 @@ void TSelectItemEditForm::LoadList()
 void TSelectItemEditForm::QZTreeViewChange(QTreeWidgetItem *node)
 {
     qz::guarded(this, [&] {
-        if (!node) {
+        if (!node)
             Query->CloseData();
-            TypeID = products::RootTypeId;
-            TypeName = Kind.rootCaption;
-            return;
-        }
-        TypeID = node->parent() ? QZTreeView->GetNodeId(node) : products::RootTypeId;
-        TypeName = node->parent() ? QZTreeView->GetNodeName(node) : Kind.rootCaption;
-        if (!m_loadSuppressed)
+        products::ReadChosenType(Kind, QZTreeView, node, TypeID, TypeName);
+        if (node && !m_loadSuppressed)
             LoadList();
     });
 }

@@ -41,16 +41,6 @@ QString numberPad(int k, int count)
     return QString();
 }
 
-// The report keeps its row source alive with it.
-class TypeListReport : public platform::Report {
-public:
-    TypeListReport(const QString &name, platform::DataSet *rowsOf) : platform::Report(name), rows(rowsOf)
-    {
-        rowSource = &rows;
-    }
-    platform::DataSetRowSource rows;
-};
-
 } // namespace
 
 TTypeTreeForm::TTypeTreeForm(const products::ItemKind &kind, QWidget *owner)
@@ -325,7 +315,7 @@ std::unique_ptr<platform::Report> TTypeTreeForm::BuildTypeReport(bool numbered)
 {
     using platform::BandKind;
     using platform::SysTextKind;
-    auto report = std::make_unique<TypeListReport>(numbered ? QStringLiteral("RepRegionOrder")
+    auto report = std::make_unique<products::RowsReport>(numbered ? QStringLiteral("RepRegionOrder")
                                                             : QStringLiteral("RepRegion"),
                                                    QyPrint);
     report->title = Kind.typeReportTitle;
@@ -380,7 +370,7 @@ void TTypeTreeForm::previewReport(bool numbered)
     QObject::connect(form, &QObject::destroyed, [r = report.release()] { delete r; });
     form->ExcelFields = {{Kind.typeNameColumn, {}, Kind.rootCaption}, {QStringLiteral("NOTE"), {}, QStringLiteral("备注")}};
     form->ExcelNumberColumn = numbered;
-    form->QZExcel->DataSet = &static_cast<TypeListReport *>(raw)->rows;
+    form->QZExcel->DataSet = &static_cast<products::RowsReport *>(raw)->rows;
     form->QZExcel->ReportName = Kind.typeReportTitle;
     form->Button_Excel->setVisible(true);
     form->bindReport(raw);
