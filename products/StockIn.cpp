@@ -6,6 +6,7 @@
 #include "core/Common.h"
 #include "core/FindDialogs.h"
 #include "core/FooterValue.h"
+#include "core/Money.h"
 #include "core/Globals.h"
 #include "core/RestoreFields.h"
 #include "core/SqlDialect.h"
@@ -20,6 +21,7 @@
 #include "reports/TSelectPrintTableForm.h"
 #include "core/Color.h"
 #include "platform/report/DataSetRowSource.h"
+#include "shell/pickers/TSelectEmployeeForm.h"
 #include "shell/pickers/TSetStatusForm.h"
 #include "shell/stock/StockAdjust.h"
 #include "shell/widgets/TErrorMsgForm.h"
@@ -208,6 +210,35 @@ bool StepRecord(platform::DataSet *dataSet, RecordStep step)
         break;
     }
     return true;
+}
+
+bool PickLineDate(platform::DataSet *line, const QString &typed)
+{
+    const QString date = qz::PickDate(typed, qz::ServerDate);
+    if (date.isEmpty())
+        return false;
+    line->fieldByName(QStringLiteral("INTO_DATE"))->setText(date);
+    return true;
+}
+
+bool PickLineEmployee(TSelectEmployeeForm *picker, platform::DataSet *line)
+{
+    picker->NodeOnly = true;
+    qz::ForceFocusWindow(picker);
+    if (platform::DialogPresenter::current().execDialog(picker) != QDialog::Accepted)
+        return false;
+    TQZQuery *list = picker->Query_Select;
+    line->fieldByName(QStringLiteral("INTO_EMPLOYEE_NAME"))
+        ->setText(list && list->isActive() && !list->isEmpty()
+                      ? list->fieldByName(QStringLiteral("EMPLOYEE_NAME"))->text()
+                      : QString());
+    return true;
+}
+
+void WriteLineMoney(const StockInKind &k, platform::DataSet *line, const QString &number, const QString &price)
+{
+    line->fieldByName(k.moneyColumn)
+        ->setText(qz::RoundAmount(2, QString(), qz::MoneyToFloat(number) * qz::MoneyToFloat(price)));
 }
 
 QStringList StockInColumns(const StockInKind &k)

@@ -19,6 +19,7 @@
 class TErrorMsgForm;
 class TQZNDBGrid;
 class TQZQuery;
+class TSelectEmployeeForm;
 class TSelectPrintTableForm;
 namespace platform {
 class DataGrid;
@@ -93,6 +94,17 @@ enum class RecordStep { First, Prior, Next, Last };
 // Moves `dataSet` (nothing when it is missing, closed or empty: false) and
 // says so when a step runs past either end.
 bool StepRecord(platform::DataSet *dataSet, RecordStep step);
+
+// Entry helpers of a line in edit:
+// the calendar from the typed date; the date picked goes into INTO_DATE
+// (false when none was picked).
+bool PickLineDate(platform::DataSet *line, const QString &typed);
+// The employee picker (employees only, no departments); the name picked
+// goes into INTO_EMPLOYEE_NAME, empty when the list has none (false when
+// the picker was left).
+bool PickLineEmployee(TSelectEmployeeForm *picker, platform::DataSet *line);
+// The amount of quantity times price, rounded to cents, into the money column.
+void WriteLineMoney(const StockInKind &kind, platform::DataSet *line, const QString &number, const QString &price);
 
 // The seventeen columns of a stock-in table in insert order.
 QStringList StockInColumns(const StockInKind &kind);

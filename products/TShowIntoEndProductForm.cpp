@@ -220,18 +220,14 @@ void TShowIntoItemForm::QZDBEdit2Change()
 {
     if (!Query->isActive() || !Query->isEditing())
         return;
-    const double number = qz::MoneyToFloat(QZDBEdit3->text());
-    const double price = qz::MoneyToFloat(QZDBEdit2->text());
-    Query->fieldByName(m_kind.moneyColumn)->setText(qz::RoundAmount(2, QString(), number * price));
+    products::WriteLineMoney(m_kind, Query, QZDBEdit3->text(), QZDBEdit2->text());
 }
 
 void TShowIntoItemForm::QZDBEdit3Change()
 {
     if (!Query->isActive() || !Query->isEditing() || !NumberFocused)
         return;
-    const double number = qz::MoneyToFloat(QZDBEdit3->text());
-    const double price = qz::MoneyToFloat(QZDBEdit2->text());
-    Query->fieldByName(m_kind.moneyColumn)->setText(qz::RoundAmount(2, QString(), number * price));
+    products::WriteLineMoney(m_kind, Query, QZDBEdit3->text(), QZDBEdit2->text());
 }
 
 void TShowIntoItemForm::QZDBEdit4Change()
@@ -272,9 +268,7 @@ void TShowIntoItemForm::QZDBComboEdit1ButtonClick()
 {
     if (!Query->isActive() || !Query->isEditing())
         return;
-    const QString date = qz::PickDate(QZDBComboEdit1->text(), qz::ServerDate);
-    if (!date.isEmpty())
-        Query->fieldByName(QStringLiteral("INTO_DATE"))->setText(date);
+    products::PickLineDate(Query, QZDBComboEdit1->text());
     QZDBComboEdit1->setFocus();
 }
 
@@ -282,28 +276,16 @@ void TShowIntoItemForm::QZDBComboEdit1Select(bool &keepFocus)
 {
     if (!Query->isActive() || !Query->isEditing())
         return;
-    const QString date = qz::PickDate(QZDBComboEdit1->text(), qz::ServerDate);
-    if (date.isEmpty()) {
+    if (!products::PickLineDate(Query, QZDBComboEdit1->text()))
         keepFocus = true;
-        return;
-    }
-    Query->fieldByName(QStringLiteral("INTO_DATE"))->setText(date);
 }
 
 void TShowIntoItemForm::QZDBComboEdit12ButtonClick()
 {
     if (!Query->isActive() || !Query->isEditing() || !EmployeePicker)
         return;
-    EmployeePicker->NodeOnly = true;
-    qz::ForceFocusWindow(EmployeePicker);
-    if (platform::DialogPresenter::current().execDialog(EmployeePicker) != QDialog::Accepted)
-        return;
-    TQZQuery *list = EmployeePicker->Query_Select;
-    const QString name = list && list->isActive() && !list->isEmpty()
-                             ? list->fieldByName(QStringLiteral("EMPLOYEE_NAME"))->text()
-                             : QString();
-    Query->fieldByName(QStringLiteral("INTO_EMPLOYEE_NAME"))->setText(name);
-    QZDBEdit18->setFocus();
+    if (products::PickLineEmployee(EmployeePicker, Query))
+        QZDBEdit18->setFocus();
 }
 
 bool TShowIntoItemForm::stockStep(bool add)
