@@ -7,8 +7,6 @@
 // deleted; and the stock values of an item row.
 
 #include "core/Descriptors.h"
-#include "platform/report/DataSetRowSource.h"
-#include "platform/report/Report.h"
 #include "products/ItemKind.h"
 
 #include <QString>
@@ -28,17 +26,6 @@ class TQZTreeView;
 }
 
 namespace products {
-
-// A list report over a data set's rows that keeps its row source with it
-// (the item and type list prints).
-class RowsReport : public platform::Report {
-public:
-    RowsReport(const QString &name, platform::DataSet *dataSet) : platform::Report(name), rows(dataSet)
-    {
-        rowSource = &rows;
-    }
-    platform::DataSetRowSource rows;
-};
 
 // ---- Descriptors ------------------------------------------------------------
 

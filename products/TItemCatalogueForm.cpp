@@ -16,6 +16,7 @@
 #include "platform/report/Report.h"
 #include "platform/ui/DialogPresenter.h"
 #include "products/CatalogueRules.h"
+#include "products/ListReport.h"
 #include "products/ItemAttachmentForms.h"
 #include "products/TEditItemForm.h"
 #include "products/TSelectTypeForm.h"
@@ -439,30 +440,19 @@ void TItemCatalogueForm::computeTotals()
     }
 }
 
-std::unique_ptr<platform::Report> TItemCatalogueForm::BuildItemReport()
+std::unique_ptr<products::RowsReport> TItemCatalogueForm::BuildItemReport()
 {
     using platform::BandKind;
     using platform::SysTextKind;
     const QString suffix = Kind.isProduct() ? QStringLiteral("EndProduct") : QStringLiteral("Adjunct");
-    auto report = std::make_unique<products::RowsReport>(Kind.isProduct() ? QStringLiteral("RepEndproduct")
-                                                                    : QStringLiteral("RepAdjunct"),
-                                                   Query);
-    report->title = Kind.itemReportTitle;
-    report->page.paper = platform::PaperKind::A4;
-    report->page.orientation = platform::PageOrientation::Portrait;
-    report->font = shell::songFont(10);
+    auto report = std::make_unique<products::RowsReport>(
+        Kind.isProduct() ? QStringLiteral("RepEndproduct") : QStringLiteral("RepAdjunct"), Query, Kind.itemReportTitle);
     report->printPageHeaderOnFirstPage = true;
     report->printPageFooterOnLastPage = true;
     report->printIfEmpty = true;
     report->IsSummany = true;
 
-    platform::ReportBand *header = report->addBand(BandKind::PageHeader, 30);
-    auto *title = header->addSysText(SysTextKind::ReportTitle, QRectF(0, 0, 190, 10));
-    title->alignment = Qt::AlignCenter;
-    title->font = shell::songFont(14);
-    auto *company = header->addLabel(qz::CurrentCompanyName, QRectF(0, 12, 190, 7));
-    company->name = QStringLiteral("Title") + suffix;
-    company->font = shell::songFont(12);
+    platform::ReportBand *header = report->addTitleHeader(QStringLiteral("Title") + suffix, 12);
     struct Col {
         QString caption, field;
         double left, width;
@@ -492,17 +482,7 @@ std::unique_ptr<platform::Report> TItemCatalogueForm::BuildItemReport()
     total->alignment = Qt::AlignRight | Qt::AlignVCenter;
     total->onPrint = [this](platform::ReportItem &, QString &text) { text = qz::FormatMoney(10, false, TotalStock); };
 
-    platform::ReportBand *footer = report->addBand(BandKind::PageFooter, 8);
-    QFont small = shell::songFont(9);
-    auto add = [&](platform::ReportItem *item) { item->font = small; };
-    add(footer->addSysText(SysTextKind::PageCount, QRectF(0, 1, 25, 6), QStringLiteral("共")));
-    add(footer->addLabel(QStringLiteral("页"), QRectF(25, 1, 8, 6)));
-    add(footer->addSysText(SysTextKind::PageNumber, QRectF(40, 1, 25, 6), QStringLiteral("第")));
-    add(footer->addLabel(QStringLiteral("页"), QRectF(65, 1, 8, 6)));
-    auto *date = footer->addSysText(SysTextKind::Date, QRectF(120, 1, 70, 6), QStringLiteral("打印日期:"));
-    date->name = QStringLiteral("Date") + suffix;
-    date->font = small;
-    date->alignment = Qt::AlignRight | Qt::AlignVCenter;
+    report->addPageFooter(QStringLiteral("Date") + suffix);
 
     report->beforePrint = [this](platform::Report &, bool &) { computeTotals(); };
     report->onStartPage = [](platform::Report &r) { r.SetPageRowCount(34); };
@@ -511,48 +491,38 @@ std::unique_ptr<platform::Report> TItemCatalogueForm::BuildItemReport()
 
 void TItemCatalogueForm::previewReport()
 {
-    std::unique_ptr<platform::Report> report = BuildItemReport();
-    report->prepare();
-    platform::Report *raw = report.get();
-    auto *form = new TPrevForm(this);
-    form->setAttribute(Qt::WA_DeleteOnClose);
-    PrevForm = form;
-    QObject::connect(form, &QObject::destroyed, [r = report.release()] { delete r; });
-    const QString typeCaption = Kind.rootCaption, nameCaption = Kind.word + QStringLiteral("名称");
-    const QString stock = qz::FormatMoney(10, false, TotalStock);
-    if (Rights.Currency) {
-        form->ExcelFields = {{Kind.typeNameColumn, {}, typeCaption},
-                             {Kind.nameColumn, {}, nameCaption},
-                             {Kind.storeColumn, {}, QStringLiteral("库存数量")},
-                             {QStringLiteral("COST_PRICE"), {}, QStringLiteral("成本价格")},
-                             {QStringLiteral("SELL_PRICE"), {}, QStringLiteral("销售价格")},
-                             {QStringLiteral("COST_MONEY_STOREROOM"), {}, QStringLiteral("成本金额")},
-                             {QStringLiteral("SELL_MONEY_STOREROOM"), {}, QStringLiteral("售价金额")}};
-        form->ExcelFooterFields = {{QStringLiteral("合计："), {}, {}},
-                                   {},
-                                   {stock, {}, {}},
-                                   {},
-                                   {},
-                                   {qz::FormatMoney(10, false, TotalCost), {}, {}},
-                                   {qz::FormatMoney(10, false, TotalSell), {}, {}}};
-    } else {
-        form->ExcelFields = {{Kind.typeNameColumn, {}, typeCaption},
-                             {Kind.nameColumn, {}, nameCaption},
-                             {Kind.storeColumn, {}, QStringLiteral("库存数量")},
-                             {QStringLiteral("SELL_PRICE"), {}, QStringLiteral("销售价格")},
-                             {QStringLiteral("SELL_MONEY_STOREROOM"), {}, QStringLiteral("售价金额")}};
-        form->ExcelFooterFields = {{QStringLiteral("合计："), {}, {}},
-                                   {},
-                                   {stock, {}, {}},
-                                   {},
-                                   {qz::FormatMoney(10, false, TotalSell), {}, {}}};
-    }
-    form->ExcelNumberColumn = true;
-    form->QZExcel->DataSet = &static_cast<products::RowsReport *>(raw)->rows;
-    form->QZExcel->ReportName = Kind.itemReportTitle;
-    form->Button_Excel->setVisible(true);
-    form->bindReport(raw);
-    form->show();
+    products::PreviewRowsReport(this, BuildItemReport(), [this](TPrevForm &form) {
+        const QString typeCaption = Kind.rootCaption, nameCaption = Kind.word + QStringLiteral("名称");
+        const QString stock = qz::FormatMoney(10, false, TotalStock);
+        if (Rights.Currency) {
+            form.ExcelFields = {{Kind.typeNameColumn, {}, typeCaption},
+                                {Kind.nameColumn, {}, nameCaption},
+                                {Kind.storeColumn, {}, QStringLiteral("库存数量")},
+                                {QStringLiteral("COST_PRICE"), {}, QStringLiteral("成本价格")},
+                                {QStringLiteral("SELL_PRICE"), {}, QStringLiteral("销售价格")},
+                                {QStringLiteral("COST_MONEY_STOREROOM"), {}, QStringLiteral("成本金额")},
+                                {QStringLiteral("SELL_MONEY_STOREROOM"), {}, QStringLiteral("售价金额")}};
+            form.ExcelFooterFields = {{QStringLiteral("合计："), {}, {}},
+                                      {},
+                                      {stock, {}, {}},
+                                      {},
+                                      {},
+                                      {qz::FormatMoney(10, false, TotalCost), {}, {}},
+                                      {qz::FormatMoney(10, false, TotalSell), {}, {}}};
+        } else {
+            form.ExcelFields = {{Kind.typeNameColumn, {}, typeCaption},
+                                {Kind.nameColumn, {}, nameCaption},
+                                {Kind.storeColumn, {}, QStringLiteral("库存数量")},
+                                {QStringLiteral("SELL_PRICE"), {}, QStringLiteral("销售价格")},
+                                {QStringLiteral("SELL_MONEY_STOREROOM"), {}, QStringLiteral("售价金额")}};
+            form.ExcelFooterFields = {{QStringLiteral("合计："), {}, {}},
+                                      {},
+                                      {stock, {}, {}},
+                                      {},
+                                      {qz::FormatMoney(10, false, TotalSell), {}, {}}};
+        }
+        form.ExcelNumberColumn = true;
+    });
 }
 
 void TItemCatalogueForm::button_printClick()

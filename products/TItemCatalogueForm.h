@@ -22,6 +22,9 @@ class TQZ3DLabel;
 class TQZNDBGrid;
 class TSelectTypeForm;
 class TSelectEmployeeForm;
+namespace products {
+class RowsReport;
+}
 namespace Ui {
 class TItemCatalogueForm;
 }
@@ -78,7 +81,7 @@ public:
     // it is loaded already.
     void LoadList();
     // The item list report over Query and the three totals it prints.
-    std::unique_ptr<platform::Report> BuildItemReport();
+    std::unique_ptr<products::RowsReport> BuildItemReport();
     double TotalStock = 0, TotalCost = 0, TotalSell = 0;
 
 protected:
