@@ -24,10 +24,25 @@ class UpdateSql;
 namespace qz {
 class TQZTreeView;
 }
+namespace records {
+struct RecordKind;
+}
 
 namespace products {
 
 // ---- Descriptors ------------------------------------------------------------
+
+// UTF-8 of a name built at run time (a kind's column), kept for as long as
+// the program runs, for the plain text fields of the record descriptions.
+const char *KeptText(const QString &text);
+
+// The item rows of a kind as a record kind (records/RecordKind.h): the
+// master table keyed by the record id, the generated "C" number and its
+// duplicate check, the catalogue window's columns.
+const records::RecordKind &ItemRecordKind(const ItemKind &kind);
+// The type rows: the type table keyed by the type id, the generated id and
+// its check, the type editor's columns.
+const records::RecordKind &TypeRecordKind(const ItemKind &kind);
 
 // The 14 columns of the catalogue window (cost columns hidden: the window
 // shows them to users with the manage right).

@@ -1,5 +1,6 @@
 #include "products/StockIn.h"
 
+#include "products/CatalogueRules.h"
 #include "records/RecordKind.h"
 #include "records/StatusChange.h"
 
@@ -32,19 +33,10 @@
 #include <QPushButton>
 
 #include <exception>
-#include <list>
 
 namespace products {
 
 namespace {
-
-// UTF-8 of a name for the column descriptions, which hold plain text
-// pointers; kept for as long as the program runs (the kinds are built once).
-const char *lasting(const QString &text)
-{
-    static std::list<QByteArray> texts;
-    return texts.emplace_back(text.toUtf8()).constData();
-}
 
 // The lines of a kind as a record kind: the manager's list columns.
 std::shared_ptr<const records::RecordKind> stockInRecord(const StockInKind &k)
@@ -58,12 +50,12 @@ std::shared_ptr<const records::RecordKind> stockInRecord(const StockInKind &k)
                      .choices = "未审核;已审核"},
                     {.field = "INTO_DATE", .caption = "入库日期", .type = "D", .find = "D", .required = true,
                      .footer = "@Count"},
-                    {.field = lasting(k.typeNameColumn), .caption = lasting(k.rootCaption), .required = true},
-                    {.field = lasting(k.nameColumn), .caption = lasting(k.nameCaption), .find = "T", .required = true},
-                    {.field = lasting(k.numberColumn), .caption = "入库数量", .find = "T", .required = true,
+                    {.field = KeptText(k.typeNameColumn), .caption = KeptText(k.rootCaption), .required = true},
+                    {.field = KeptText(k.nameColumn), .caption = KeptText(k.nameCaption), .find = "T", .required = true},
+                    {.field = KeptText(k.numberColumn), .caption = "入库数量", .find = "T", .required = true,
                      .footer = "@Sum"},
-                    {.field = lasting(k.priceColumn), .caption = "入库单价", .type = "N", .find = "T"},
-                    {.field = lasting(k.moneyColumn), .caption = "入库金额", .type = "N", .find = "T", .footer = "@Sum"},
+                    {.field = KeptText(k.priceColumn), .caption = "入库单价", .type = "N", .find = "T"},
+                    {.field = KeptText(k.moneyColumn), .caption = "入库金额", .type = "N", .find = "T", .footer = "@Sum"},
                     {.field = "INTO_ID", .caption = "单据编号", .find = "T"},
                     {.field = "INTO_EMPLOYEE_NAME", .caption = "经办人员", .find = "T"},
                     {.field = "NOTE", .caption = "备注", .find = "T"},
