@@ -18,14 +18,11 @@
 #include <QPushButton>
 
 TSelectIntoItemForm::TSelectIntoItemForm(const products::StockInKind &kind, QWidget *owner)
-    : TQZAppPopForm(owner), m_kind(kind), m_ui(std::make_unique<Ui::TSelectIntoEndProductForm>())
+    : TStockInLinesForm(kind,
+                        kind.product ? QStringLiteral("SelectIntoEndProductForm") : QStringLiteral("SelectIntoAdjunctForm"),
+                        products::StockInList::DrillDown, owner),
+      m_ui(std::make_unique<Ui::TSelectIntoEndProductForm>())
 {
-    setObjectName(kind.product ? QStringLiteral("SelectIntoEndProductForm") : QStringLiteral("SelectIntoAdjunctForm"));
-    setWindowTitle(kind.word + QStringLiteral("入库资料管理窗口"));
-    setMinimumSize(749, 500);
-    setMaximumSize(749, 500);
-    resize(749, 500);
-
     auto *page = new QWidget(this);
     m_ui->setupUi(page);
     Label1 = m_ui->Label1;
@@ -60,40 +57,14 @@ TSelectIntoItemForm::TSelectIntoItemForm(const products::StockInKind &kind, QWid
         edit->setDataField(field);
     }
 
-    Query->SetTableName(kind.intoTable);
-    products::SetupFullRowSql(kind, UpdateSQL1);
-    FindFormDialog = new qz::TFindFormDialog(this);
-    FindFormDialog->setCaption(QStringLiteral("产品入库记录"));
-
-    m_fields = products::StockInFields(kind, products::StockInList::DrillDown);
-
-    DBGrid->OnApplyCellAttr = [this](QObject *, platform::Field *, platform::DataGrid::Cell &cell) {
-        products::ColorUnverifiedGreen(Query, cell.row, cell.background, cell.foreground, cell.selected);
-    };
-    auto click = [this](QPushButton *b, void (TSelectIntoItemForm::*handler)()) {
-        connect(b, &QPushButton::clicked, this, [this, handler] { qz::guarded(this, [&] { (this->*handler)(); }); });
-    };
-    click(button1_first, &TSelectIntoItemForm::button1_firstClick);
-    click(button1_prior, &TSelectIntoItemForm::button1_priorClick);
-    click(button1_next, &TSelectIntoItemForm::button1_nextClick);
-    click(button1_last, &TSelectIntoItemForm::button1_lastClick);
+    connectStepButtons();
 }
 
 TSelectIntoItemForm::~TSelectIntoItemForm() = default;
 
-void TSelectIntoItemForm::FormCreate()
-{
-    TQZAppPopForm::FormCreate();
-    Query->SetActiveStatus(true);
-    Query->SetStatusEditValue(products::kUnverified);
-    Query->SetFieldsData(m_fields);
-    products::SetupStockInGrid(DBGrid, m_fields, objectName(), QStringLiteral("SYS_SHOW_CLIENT_GIFT_TABLE"), true);
-    products::SetupStockInFind(FindFormDialog, m_fields, m_kind.intoTable);
-}
-
 void TSelectIntoItemForm::FormShow()
 {
-    TQZAppPopForm::FormShow();
+    TStockInLinesForm::FormShow();
     ReadLines(false);
 }
 
@@ -128,19 +99,9 @@ void TSelectIntoItemForm::button_findClick()
     ReadLines(true);
 }
 
-void TSelectIntoItemForm::stepTotal(products::RecordStep step)
-{
-    if (products::StepRecord(SumDataSet, step))
-        ReadLines(false);
-}
+platform::DataSet *TSelectIntoItemForm::steppedRows() const { return SumDataSet; }
 
-void TSelectIntoItemForm::button1_firstClick() { stepTotal(products::RecordStep::First); }
-
-void TSelectIntoItemForm::button1_priorClick() { stepTotal(products::RecordStep::Prior); }
-
-void TSelectIntoItemForm::button1_nextClick() { stepTotal(products::RecordStep::Next); }
-
-void TSelectIntoItemForm::button1_lastClick() { stepTotal(products::RecordStep::Last); }
+void TSelectIntoItemForm::afterStep() { ReadLines(false); }
 
 void TSelectIntoItemForm::keyPressEvent(QKeyEvent *event)
 {
@@ -149,7 +110,7 @@ void TSelectIntoItemForm::keyPressEvent(QKeyEvent *event)
         qz::guarded(this, [this] { button_findClick(); });
         return;
     }
-    TQZAppPopForm::keyPressEvent(event);
+    TStockInLinesForm::keyPressEvent(event);
 }
 
 TSelectIntoEndProductForm::TSelectIntoEndProductForm(QWidget *owner)

@@ -36,13 +36,10 @@
 #include <exception>
 
 TShowIntoItemForm::TShowIntoItemForm(const products::StockInKind &kind, QWidget *owner)
-    : TQZAppPopForm(owner), m_kind(kind), m_ui(std::make_unique<Ui::TShowIntoEndProductForm>())
+    : TStockInLinesForm(kind, kind.product ? QStringLiteral("ShowIntoEndProductForm") : QStringLiteral("ShowIntoAdjunctForm"),
+                        products::StockInList::ItemLines, owner),
+      m_ui(std::make_unique<Ui::TShowIntoEndProductForm>())
 {
-    setObjectName(kind.product ? QStringLiteral("ShowIntoEndProductForm") : QStringLiteral("ShowIntoAdjunctForm"));
-    setWindowTitle(kind.word + QStringLiteral("入库资料管理窗口"));
-    setMinimumSize(749, 500);
-    setMaximumSize(749, 500);
-    resize(749, 500);
     auto *page = new QWidget(this);
     m_ui->setupUi(page);
     page->hide();
@@ -87,22 +84,13 @@ TShowIntoItemForm::TShowIntoItemForm(const products::StockInKind &kind, QWidget 
     QZDBEdit3->installEventFilter(this);
     QZDBEdit4->installEventFilter(this);
 
-    Query->SetTableName(kind.intoTable);
     Query->SetActiveControl(QStringLiteral("QZDBComboEdit1"));
-    products::SetupFullRowSql(kind, UpdateSQL1);
     DS->Button_Check = button_Ok;
     DS->Button_First = button1_first;
     DS->Button_Prior = button1_prior;
     DS->Button_Next = button1_next;
     DS->Button_Last = button1_last;
-    FindFormDialog = new qz::TFindFormDialog(this);
-    FindFormDialog->setCaption(QStringLiteral("产品入库记录"));
 
-    m_fields = products::StockInFields(kind, products::StockInList::ItemLines);
-
-    DBGrid->OnApplyCellAttr = [this](QObject *, platform::Field *, platform::DataGrid::Cell &cell) {
-        products::ColorUnverifiedGreen(Query, cell.row, cell.background, cell.foreground, cell.selected);
-    };
     Query->events().afterInsert = [this](platform::DataSet &) { QueryAfterInsert(); };
     connect(QZDBEdit2, &QLineEdit::textChanged, this, [this] { qz::guarded(this, [this] { QZDBEdit2Change(); }); });
     connect(QZDBEdit3, &QLineEdit::textChanged, this, [this] { qz::guarded(this, [this] { QZDBEdit3Change(); }); });
@@ -112,32 +100,21 @@ TShowIntoItemForm::TShowIntoItemForm(const products::StockInKind &kind, QWidget 
     QZDBComboEdit1->OnSelect = [this](bool &keep) { QZDBComboEdit1Select(keep); };
     connect(QZDBComboEdit12, &qz::TQZDBComboEdit::buttonClicked, this,
             [this] { qz::guarded(this, [this] { QZDBComboEdit12ButtonClick(); }); });
-    auto click = [this](QPushButton *b, void (TShowIntoItemForm::*handler)()) {
-        connect(b, &QPushButton::clicked, this, [this, handler] { qz::guarded(this, [&] { (this->*handler)(); }); });
-    };
-    click(button1_first, &TShowIntoItemForm::button1_firstClick);
-    click(button1_prior, &TShowIntoItemForm::button1_priorClick);
-    click(button1_next, &TShowIntoItemForm::button1_nextClick);
-    click(button1_last, &TShowIntoItemForm::button1_lastClick);
+    connectStepButtons();
 }
 
 TShowIntoItemForm::~TShowIntoItemForm() = default;
 
 void TShowIntoItemForm::FormCreate()
 {
-    TQZAppPopForm::FormCreate();
+    TStockInLinesForm::FormCreate();
     Query->SetSqlType(qz::CurrentSqlType);
-    Query->SetActiveStatus(true);
-    Query->SetStatusEditValue(products::kUnverified);
-    Query->SetFieldsData(m_fields);
     Query->SetCheckData(products::StockInChecks(m_kind, false));
-    products::SetupStockInGrid(DBGrid, m_fields, objectName(), QStringLiteral("SYS_SHOW_CLIENT_GIFT_TABLE"));
-    products::SetupStockInFind(FindFormDialog, m_fields, m_kind.intoTable);
 }
 
 void TShowIntoItemForm::FormShow()
 {
-    TQZAppPopForm::FormShow();
+    TStockInLinesForm::FormShow();
     button_Ok->setEnabled(Rights.Verify);
     Query->SetInsertData(products::StockInInserts());
     Query->SetEditData(products::StockInEdits());
@@ -194,19 +171,9 @@ void TShowIntoItemForm::button_findClick()
     LoadList();
 }
 
-void TShowIntoItemForm::stepItem(products::RecordStep step)
-{
-    if (products::StepRecord(CatalogueQuery, step))
-        loadIfItemChanged();
-}
+platform::DataSet *TShowIntoItemForm::steppedRows() const { return CatalogueQuery.data(); }
 
-void TShowIntoItemForm::button1_firstClick() { stepItem(products::RecordStep::First); }
-
-void TShowIntoItemForm::button1_priorClick() { stepItem(products::RecordStep::Prior); }
-
-void TShowIntoItemForm::button1_nextClick() { stepItem(products::RecordStep::Next); }
-
-void TShowIntoItemForm::button1_lastClick() { stepItem(products::RecordStep::Last); }
+void TShowIntoItemForm::afterStep() { loadIfItemChanged(); }
 
 void TShowIntoItemForm::QueryAfterInsert()
 {
@@ -261,7 +228,7 @@ bool TShowIntoItemForm::eventFilter(QObject *watched, QEvent *event)
         else if (watched == QZDBEdit4)
             MoneyFocused = false;
     }
-    return TQZAppPopForm::eventFilter(watched, event);
+    return TStockInLinesForm::eventFilter(watched, event);
 }
 
 void TShowIntoItemForm::QZDBComboEdit1ButtonClick()
