@@ -46,7 +46,7 @@ private:
 } // namespace
 
 TItemCatalogueForm::TItemCatalogueForm(const products::ItemKind &kind, QWidget *owner)
-    : TQZDForm(owner), Kind(kind), m_ui(std::make_unique<Ui::TItemCatalogueForm>())
+    : TQZDForm(owner), products::ItemTypeList(kind), m_ui(std::make_unique<Ui::TItemCatalogueForm>())
 {
     setObjectName(kind.catalogueClass.mid(1));
     setWindowTitle(kind.catalogueCaption);
@@ -209,22 +209,12 @@ void TItemCatalogueForm::LoadList()
         sql = head + QStringLiteral(" ");
     // Names sort in GBK order.
     sql += QStringLiteral(" ORDER BY ") + Kind.nameColumn + QStringLiteral(" COLLATE GBK,") + Kind.typeIdColumn;
-    if (!QyType->isActive())
-        QyType->open();
-    Query->CloseData();
-    Query->setSql(sql);
-    Query->OpenData();
+    openTypeList(Query, QyType, sql);
 }
 
 void TItemCatalogueForm::QZTreeViewChange(QTreeWidgetItem *node)
 {
-    qz::guarded(this, [&] {
-        if (!node)
-            Query->CloseData();
-        products::ReadChosenType(Kind, QZTreeView, node, TypeID, TypeName);
-        if (node && !m_loadSuppressed)
-            LoadList();
-    });
+    qz::guarded(this, [&] { followTypeTree(node, Query); });
 }
 
 void TItemCatalogueForm::DSStateChange()

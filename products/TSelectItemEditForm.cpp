@@ -25,7 +25,7 @@
 #include <QPushButton>
 
 TSelectItemEditForm::TSelectItemEditForm(const products::ItemKind &kind, QWidget *owner)
-    : TQZAppPopForm(owner), Kind(kind), m_ui(std::make_unique<Ui::TSelectItemEditForm>())
+    : TQZAppPopForm(owner), products::ItemTypeList(kind), m_ui(std::make_unique<Ui::TSelectItemEditForm>())
 {
     setObjectName(kind.itemPickerClass.mid(1));
     setWindowTitle(kind.itemPickerCaption);
@@ -231,24 +231,14 @@ void TSelectItemEditForm::LoadList()
         // Accessories come sorted by name; products as the table keeps them.
         if (!Kind.isProduct())
             sql += m_sortTail;
-        if (!QyType->isActive())
-            QyType->open();
-        Query->CloseData();
-        Query->setSql(sql);
-        Query->OpenData();
+        openTypeList(Query, QyType, sql);
     }
     m_loadSuppressed = false;
 }
 
 void TSelectItemEditForm::QZTreeViewChange(QTreeWidgetItem *node)
 {
-    qz::guarded(this, [&] {
-        if (!node)
-            Query->CloseData();
-        products::ReadChosenType(Kind, QZTreeView, node, TypeID, TypeName);
-        if (node && !m_loadSuppressed)
-            LoadList();
-    });
+    qz::guarded(this, [&] { followTypeTree(node, Query); });
 }
 
 void TSelectItemEditForm::DSStateChange()
