@@ -37,6 +37,11 @@ protected:
     // (the root's for the root) is taken and its list loaded unless loading
     // is held.
     void followTypeTree(QTreeWidgetItem *node, TQZQuery *items);
+    // Whether a node of the tree is chosen; says `refusal` when none is.
+    bool nodeChosen(const QString &refusal) const;
+    // Whether an item may be added: the tree has types and a type (not the
+    // root) is chosen; says why not otherwise.
+    bool mayAddToType() const;
     // Opens `items` on `sql`, the type names of the lookup read first.
     void openTypeList(TQZQuery *items, platform::Query *types, const QString &sql);
 

@@ -18,6 +18,7 @@
 #include "products/CatalogueRules.h"
 #include "products/ListReport.h"
 #include "products/ItemAttachmentForms.h"
+#include "products/StockIn.h"
 #include "products/TEditItemForm.h"
 #include "products/TSelectTypeForm.h"
 #include "products/TShowIntoEndProductForm.h"
@@ -271,25 +272,15 @@ void TItemCatalogueForm::openEditDialog(bool forAdd, bool forEdit)
 
 void TItemCatalogueForm::button_addClick()
 {
-    QTreeWidgetItem *root = QZTreeView->topLevelItem(0);
-    if (!root || root->childCount() == 0) {
-        qz::ShowWarningMessage(Kind.noTypesYet);
+    if (!mayAddToType())
         return;
-    }
-    QTreeWidgetItem *node = QZTreeView->currentItem();
-    if (!node || !node->parent()) {
-        qz::ShowWarningMessage(Kind.chooseTypeNode);
-        return;
-    }
     openEditDialog(true, false);
 }
 
 void TItemCatalogueForm::button_editClick()
 {
-    if (!QZTreeView->currentItem()) {
-        qz::ShowWarningMessage(Kind.chooseTypeNode);
+    if (!nodeChosen(Kind.chooseTypeNode))
         return;
-    }
     if (!hasItem())
         return;
     openEditDialog(false, true);
@@ -297,19 +288,15 @@ void TItemCatalogueForm::button_editClick()
 
 void TItemCatalogueForm::DBGrid1DblClick()
 {
-    if (!QZTreeView->currentItem()) {
-        qz::ShowWarningMessage(Kind.chooseTypeNode);
+    if (!nodeChosen(Kind.chooseTypeNode))
         return;
-    }
     openEditDialog(false, false);
 }
 
 void TItemCatalogueForm::Button_OtherClick()
 {
-    if (!QZTreeView->currentItem()) {
-        qz::ShowWarningMessage(Kind.chooseTypeNodeParen);
+    if (!nodeChosen(Kind.chooseTypeNodeParen))
         return;
-    }
     if (!hasItem() || Query->fieldByName(Kind.nameColumn)->text().isEmpty()) {
         qz::ShowWarningMessage(Kind.noItemRecord);
         return;
@@ -336,16 +323,11 @@ void TItemCatalogueForm::Button_OtherClick()
 
 void TItemCatalogueForm::button_findClick()
 {
-    if (!QZTreeView->currentItem()) {
-        qz::ShowWarningMessage(Kind.chooseTypeNodeParen);
+    if (!nodeChosen(Kind.chooseTypeNodeParen))
         return;
-    }
     if (!FindFormDialog->Execute())
         return;
-    if (FindFormDialog->IsAllData())
-        FindCondition.clear();
-    else
-        FindCondition = QStringLiteral("(") + FindFormDialog->GetFindWhere().join(QString()) + QStringLiteral(")");
+    FindCondition = products::FindConditionOf(*FindFormDialog);
     QZ3DLabel1->SetCaption(QStringLiteral("查找条件：") + FindFormDialog->GetFindText());
     QZ3DLabel1->setMinimumWidth(qMin(782, width()));
     QZ3DLabel1->SetAlignment(Qt::AlignCenter);

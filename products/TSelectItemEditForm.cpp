@@ -249,16 +249,8 @@ void TSelectItemEditForm::DSStateChange()
 
 void TSelectItemEditForm::button_addClick()
 {
-    QTreeWidgetItem *root = QZTreeView->topLevelItem(0);
-    if (!root || (root->childCount() == 0)) {
-        qz::ShowWarningMessage(Kind.noTypesYet);
+    if (!mayAddToType())
         return;
-    }
-    QTreeWidgetItem *node = QZTreeView->currentItem();
-    if (!node || !node->parent()) {
-        qz::ShowWarningMessage(Kind.chooseTypeNode);
-        return;
-    }
     // A type added since the lookup was read still shows its name.
     products::EnsureTypeInLookup(Kind, QyType, TypeID);
     TQZAppPopForm::button_addClick();
@@ -267,10 +259,8 @@ void TSelectItemEditForm::button_addClick()
 
 void TSelectItemEditForm::button_findClick()
 {
-    if (!QZTreeView->currentItem()) {
-        qz::ShowWarningMessage(Kind.chooseTypeNodeParen);
+    if (!nodeChosen(Kind.chooseTypeNodeParen))
         return;
-    }
     if (!FindSimpleFormDialog->Execute())
         return;
     const QString sql =
