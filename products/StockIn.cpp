@@ -98,16 +98,14 @@ const StockInKind &adjunctStockIn()
 qz::TFieldsData FieldEntry(const QString &name, const QString &caption, const char *type, const QString &findKind,
                            const QString &footer, bool required, bool visible, const QString &findText)
 {
-    qz::TFieldsData f;
-    f.FieldName = name;
-    f.DisplayName = caption;
-    f.FieldType = QString::fromLatin1(type);
-    f.FindKind = findKind;
-    f.FooterValue = footer;
-    f.Required = required;
-    f.Visible = visible;
-    f.FindText = findText;
-    return f;
+    return {.FieldName = name,
+            .DisplayName = caption,
+            .FooterValue = footer,
+            .FieldType = QString::fromLatin1(type),
+            .FindText = findText,
+            .FindKind = findKind,
+            .Required = required,
+            .Visible = visible};
 }
 
 qz::TFieldsDataArrayPtr StockInFields(const StockInKind &k, StockInList list)

@@ -16,6 +16,7 @@
 #include "platform/data/Query.h"
 #include "platform/data/UpdateSql.h"
 #include "platform/ui/DialogPresenter.h"
+#include "products/ButtonHold.h"
 #include "products/CatalogueRules.h"
 #include "products/TSelectItemEditForm.h"
 #include "products/TSelectTypeForm.h"
@@ -255,14 +256,8 @@ void TIntoItemForm::button_editClick()
 {
     if (!Query->isActive() || Query->isEmpty())
         return;
-    button_edit->setEnabled(false);
-    try {
-        openEditDialog(false);
-    } catch (...) {
-        button_edit->setEnabled(true);
-        throw;
-    }
-    button_edit->setEnabled(true);
+    products::ButtonHold hold(button_edit);
+    openEditDialog(false);
 }
 
 void TIntoItemForm::DBGrid1DblClick() { openEditDialog(false); }
@@ -278,21 +273,15 @@ void TIntoItemForm::SpeedButton3Click()
 {
     if (!Query->isActive() || Query->isEditing() || Query->isEmpty())
         return;
-    SpeedButton3->setEnabled(false);
-    try {
-        std::unique_ptr<TShowItemCardForm> card;
-        if (m_kind.product)
-            card = std::make_unique<TShowEndProductForm>(this);
-        else
-            card = std::make_unique<TShowAdjunctForm>(this);
-        card->EditDataSet = Query;
-        qz::ForceFocusWindow(card.get());
-        platform::DialogPresenter::current().execDialog(card.get());
-    } catch (...) {
-        SpeedButton3->setEnabled(true);
-        throw;
-    }
-    SpeedButton3->setEnabled(true);
+    products::ButtonHold hold(SpeedButton3);
+    std::unique_ptr<TShowItemCardForm> card;
+    if (m_kind.product)
+        card = std::make_unique<TShowEndProductForm>(this);
+    else
+        card = std::make_unique<TShowAdjunctForm>(this);
+    card->EditDataSet = Query;
+    qz::ForceFocusWindow(card.get());
+    platform::DialogPresenter::current().execDialog(card.get());
 }
 
 void TIntoItemForm::button_printClick()

@@ -1,4 +1,5 @@
 #include "products/TIntoEndproductSumForm.h"
+#include "products/ButtonHold.h"
 #include "products/CatalogueRules.h"
 #include "products/TSelectIntoEndProductForm.h"
 
@@ -365,23 +366,17 @@ void TIntoItemSumForm::SpeedButton1Click()
         qz::ShowWarningMessage(QStringLiteral("没有") + m_kind.word + QStringLiteral("入库记录"));
         return;
     }
-    SpeedButton1->setEnabled(false);
-    try {
-        std::unique_ptr<TSelectIntoItemForm> lines;
-        if (m_kind.product)
-            lines = std::make_unique<TSelectIntoEndProductForm>(this);
-        else
-            lines = std::make_unique<TSelectIntoAdjunctForm>(this);
-        lines->FindCondition = m_findCondition;
-        lines->SumDataSet = sums;
-        lines->ByType = byType;
-        qz::ForceFocusWindow(lines.get());
-        platform::DialogPresenter::current().execDialog(lines.get());
-    } catch (...) {
-        SpeedButton1->setEnabled(true);
-        throw;
-    }
-    SpeedButton1->setEnabled(true);
+    products::ButtonHold hold(SpeedButton1);
+    std::unique_ptr<TSelectIntoItemForm> lines;
+    if (m_kind.product)
+        lines = std::make_unique<TSelectIntoEndProductForm>(this);
+    else
+        lines = std::make_unique<TSelectIntoAdjunctForm>(this);
+    lines->FindCondition = m_findCondition;
+    lines->SumDataSet = sums;
+    lines->ByType = byType;
+    qz::ForceFocusWindow(lines.get());
+    platform::DialogPresenter::current().execDialog(lines.get());
 }
 
 void TIntoItemSumForm::fillPrint(TSelectPrintTableForm &form, bool byType)

@@ -15,6 +15,7 @@
 #include "platform/report/DataSetRowSource.h"
 #include "platform/report/Report.h"
 #include "platform/ui/DialogPresenter.h"
+#include "products/ButtonHold.h"
 #include "products/CatalogueRules.h"
 #include "products/ListReport.h"
 #include "products/ItemAttachmentForms.h"
@@ -32,19 +33,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-namespace {
-
-// Keeps a link button disabled while its window is open, also on failure.
-class ButtonHold {
-public:
-    explicit ButtonHold(QPushButton *b) : m_button(b) { m_button->setEnabled(false); }
-    ~ButtonHold() { m_button->setEnabled(true); }
-
-private:
-    QPushButton *m_button;
-};
-
-} // namespace
+using products::ButtonHold;
 
 TItemCatalogueForm::TItemCatalogueForm(const products::ItemKind &kind, QWidget *owner)
     : TQZDForm(owner), products::ItemTypeList(kind), m_ui(std::make_unique<Ui::TItemCatalogueForm>())
