@@ -411,28 +411,19 @@ void TIntoItemSumForm::fillPrint(TSelectPrintTableForm &form, bool byType)
     }
 }
 
-void TIntoItemSumForm::printByType()
+void TIntoItemSumForm::printSums(bool byType)
 {
-    if (!RadioButton1->isChecked())
+    if (!(byType ? RadioButton1 : RadioButton2)->isChecked())
         return;
     TSelectPrintTableForm form;
-    fillPrint(form, true);
-    products::RunPrintWindow(form, QyTypeSum);
-}
-
-void TIntoItemSumForm::printByName()
-{
-    if (!RadioButton2->isChecked())
-        return;
-    TSelectPrintTableForm form;
-    fillPrint(form, false);
-    products::RunPrintWindow(form, Query);
+    fillPrint(form, byType);
+    products::RunPrintWindow(form, byType ? QyTypeSum : Query);
 }
 
 void TIntoItemSumForm::button_printClick()
 {
-    printByType();
-    printByName();
+    printSums(true);
+    printSums(false);
 }
 
 TIntoEndproductSumForm::TIntoEndproductSumForm(QWidget *owner) : TIntoItemSumForm(products::productStockIn(), owner)
