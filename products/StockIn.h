@@ -81,11 +81,11 @@ enum class StockInList {
 };
 qz::TFieldsDataArrayPtr StockInFields(const StockInKind &kind, StockInList list);
 
-// A stock-in grid with its saved layout under `layoutName` in `layoutTable`
+// A stock window's grid with its saved layout under `layoutName` in `layoutTable`
 // (columns kept in their order; whole rows selected unless `cellSelection`).
 void SetupStockInGrid(TQZNDBGrid *grid, const qz::TFieldsDataArrayPtr &fields, const QString &layoutName,
                       const QString &layoutTable, bool cellSelection = false);
-// The find dialog of a stock-in list: the edit colours, the fields, and all
+// The find dialog of a stock window: the edit colours, the fields, and all
 // lines of the kind as "all data" (none with an empty table).
 void SetupStockInFind(qz::TFindFormDialog *find, const qz::TFieldsDataArrayPtr &fields, const QString &allTable);
 
