@@ -16,6 +16,9 @@ class TQZQuery;
 namespace platform {
 class UpdateSql;
 }
+namespace records {
+struct RecordKind;
+}
 
 namespace care {
 
@@ -24,6 +27,10 @@ inline const QString kGiftNotGiven = QStringLiteral("未赠送");
 inline const QString kGiftIsGiven = QStringLiteral("已赠送");
 // Row of SYS_ID_TABLE whose AUTO_ID switches automatic gift numbers on.
 inline const QString kGiftIdOption = QStringLiteral("会员礼品赠送管理");
+
+// The gift record kind: table, key, number (12 digits: the year and a
+// serial), check, list columns and the columns a status change writes.
+const records::RecordKind &CardGiftKind();
 
 // All sixteen columns, keyed by the old GIFT_ID and CLIENT_RECORD_ID.
 void SetupCardGiftUpdateSql(platform::UpdateSql *update);

@@ -11,9 +11,16 @@
 #include <QVariant>
 
 class TQZQuery;
+namespace qz {
+class TQZDBEdit;
+}
 namespace platform {
 class DataSet;
+class DataSource;
 class UpdateSql;
+}
+namespace records {
+struct RecordKind;
 }
 
 namespace care {
@@ -26,6 +33,10 @@ inline const QString kGiftLayoutTable = QStringLiteral("SYS_SHOW_GIFT_NAME_TABLE
 // The calculated stock value column of the editor.
 inline const QString kGiftValueField = QStringLiteral("GIFT_MONEY_STOREROOM");
 
+// The catalogue record kind: table, key (the name), duplicate message and
+// the editor's columns.
+const records::RecordKind &GiftNameKind();
+
 void SetupGiftUpdateSql(platform::UpdateSql *update);
 // The nine columns of the editor, or the eight of the picker (no value).
 qz::TFieldsDataArrayPtr GiftFields(bool withValue);
@@ -33,6 +44,12 @@ qz::TCheckDataArrayPtr GiftChecks();
 // CREATE_NAME and CREATE_DATE from the current user and date.
 void FillGiftInserts(qz::TInsertDataArray &inserts);
 void FillGiftEdits(qz::TEditDataArray &edits);
+// The four edits of a catalogue row bound to `source`; price and stock
+// take numbers only.
+struct GiftNameEdits {
+    qz::TQZDBEdit *name, *price, *store, *note;
+};
+void BindGiftNameEdits(const GiftNameEdits &edits, platform::DataSource *source);
 // Price × stock rounded to 2 decimals; null when either text is empty.
 QVariant GiftStockValue(const QString &priceText, const QString &stockText);
 

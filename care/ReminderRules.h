@@ -22,8 +22,13 @@ class TQZQuery;
 class TSelectEmployeeForm;
 namespace platform {
 class DataSet;
+class DataSource;
 class Report;
 class UpdateSql;
+}
+namespace records {
+class ListReport;
+struct RecordKind;
 }
 namespace qz {
 class TQZDBComboEdit;
@@ -42,6 +47,10 @@ inline const QString kAwakeProgram = QStringLiteral("事务提醒资料管理");
 inline const QString kAwakeNameTable = QStringLiteral("QZ_CLIENT_AWAKE_NAME_TABLE");
 inline const QString kAwakeResultTable = QStringLiteral("QZ_CLIENT_AWAKE_RESULT_TABLE");
 inline const QString kRoomAwakeResultTable = QStringLiteral("QZ_ROOM_AWAKE_RESULT_TABLE");
+
+// The reminder record kind: table, key, number (10 digits: the year and a
+// serial), check and list columns.
+const records::RecordKind &ReminderKind();
 
 void SetupAwakeUpdateSql(platform::UpdateSql *update);
 // The fourteen columns of a reminder list, with the find kinds of the
@@ -104,6 +113,8 @@ struct ReminderInputs {
     std::function<TSelectEmployeeForm *()> employeePicker;
 };
 void ConnectReminderInputs(const ReminderInputs &inputs);
+// Binds the edits of `inputs` to their reminder columns of `source`.
+void BindReminderEdits(const ReminderInputs &inputs, platform::DataSource *source);
 // The single steps, for the handlers and the tests.
 void PickReminderDate(const ReminderInputs &inputs);
 void EnterReminderDate(const ReminderInputs &inputs, bool &stay);
@@ -115,8 +126,8 @@ void PickReminderEmployee(const ReminderInputs &inputs);
 // The report of a reminder list: title, company, the member line when not
 // empty, 23 rows a page, the content wrapped every 60 bytes and the result
 // every 59 into a two-line cell.
-std::unique_ptr<platform::Report> BuildReminderReport(platform::DataSet *reminders, const QString &title,
-                                                      const QString &memberLine);
+std::unique_ptr<records::ListReport> BuildReminderReport(platform::DataSet *reminders, const QString &title,
+                                                         const QString &memberLine);
 // The text of a content or result cell: wrapped when longer than `width`
 // GBK bytes; `twoLines` tells which cell it needs.
 QString ReminderCellText(const QString &text, int width, bool *twoLines = nullptr);

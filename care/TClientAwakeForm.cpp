@@ -6,6 +6,8 @@
 #include "care/ReminderRules.h"
 #include "care/TEditRoomAwakeForm.h"
 #include "care/TSetAwakeAutoIDForm.h"
+#include "records/KindWindow.h"
+
 #include "core/Common.h"
 #include "core/FindDialogs.h"
 #include "core/Globals.h"
@@ -64,19 +66,9 @@ TClientAwakeForm::TClientAwakeForm(QWidget *owner) : TQZDForm(owner), m_ui(std::
     Button_Other->setText(QStringLiteral("设置"));
     Button_Other->setVisible(true);
 
-    Query->SetTableName(care::kAwakeTable);
-    care::SetupAwakeUpdateSql(UpdateSQL1);
-    m_fields = care::AwakeFields();
-    m_checks = care::AwakeChecks();
-    m_inserts = qz::newInsertDataArray();
-    m_edits = qz::newEditDataArray();
-    Query->SetFieldsData(m_fields);
-    Query->SetCheckData(m_checks);
-    DBGrid1->SetGridFieldsData(m_fields);
-    DBGrid1->LayoutFormName = QStringLiteral("SelectCarAwakeForm");
-    DBGrid1->LayoutTableName = QStringLiteral("SYS_CLIENT_AWAKE_TABLE");
-    DBGrid1->LayoutDatabaseName = qz::QZCardDatabase;
-    DBGrid1->LayoutKeepsOrder = true;
+    m_arrays = records::AttachKind(care::ReminderKind(), {.query = Query, .update = UpdateSQL1, .grid = DBGrid1,
+                                                          .layoutForm = QStringLiteral("SelectCarAwakeForm"),
+                                                          .layoutTable = QStringLiteral("SYS_CLIENT_AWAKE_TABLE")});
     Query->SetDBNGride(DBGrid1);
     DBGrid1->setDataSource(DS);
     care::HookReminderColors(DBGrid1, Query);
@@ -115,7 +107,7 @@ void TClientAwakeForm::FormCreate()
     GroupName = care::kAwakeGroup;
     ProgramName = care::kAwakeProgram;
     DBGrid1->LayoutUserId = qz::CurrentUserId;
-    FindDialog->SetFindFields(m_fields);
+    FindDialog->SetFindFields(m_arrays.fields);
 }
 
 void TClientAwakeForm::FormShow()
@@ -123,10 +115,8 @@ void TClientAwakeForm::FormShow()
     TQZDForm::FormShow();
     FindDialog->setColorOnFocus(qz::DefaultFocusColor);
     FindDialog->setColor(qz::DefaultEditColor);
-    care::FillAwakeInserts(*m_inserts, care::kNoMember);
-    care::FillAwakeEdits(*m_edits);
-    Query->SetInsertData(m_inserts);
-    Query->SetEditData(m_edits);
+    care::FillAwakeInserts(*m_arrays.inserts, care::kNoMember);
+    care::FillAwakeEdits(*m_arrays.edits);
     // The first selection is node 0; a window opened by the prompt then
     // moves on to its start node, which loads it once.
     const int start = FindCondition.isEmpty() ? 0 : StartNode;
@@ -216,7 +206,7 @@ void TClientAwakeForm::openDialog(bool add)
     dialog.OpenedForAdd = add;
     struct Restore {
         TClientAwakeForm *form;
-        ~Restore() { form->Query->SetFieldsData(form->m_fields); }
+        ~Restore() { form->Query->SetFieldsData(form->m_arrays.fields); }
     } restore{this};
     platform::DialogPresenter::current().execDialog(&dialog);
 }

@@ -44,26 +44,16 @@ TEditRoomAwakeForm::TEditRoomAwakeForm(QWidget *owner)
     DS->Button_New = button_Ok;
     m_fields = care::AwakeFields();
 
-    for (qz::TQZDBComboEdit *combo : {QZDBComboEditDate, QZDBComboEditName, QZDBComboEditEmployee, QZDBComboEditResult}) {
-        combo->setDataSource(DS);
-        combo->setColorOnFocus(qz::DefaultFocusColor);
-    }
-    QZDBComboEditDate->setDataField(QStringLiteral("AWAKE_DATE"));
-    QZDBComboEditName->setDataField(QStringLiteral("AWAKE_NAME"));
-    QZDBComboEditEmployee->setDataField(QStringLiteral("AWAKE_EMPLOYEE_NAME"));
-    QZDBComboEditResult->setDataField(QStringLiteral("AWAKE_RESULT"));
-    QZDBEditNote->setDataSource(DS);
-    QZDBEditNote->setDataField(QStringLiteral("NOTE"));
-    QZDBEditNote->setColorOnFocus(qz::DefaultFocusColor);
-
-    m_inputs.owner = this;
-    m_inputs.date = QZDBComboEditDate;
-    m_inputs.content = QZDBComboEditName;
-    m_inputs.employee = QZDBComboEditEmployee;
-    m_inputs.result = QZDBComboEditResult;
-    m_inputs.note = QZDBEditNote;
-    m_inputs.resultTable = care::kRoomAwakeResultTable;
-    m_inputs.employeePicker = [this]() -> TSelectEmployeeForm * { return EmployeePicker.data(); };
+    // The data set is the manager's; the inputs get it when the dialog shows.
+    m_inputs = {.owner = this,
+                .date = QZDBComboEditDate,
+                .content = QZDBComboEditName,
+                .employee = QZDBComboEditEmployee,
+                .result = QZDBComboEditResult,
+                .note = QZDBEditNote,
+                .resultTable = care::kRoomAwakeResultTable,
+                .employeePicker = [this]() -> TSelectEmployeeForm * { return EmployeePicker.data(); }};
+    care::BindReminderEdits(m_inputs, DS);
 
     connect(ButtonClient, &QPushButton::clicked, this,
             [this] { qz::guarded(this, [this] { ButtonClientClick(); }); });

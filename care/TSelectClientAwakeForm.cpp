@@ -2,6 +2,8 @@
 
 #include "ui_TSelectClientAwakeForm.h"
 
+#include "records/KindWindow.h"
+
 #include "core/Common.h"
 #include "core/Globals.h"
 #include "core/QZComboEdit.h"
@@ -52,50 +54,22 @@ TSelectClientAwakeForm::TSelectClientAwakeForm(QWidget *owner)
     button_find->setEnabled(false);
     DS->Button_Find = nullptr;
 
-    Query->SetTableName(care::kAwakeTable);
-    care::SetupAwakeUpdateSql(UpdateSQL1);
-    m_fields = care::AwakeFields();
-    m_checks = care::AwakeChecks();
-    m_inserts = qz::newInsertDataArray();
-    m_edits = qz::newEditDataArray();
-    Query->SetFieldsData(m_fields);
-    Query->SetCheckData(m_checks);
-    Query->SetInsertData(m_inserts);
-    Query->SetEditData(m_edits);
+    m_arrays = records::AttachKind(care::ReminderKind(), {.query = Query, .update = UpdateSQL1, .grid = DBGrid,
+                                                          .layoutForm = QStringLiteral("SelectClientAwakeForm"),
+                                                          .layoutTable = QStringLiteral("SYS_SELECT_CLIENT_AWAKE_TABLE")});
     Query->SetActiveControl(QStringLiteral("QZDBComboEditDate"));
-    DBGrid->SetGridFieldsData(m_fields);
-    DBGrid->LayoutFormName = QStringLiteral("SelectClientAwakeForm");
-    DBGrid->LayoutTableName = QStringLiteral("SYS_SELECT_CLIENT_AWAKE_TABLE");
-    DBGrid->LayoutDatabaseName = qz::QZCardDatabase;
-    DBGrid->LayoutKeepsOrder = true;
     care::HookReminderColors(DBGrid, Query);
 
-    const std::pair<QLineEdit *, const char *> binds[] = {{QZDBComboEditDate, "AWAKE_DATE"},
-                                                         {QZDBComboEditName, "AWAKE_NAME"},
-                                                         {QZDBComboEditEmployee, "AWAKE_EMPLOYEE_NAME"},
-                                                         {QZDBComboEditResult, "AWAKE_RESULT"},
-                                                         {QZDBEditNote, "NOTE"}};
-    for (const auto &[edit, field] : binds) {
-        if (auto *combo = qobject_cast<qz::TQZDBComboEdit *>(edit)) {
-            combo->setDataSource(DS);
-            combo->setDataField(QString::fromLatin1(field));
-            combo->setColorOnFocus(qz::DefaultFocusColor);
-        } else if (auto *plain = qobject_cast<qz::TQZDBEdit *>(edit)) {
-            plain->setDataSource(DS);
-            plain->setDataField(QString::fromLatin1(field));
-            plain->setColorOnFocus(qz::DefaultFocusColor);
-        }
-    }
-
-    m_inputs.owner = this;
-    m_inputs.reminders = Query;
-    m_inputs.date = QZDBComboEditDate;
-    m_inputs.content = QZDBComboEditName;
-    m_inputs.employee = QZDBComboEditEmployee;
-    m_inputs.result = QZDBComboEditResult;
-    m_inputs.note = QZDBEditNote;
-    m_inputs.resultTable = care::kAwakeResultTable;
-    m_inputs.employeePicker = [this]() -> TSelectEmployeeForm * { return EmployeePicker.data(); };
+    m_inputs = {.owner = this,
+                .reminders = Query,
+                .date = QZDBComboEditDate,
+                .content = QZDBComboEditName,
+                .employee = QZDBComboEditEmployee,
+                .result = QZDBComboEditResult,
+                .note = QZDBEditNote,
+                .resultTable = care::kAwakeResultTable,
+                .employeePicker = [this]() -> TSelectEmployeeForm * { return EmployeePicker.data(); }};
+    care::BindReminderEdits(m_inputs, DS);
     care::ConnectReminderInputs(m_inputs);
 
     // Browsing moves the focus with Enter and the arrow keys, editing only with Enter.
@@ -121,8 +95,8 @@ void TSelectClientAwakeForm::FormCreate()
 void TSelectClientAwakeForm::FormShow()
 {
     TQZAppPopForm::FormShow();
-    care::FillAwakeInserts(*m_inserts, ClientRecordID);
-    care::FillAwakeEdits(*m_edits);
+    care::FillAwakeInserts(*m_arrays.inserts, ClientRecordID);
+    care::FillAwakeEdits(*m_arrays.edits);
     m_ui->LabelIdCaption->setText(qz::ClientIdCaption);
     m_ui->LabelNameCaption->setText(qz::ClientNameCaption);
     LabelClientID->setText(ClientID);

@@ -14,6 +14,7 @@
 
 #include "care/ReminderRules.h"
 #include "core/Descriptors.h"
+#include "records/KindWindow.h"
 #include "shell/forms/BaseForms.h"
 
 #include <QPointer>
@@ -62,9 +63,6 @@ private:
     void openReminders();
 
     std::unique_ptr<Ui::TSelectClientAwakeForm> m_ui;
-    qz::TFieldsDataArrayPtr m_fields;
-    qz::TCheckDataArrayPtr m_checks;
-    qz::TInsertDataArrayPtr m_inserts;
-    qz::TEditDataArrayPtr m_edits;
+    records::KindArrays m_arrays;
     care::ReminderInputs m_inputs;
 };
