@@ -64,20 +64,14 @@ void SetupCardGiftStatusSql(platform::UpdateSql *update)
     update->setDeleteSql(qz::DeleteStatement(kind.table, kind.key));
 }
 
-qz::TFieldsDataArrayPtr CardGiftFields() { return CardGiftKind().fields(); }
-
-qz::TCheckDataArrayPtr CardGiftChecks() { return CardGiftKind().checks(); }
-
-void FillCardGiftInserts(qz::TInsertDataArray &inserts, bool autoId)
+qz::TInsertDataArray CardGiftInserts(bool autoId)
 {
-    inserts = records::CreateStamps();
+    qz::TInsertDataArray inserts = records::CreateStamps();
     if (autoId)
         inserts << CardGiftKind().idInsert();
-    inserts << records::FixedValue(QStringLiteral("GIFT_DATE"), qz::ServerDate)
-            << records::FixedValue(QStringLiteral("STATUS"), kGiftNotGiven);
+    return inserts << records::FixedValue(QStringLiteral("GIFT_DATE"), qz::ServerDate)
+                   << records::FixedValue(QStringLiteral("STATUS"), kGiftNotGiven);
 }
-
-void FillCardGiftEdits(qz::TEditDataArray &edits) { edits = records::EditStamps(); }
 
 namespace {
 double numberOf(const QString &text)

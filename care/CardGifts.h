@@ -37,14 +37,9 @@ void SetupCardGiftUpdateSql(platform::UpdateSql *update);
 // Only GIFT_ID, CLIENT_RECORD_ID, STATUS, VERIFY_NAME and VERIFY_DATE.
 void SetupCardGiftStatusSql(platform::UpdateSql *update);
 
-// Columns of the member's gift list.
-qz::TFieldsDataArrayPtr CardGiftFields();
-// GIFT_ID unique over the whole table: "赠送编号重复".
-qz::TCheckDataArrayPtr CardGiftChecks();
 // CREATE_NAME, CREATE_DATE, GIFT_ID (year + 8-digit serial, only with
 // `autoId`), GIFT_DATE and STATUS "未赠送", in that order.
-void FillCardGiftInserts(qz::TInsertDataArray &inserts, bool autoId);
-void FillCardGiftEdits(qz::TEditDataArray &edits);
+qz::TInsertDataArray CardGiftInserts(bool autoId);
 
 // The value of a gift row: price × number, rounded to 2 decimals; texts that
 // are no numbers count 0.

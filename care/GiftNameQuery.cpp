@@ -50,10 +50,6 @@ qz::TCheckDataArrayPtr GiftChecks()
         qz::TCheckDataArray{records::DuplicateCheck(kind.table, kind.key.first(), kind.duplicateMessage)});
 }
 
-void FillGiftInserts(qz::TInsertDataArray &inserts) { inserts = records::CreateStamps(); }
-
-void FillGiftEdits(qz::TEditDataArray &edits) { edits = records::EditStamps(); }
-
 void BindGiftNameEdits(const GiftNameEdits &edits, platform::DataSource *source)
 {
     edits.price->setEditType(qz::etFloat);

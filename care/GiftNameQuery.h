@@ -1,8 +1,8 @@
 #pragma once
 // What the gift catalogue editor and its picker share about their query on
-// QZ_GIFT_NAME_TABLE: the update statements (keyed by the old name, so a
-// rename rewrites the key), the column descriptions, the duplicate-name
-// check, the generated audit values and edit stamps, and the stock value
+// QZ_GIFT_NAME_TABLE: the kind (the update statements keyed by the old name,
+// so a rename rewrites the key, and the column descriptions), the
+// duplicate-name check, the binding of the edits and the stock value
 // "价值金额" of a row.
 
 #include "core/Descriptors.h"
@@ -41,9 +41,6 @@ void SetupGiftUpdateSql(platform::UpdateSql *update);
 // The nine columns of the editor, or the eight of the picker (no value).
 qz::TFieldsDataArrayPtr GiftFields(bool withValue);
 qz::TCheckDataArrayPtr GiftChecks();
-// CREATE_NAME and CREATE_DATE from the current user and date.
-void FillGiftInserts(qz::TInsertDataArray &inserts);
-void FillGiftEdits(qz::TEditDataArray &edits);
 // The four edits of a catalogue row bound to `source`; price and stock
 // take numbers only.
 struct GiftNameEdits {

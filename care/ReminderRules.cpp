@@ -74,17 +74,12 @@ const records::RecordKind &ReminderKind()
 
 void SetupAwakeUpdateSql(platform::UpdateSql *update) { ReminderKind().setupFullSql(update); }
 
-qz::TFieldsDataArrayPtr AwakeFields() { return ReminderKind().fields(); }
-
-qz::TCheckDataArrayPtr AwakeChecks() { return ReminderKind().checks(); }
-
-void FillAwakeInserts(qz::TInsertDataArray &inserts, const QString &clientRecordId)
+qz::TInsertDataArray AwakeInserts(const QString &clientRecordId)
 {
-    inserts = {records::FixedValue(QStringLiteral("CLIENT_RECORD_ID"), clientRecordId), ReminderKind().idInsert()};
-    inserts << records::CreateStamps() << records::FixedValue(QStringLiteral("STATUS"), kAwakeValid);
+    qz::TInsertDataArray inserts{records::FixedValue(QStringLiteral("CLIENT_RECORD_ID"), clientRecordId),
+                                 ReminderKind().idInsert()};
+    return inserts << records::CreateStamps() << records::FixedValue(QStringLiteral("STATUS"), kAwakeValid);
 }
-
-void FillAwakeEdits(qz::TEditDataArray &edits) { edits = records::EditStamps(); }
 
 bool MayChangeReminder(const platform::DataSet *reminders, const TUserRights &rights)
 {
@@ -332,12 +327,9 @@ QString ReminderCellText(const QString &text, int width, bool *twoLines)
 std::unique_ptr<records::ListReport> BuildReminderReport(platform::DataSet *reminders, const QString &title,
                                                          const QString &memberLine)
 {
-    auto report = std::make_unique<records::ListReport>(QStringLiteral("RepAwake"), reminders);
+    auto report = std::make_unique<records::ListReport>(QStringLiteral("RepAwake"), reminders, title,
+                                                        platform::PageOrientation::Landscape, 9);
     using platform::BandKind;
-    report->title = title;
-    report->page.paper = platform::PaperKind::A4;
-    report->page.orientation = platform::PageOrientation::Landscape;
-    report->font = shell::songFont(9);
 
     // Positions in millimetres on the 277 mm wide content of a landscape A4 page.
     const std::vector<records::ReportColumn> columns = {{"", "序号", 0, 15},

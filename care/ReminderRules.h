@@ -53,15 +53,9 @@ inline const QString kRoomAwakeResultTable = QStringLiteral("QZ_ROOM_AWAKE_RESUL
 const records::RecordKind &ReminderKind();
 
 void SetupAwakeUpdateSql(platform::UpdateSql *update);
-// The fourteen columns of a reminder list, with the find kinds of the
-// manager's find dialog.
-qz::TFieldsDataArrayPtr AwakeFields();
-// "提醒编号重复" when another row has the number.
-qz::TCheckDataArrayPtr AwakeChecks();
 // CLIENT_RECORD_ID := clientRecordId, AWAKE_ID by the yearly serial (10),
 // CREATE_NAME, CREATE_DATE, STATUS := "有效提醒".
-void FillAwakeInserts(qz::TInsertDataArray &inserts, const QString &clientRecordId);
-void FillAwakeEdits(qz::TEditDataArray &edits);
+qz::TInsertDataArray AwakeInserts(const QString &clientRecordId);
 
 // The owner rule: true when the set holds no row, the user has the
 // management right, or the current reminder was created by the user.

@@ -115,8 +115,7 @@ void TClientAwakeForm::FormShow()
     TQZDForm::FormShow();
     FindDialog->setColorOnFocus(qz::DefaultFocusColor);
     FindDialog->setColor(qz::DefaultEditColor);
-    care::FillAwakeInserts(*m_arrays.inserts, care::kNoMember);
-    care::FillAwakeEdits(*m_arrays.edits);
+    m_arrays.stamp(care::AwakeInserts(care::kNoMember));
     // The first selection is node 0; a window opened by the prompt then
     // moves on to its start node, which loads it once.
     const int start = FindCondition.isEmpty() ? 0 : StartNode;

@@ -1,6 +1,7 @@
 #include "care/TEditRoomAwakeForm.h"
 
 #include "records/MemberOpeners.h"
+#include "records/RecordKind.h"
 #include "ui_TEditRoomAwakeForm.h"
 
 #include "core/Color.h"
@@ -42,7 +43,7 @@ TEditRoomAwakeForm::TEditRoomAwakeForm(QWidget *owner)
     // The status button takes the place of OK and is enabled like "增加[F5]".
     button_Ok->setText(QStringLiteral("审核[F3]"));
     DS->Button_New = button_Ok;
-    m_fields = care::AwakeFields();
+    m_fields = care::ReminderKind().fields();
 
     // The data set is the manager's; the inputs get it when the dialog shows.
     m_inputs = {.owner = this,

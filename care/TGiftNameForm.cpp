@@ -4,6 +4,7 @@
 
 #include "care/GiftNameQuery.h"
 #include "records/KindWindow.h"
+#include "records/RecordKind.h"
 #include "records/ListReport.h"
 
 #include "core/Common.h"
@@ -90,8 +91,7 @@ void TGiftNameForm::FormShow()
     button_find->setEnabled(true);
     FindDialog->setColorOnFocus(qz::DefaultFocusColor);
     FindDialog->setColor(qz::DefaultEditColor);
-    care::FillGiftInserts(*m_arrays.inserts);
-    care::FillGiftEdits(*m_arrays.edits);
+    m_arrays.stamp(records::CreateStamps());
 }
 
 bool TGiftNameForm::event(QEvent *event)
@@ -128,12 +128,9 @@ void TGiftNameForm::button_findClick()
 
 std::unique_ptr<records::ListReport> TGiftNameForm::BuildReport()
 {
-    auto report = std::make_unique<records::ListReport>(QStringLiteral("RepGiftName"), Query);
+    auto report = std::make_unique<records::ListReport>(QStringLiteral("RepGiftName"), Query, kReportTitle,
+                                                        platform::PageOrientation::Portrait, 10);
     using platform::BandKind;
-    report->title = kReportTitle;
-    report->page.paper = platform::PaperKind::A4;
-    report->page.orientation = platform::PageOrientation::Portrait;
-    report->font = shell::songFont(10);
 
     // Positions in millimetres on the 190 mm wide content of an A4 page.
     const std::vector<records::ReportColumn> columns = {{"", "序号", 0, 20},

@@ -95,8 +95,7 @@ void TSelectClientAwakeForm::FormCreate()
 void TSelectClientAwakeForm::FormShow()
 {
     TQZAppPopForm::FormShow();
-    care::FillAwakeInserts(*m_arrays.inserts, ClientRecordID);
-    care::FillAwakeEdits(*m_arrays.edits);
+    m_arrays.stamp(care::AwakeInserts(ClientRecordID));
     m_ui->LabelIdCaption->setText(qz::ClientIdCaption);
     m_ui->LabelNameCaption->setText(qz::ClientNameCaption);
     LabelClientID->setText(ClientID);

@@ -4,6 +4,7 @@
 
 #include "care/GiftNameQuery.h"
 #include "records/KindWindow.h"
+#include "records/RecordKind.h"
 
 #include "core/Common.h"
 #include "core/Globals.h"
@@ -69,8 +70,7 @@ void TSelectGiftNameForm::FormShow()
 {
     TQZAppPopForm::FormShow();
     button_find->setEnabled(false);
-    care::FillGiftInserts(*m_arrays.inserts);
-    care::FillGiftEdits(*m_arrays.edits);
+    m_arrays.stamp(records::CreateStamps());
 }
 
 void TSelectGiftNameForm::OpenByName()

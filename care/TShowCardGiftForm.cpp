@@ -108,8 +108,7 @@ void TShowCardGiftForm::FormShow()
 {
     TQZAppPopForm::FormShow();
     button_find->setEnabled(false);
-    care::FillCardGiftInserts(*m_arrays.inserts, GiftPanel->AutoGiftId());
-    care::FillCardGiftEdits(*m_arrays.edits);
+    m_arrays.stamp(care::CardGiftInserts(GiftPanel->AutoGiftId()));
     m_clientRecordId = clientText("CLIENT_RECORD_ID");
     LabelClientId->setText(clientText("CLIENT_ID"));
     LabelClientName->setText(clientText("CLIENT_NAME"));

@@ -37,6 +37,12 @@ KindArrays AttachKind(const RecordKind &kind, const KindAttach &attach)
     return arrays;
 }
 
+void KindArrays::stamp(const qz::TInsertDataArray &generated) const
+{
+    *inserts = generated;
+    *edits = EditStamps();
+}
+
 void BindEdits(platform::DataSource *source, std::initializer_list<EditBinding> edits)
 {
     for (const EditBinding &b : edits) {

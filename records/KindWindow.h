@@ -35,6 +35,9 @@ struct KindArrays {
     qz::TCheckDataArrayPtr checks;
     qz::TInsertDataArrayPtr inserts;
     qz::TEditDataArrayPtr edits;
+
+    // The values an add generates and the edit stamps, as of now.
+    void stamp(const qz::TInsertDataArray &generated) const;
 };
 
 struct KindAttach {

@@ -13,6 +13,16 @@ ListReport::ListReport(const QString &name, platform::DataSet *dataSet) : platfo
     rowSource = &rows;
 }
 
+ListReport::ListReport(const QString &name, platform::DataSet *dataSet, const QString &reportTitle,
+                       platform::PageOrientation orientation, int fontPoints)
+    : ListReport(name, dataSet)
+{
+    title = reportTitle;
+    page.paper = platform::PaperKind::A4;
+    page.orientation = orientation;
+    font = shell::songFont(fontPoints);
+}
+
 void AddColumnCaptions(platform::ReportBand *header, const std::vector<ReportColumn> &columns, double top)
 {
     for (const ReportColumn &c : columns)

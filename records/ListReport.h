@@ -28,10 +28,13 @@ class TPrevForm;
 
 namespace records {
 
-// A report over a data set that owns its row source.
+// A report over a data set that owns its row source; with a title, an A4
+// page of the orientation given and the font size of its items.
 class ListReport : public platform::Report {
 public:
     ListReport(const QString &name, platform::DataSet *rows);
+    ListReport(const QString &name, platform::DataSet *rows, const QString &title,
+               platform::PageOrientation orientation, int fontPoints);
     platform::DataSetRowSource rows;
 };
 
