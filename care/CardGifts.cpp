@@ -25,7 +25,7 @@ namespace care {
 const records::RecordKind &CardGiftKind()
 {
     static const records::RecordKind kind{
-        .table = kGiftTable,
+        .table = QStringLiteral("QZ_CLIENT_GIFT_TABLE"),
         .key = {QStringLiteral("GIFT_ID"), QStringLiteral("CLIENT_RECORD_ID")},
         .id = {.field = "GIFT_ID", .caption = "赠送编号", .kind = "Y", .digits = 12},
         .duplicateMessage = QStringLiteral("赠送编号重复"),

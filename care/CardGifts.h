@@ -22,7 +22,6 @@ struct RecordKind;
 
 namespace care {
 
-inline const QString kGiftTable = QStringLiteral("QZ_CLIENT_GIFT_TABLE");
 inline const QString kGiftNotGiven = QStringLiteral("未赠送");
 inline const QString kGiftIsGiven = QStringLiteral("已赠送");
 // Row of SYS_ID_TABLE whose AUTO_ID switches automatic gift numbers on.

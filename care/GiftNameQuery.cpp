@@ -14,7 +14,7 @@ namespace care {
 const records::RecordKind &GiftNameKind()
 {
     static const records::RecordKind kind{
-        .table = kGiftNameTable,
+        .table = QStringLiteral("QZ_GIFT_NAME_TABLE"),
         .key = {QStringLiteral("GIFT_NAME")},
         .duplicateMessage = QStringLiteral("已有该名称的礼品,礼品名称重复"),
         .columns = {{.field = "GIFT_NAME", .caption = "礼品名称", .find = "T", .required = true, .width = 24,

@@ -10,12 +10,10 @@
 #include <QString>
 #include <QVariant>
 
-class TQZQuery;
 namespace qz {
 class TQZDBEdit;
 }
 namespace platform {
-class DataSet;
 class DataSource;
 class UpdateSql;
 }
@@ -25,8 +23,6 @@ struct RecordKind;
 
 namespace care {
 
-inline const QString kGiftNameTable = QStringLiteral("QZ_GIFT_NAME_TABLE");
-inline const QString kGiftOrder = QStringLiteral(" ORDER BY GIFT_NAME");
 // Grid layouts of both windows are kept under this form key.
 inline const QString kGiftLayoutForm = QStringLiteral("SelectGiftNameForm");
 inline const QString kGiftLayoutTable = QStringLiteral("SYS_SHOW_GIFT_NAME_TABLE");

@@ -51,7 +51,7 @@ bool editing(const platform::DataSet *set)
 const records::RecordKind &ReminderKind()
 {
     static const records::RecordKind kind{
-        .table = kAwakeTable,
+        .table = QStringLiteral("QZ_CLIENT_AWAKE_TABLE"),
         .key = {QStringLiteral("AWAKE_ID"), QStringLiteral("CLIENT_RECORD_ID")},
         .id = {.field = "AWAKE_ID", .caption = "提醒编号", .kind = "Y", .digits = 10},
         .duplicateMessage = QStringLiteral("提醒编号重复"),

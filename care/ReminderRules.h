@@ -23,7 +23,6 @@ class TSelectEmployeeForm;
 namespace platform {
 class DataSet;
 class DataSource;
-class Report;
 class UpdateSql;
 }
 namespace records {
@@ -37,7 +36,6 @@ class TQZDBEdit;
 
 namespace care {
 
-inline const QString kAwakeTable = QStringLiteral("QZ_CLIENT_AWAKE_TABLE");
 inline const QString kAwakeValid = QStringLiteral("有效提醒");
 inline const QString kAwakeVoid = QStringLiteral("作废提醒");
 // The CLIENT_RECORD_ID of a reminder tied to no member.

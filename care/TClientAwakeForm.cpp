@@ -40,9 +40,7 @@ TClientAwakeForm::TClientAwakeForm(QWidget *owner) : TQZDForm(owner), m_ui(std::
     setObjectName(QStringLiteral("ClientAwakeForm"));
     setWindowTitle(QStringLiteral("事务提醒资料管理窗口"));
     if (qz::MainClientWidth > 10 && qz::MainClientHeight > 35) {
-        setMinimumSize(qz::MainClientWidth - 10, qz::MainClientHeight - 35);
-        setMaximumSize(qz::MainClientWidth - 10, qz::MainClientHeight - 35);
-        resize(qz::MainClientWidth - 10, qz::MainClientHeight - 35);
+        setFixedSize(qz::MainClientWidth - 10, qz::MainClientHeight - 35);
     } else {
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         resize(900, 560);

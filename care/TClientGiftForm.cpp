@@ -60,7 +60,7 @@ TClientGiftForm::TClientGiftForm(QWidget *owner) : TQZManagerForm(owner)
     UpStatus->setObjectName(QStringLiteral("UpStatus"));
     care::SetupCardGiftUpdateSql(UpdateSQL1);
     care::SetupCardGiftStatusSql(UpStatus);
-    Query->SetTableName(care::kGiftTable);
+    Query->SetTableName(care::CardGiftKind().table);
     Query->setUpdateObject(UpdateSQL1);
 
     UseMemberQueries();

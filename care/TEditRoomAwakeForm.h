@@ -13,18 +13,10 @@
 #include <QPointer>
 #include <memory>
 
+// The reminder rules declare the data set, query, picker and edit classes.
 class QLabel;
-class TQZQuery;
 class TSelectClientRegionForm;
-class TSelectEmployeeForm;
 class TSelectPrintTableForm;
-namespace platform {
-class DataSet;
-}
-namespace qz {
-class TQZDBComboEdit;
-class TQZDBEdit;
-}
 namespace Ui {
 class TEditRoomAwakeForm;
 }

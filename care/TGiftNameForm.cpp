@@ -31,6 +31,7 @@
 namespace {
 
 const QString kSelectAll = QStringLiteral("SELECT * FROM QZ_GIFT_NAME_TABLE  ORDER BY GIFT_NAME");
+const QString kOrder = QStringLiteral(" ORDER BY GIFT_NAME");
 const QString kReportTitle = QStringLiteral("礼品资料报表");
 
 } // namespace
@@ -81,7 +82,7 @@ void TGiftNameForm::FormCreate()
     ProgramName = QStringLiteral("礼品资料录入编辑");
     DBGrid1->LayoutUserId = qz::CurrentUserId;
     FindDialog->SetFindFields(m_arrays.fields);
-    FindDialog->AllDataSQL = QStringLiteral("SELECT * FROM QZ_GIFT_NAME_TABLE") + care::kGiftOrder;
+    FindDialog->AllDataSQL = QStringLiteral("SELECT * FROM QZ_GIFT_NAME_TABLE") + kOrder;
     Query->OpenData();
 }
 
@@ -119,10 +120,10 @@ void TGiftNameForm::button_findClick()
     const QString joined = where.join(QString());
     QString sql;
     if (FindDialog->IsAllData() || joined.trimmed().isEmpty())
-        sql = QStringLiteral("SELECT * FROM QZ_GIFT_NAME_TABLE") + care::kGiftOrder;
+        sql = QStringLiteral("SELECT * FROM QZ_GIFT_NAME_TABLE") + kOrder;
     else
         sql = QStringLiteral("SELECT * FROM QZ_GIFT_NAME_TABLE") + QStringLiteral(" WHERE ") + QStringLiteral("(") +
-              joined + QStringLiteral(")") + care::kGiftOrder;
+              joined + QStringLiteral(")") + kOrder;
     qz::OpenWithWait(*Query, sql);
 }
 

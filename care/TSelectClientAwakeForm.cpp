@@ -23,9 +23,7 @@ TSelectClientAwakeForm::TSelectClientAwakeForm(QWidget *owner)
 {
     setObjectName(QStringLiteral("SelectClientAwakeForm"));
     setWindowTitle(QStringLiteral("会员事务提醒信息窗口"));
-    setMinimumSize(680, 420);
-    setMaximumSize(680, 420);
-    resize(680, 420);
+    setFixedSize(680, 420);
 
     auto *page = new QWidget(this);
     m_ui->setupUi(page);

@@ -20,12 +20,8 @@
 #include <QPointer>
 #include <memory>
 
+// The reminder rules declare the picker and edit classes.
 class QLabel;
-class TSelectEmployeeForm;
-namespace qz {
-class TQZDBComboEdit;
-class TQZDBEdit;
-}
 namespace Ui {
 class TSelectClientAwakeForm;
 }
