@@ -241,7 +241,7 @@ bool PickReminderList(const ReminderInputs &in, bool content)
         return false;
     const QString field = content ? QStringLiteral("AWAKE_NAME") : QStringLiteral("AWAKE_RESULT");
     const QString caption = content ? QStringLiteral("提醒内容") : QStringLiteral("处理结果");
-    const QString table = content ? kAwakeNameTable : in.resultTable;
+    const QString table = content ? QStringLiteral("QZ_CLIENT_AWAKE_NAME_TABLE") : in.resultTable;
     TSelectEditForm picker(in.owner);
     if (!picker.SetLookupTable(field, caption, table))
         return false;

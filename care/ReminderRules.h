@@ -40,11 +40,6 @@ inline const QString kAwakeValid = QStringLiteral("有效提醒");
 inline const QString kAwakeVoid = QStringLiteral("作废提醒");
 // The CLIENT_RECORD_ID of a reminder tied to no member.
 inline const QString kNoMember = QStringLiteral("CLIENT_RECORD_ID");
-inline const QString kAwakeGroup = QStringLiteral("会员服务管理");
-inline const QString kAwakeProgram = QStringLiteral("事务提醒资料管理");
-inline const QString kAwakeNameTable = QStringLiteral("QZ_CLIENT_AWAKE_NAME_TABLE");
-inline const QString kAwakeResultTable = QStringLiteral("QZ_CLIENT_AWAKE_RESULT_TABLE");
-inline const QString kRoomAwakeResultTable = QStringLiteral("QZ_ROOM_AWAKE_RESULT_TABLE");
 
 // The reminder record kind: table, key, number (10 digits: the year and a
 // serial), check and list columns.
@@ -101,7 +96,7 @@ struct ReminderInputs {
     qz::TQZDBComboEdit *employee = nullptr;
     qz::TQZDBComboEdit *result = nullptr;
     qz::TQZDBEdit *note = nullptr;
-    QString resultTable;
+    QString resultTable; // the pick list of the results
     std::function<TSelectEmployeeForm *()> employeePicker;
 };
 void ConnectReminderInputs(const ReminderInputs &inputs);

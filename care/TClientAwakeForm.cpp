@@ -102,8 +102,8 @@ TClientAwakeForm::~TClientAwakeForm() = default;
 void TClientAwakeForm::FormCreate()
 {
     TQZDForm::FormCreate();
-    GroupName = care::kAwakeGroup;
-    ProgramName = care::kAwakeProgram;
+    GroupName = QStringLiteral("会员服务管理");
+    ProgramName = QStringLiteral("事务提醒资料管理");
     DBGrid1->LayoutUserId = qz::CurrentUserId;
     FindDialog->SetFindFields(m_arrays.fields);
 }

@@ -52,7 +52,7 @@ TEditRoomAwakeForm::TEditRoomAwakeForm(QWidget *owner)
                 .employee = QZDBComboEditEmployee,
                 .result = QZDBComboEditResult,
                 .note = QZDBEditNote,
-                .resultTable = care::kRoomAwakeResultTable,
+                .resultTable = QStringLiteral("QZ_ROOM_AWAKE_RESULT_TABLE"),
                 .employeePicker = [this]() -> TSelectEmployeeForm * { return EmployeePicker.data(); }};
     care::BindReminderEdits(m_inputs, DS);
 

@@ -65,7 +65,7 @@ TSelectClientAwakeForm::TSelectClientAwakeForm(QWidget *owner)
                 .employee = QZDBComboEditEmployee,
                 .result = QZDBComboEditResult,
                 .note = QZDBEditNote,
-                .resultTable = care::kAwakeResultTable,
+                .resultTable = QStringLiteral("QZ_CLIENT_AWAKE_RESULT_TABLE"),
                 .employeePicker = [this]() -> TSelectEmployeeForm * { return EmployeePicker.data(); }};
     care::BindReminderEdits(m_inputs, DS);
     care::ConnectReminderInputs(m_inputs);
