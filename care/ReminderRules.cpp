@@ -99,6 +99,20 @@ bool CheckReminderOwner(const platform::DataSet *reminders, const TUserRights &r
     return false;
 }
 
+QString ReminderMemberOrWarn(const platform::DataSet *reminders)
+{
+    if (!reminders || !reminders->isActive() || reminders->isEmpty()) {
+        qz::ShowWarningMessage(QStringLiteral("没有事务提醒记录"));
+        return QString();
+    }
+    const QString client = fieldText(reminders, "CLIENT_RECORD_ID");
+    if (client.isEmpty() || client == kNoMember) {
+        qz::ShowWarningMessage(QStringLiteral("该事务提醒记录没有指定会员"));
+        return QString();
+    }
+    return client;
+}
+
 bool ChangeReminderStatus(TQZQuery *reminders, const TUserRights &rights, bool preselectOther, QWidget *owner)
 {
     if (!reminders || !reminders->isActive() || reminders->isEmpty())

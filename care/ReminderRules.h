@@ -56,6 +56,11 @@ bool MayChangeReminder(const platform::DataSet *reminders, const TUserRights &ri
 // The rule with its warning (the delete or the edit text); false when refused.
 bool CheckReminderOwner(const platform::DataSet *reminders, const TUserRights &rights, bool deleting);
 
+// The member of the current reminder, for the member buttons: empty, after
+// the warning "没有事务提醒记录" or "该事务提醒记录没有指定会员", when there is
+// no reminder or it is tied to no member.
+QString ReminderMemberOrWarn(const platform::DataSet *reminders);
+
 // The status change of the current reminder: nothing on an empty set; the
 // owner rule; the status picker ("有效提醒", "作废提醒"), with the other
 // status preselected when `preselectOther`; VerifyRecord when the choice

@@ -27,6 +27,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -247,20 +248,11 @@ void TClientAwakeForm::button_checkClick()
 
 void TClientAwakeForm::Button1Click()
 {
-    if (!Query->GetActive() || Query->isEmpty()) {
-        qz::ShowWarningMessage(QStringLiteral("没有事务提醒记录"));
+    const QString client = care::ReminderMemberOrWarn(Query);
+    if (client.isEmpty())
         return;
-    }
-    const QString client = Query->fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->text();
-    if (client.isEmpty() || client == care::kNoMember) {
-        qz::ShowWarningMessage(QStringLiteral("该事务提醒记录没有指定会员"));
-        return;
-    }
     Button1->setEnabled(false);
-    struct Enable {
-        QPushButton *button;
-        ~Enable() { button->setEnabled(true); }
-    } enable{Button1};
+    const auto enable = qScopeGuard([this] { Button1->setEnabled(true); });
     if (!QyClientFieldName->isActive())
         QyClientFieldName->open();
     records::ShowMemberCard(this, client, QyClientFieldName);

@@ -20,6 +20,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 
 TEditRoomAwakeForm::TEditRoomAwakeForm(QWidget *owner)
     : TQZBasePopEditShowForm(owner), m_ui(std::make_unique<Ui::TEditRoomAwakeForm>())
@@ -181,27 +182,15 @@ void TEditRoomAwakeForm::ButtonClientClick()
     if (!AwakeQuery || !AwakeQuery->isActive())
         return;
     const bool editing = AwakeQuery->isEditing();
-    if (!editing) {
-        if (AwakeQuery->isEmpty()) {
-            qz::ShowWarningMessage(QStringLiteral("没有事务提醒记录"));
-            return;
-        }
-        const QString client = AwakeQuery->fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->text();
-        if (client.isEmpty() || client == care::kNoMember) {
-            qz::ShowWarningMessage(QStringLiteral("该事务提醒记录没有指定会员"));
-            return;
-        }
-    }
+    const QString client = editing ? QString() : care::ReminderMemberOrWarn(AwakeQuery.data());
+    if (!editing && client.isEmpty())
+        return;
     ButtonClient->setEnabled(false);
-    struct Enable {
-        QPushButton *button;
-        ~Enable() { button->setEnabled(true); }
-    } enable{ButtonClient};
+    const auto enable = qScopeGuard([this] { ButtonClient->setEnabled(true); });
     if (ClientFieldQuery && !ClientFieldQuery->isActive())
         ClientFieldQuery->open();
     if (!editing) {
-        records::ShowMemberCard(this, AwakeQuery->fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->text(),
-                                ClientFieldQuery);
+        records::ShowMemberCard(this, client, ClientFieldQuery);
         return;
     }
     records::MemberValues member;
