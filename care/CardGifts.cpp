@@ -64,6 +64,25 @@ void SetupCardGiftStatusSql(platform::UpdateSql *update)
     update->setDeleteSql(qz::DeleteStatement(kind.table, kind.key));
 }
 
+qz::TFieldsDataArrayPtr CardGiftListFields()
+{
+    auto fields = qz::newFieldsDataArray();
+    for (records::Column shown : CardGiftKind().columns) {
+        shown.find = "";
+        shown.required = false;
+        shown.choices = "";
+        fields->append(records::FieldOf(shown));
+        if (QLatin1String(shown.field) == QLatin1String("GIFT_DATE"))
+            for (const auto &[field, caption] : {std::pair{"CLIENT_ID", &qz::ClientIdCaption},
+                                                 std::pair{"CLIENT_NAME", &qz::ClientNameCaption}}) {
+                fields->append(records::FieldOf({.field = field}));
+                fields->last().DisplayName = *caption;
+            }
+    }
+    fields->last().DisplayName.clear(); // the hidden member id goes without a caption
+    return fields;
+}
+
 qz::TInsertDataArray CardGiftInserts(bool autoId)
 {
     qz::TInsertDataArray inserts = records::CreateStamps();

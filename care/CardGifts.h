@@ -31,6 +31,10 @@ inline const QString kGiftIdOption = QStringLiteral("会员礼品赠送管理");
 // serial), check, list columns and the columns a status change writes.
 const records::RecordKind &CardGiftKind();
 
+// The columns of a read-only gift list: the kind's, with nothing to find
+// or require, and the member's number and name after the date.
+qz::TFieldsDataArrayPtr CardGiftListFields();
+
 // All sixteen columns, keyed by the old GIFT_ID and CLIENT_RECORD_ID.
 void SetupCardGiftUpdateSql(platform::UpdateSql *update);
 // Only GIFT_ID, CLIENT_RECORD_ID, STATUS, VERIFY_NAME and VERIFY_DATE.

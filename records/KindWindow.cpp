@@ -12,6 +12,20 @@
 
 namespace records {
 
+void SetListColumns(TQZQuery *query, TQZNDBGrid *grid, const qz::TFieldsDataArrayPtr &fields,
+                    const QString &layoutForm, const QString &layoutTable, bool keepsOrder)
+{
+    if (query)
+        query->SetFieldsData(fields);
+    if (grid) {
+        grid->SetGridFieldsData(fields);
+        grid->LayoutFormName = layoutForm;
+        grid->LayoutTableName = layoutTable;
+        grid->LayoutDatabaseName = qz::QZCardDatabase;
+        grid->LayoutKeepsOrder = keepsOrder;
+    }
+}
+
 KindArrays AttachKind(const RecordKind &kind, const KindAttach &attach)
 {
     KindArrays arrays{.fields = attach.fields ? attach.fields : kind.fields(),
@@ -20,20 +34,14 @@ KindArrays AttachKind(const RecordKind &kind, const KindAttach &attach)
                       .edits = qz::newEditDataArray()};
     if (TQZQuery *query = attach.query) {
         query->SetTableName(kind.table);
-        query->SetFieldsData(arrays.fields);
         query->SetCheckData(arrays.checks);
         query->SetInsertData(arrays.inserts);
         query->SetEditData(arrays.edits);
     }
     if (attach.update)
         kind.setupFullSql(attach.update);
-    if (TQZNDBGrid *grid = attach.grid) {
-        grid->SetGridFieldsData(arrays.fields);
-        grid->LayoutFormName = attach.layoutForm;
-        grid->LayoutTableName = attach.layoutTable;
-        grid->LayoutDatabaseName = qz::QZCardDatabase;
-        grid->LayoutKeepsOrder = attach.keepsOrder;
-    }
+    SetListColumns(attach.query, attach.grid, arrays.fields, attach.layoutForm, attach.layoutTable,
+                   attach.keepsOrder);
     return arrays;
 }
 

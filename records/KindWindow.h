@@ -51,6 +51,11 @@ struct KindAttach {
     qz::TCheckDataArrayPtr checks;  // the kind's check when not given
 };
 
+// The list columns on the query and the grid, and the grid's layout rows
+// (kept in the program database).
+void SetListColumns(TQZQuery *query, TQZNDBGrid *grid, const qz::TFieldsDataArrayPtr &fields,
+                    const QString &layoutForm, const QString &layoutTable, bool keepsOrder = true);
+
 // Sets the query and the grid up for `kind` as `attach` says; the inserts
 // and edits are empty arrays the window fills. Returns the arrays.
 KindArrays AttachKind(const RecordKind &kind, const KindAttach &attach);
