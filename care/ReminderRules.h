@@ -104,6 +104,21 @@ struct ReminderInputs {
     QString resultTable; // the pick list of the results
     std::function<TSelectEmployeeForm *()> employeePicker;
 };
+// The inputs over the five reminder edits of a window's form (`ui`, where
+// they have the same names in every reminder window).
+template <class Form>
+ReminderInputs ReminderInputsOf(QWidget *owner, const Form &ui, const QString &resultTable,
+                                std::function<TSelectEmployeeForm *()> employeePicker)
+{
+    return {.owner = owner,
+            .date = ui.QZDBComboEditDate,
+            .content = ui.QZDBComboEditName,
+            .employee = ui.QZDBComboEditEmployee,
+            .result = ui.QZDBComboEditResult,
+            .note = ui.QZDBEditNote,
+            .resultTable = resultTable,
+            .employeePicker = std::move(employeePicker)};
+}
 void ConnectReminderInputs(const ReminderInputs &inputs);
 // Binds the edits of `inputs` to their reminder columns of `source`.
 void BindReminderEdits(const ReminderInputs &inputs, platform::DataSource *source);

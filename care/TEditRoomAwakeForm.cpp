@@ -47,14 +47,8 @@ TEditRoomAwakeForm::TEditRoomAwakeForm(QWidget *owner)
     m_fields = care::ReminderKind().fields();
 
     // The data set is the manager's; the inputs get it when the dialog shows.
-    m_inputs = {.owner = this,
-                .date = QZDBComboEditDate,
-                .content = QZDBComboEditName,
-                .employee = QZDBComboEditEmployee,
-                .result = QZDBComboEditResult,
-                .note = QZDBEditNote,
-                .resultTable = QStringLiteral("QZ_ROOM_AWAKE_RESULT_TABLE"),
-                .employeePicker = [this]() -> TSelectEmployeeForm * { return EmployeePicker.data(); }};
+    m_inputs = care::ReminderInputsOf(this, *m_ui, QStringLiteral("QZ_ROOM_AWAKE_RESULT_TABLE"),
+                                      [this]() -> TSelectEmployeeForm * { return EmployeePicker.data(); });
     care::BindReminderEdits(m_inputs, DS);
 
     connect(ButtonClient, &QPushButton::clicked, this,

@@ -58,15 +58,9 @@ TSelectClientAwakeForm::TSelectClientAwakeForm(QWidget *owner)
     Query->SetActiveControl(QStringLiteral("QZDBComboEditDate"));
     care::HookReminderColors(DBGrid, Query);
 
-    m_inputs = {.owner = this,
-                .reminders = Query,
-                .date = QZDBComboEditDate,
-                .content = QZDBComboEditName,
-                .employee = QZDBComboEditEmployee,
-                .result = QZDBComboEditResult,
-                .note = QZDBEditNote,
-                .resultTable = QStringLiteral("QZ_CLIENT_AWAKE_RESULT_TABLE"),
-                .employeePicker = [this]() -> TSelectEmployeeForm * { return EmployeePicker.data(); }};
+    m_inputs = care::ReminderInputsOf(this, *m_ui, QStringLiteral("QZ_CLIENT_AWAKE_RESULT_TABLE"),
+                                      [this]() -> TSelectEmployeeForm * { return EmployeePicker.data(); });
+    m_inputs.reminders = Query;
     care::BindReminderEdits(m_inputs, DS);
     care::ConnectReminderInputs(m_inputs);
 
@@ -111,22 +105,22 @@ void TSelectClientAwakeForm::openReminders()
     Query->OpenData();
 }
 
+bool TSelectClientAwakeForm::mayChange(bool deleting) const
+{
+    // The owner rule warns first; an empty list then changes nothing.
+    return care::CheckReminderOwner(Query, Rights, deleting) && !(Query->isActive() && Query->isEmpty());
+}
+
 void TSelectClientAwakeForm::button_editClick()
 {
-    if (!care::CheckReminderOwner(Query, Rights, false))
-        return;
-    if (Query->isActive() && Query->isEmpty())
-        return;
-    TQZAppPopForm::button_editClick();
+    if (mayChange(false))
+        TQZAppPopForm::button_editClick();
 }
 
 void TSelectClientAwakeForm::button_deleteClick()
 {
-    if (!care::CheckReminderOwner(Query, Rights, true))
-        return;
-    if (Query->isActive() && Query->isEmpty())
-        return;
-    TQZAppPopForm::button_deleteClick();
+    if (mayChange(true))
+        TQZAppPopForm::button_deleteClick();
 }
 
 void TSelectClientAwakeForm::button_OkClick()

@@ -57,6 +57,7 @@ public:
 
 private:
     void openReminders();
+    bool mayChange(bool deleting) const;
 
     std::unique_ptr<Ui::TSelectClientAwakeForm> m_ui;
     records::KindArrays m_arrays;
