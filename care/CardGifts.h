@@ -1,7 +1,7 @@
 #pragma once
 // Gifts given to members against their points (QZ_CLIENT_GIFT_TABLE): the
-// update statements, column descriptions, uniqueness check, generated
-// values and edit stamps every gift window shares, the money rule of a gift
+// kind (update statements, column descriptions, uniqueness check), the
+// generated values every gift window shares, the money rule of a gift
 // row, and giving or taking back a gift with the member's points.
 //
 // A gift is born "未赠送" (editable) and counts against the member's points

@@ -346,7 +346,7 @@ std::unique_ptr<records::ListReport> BuildReminderReport(platform::DataSet *remi
     using platform::BandKind;
 
     // Positions in millimetres on the 277 mm wide content of a landscape A4 page.
-    const std::vector<records::ReportColumn> columns = {{"", "序号", 0, 15},
+    const std::vector<records::ListColumn> columns = {{"", "序号", 0, 15},
                                                         {"AWAKE_DATE", "提醒日期", 15, 25},
                                                         {"AWAKE_NAME", "提醒内容", 40, 95},
                                                         {"AWAKE_EMPLOYEE_NAME", "提醒人员", 135, 30},

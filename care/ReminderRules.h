@@ -1,12 +1,12 @@
 #pragma once
-// What every reminder window shares about QZ_CLIENT_AWAKE_TABLE: the update
-// statements (keyed by AWAKE_ID + CLIENT_RECORD_ID), the column
-// descriptions, the number check, the generated values and edit stamps, the
-// owner rule, the status change, the row colours, the date windows of the
+// What every reminder window shares about QZ_CLIENT_AWAKE_TABLE: the kind
+// (table, key AWAKE_ID + CLIENT_RECORD_ID, number and its check, columns),
+// the generated values, the owner rule, the status change, the row colours, the date windows of the
 // reminder manager, the input helpers of the edit panels and the banded
 // report of a reminder list.
 
 #include "core/Descriptors.h"
+#include "records/ListReport.h"
 #include "shell/forms/TQZChild.h"
 
 #include <QColor>
@@ -26,7 +26,6 @@ class DataSource;
 class UpdateSql;
 }
 namespace records {
-class ListReport;
 struct RecordKind;
 }
 namespace qz {

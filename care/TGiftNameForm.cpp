@@ -134,7 +134,7 @@ std::unique_ptr<records::ListReport> TGiftNameForm::BuildReport()
     using platform::BandKind;
 
     // Positions in millimetres on the 190 mm wide content of an A4 page.
-    const std::vector<records::ReportColumn> columns = {{"", "序号", 0, 20},
+    const std::vector<records::ListColumn> columns = {{"", "序号", 0, 20},
                                                         {"GIFT_NAME", "礼品名称", 20, 90},
                                                         {"GIFT_STORE_NUMBER", "库存数量", 110, 40},
                                                         {"GIFT_PRICE", "礼品单价", 150, 40}};

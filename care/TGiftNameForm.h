@@ -8,14 +8,12 @@
 
 #include "core/Descriptors.h"
 #include "records/KindWindow.h"
+#include "records/ListReport.h"
 #include "shell/forms/BaseForms.h"
 
 #include <memory>
 
 class TQZNDBGrid;
-namespace records {
-class ListReport;
-}
 namespace qz {
 class TFindFormDialog;
 class TQZDBEdit;

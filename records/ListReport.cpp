@@ -23,17 +23,17 @@ ListReport::ListReport(const QString &name, platform::DataSet *dataSet, const QS
     font = shell::songFont(fontPoints);
 }
 
-void AddColumnCaptions(platform::ReportBand *header, const std::vector<ReportColumn> &columns, double top)
+void AddColumnCaptions(platform::ReportBand *header, const std::vector<ListColumn> &columns, double top)
 {
-    for (const ReportColumn &c : columns)
+    for (const ListColumn &c : columns)
         header->addLabel(QString::fromUtf8(c.caption), QRectF(c.left + 1, top, c.width - 2, 7));
 }
 
 std::vector<platform::ReportItem *> AddColumnCells(platform::ReportBand *detail,
-                                                   const std::vector<ReportColumn> &columns, double height)
+                                                   const std::vector<ListColumn> &columns, double height)
 {
     std::vector<platform::ReportItem *> cells;
-    for (const ReportColumn &c : columns) {
+    for (const ListColumn &c : columns) {
         const QRectF r(c.left + 1, 0, c.width - 2, height);
         if (*c.field)
             cells.push_back(detail->addDataText(QString::fromLatin1(c.field), r));

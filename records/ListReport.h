@@ -39,18 +39,18 @@ public:
 };
 
 // One column of a list report, in millimetres.
-struct ReportColumn {
+struct ListColumn {
     const char *field; // empty: the row number
     const char *caption;
     double left, width;
 };
 
 // The column captions of the page header at `top`, 7 mm high.
-void AddColumnCaptions(platform::ReportBand *header, const std::vector<ReportColumn> &columns, double top);
+void AddColumnCaptions(platform::ReportBand *header, const std::vector<ListColumn> &columns, double top);
 // One cell a column on the detail band, `height` high; the cells in the
 // columns' order (the row number's is a system text).
 std::vector<platform::ReportItem *> AddColumnCells(platform::ReportBand *detail,
-                                                   const std::vector<ReportColumn> &columns, double height);
+                                                   const std::vector<ListColumn> &columns, double height);
 // The report title centred at the top of the page header (14 points) and
 // the company name below it (12 points) under the label name `companyName`.
 void AddReportTitle(platform::ReportBand *header, double width, const QString &companyName);
