@@ -35,11 +35,6 @@ TEditRoomAwakeForm::TEditRoomAwakeForm(QWidget *owner)
     LabelClientName = m_ui->LabelClientName;
     PanelStatus = m_ui->PanelStatus;
     ButtonClient = m_ui->ButtonClient;
-    QZDBComboEditDate = m_ui->QZDBComboEditDate;
-    QZDBComboEditName = m_ui->QZDBComboEditName;
-    QZDBComboEditEmployee = m_ui->QZDBComboEditEmployee;
-    QZDBComboEditResult = m_ui->QZDBComboEditResult;
-    QZDBEditNote = m_ui->QZDBEditNote;
 
     // The status button takes the place of OK and is enabled like "增加[F5]".
     button_Ok->setText(QStringLiteral("审核[F3]"));
@@ -78,7 +73,7 @@ void TEditRoomAwakeForm::FormShow()
         Button_addClick();
     RefreshHeader();
     if (AwakeQuery && AwakeQuery->isActive() && AwakeQuery->isEditing())
-        QZDBComboEditDate->setFocus();
+        m_inputs.date->setFocus();
 }
 
 void TEditRoomAwakeForm::RefreshStatus()
@@ -116,7 +111,7 @@ void TEditRoomAwakeForm::Button_addClick()
 {
     TQZBasePopEditShowForm::Button_addClick();
     RefreshHeader();
-    QZDBComboEditDate->setFocus();
+    m_inputs.date->setFocus();
 }
 
 void TEditRoomAwakeForm::button_editClick()
@@ -124,7 +119,7 @@ void TEditRoomAwakeForm::button_editClick()
     if (!care::CheckReminderOwner(AwakeQuery.data(), Rights, false))
         return;
     TQZBasePopEditShowForm::button_editClick();
-    QZDBComboEditDate->setFocus();
+    m_inputs.date->setFocus();
 }
 
 void TEditRoomAwakeForm::button_deleteClick()

@@ -37,8 +37,7 @@ public:
 
     QLabel *LabelClientID, *LabelClientName, *PanelStatus;
     QPushButton *ButtonClient;
-    qz::TQZDBComboEdit *QZDBComboEditDate, *QZDBComboEditName, *QZDBComboEditEmployee, *QZDBComboEditResult;
-    qz::TQZDBEdit *QZDBEditNote;
+    // The reminder's edits are the inputs' (inputs()).
 
     void FormShow() override;
     void Button_addClick() override;
