@@ -9,14 +9,9 @@
 
 namespace products {
 
-RowsReport::RowsReport(const QString &name, platform::DataSet *dataSet, const QString &reportTitle)
-    : platform::Report(name), rows(dataSet)
+RowsReport::RowsReport(const QString &name, platform::DataSet *dataSet, const QString &title)
+    : records::ListReport(name, dataSet, title, platform::PageOrientation::Portrait, 10)
 {
-    rowSource = &rows;
-    title = reportTitle;
-    page.paper = platform::PaperKind::A4;
-    page.orientation = platform::PageOrientation::Portrait;
-    font = shell::songFont(10);
 }
 
 platform::ReportBand *RowsReport::addTitleHeader(const QString &companyLabel, int points)

@@ -4,8 +4,7 @@
 // above the columns and the page count and print date below, and the
 // preview window that owns it and exports its rows to Excel.
 
-#include "platform/report/DataSetRowSource.h"
-#include "platform/report/Report.h"
+#include "records/ListReport.h"
 
 #include <QString>
 
@@ -17,12 +16,11 @@ class QWidget;
 
 namespace products {
 
-// A report over a data set's rows that keeps its row source with it.
-class RowsReport : public platform::Report {
+// A list report over a data set's rows (records::ListReport), A4 portrait
+// in 10-point Song.
+class RowsReport : public records::ListReport {
 public:
-    // A4 portrait in 10-point Song, titled `title`.
     RowsReport(const QString &name, platform::DataSet *dataSet, const QString &title);
-    platform::DataSetRowSource rows;
 
     // The page header (30 mm): the title centred in 14 points and the
     // company's name below it, a label named `companyLabel` in `points`.

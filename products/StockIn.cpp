@@ -1,6 +1,7 @@
 #include "products/StockIn.h"
 
 #include "products/CatalogueRules.h"
+#include "records/KindWindow.h"
 #include "records/RecordKind.h"
 #include "records/StatusChange.h"
 
@@ -157,12 +158,8 @@ qz::TFieldsDataArrayPtr StockInFields(const StockInKind &k, StockInList list)
 void SetupStockInGrid(TQZNDBGrid *grid, const qz::TFieldsDataArrayPtr &fields, const QString &layoutName,
                       const QString &layoutTable, bool cellSelection)
 {
-    grid->SetGridFieldsData(fields);
-    grid->LayoutFormName = layoutName;
-    grid->LayoutTableName = layoutTable;
-    grid->LayoutDatabaseName = qz::QZCardDatabase;
+    records::SetListColumns(nullptr, grid, fields, layoutName, layoutTable);
     grid->LayoutUserId = qz::CurrentUserId;
-    grid->LayoutKeepsOrder = true;
     if (!cellSelection)
         grid->setSelectionBehavior(QAbstractItemView::SelectRows);
 }
