@@ -42,12 +42,12 @@ namespace {
 // The lines of a kind as a record kind: the manager's list columns.
 std::shared_ptr<const records::RecordKind> stockInRecord(const StockInKind &k)
 {
-    return std::make_shared<const records::RecordKind>(records::RecordKind{
+    records::RecordKind record{
         .table = k.intoTable,
         .key = {QStringLiteral("INTO_RECORD_ID"), k.typeIdColumn},
         .id = {.field = "INTO_RECORD_ID", .caption = "记录编号", .kind = "Y", .digits = 12},
         .duplicateMessage = QStringLiteral("纪录编号重复"),
-        .columns = {{.field = "STATUS", .caption = "状态", .required = true, .footer = "合计",
+        .columns = {{.field = "STATUS", .caption = "状态", .find = "B", .required = true, .footer = "合计",
                      .choices = "未审核;已审核"},
                     {.field = "INTO_DATE", .caption = "入库日期", .type = "D", .find = "D", .required = true,
                      .footer = "@Count"},
@@ -58,17 +58,13 @@ std::shared_ptr<const records::RecordKind> stockInRecord(const StockInKind &k)
                     {.field = KeptText(k.priceColumn), .caption = "入库单价", .type = "N", .find = "T"},
                     {.field = KeptText(k.moneyColumn), .caption = "入库金额", .type = "N", .find = "T", .footer = "@Sum"},
                     {.field = "INTO_ID", .caption = "单据编号", .find = "T"},
-                    {.field = "INTO_EMPLOYEE_NAME", .caption = "经办人员", .find = "T"},
-                    {.field = "NOTE", .caption = "备注", .find = "T"},
-                    {.field = "VERIFY_NAME", .caption = "审核人员", .find = "T"},
-                    {.field = "VERIFY_DATE", .caption = "审核日期", .type = "D", .find = "D"},
-                    {.field = "EDIT_NAME", .caption = "修改人员", .find = "T"},
-                    {.field = "EDIT_DATE", .caption = "修改日期", .type = "D", .find = "D"},
-                    {.field = "CREATE_NAME", .caption = "建档人员", .find = "T"},
-                    {.field = "CREATE_DATE", .caption = "建档日期", .type = "D", .find = "D"}},
+                    {.field = "INTO_EMPLOYEE_NAME", .caption = "经办人员", .find = "T"}},
         // The status statement writes the key again with the status.
         .statusColumns = {QStringLiteral("INTO_RECORD_ID"), k.typeIdColumn, QStringLiteral("STATUS"),
-                          QStringLiteral("VERIFY_NAME"), QStringLiteral("VERIFY_DATE")}});
+                          QStringLiteral("VERIFY_NAME"), QStringLiteral("VERIFY_DATE")}};
+    for (const records::Column &c : records::NoteAndStampColumns())
+        record.columns.push_back(c);
+    return std::make_shared<const records::RecordKind>(std::move(record));
 }
 
 } // namespace

@@ -97,4 +97,8 @@ qz::TEditDataArray EditStamps();
 // `column`, for a query that has `field`.
 qz::TCheckData DuplicateCheck(const QString &table, const QString &field, const QString &message);
 
+// The columns a verified kind's list ends with, each found by: the note, the
+// verifier, the editor and the creator with their dates.
+std::vector<Column> NoteAndStampColumns();
+
 } // namespace records
