@@ -52,15 +52,23 @@ void refocusLater(QWidget *w)
 
 } // namespace
 
+bool detail::writeBackOnLeaving(QWidget *control, const std::function<void()> &writeBack)
+{
+    try {
+        writeBack();
+        return true;
+    } catch (...) {
+        handleCurrentException();
+        refocusLater(control);
+        return false;
+    }
+}
+
 // --- DbLineEdit ---------------------------------------------------------------------
 
-DbLineEdit::DbLineEdit(QWidget *parent)
-    : QLineEdit(parent), m_link(new FieldLink(this)), m_validator(new GbkLengthValidator(0, this))
+DbLineEdit::DbLineEdit(QWidget *parent) : TextBound(parent), m_validator(new GbkLengthValidator(0, this))
 {
     setValidator(m_validator);
-    m_link->onRefresh = [this] { refresh(); };
-    m_link->onStateChanged = [this] { updateEditable(); };
-    m_link->onWriteBack = [this] { writeBack(); };
     connect(this, &QLineEdit::textEdited, this, [this] {
         if (!m_showing)
             m_dirty = true;
@@ -71,12 +79,6 @@ DbLineEdit::DbLineEdit(QWidget *parent)
 int DbLineEdit::maxBytes() const
 {
     return sizeLimit(field());
-}
-
-void DbLineEdit::setReadOnly(bool readOnly)
-{
-    m_ownReadOnly = readOnly;
-    updateEditable();
 }
 
 void DbLineEdit::updateEditable()
@@ -93,28 +95,6 @@ void DbLineEdit::refresh()
     m_dirty = false;
 }
 
-void DbLineEdit::writeBack()
-{
-    Field *f = field();
-    if (!m_dirty || !f || !m_link->canModify())
-        return;
-    const QString t = text();
-    m_link->write([&] { f->setText(t); });
-    m_dirty = false;
-}
-
-void DbLineEdit::focusOutEvent(QFocusEvent *event)
-{
-    try {
-        writeBack();
-    } catch (...) {
-        handleCurrentException();
-        selectAll();
-        refocusLater(this);
-    }
-    QLineEdit::focusOutEvent(event);
-}
-
 void DbLineEdit::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && m_dirty) {
@@ -127,18 +107,9 @@ void DbLineEdit::keyPressEvent(QKeyEvent *event)
 
 // --- DbMemo -------------------------------------------------------------------------
 
-DbMemo::DbMemo(QWidget *parent) : QPlainTextEdit(parent), m_link(new FieldLink(this))
+DbMemo::DbMemo(QWidget *parent) : TextBound(parent)
 {
-    m_link->onRefresh = [this] { refresh(); };
-    m_link->onStateChanged = [this] { updateEditable(); };
-    m_link->onWriteBack = [this] { writeBack(); };
     connect(this, &QPlainTextEdit::textChanged, this, [this] { textEdited(); });
-    updateEditable();
-}
-
-void DbMemo::setReadOnly(bool readOnly)
-{
-    m_ownReadOnly = readOnly;
     updateEditable();
 }
 
@@ -178,38 +149,14 @@ void DbMemo::textEdited()
     m_dirty = true;
 }
 
-void DbMemo::writeBack()
-{
-    Field *f = field();
-    if (!m_dirty || !f || !m_link->canModify())
-        return;
-    const QString t = toPlainText();
-    m_link->write([&] { f->setText(t); });
-    m_dirty = false;
-}
-
-void DbMemo::focusOutEvent(QFocusEvent *event)
-{
-    try {
-        writeBack();
-    } catch (...) {
-        handleCurrentException();
-        refocusLater(this);
-    }
-    QPlainTextEdit::focusOutEvent(event);
-}
 
 // --- DbComboBox -----------------------------------------------------------------------
 
-DbComboBox::DbComboBox(QWidget *parent)
-    : QComboBox(parent), m_link(new FieldLink(this)), m_validator(new GbkLengthValidator(0, this))
+DbComboBox::DbComboBox(QWidget *parent) : TextBound(parent), m_validator(new GbkLengthValidator(0, this))
 {
     QComboBox::setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     attachLineEdit();
-    m_link->onRefresh = [this] { refresh(); };
-    m_link->onStateChanged = [this] { updateEditable(); };
-    m_link->onWriteBack = [this] { writeBack(); };
     connect(this, &QComboBox::activated, this, [this](int) {
         if (m_showing || !canChange())
             return;
@@ -255,12 +202,6 @@ void DbComboBox::setEditable(bool editable)
     refresh();
 }
 
-void DbComboBox::setReadOnly(bool readOnly)
-{
-    m_ownReadOnly = readOnly;
-    updateEditable();
-}
-
 bool DbComboBox::canChange() const
 {
     return !m_ownReadOnly && m_link->canModify();
@@ -285,31 +226,10 @@ void DbComboBox::refresh()
     m_dirty = false;
 }
 
-void DbComboBox::writeBack()
-{
-    Field *f = field();
-    if (!m_dirty || !f || !m_link->canModify())
-        return;
-    const QString t = currentText();
-    m_link->write([&] { f->setText(t); });
-    m_dirty = false;
-}
-
 void DbComboBox::showPopup()
 {
     if (canChange())
         QComboBox::showPopup();
-}
-
-void DbComboBox::focusOutEvent(QFocusEvent *event)
-{
-    try {
-        writeBack();
-    } catch (...) {
-        handleCurrentException();
-        refocusLater(this);
-    }
-    QComboBox::focusOutEvent(event);
 }
 
 void DbComboBox::keyPressEvent(QKeyEvent *event)
@@ -332,7 +252,7 @@ void DbComboBox::wheelEvent(QWheelEvent *event)
 
 // --- DbCheckBox -------------------------------------------------------------------------
 
-DbCheckBox::DbCheckBox(QWidget *parent) : QCheckBox(parent), m_link(new FieldLink(this))
+DbCheckBox::DbCheckBox(QWidget *parent) : FieldBound(parent)
 {
     m_link->onRefresh = [this] { refresh(); };
 }
@@ -385,7 +305,7 @@ void DbCheckBox::nextCheckState()
 
 // --- DbLabel --------------------------------------------------------------------------------
 
-DbLabel::DbLabel(QWidget *parent) : QLabel(parent), m_link(new FieldLink(this))
+DbLabel::DbLabel(QWidget *parent) : FieldBound(parent)
 {
     m_link->onRefresh = [this] { refresh(); };
 }
@@ -398,7 +318,7 @@ void DbLabel::refresh()
 
 // --- DbImage ---------------------------------------------------------------------------------
 
-DbImage::DbImage(QWidget *parent) : QFrame(parent), m_link(new FieldLink(this))
+DbImage::DbImage(QWidget *parent) : FieldBound(parent)
 {
     setFrameShape(QFrame::StyledPanel);
     m_link->onRefresh = [this] { refresh(); };
@@ -527,9 +447,9 @@ int LookupRows::indexOfKey(const QVariant &key) const
 
 // --- LookupBinding -------------------------------------------------------------------------------
 
-LookupBinding::LookupBinding(QWidget *control, std::function<void(const QStringList &)> fill,
+LookupBinding::LookupBinding(FieldLink *link, QWidget *control, std::function<void(const QStringList &)> fill,
                              std::function<void(int)> select)
-    : link(new FieldLink(control)), rows(new LookupRows(control)), m_fill(std::move(fill)),
+    : link(link), rows(new LookupRows(control)), m_fill(std::move(fill)),
       m_select(std::move(select))
 {
     link->onRefresh = [this] { refresh(); };
@@ -596,14 +516,7 @@ void LookupBinding::chosen(int row)
 // --- DbLookupList --------------------------------------------------------------------------------
 
 DbLookupList::DbLookupList(QWidget *parent)
-    : QListWidget(parent),
-      m_lookup(
-          this,
-          [this](const QStringList &texts) {
-              clear();
-              addItems(texts);
-          },
-          [this](int row) { setCurrentRow(row); })
+    : LookupBound(parent, [this](int row) { setCurrentRow(row); })
 {
     connect(this, &QListWidget::currentRowChanged, this, [this](int row) { m_lookup.chosen(row); });
 }
@@ -611,14 +524,7 @@ DbLookupList::DbLookupList(QWidget *parent)
 // --- DbLookupCombo --------------------------------------------------------------------------------
 
 DbLookupCombo::DbLookupCombo(QWidget *parent)
-    : QComboBox(parent),
-      m_lookup(
-          this,
-          [this](const QStringList &texts) {
-              clear();
-              addItems(texts);
-          },
-          [this](int row) { setCurrentIndex(row); })
+    : LookupBound(parent, [this](int row) { setCurrentIndex(row); })
 {
     connect(this, &QComboBox::activated, this, [this](int row) { m_lookup.chosen(row); });
 }
