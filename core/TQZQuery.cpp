@@ -277,7 +277,7 @@ void TQZQuery::CheckCanInsert()
             throw Abort();
         }
         if (master->ActiveStatus())
-            checkMasterAddGuard();
+            checkMasterGuard(QStringLiteral("不能增加新的记录"), QStringLiteral("的从档不能增加新记录"));
     }
     if (!ProgramChange)
         FocusActiveControl();
@@ -293,7 +293,7 @@ void TQZQuery::CheckCanEdit()
         if (m_activeStatus)
             checkOwnEditGuard();
         if (m_master && m_master->ActiveStatus())
-            checkMasterEditGuard();
+            checkMasterGuard(QStringLiteral("不能修改记录"), QStringLiteral("的记录不能编辑"));
         FocusActiveControl();
     }
     // The compared values as editing begins, so that an unchanged record
@@ -359,44 +359,22 @@ void TQZQuery::checkOwnEditGuard()
     }
 }
 
-void TQZQuery::checkMasterAddGuard()
+// The master's status refuses adding or editing a detail record. The texts
+// for a status of the end list and of the edit list differ in their spacing.
+void TQZQuery::checkMasterGuard(const QString &withStatusMsg, const QString &withoutStatusMsg)
 {
     const TQZQuery *master = m_master.data();
     const QString v = master->statusText();
-    if (master->statusRefusedByEndList(v)) {
-        ShowWarningMessage(!m_statusMsg.isEmpty()
-                               ? m_statusMsg + QStringLiteral("的状态是 “") + v + QStringLiteral(" ” , 不能增加新的记录")
-                               : QStringLiteral("主档纪录状态为：  “") + v + QStringLiteral(" ”  ")
-                                     + QStringLiteral("的从档不能增加新记录"));
-        throw Abort();
-    }
-    if (master->statusRefusedByEditList(v)) {
-        ShowWarningMessage(!m_statusMsg.isEmpty()
-                               ? m_statusMsg + QStringLiteral("的状态是 “ ") + v + QStringLiteral(" ” , 不能增加新的记录")
-                               : QStringLiteral("主档纪录状态为： “ ") + v + QStringLiteral(" ”")
-                                     + QStringLiteral("的从档不能增加新记录"));
-        throw Abort();
-    }
-}
-
-void TQZQuery::checkMasterEditGuard()
-{
-    const TQZQuery *master = m_master.data();
-    const QString v = master->statusText();
-    if (master->statusRefusedByEndList(v)) {
-        ShowWarningMessage(!m_statusMsg.isEmpty()
-                               ? m_statusMsg + QStringLiteral("的状态是 “") + v + QStringLiteral(" ” , 不能修改记录")
-                               : QStringLiteral("主档纪录状态为：  “") + v + QStringLiteral(" ”  ")
-                                     + QStringLiteral("的记录不能编辑"));
-        throw Abort();
-    }
-    if (master->statusRefusedByEditList(v)) {
-        ShowWarningMessage(!m_statusMsg.isEmpty()
-                               ? m_statusMsg + QStringLiteral("的状态是 “ ") + v + QStringLiteral(" ” , 不能修改记录")
-                               : QStringLiteral("主档纪录状态为： “ ") + v + QStringLiteral(" ”")
-                                     + QStringLiteral("的记录不能编辑"));
-        throw Abort();
-    }
+    const bool byEndList = master->statusRefusedByEndList(v);
+    if (!byEndList && !master->statusRefusedByEditList(v))
+        return;
+    if (!m_statusMsg.isEmpty())
+        ShowWarningMessage(m_statusMsg + (byEndList ? QStringLiteral("的状态是 “") : QStringLiteral("的状态是 “ ")) + v
+                           + QStringLiteral(" ” , ") + withStatusMsg);
+    else
+        ShowWarningMessage((byEndList ? QStringLiteral("主档纪录状态为：  “") : QStringLiteral("主档纪录状态为： “ ")) + v
+                           + (byEndList ? QStringLiteral(" ”  ") : QStringLiteral(" ”")) + withoutStatusMsg);
+    throw Abort();
 }
 
 void TQZQuery::checkDeleteGuards()

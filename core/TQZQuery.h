@@ -215,8 +215,9 @@ private:
     bool statusRefusedByEndList(const QString &status) const;
     bool statusRefusedByEditList(const QString &status) const;
     void checkOwnEditGuard();
-    void checkMasterAddGuard();
-    void checkMasterEditGuard();
+    // The master's status guard before adding (or editing) a detail record:
+    // the message's end with and without the own status caption.
+    void checkMasterGuard(const QString &withStatusMsg, const QString &withoutStatusMsg);
     void checkDeleteGuards();
     void setDataSourceActiveColor(bool on);
     void refreshFooters(bool disableControlsDuring);
