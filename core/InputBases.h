@@ -106,7 +106,7 @@ private:
     }
     bool mayChange() const
     {
-        if constexpr (requires(const Control &c) { c.canChange(); })
+        if constexpr (!std::is_base_of_v<QLineEdit, Control> && requires(const Control &c) { c.canChange(); })
             return this->canChange();
         else
             return true;

@@ -80,6 +80,23 @@ ConversionError badValue(const QString &text, const char *what)
     return ConversionError(QStringLiteral("'%1' is not a valid %2").arg(text, QLatin1String(what)));
 }
 
+// A stored value read as T: null gives T(), a text goes through `parse` (a
+// text it refuses throws, naming `what`), any other value through `convert`.
+template <class T, class Parse, class Convert>
+T readValue(const QVariant &v, const char *what, Parse parse, Convert convert)
+{
+    if (!v.isValid() || v.isNull())
+        return T();
+    if (v.typeId() == QMetaType::QString) {
+        bool ok = false;
+        const T result = parse(v.toString(), &ok);
+        if (!ok)
+            throw badValue(v.toString(), what);
+        return result;
+    }
+    return convert(v);
+}
+
 } // namespace
 
 Field::Field(DataSet *dataSet, const QString &name, FieldType type, int size, FieldKind kind, bool persistent)
@@ -241,49 +258,23 @@ QString Field::displayText() const
 
 double Field::toDouble() const
 {
-    const QVariant v = value();
-    if (!v.isValid() || v.isNull())
-        return 0;
-    if (v.typeId() == QMetaType::QString) {
-        bool ok = false;
-        const double d = v.toString().trimmed().toDouble(&ok);
-        if (!ok)
-            throw badValue(v.toString(), "floating point value");
-        return d;
-    }
-    return v.toDouble();
+    return readValue<double>(
+        value(), "floating point value", [](const QString &t, bool *ok) { return t.trimmed().toDouble(ok); },
+        [](const QVariant &v) { return v.toDouble(); });
 }
 
 qint64 Field::toInteger() const
 {
-    const QVariant v = value();
-    if (!v.isValid() || v.isNull())
-        return 0;
-    if (v.typeId() == QMetaType::QString) {
-        bool ok = false;
-        const qint64 i = v.toString().trimmed().toLongLong(&ok);
-        if (!ok)
-            throw badValue(v.toString(), "integer value");
-        return i;
-    }
-    if (v.typeId() == QMetaType::Double)
-        return qint64(std::llround(v.toDouble()));
-    return v.toLongLong();
+    return readValue<qint64>(
+        value(), "integer value", [](const QString &t, bool *ok) { return t.trimmed().toLongLong(ok); },
+        [](const QVariant &v) {
+            return v.typeId() == QMetaType::Double ? qint64(std::llround(v.toDouble())) : v.toLongLong();
+        });
 }
 
 bool Field::toBool() const
 {
-    const QVariant v = value();
-    if (!v.isValid() || v.isNull())
-        return false;
-    if (v.typeId() == QMetaType::QString) {
-        bool ok = false;
-        const bool b = parseBool(v.toString(), &ok);
-        if (!ok)
-            throw badValue(v.toString(), "boolean value");
-        return b;
-    }
-    return v.toBool();
+    return readValue<bool>(value(), "boolean value", parseBool, [](const QVariant &v) { return v.toBool(); });
 }
 
 QDate Field::toDate() const

@@ -84,7 +84,7 @@ int DbLineEdit::maxBytes() const
 void DbLineEdit::updateEditable()
 {
     m_validator->setMaxBytes(maxBytes());
-    QLineEdit::setReadOnly(m_ownReadOnly || !m_link->canModify());
+    QLineEdit::setReadOnly(!canChange());
 }
 
 void DbLineEdit::refresh()
@@ -115,7 +115,7 @@ DbMemo::DbMemo(QWidget *parent) : TextBound(parent)
 
 void DbMemo::updateEditable()
 {
-    QPlainTextEdit::setReadOnly(m_ownReadOnly || !m_link->canModify());
+    QPlainTextEdit::setReadOnly(!canChange());
 }
 
 void DbMemo::refresh()
@@ -152,7 +152,7 @@ void DbMemo::textEdited()
 
 // --- DbComboBox -----------------------------------------------------------------------
 
-DbComboBox::DbComboBox(QWidget *parent) : TextBound(parent), m_validator(new GbkLengthValidator(0, this))
+DbComboBox::DbComboBox(QWidget *parent) : GuardedCombo(parent), m_validator(new GbkLengthValidator(0, this))
 {
     QComboBox::setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
@@ -202,11 +202,6 @@ void DbComboBox::setEditable(bool editable)
     refresh();
 }
 
-bool DbComboBox::canChange() const
-{
-    return !m_ownReadOnly && m_link->canModify();
-}
-
 void DbComboBox::updateEditable()
 {
     m_validator->setMaxBytes(sizeLimit(field()));
@@ -226,28 +221,9 @@ void DbComboBox::refresh()
     m_dirty = false;
 }
 
-void DbComboBox::showPopup()
+bool DbComboBox::refusedKey(const QKeyEvent *event) const
 {
-    if (canChange())
-        QComboBox::showPopup();
-}
-
-void DbComboBox::keyPressEvent(QKeyEvent *event)
-{
-    if (!canChange() && (isNavigationKey(event->key()) || !isEditable())) {
-        event->ignore();
-        return;
-    }
-    QComboBox::keyPressEvent(event);
-}
-
-void DbComboBox::wheelEvent(QWheelEvent *event)
-{
-    if (!canChange()) {
-        event->ignore();
-        return;
-    }
-    QComboBox::wheelEvent(event);
+    return isNavigationKey(event->key()) || !isEditable();
 }
 
 // --- DbCheckBox -------------------------------------------------------------------------
@@ -524,33 +500,14 @@ DbLookupList::DbLookupList(QWidget *parent)
 // --- DbLookupCombo --------------------------------------------------------------------------------
 
 DbLookupCombo::DbLookupCombo(QWidget *parent)
-    : LookupBound(parent, [this](int row) { setCurrentIndex(row); })
+    : GuardedCombo(parent, [this](int row) { setCurrentIndex(row); })
 {
     connect(this, &QComboBox::activated, this, [this](int row) { m_lookup.chosen(row); });
 }
 
-void DbLookupCombo::showPopup()
+bool DbLookupCombo::refusedKey(const QKeyEvent *event) const
 {
-    if (canChange())
-        QComboBox::showPopup();
-}
-
-void DbLookupCombo::keyPressEvent(QKeyEvent *event)
-{
-    if (!canChange() && event->key() != Qt::Key_Tab && event->key() != Qt::Key_Backtab) {
-        event->ignore();
-        return;
-    }
-    QComboBox::keyPressEvent(event);
-}
-
-void DbLookupCombo::wheelEvent(QWheelEvent *event)
-{
-    if (!canChange()) {
-        event->ignore();
-        return;
-    }
-    QComboBox::wheelEvent(event);
+    return event->key() != Qt::Key_Tab && event->key() != Qt::Key_Backtab;
 }
 
 } // namespace platform

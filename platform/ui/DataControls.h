@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -70,6 +71,8 @@ public:
         m_ownReadOnly = readOnly;
         updateEditable();
     }
+    // True when the user may change the value now.
+    bool canChange() const { return !m_ownReadOnly && this->m_link->canModify(); }
     // Typed input not yet written into the field.
     bool hasPendingInput() const { return m_dirty; }
     // Writes typed input into the field now; throws what the field throws.
@@ -101,6 +104,41 @@ protected:
     bool m_ownReadOnly = false;
     bool m_dirty = false;
     bool m_showing = false; // set while the control itself shows the value
+};
+
+// A combo box control that opens no list and takes no wheel turn, nor the
+// keys the control names, while its value may not change (canChange()).
+template <class Combo>
+class GuardedCombo : public Combo {
+public:
+    using Combo::Combo;
+
+    void showPopup() override
+    {
+        if (this->canChange())
+            Combo::showPopup();
+    }
+
+protected:
+    // A key refused while the value may not change.
+    virtual bool refusedKey(const QKeyEvent *event) const = 0;
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (!this->canChange() && refusedKey(event)) {
+            event->ignore();
+            return;
+        }
+        Combo::keyPressEvent(event);
+    }
+    void wheelEvent(QWheelEvent *event) override
+    {
+        if (!this->canChange()) {
+            event->ignore();
+            return;
+        }
+        Combo::wheelEvent(event);
+    }
 };
 
 // A one-line edit (the value's text; display text while browsing).
@@ -149,21 +187,17 @@ private:
 
 // An editable combo box whose list offers values (setItems); the field takes
 // the text. With setEditable(false) only listed values can be chosen.
-class DbComboBox : public TextBound<QComboBox> {
+class DbComboBox : public GuardedCombo<TextBound<QComboBox>> {
     Q_OBJECT
 public:
     explicit DbComboBox(QWidget *parent = nullptr);
 
     void setItems(const QStringList &items);
     void setEditable(bool editable);
-    // True when the user may change the value now.
-    bool canChange() const;
-
-    void showPopup() override;
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
+    // Navigation keys; every key when the list is not editable.
+    bool refusedKey(const QKeyEvent *event) const override;
 
 private:
     void refresh() override;
@@ -344,15 +378,14 @@ public:
 };
 
 // A drop-down of the list data set's rows; behaves as DbLookupList.
-class DbLookupCombo : public LookupBound<QComboBox> {
+class DbLookupCombo : public GuardedCombo<LookupBound<QComboBox>> {
     Q_OBJECT
 public:
     explicit DbLookupCombo(QWidget *parent = nullptr);
-    void showPopup() override;
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
+    // Every key but Tab and Backtab.
+    bool refusedKey(const QKeyEvent *event) const override;
 };
 
 } // namespace platform
