@@ -72,6 +72,18 @@ QZFindFormBase::QZFindFormBase(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 }
 
+template <class Form, class Ui>
+void QZFindFormBase::setUpForm(Form *form, Ui &ui)
+{
+    ui.setupUi(form);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    bindInputs(ui.ComboBox1, ui.ComboBox2, ui.Label3, ui.TextEdit, ui.ComboBox3, ui.DateEdit, ui.Label4, ui.YearEdit,
+               ui.Label5, ui.MonthEdit);
+    connect(ui.SureButton, &QPushButton::clicked, form, &Form::confirm);
+    connect(ui.AllDataButton, &QPushButton::clicked, form, &Form::takeAllData);
+    connect(ui.CloseButton, &QPushButton::clicked, form, &QDialog::reject);
+}
+
 void QZFindFormBase::bindInputs(QComboBox *field, QComboBox *relation, QLabel *valueLabel, TQZEdit *value,
                                 TQZComboBox *list, TQZComboEdit *picker, QLabel *yearLabel, TQZEdit *year,
                                 QLabel *monthLabel, TQZEdit *month)
@@ -423,15 +435,9 @@ bool QZFindFormBase::eventFilter(QObject *watched, QEvent *event)
 
 TQZFindForm::TQZFindForm(QWidget *parent) : QZFindFormBase(parent), ui(std::make_unique<Ui::TQZFindForm>())
 {
-    ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    bindInputs(ui->ComboBox1, ui->ComboBox2, ui->Label3, ui->TextEdit, ui->ComboBox3, ui->DateEdit,
-               ui->Label4, ui->YearEdit, ui->Label5, ui->MonthEdit);
+    setUpForm(this, *ui);
     connect(ui->DownButton, &QPushButton::clicked, this, &TQZFindForm::addCondition);
     connect(ui->ClearButton, &QPushButton::clicked, this, &TQZFindForm::removeCondition);
-    connect(ui->SureButton, &QPushButton::clicked, this, &TQZFindForm::confirm);
-    connect(ui->AllDataButton, &QPushButton::clicked, this, &TQZFindForm::takeAllData);
-    connect(ui->CloseButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->ListBox1, &QListWidget::itemSelectionChanged, this, &TQZFindForm::updateClearButton);
     connect(ui->ListBox1, &QListWidget::itemClicked, this, &TQZFindForm::updateClearButton);
     connect(ui->ListBox1, &QListWidget::itemDoubleClicked, this, &TQZFindForm::updateClearButton);
@@ -567,13 +573,7 @@ void TQZFindForm::keyPressEvent(QKeyEvent *event)
 TQZFindSimpleForm::TQZFindSimpleForm(QWidget *parent)
     : QZFindFormBase(parent), ui(std::make_unique<Ui::TQZFindSimpleForm>())
 {
-    ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    bindInputs(ui->ComboBox1, ui->ComboBox2, ui->Label3, ui->TextEdit, ui->ComboBox3, ui->DateEdit,
-               ui->Label4, ui->YearEdit, ui->Label5, ui->MonthEdit);
-    connect(ui->SureButton, &QPushButton::clicked, this, &TQZFindSimpleForm::confirm);
-    connect(ui->AllDataButton, &QPushButton::clicked, this, &TQZFindSimpleForm::takeAllData);
-    connect(ui->CloseButton, &QPushButton::clicked, this, &QDialog::reject);
+    setUpForm(this, *ui);
 }
 
 TQZFindSimpleForm::~TQZFindSimpleForm() = default;

@@ -77,6 +77,10 @@ public:
     void clearValues();
 
 protected:
+    // What both windows' constructors do with their form: the inputs, the
+    // window flags and the sure, all-data and close buttons.
+    template <class Form, class Ui>
+    void setUpForm(Form *form, Ui &ui);
     void bindInputs(QComboBox *field, QComboBox *relation, QLabel *valueLabel, TQZEdit *value,
                     TQZComboBox *list, TQZComboEdit *picker, QLabel *yearLabel, TQZEdit *year,
                     QLabel *monthLabel, TQZEdit *month);

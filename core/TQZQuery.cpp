@@ -244,12 +244,12 @@ void TQZQuery::installHooks()
         return;
     m_hooksInstalled = true;
     Events &ev = events();
-    m_window.beforeInsert = ev.beforeInsert;
-    m_window.beforeEdit = ev.beforeEdit;
-    m_window.afterOpen = ev.afterOpen;
-    m_window.afterScroll = ev.afterScroll;
-    m_window.beforePost = ev.beforePost;
-    m_window.updateError = ev.updateError;
+    m_window = {.beforeInsert = ev.beforeInsert,
+                .beforeEdit = ev.beforeEdit,
+                .afterOpen = ev.afterOpen,
+                .afterScroll = ev.afterScroll,
+                .beforePost = ev.beforePost,
+                .updateError = ev.updateError};
     ev.beforeInsert = [this](DataSet &) { CheckCanInsert(); };
     ev.beforeEdit = [this](DataSet &) { CheckCanEdit(); };
     ev.afterOpen = [this](DataSet &ds) {
