@@ -298,6 +298,11 @@ QString TQZLCustomComboEdit::buttonCaption() const
 void TQZLCustomComboEdit::setButtonCaption(const QString &caption)
 {
     m_label->setText(caption);
+    fitCaption();
+}
+
+void TQZLCustomComboEdit::fitCaption()
+{
     m_label->adjustSize();
     m_label->move(0, 2);
 }
@@ -310,8 +315,7 @@ QFont TQZLCustomComboEdit::buttonFont() const
 void TQZLCustomComboEdit::setButtonFont(const QFont &font)
 {
     m_label->setFont(font);
-    m_label->adjustSize();
-    m_label->move(0, 2);
+    fitCaption();
 }
 
 QColor TQZLCustomComboEdit::buttonColor() const

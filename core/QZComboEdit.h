@@ -176,6 +176,9 @@ protected:
     void hostResized() override;
 
 private:
+    // The caption at its own size, at the host's left.
+    void fitCaption();
+
     QLabel *m_label = nullptr;
 };
 

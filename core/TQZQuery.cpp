@@ -676,35 +676,30 @@ bool TQZQuery::generateSerial(const qz::TInsertData &entry, const QString &kind,
     const QString highest = qz::GetSQLValue(connectionName(), sql, params);
 
     QString serial;
-    if (kind == QLatin1String("C") && digits == 0) {
-        serial = QString::number(static_cast<qint64>(qz::StrToMoney(highest)) + 1);
-    } else if (numeric) {
-        // The highest number plus one, zero-padded on the left.
-        const QString next = QString::number(static_cast<qint64>(qz::StrToMoney(highest)) + 1);
-        if (next.size() > digits) {
-            ShowWarningMessage(entry.DisplayName + QStringLiteral("字段的") + QString::number(digits)
+    // The number after `last`, zero-padded on the left to `width`. When it
+    // needs more digits every serial of this width is used (wrapping round
+    // would repeat the first one): false after the message.
+    auto nextSerial = [&](const QString &last, int width) {
+        const QString next = QString::number(static_cast<qint64>(qz::StrToMoney(last)) + 1);
+        if (next.size() > width) {
+            ShowWarningMessage(entry.DisplayName + QStringLiteral("字段的") + QString::number(width)
                                + QStringLiteral("位流水号已用完,不能再生成新的编号"));
             if (!regenerating)
                 CancelData();
             return false;
         }
-        serial = qz::PadZeros(next, digits);
+        serial = qz::PadZeros(next, width);
+        return true;
+    };
+    if (kind == QLatin1String("C") && digits == 0) {
+        serial = QString::number(static_cast<qint64>(qz::StrToMoney(highest)) + 1);
+    } else if (numeric) {
+        if (!nextSerial(highest, digits))
+            return false;
     } else {
         const int width = digits - dateLength;
-        if (width > 0) {
-            const QString last = (highest + QString(width, QLatin1Char('0'))).left(width);
-            const QString next = QString::number(static_cast<qint64>(qz::StrToMoney(last)) + 1);
-            if (next.size() > width) {
-                // Every serial of this width is used: wrapping round would
-                // repeat the first one.
-                ShowWarningMessage(entry.DisplayName + QStringLiteral("字段的") + QString::number(width)
-                                   + QStringLiteral("位流水号已用完,不能再生成新的编号"));
-                if (!regenerating)
-                    CancelData();
-                return false;
-            }
-            serial = qz::PadZeros(next, width);
-        }
+        if (width > 0 && !nextSerial((highest + QString(width, QLatin1Char('0'))).left(width), width))
+            return false;
     }
     if (serial.isEmpty()) {
         ShowWarningMessage(entry.DisplayName + kEmptyInsertValue);
