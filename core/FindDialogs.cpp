@@ -84,6 +84,19 @@ void QZFindFormBase::setUpForm(Form *form, Ui &ui)
     connect(ui.CloseButton, &QPushButton::clicked, form, &QDialog::reject);
 }
 
+void QZFindFormBase::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F3 && event->modifiers() == Qt::NoModifier) {
+        confirmKey();
+        return;
+    }
+    if (event->key() == Qt::Key_F12 && event->modifiers() == Qt::NoModifier) {
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void QZFindFormBase::bindInputs(QComboBox *field, QComboBox *relation, QLabel *valueLabel, TQZEdit *value,
                                 TQZComboBox *list, TQZComboEdit *picker, QLabel *yearLabel, TQZEdit *year,
                                 QLabel *monthLabel, TQZEdit *month)
@@ -554,18 +567,10 @@ void TQZFindForm::reset()
     ui->ClearButton->setEnabled(false);
 }
 
-void TQZFindForm::keyPressEvent(QKeyEvent *event)
+void TQZFindForm::confirmKey()
 {
-    if (event->key() == Qt::Key_F3 && event->modifiers() == Qt::NoModifier) {
-        if (ui->SureButton->isEnabled())
-            confirm();
-        return;
-    }
-    if (event->key() == Qt::Key_F12 && event->modifiers() == Qt::NoModifier) {
-        reject();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (ui->SureButton->isEnabled())
+        confirm();
 }
 
 // --- TQZFindSimpleForm ----------------------------------------------------------
@@ -598,18 +603,7 @@ void TQZFindSimpleForm::takeAllData()
     accept();
 }
 
-void TQZFindSimpleForm::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_F3 && event->modifiers() == Qt::NoModifier) {
-        confirm();
-        return;
-    }
-    if (event->key() == Qt::Key_F12 && event->modifiers() == Qt::NoModifier) {
-        reject();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
+
 
 // --- the dialog components ------------------------------------------------------
 

@@ -85,6 +85,9 @@ protected:
                     TQZComboBox *list, TQZComboEdit *picker, QLabel *yearLabel, TQZEdit *year,
                     QLabel *monthLabel, TQZEdit *month);
     virtual bool isSimple() const = 0;
+    // F3 confirms (through `confirmKey`), F12 closes the window.
+    void keyPressEvent(QKeyEvent *event) override;
+    virtual void confirmKey() = 0;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -144,7 +147,8 @@ public:
 
 protected:
     bool isSimple() const override { return false; }
-    void keyPressEvent(QKeyEvent *event) override;
+    // Only while "确认" is enabled.
+    void confirmKey() override;
 
 private:
     void updateClearButton();
@@ -168,7 +172,7 @@ public:
 
 protected:
     bool isSimple() const override { return true; }
-    void keyPressEvent(QKeyEvent *event) override;
+    void confirmKey() override { confirm(); }
 
 private:
     std::unique_ptr<Ui::TQZFindSimpleForm> ui;

@@ -812,22 +812,20 @@ void TQZQuery::FocusFieldControl(const QString &fieldName)
             continue;
         platform::DataSource *source = nullptr;
         QString field;
-        if (auto *e = qobject_cast<platform::DbLineEdit *>(c)) {
-            source = e->dataSource();
-            field = e->dataField();
-        } else if (auto *b = qobject_cast<platform::DbComboBox *>(c)) {
-            source = b->dataSource();
-            field = b->dataField();
-        } else if (auto *l = qobject_cast<platform::DbLookupCombo *>(c)) {
-            source = l->dataSource();
-            field = l->dataField();
-        } else if (auto *be = qobject_cast<qz::TQZDBComboEdit *>(c)) {
-            source = be->dataSource();
-            field = be->dataField();
-        } else if (auto *lbe = qobject_cast<qz::TQZLDBComboEdit *>(c)) {
-            source = lbe->dataSource();
-            field = lbe->dataField();
-        }
+        auto bound = [&](const auto *control) {
+            source = control->dataSource();
+            field = control->dataField();
+        };
+        if (auto *e = qobject_cast<platform::DbLineEdit *>(c))
+            bound(e);
+        else if (auto *b = qobject_cast<platform::DbComboBox *>(c))
+            bound(b);
+        else if (auto *l = qobject_cast<platform::DbLookupCombo *>(c))
+            bound(l);
+        else if (auto *be = qobject_cast<qz::TQZDBComboEdit *>(c))
+            bound(be);
+        else if (auto *lbe = qobject_cast<qz::TQZLDBComboEdit *>(c))
+            bound(lbe);
         if (source && source->dataSet() == this && field == fieldName) {
             focusControl(c);
             return;
