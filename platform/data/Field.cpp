@@ -80,6 +80,16 @@ ConversionError badValue(const QString &text, const char *what)
     return ConversionError(QStringLiteral("'%1' is not a valid %2").arg(text, QLatin1String(what)));
 }
 
+// Gives `member` the value; true when that changed it.
+template <class T>
+bool assignChanged(T &member, const T &value)
+{
+    if (member == value)
+        return false;
+    member = value;
+    return true;
+}
+
 // A stored value read as T: null gives T(), a text goes through `parse` (a
 // text it refuses throws, naming `what`), any other value through `convert`.
 template <class T, class Parse, class Convert>
@@ -119,10 +129,8 @@ void Field::setType(FieldType type)
 
 void Field::setDisplayLabel(const QString &label)
 {
-    if (m_label == label)
-        return;
-    m_label = label;
-    m_dataSet->fieldLayoutChanged();
+    if (assignChanged(m_label, label))
+        m_dataSet->fieldLayoutChanged();
 }
 
 int Field::displayWidth() const
@@ -143,18 +151,14 @@ int Field::displayWidth() const
 
 void Field::setDisplayWidth(int width)
 {
-    if (m_displayWidth == width)
-        return;
-    m_displayWidth = width;
-    m_dataSet->fieldLayoutChanged();
+    if (assignChanged(m_displayWidth, width))
+        m_dataSet->fieldLayoutChanged();
 }
 
 void Field::setVisible(bool visible)
 {
-    if (m_visible == visible)
-        return;
-    m_visible = visible;
-    m_dataSet->fieldLayoutChanged();
+    if (assignChanged(m_visible, visible))
+        m_dataSet->fieldLayoutChanged();
 }
 
 int Field::index() const
@@ -175,10 +179,8 @@ void Field::setIndex(int index)
 
 void Field::setDisplayFormat(const QString &format)
 {
-    if (m_displayFormat == format)
-        return;
-    m_displayFormat = format;
-    m_dataSet->fieldLayoutChanged();
+    if (assignChanged(m_displayFormat, format))
+        m_dataSet->fieldLayoutChanged();
 }
 
 Qt::Alignment Field::alignment() const
