@@ -89,6 +89,14 @@ void ShowErrorMessageTo(QWidget *owner, const QString &text)
     showBox(platform::MessageKind::Error, kErrorTitle, text, owner, QMessageBox::Ok, QMessageBox::Ok);
 }
 
+QWidget *OwnerWindowOf(const QObject *object)
+{
+    for (QObject *o = object->parent(); o; o = o->parent())
+        if (auto *w = qobject_cast<QWidget *>(o))
+            return w->window();
+    return nullptr;
+}
+
 void ForceFocusWindow(QWidget *window)
 {
     if (!window)

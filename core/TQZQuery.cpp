@@ -230,10 +230,7 @@ bool TQZQuery::HasField(const QString &name) const
 
 QWidget *TQZQuery::OwnerWindow() const
 {
-    for (QObject *o = parent(); o; o = o->parent())
-        if (auto *w = qobject_cast<QWidget *>(o))
-            return w->window();
-    return nullptr;
+    return qz::OwnerWindowOf(this);
 }
 
 // ---- Hooks --------------------------------------------------------------------
@@ -1429,7 +1426,7 @@ void TQZQuery::restoreDeletedRecord(bool cacheWasClean, int recNoBefore)
 // The row leaves the cache inside the transaction, so whatever the
 // window's before-delete handler writes (the record's documents, reminders)
 // is undone with it when the record's own delete fails.
-void TQZQuery::deleteByKeyInTransaction(const Condition &key, bool cacheWasClean, int recNoBefore)
+void TQZQuery::deleteInTransaction(const std::function<void()> &writeDelete, bool cacheWasClean, int recNoBefore)
 {
     const bool detailWasOpen = m_detail && m_detail->isActive();
     bool rowDeleted = false;
@@ -1438,7 +1435,7 @@ void TQZQuery::deleteByKeyInTransaction(const Condition &key, bool cacheWasClean
         deleteRecord();
         rowDeleted = true;
         DeleteDetailRows();
-        DeleteRecordByKey(key);
+        writeDelete();
         transaction.commit();
     } catch (...) {
         if (rowDeleted) {
@@ -1448,29 +1445,18 @@ void TQZQuery::deleteByKeyInTransaction(const Condition &key, bool cacheWasClean
         }
         throw;
     }
+}
+
+void TQZQuery::deleteByKeyInTransaction(const Condition &key, bool cacheWasClean, int recNoBefore)
+{
+    deleteInTransaction([&] { DeleteRecordByKey(key); }, cacheWasClean, recNoBefore);
     // Written: the cache holds nothing pending for it.
     commitUpdates();
 }
 
 void TQZQuery::deleteAndApplyInTransaction(bool cacheWasClean, int recNoBefore)
 {
-    const bool detailWasOpen = m_detail && m_detail->isActive();
-    bool rowDeleted = false;
-    try {
-        platform::Transaction transaction(connectionName());
-        deleteRecord();
-        rowDeleted = true;
-        DeleteDetailRows();
-        applyUpdates();
-        transaction.commit();
-    } catch (...) {
-        if (rowDeleted) {
-            restoreDeletedRecord(cacheWasClean, recNoBefore);
-            reopenDetail(detailWasOpen);
-            CancelData();
-        }
-        throw;
-    }
+    deleteInTransaction([this] { applyUpdates(); }, cacheWasClean, recNoBefore);
 }
 
 void TQZQuery::reopenDetail(bool wasOpen)

@@ -233,6 +233,9 @@ private:
     bool rowChangedUnderneath() const;
     void DeleteDetailRows();
     void DeleteRecordByKey(const Condition &key);
+    // Deletes the record and its detail rows and runs `writeDelete` in one
+    // transaction; a failure puts the record back in memory.
+    void deleteInTransaction(const std::function<void()> &writeDelete, bool cacheWasClean, int recNoBefore);
     void deleteByKeyInTransaction(const Condition &key, bool cacheWasClean, int recNoBefore);
     void deleteAndApplyInTransaction(bool cacheWasClean, int recNoBefore);
     void restoreDeletedRecord(bool cacheWasClean, int recNoBefore);
