@@ -1192,6 +1192,14 @@ bool TQZQuery::SaveRecordByKey(const Condition &key, bool changedRecord)
     if (m_window.beforePost)
         m_window.beforePost(*this);
     m_keyWrite = true;
+    // The row was changed or deleted by others: nothing is written.
+    auto refuseChangedRow = [this](const QString &message) {
+        m_writer->close();
+        if (ProgramChange)
+            CancelData();
+        ShowWarningMessage(message);
+        return false;
+    };
     auto bindKey = [&] {
         m_writer->clearParams();
         for (int i = 0; i < key.values.size(); ++i)
@@ -1212,22 +1220,12 @@ bool TQZQuery::SaveRecordByKey(const Condition &key, bool changedRecord)
             }
             // A save over a row another window changed since this one read
             // it would put its old values back: nothing is written.
-            if (rowChangedUnderneath()) {
-                m_writer->close();
-                if (ProgramChange)
-                    CancelData();
-                ShowWarningMessage(kChangedElsewhere);
-                return false;
-            }
+            if (rowChangedUnderneath())
+                return refuseChangedRow(kChangedElsewhere);
             m_writer->edit();
         } else {
-            if (changedRecord) {
-                m_writer->close();
-                if (ProgramChange)
-                    CancelData();
-                ShowWarningMessage(kDeletedElsewhere);
-                return false;
-            }
+            if (changedRecord)
+                return refuseChangedRow(kDeletedElsewhere);
             m_writer->append();
         }
         for (const Field *f : fields()) {
