@@ -1,4 +1,5 @@
 #include "records/LayoutRow.h"
+#include "records/RecordKind.h"
 
 #include "core/Globals.h"
 #include "platform/data/DataSet.h"
@@ -52,10 +53,7 @@ LayoutRows ReadLayoutRows(platform::DataSet &dataSet)
 
 qz::TEditDataArrayPtr NewEditStamps()
 {
-    auto edits = qz::newEditDataArray();
-    edits->append({QStringLiteral("EDIT_NAME"), QStringLiteral("修改人员"), qz::CurrentUserName});
-    edits->append({QStringLiteral("EDIT_DATE"), QStringLiteral("修改日期"), qz::ServerDate});
-    return edits;
+    return std::make_shared<qz::TEditDataArray>(EditStamps());
 }
 
 } // namespace records

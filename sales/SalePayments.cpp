@@ -1,5 +1,6 @@
 #include "sales/SalePayments.h"
 
+#include "records/RecordKind.h"
 #include "records/StatusChange.h"
 
 #include "core/Common.h"
@@ -25,27 +26,42 @@ namespace {
 // The row of a payment; the member's own lists also match the member.
 QStringList paymentKey(bool matchClient)
 {
-    QStringList key{QStringLiteral("SELL_RECORD_ID"), QStringLiteral("PAY_RECORD_ID")};
+    QStringList key = PaymentKind().key;
     if (matchClient)
         key << QStringLiteral("CLIENT_RECORD_ID");
     return key;
 }
 
-qz::TFieldsData column(const char *name, const QString &caption, const char *kind, bool required,
-                       bool shown = true)
-{
-    qz::TFieldsData f;
-    f.FieldName = QString::fromLatin1(name);
-    f.DisplayName = caption;
-    f.FieldType = QString::fromLatin1(kind);
-    f.Required = required;
-    f.Visible = shown;
-    if (!shown)
-        f.DisplayWidth = -2;
-    return f;
-}
-
 } // namespace
+
+const records::RecordKind &PaymentKind()
+{
+    static const records::RecordKind kind{
+        .table = kPayTable,
+        .key = {QStringLiteral("SELL_RECORD_ID"), QStringLiteral("PAY_RECORD_ID")},
+        .id = {.field = "PAY_RECORD_ID", .caption = "记录编号", .kind = "T", .digits = 12},
+        .duplicateMessage = QStringLiteral("纪录编号重复"),
+        .columns = {{.field = "STATUS", .caption = "状态", .required = true, .footer = "合计:",
+                     .choices = "已审核;未审核"},
+                    {.field = "PAY_MONEY_DATE", .caption = "付款日期", .type = "D", .required = true},
+                    {.field = "PAY_MODEL", .caption = "付款方式"},
+                    {.field = "PAY_MONEY_NUMBER", .caption = "付款金额", .type = "N", .required = true, .width = 19,
+                     .footer = "@Sum", .moneyDigits = 11},
+                    {.field = "PAY_MONEY_NAME", .caption = "帐款名称"},
+                    {.field = "PAY_MONEY_ID", .caption = "票据编号"},
+                    {.field = "PAY_EMPLOYEE_NAME", .caption = "收款人员"},
+                    {.field = "NOTE", .caption = "备注"},
+                    {.field = "CREATE_NAME", .caption = "建档人员"},
+                    {.field = "CREATE_DATE", .caption = "建档日期", .type = "D"},
+                    {.field = "EDIT_NAME", .caption = "修改人员"},
+                    {.field = "EDIT_DATE", .caption = "修改日期", .type = "D"},
+                    {.field = "VERIFY_NAME", .caption = "审核人员"},
+                    {.field = "VERIFY_DATE", .caption = "审核日期", .type = "D"},
+                    {.field = "SELL_RECORD_ID", .required = true, .hidden = true},
+                    {.field = "CLIENT_RECORD_ID", .required = true, .hidden = true},
+                    {.field = "PAY_RECORD_ID", .caption = "记录编号", .required = true, .hidden = true}}};
+    return kind;
+}
 
 QStringList PaymentColumns()
 {
@@ -59,37 +75,12 @@ void SetupPaymentFullSql(platform::UpdateSql *sql, bool matchClient)
 
 void SetupPaymentStatusSql(platform::UpdateSql *sql)
 {
-    qz::SetupTableStatements(sql, kPayTable, paymentKey(false),
-                             {QStringLiteral("STATUS"), QStringLiteral("VERIFY_NAME"), QStringLiteral("VERIFY_DATE")});
+    PaymentKind().setupStatusSql(sql);
 }
 
 qz::TFieldsDataArrayPtr PaymentFields()
 {
-    auto fields = qz::newFieldsDataArray();
-    qz::TFieldsData status = column("STATUS", QStringLiteral("状态"), "C", true);
-    status.FooterValue = QStringLiteral("合计:");
-    status.FindText = QStringLiteral("已审核;未审核");
-    qz::TFieldsData money = column("PAY_MONEY_NUMBER", QStringLiteral("付款金额"), "N", true);
-    money.FooterValue = QStringLiteral("@Sum");
-    money.MoneyCells = true;
-    money.MoneyDigits = 11;
-    money.DisplayWidth = 19;
-    *fields << status << column("PAY_MONEY_DATE", QStringLiteral("付款日期"), "D", true)
-            << column("PAY_MODEL", QStringLiteral("付款方式"), "C", false) << money
-            << column("PAY_MONEY_NAME", QStringLiteral("帐款名称"), "C", false)
-            << column("PAY_MONEY_ID", QStringLiteral("票据编号"), "C", false)
-            << column("PAY_EMPLOYEE_NAME", QStringLiteral("收款人员"), "C", false)
-            << column("NOTE", QStringLiteral("备注"), "C", false)
-            << column("CREATE_NAME", QStringLiteral("建档人员"), "C", false)
-            << column("CREATE_DATE", QStringLiteral("建档日期"), "D", false)
-            << column("EDIT_NAME", QStringLiteral("修改人员"), "C", false)
-            << column("EDIT_DATE", QStringLiteral("修改日期"), "D", false)
-            << column("VERIFY_NAME", QStringLiteral("审核人员"), "C", false)
-            << column("VERIFY_DATE", QStringLiteral("审核日期"), "D", false)
-            << column("SELL_RECORD_ID", QString(), "C", true, false)
-            << column("CLIENT_RECORD_ID", QString(), "C", true, false)
-            << column("PAY_RECORD_ID", QStringLiteral("记录编号"), "C", true, false);
-    return fields;
+    return PaymentKind().fields();
 }
 
 QString PaymentSelectList(const qz::TFieldsDataArray &fields, const QString &paymentAlias, const QString &memberAlias)
@@ -126,43 +117,20 @@ QString PaymentListSql()
 
 qz::TInsertDataArrayPtr PaymentInserts()
 {
-    auto fixed = [](const char *name, const QString &value) {
-        qz::TInsertData d;
-        d.FieldName = QString::fromLatin1(name);
-        d.Kind = QStringLiteral("A");
-        d.Value = value;
-        return d;
-    };
-    qz::TInsertData id;
-    id.FieldName = QStringLiteral("PAY_RECORD_ID");
-    id.DisplayName = QStringLiteral("记录编号");
-    id.Kind = QStringLiteral("T");
-    id.Digits = 12;
-    return std::make_shared<qz::TInsertDataArray>(
-        qz::TInsertDataArray{fixed("CREATE_NAME", qz::CurrentUserName), fixed("CREATE_DATE", qz::ServerDate),
-                             fixed("PAY_MONEY_DATE", qz::ServerDate), fixed("STATUS", kUnverified), id});
+    auto inserts = std::make_shared<qz::TInsertDataArray>(records::CreateStamps());
+    *inserts << records::FixedValue(QStringLiteral("PAY_MONEY_DATE"), qz::ServerDate)
+             << records::FixedValue(QStringLiteral("STATUS"), kUnverified) << PaymentKind().idInsert();
+    return inserts;
 }
 
 qz::TEditDataArrayPtr PaymentEdits()
 {
-    return std::make_shared<qz::TEditDataArray>(
-        qz::TEditDataArray{qz::TEditData{QStringLiteral("EDIT_NAME"), QString(), qz::CurrentUserName},
-                           qz::TEditData{QStringLiteral("EDIT_DATE"), QString(), qz::ServerDate}});
+    return std::make_shared<qz::TEditDataArray>(records::EditStamps());
 }
 
 qz::TCheckDataArrayPtr PaymentChecks()
 {
-    auto checks = qz::newCheckDataArray();
-    qz::TCheckData unique;
-    unique.SqlHead = QStringLiteral("SELECT PAY_RECORD_ID FROM QZ_CLIENT_PAY_MONEY_TABLE WHERE ");
-    unique.Items[0].FieldName = QStringLiteral("PAY_RECORD_ID");
-    unique.Items[0].ColumnName = QStringLiteral("PAY_RECORD_ID");
-    unique.Items[0].ValueKind = QStringLiteral("C");
-    unique.Message = QStringLiteral("纪录编号重复");
-    unique.TriggerField = unique.Items[0].FieldName;
-    unique.IsDuplicateCheck = true;
-    checks->append(unique);
-    return checks;
+    return PaymentKind().checks();
 }
 
 bool RecomputeSalePayment(const QString &sellRecordId, const QString &clientRecordId, SalePayment *sale)

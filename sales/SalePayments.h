@@ -22,10 +22,17 @@ class DataSet;
 class UpdateSql;
 }
 
+namespace records {
+struct RecordKind;
+}
+
 namespace sales {
 
 inline const QString kPayTable = QStringLiteral("QZ_CLIENT_PAY_MONEY_TABLE");
 inline const QString kPaymentProgram = QStringLiteral("会员付款资料管理");
+
+// The payment record kind: table, key, number, check and list columns.
+const records::RecordKind &PaymentKind();
 
 QStringList PaymentColumns();
 

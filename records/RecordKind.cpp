@@ -1,0 +1,120 @@
+#include "records/RecordKind.h"
+
+#include "core/Globals.h"
+#include "core/TableStatements.h"
+
+namespace records {
+
+qz::TFieldsData FieldOf(const Column &column)
+{
+    qz::TFieldsData f;
+    f.FieldName = QString::fromUtf8(column.field);
+    f.DisplayName = QString::fromUtf8(column.caption);
+    f.FieldType = QString::fromUtf8(column.type);
+    f.FindKind = QString::fromUtf8(column.find);
+    f.Required = column.required;
+    f.DisplayWidth = column.hidden ? -2 : column.width;
+    f.Visible = !column.hidden;
+    f.FooterValue = QString::fromUtf8(column.footer);
+    f.FindText = QString::fromUtf8(column.choices);
+    if (column.moneyDigits > 0) {
+        f.MoneyCells = true;
+        f.MoneyDigits = column.moneyDigits;
+    }
+    return f;
+}
+
+qz::TFieldsDataArrayPtr FieldsOf(const std::vector<Column> &columns)
+{
+    auto fields = qz::newFieldsDataArray();
+    fields->reserve(qsizetype(columns.size()));
+    for (const Column &c : columns)
+        fields->append(FieldOf(c));
+    return fields;
+}
+
+qz::TInsertData FixedValue(const QString &field, const QString &value)
+{
+    qz::TInsertData d;
+    d.FieldName = field;
+    d.Kind = QStringLiteral("A");
+    d.Value = value;
+    return d;
+}
+
+qz::TInsertDataArray CreateStamps()
+{
+    return {FixedValue(QStringLiteral("CREATE_NAME"), qz::CurrentUserName),
+            FixedValue(QStringLiteral("CREATE_DATE"), qz::ServerDate)};
+}
+
+qz::TEditDataArray EditStamps()
+{
+    return {qz::TEditData{QStringLiteral("EDIT_NAME"), QStringLiteral("修改人员"), qz::CurrentUserName},
+            qz::TEditData{QStringLiteral("EDIT_DATE"), QStringLiteral("修改日期"), qz::ServerDate}};
+}
+
+qz::TCheckData DuplicateCheck(const QString &table, const QString &field, const QString &message)
+{
+    qz::TCheckData c;
+    c.SqlHead = QStringLiteral("SELECT ") + field + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ");
+    c.Items[0].FieldName = field;
+    c.Items[0].ColumnName = field;
+    c.Items[0].ValueKind = QStringLiteral("C");
+    c.TriggerField = field;
+    c.Message = message;
+    c.IsDuplicateCheck = true;
+    return c;
+}
+
+qz::TFieldsDataArrayPtr RecordKind::fields() const { return FieldsOf(columns); }
+
+qz::TCheckDataArrayPtr RecordKind::checks() const
+{
+    auto checks = qz::newCheckDataArray();
+    if (!duplicateMessage.isEmpty())
+        checks->append(DuplicateCheck(table, QString::fromUtf8(id.field), duplicateMessage));
+    return checks;
+}
+
+qz::TInsertData RecordKind::idInsert() const
+{
+    qz::TInsertData d;
+    d.FieldName = QString::fromUtf8(id.field);
+    d.DisplayName = QString::fromUtf8(id.caption);
+    d.Kind = QString::fromUtf8(id.kind);
+    d.Digits = id.digits;
+    d.Prefix = QString::fromUtf8(id.prefix);
+    return d;
+}
+
+void RecordKind::setupFullSql(platform::UpdateSql *update, const QStringList &extraKey) const
+{
+    qz::SetupTableStatements(update, table, key + extraKey);
+}
+
+void RecordKind::setupStatusSql(platform::UpdateSql *update) const
+{
+    qz::SetupTableStatements(update, table, key, statusColumns);
+}
+
+QColor RecordKind::colourOf(const QString &status) const
+{
+    for (const StatusColour &c : colours)
+        if (c.status == status)
+            return c.colour;
+    return QColor();
+}
+
+std::vector<Column> NoteAndStampColumns()
+{
+    return {{.field = "NOTE", .caption = "备注", .find = "T"},
+            {.field = "VERIFY_NAME", .caption = "审核人员", .find = "T"},
+            {.field = "VERIFY_DATE", .caption = "审核日期", .type = "D", .find = "D"},
+            {.field = "EDIT_NAME", .caption = "修改人员", .find = "T"},
+            {.field = "EDIT_DATE", .caption = "修改日期", .type = "D", .find = "D"},
+            {.field = "CREATE_NAME", .caption = "建档人员", .find = "T"},
+            {.field = "CREATE_DATE", .caption = "建档日期", .type = "D", .find = "D"}};
+}
+
+} // namespace records
