@@ -60,24 +60,17 @@ qz::TFieldsData field(const char *name, const char *caption, const char *type, i
 
 qz::TCheckData uniqueCheck(const char *column, const char *message)
 {
-    qz::TCheckData c;
-    c.SqlHead = QStringLiteral("SELECT USE_ID FROM SYS_USER_TABLE WHERE ");
-    c.Items[0].FieldName = QString::fromLatin1(column);
-    c.Items[0].ColumnName = QString::fromLatin1(column);
-    c.Items[0].ValueKind = QStringLiteral("C");
-    c.TriggerField = QString::fromLatin1(column);
-    c.Message = QString::fromUtf8(message);
-    c.IsDuplicateCheck = true;
-    return c;
+    const QString c = QString::fromLatin1(column);
+    return {.Items = {{{.FieldName = c, .ColumnName = c, .ValueKind = QStringLiteral("C")}}},
+            .Message = QString::fromUtf8(message),
+            .TriggerField = c,
+            .SqlHead = QStringLiteral("SELECT USE_ID FROM SYS_USER_TABLE WHERE "),
+            .IsDuplicateCheck = true};
 }
 
 qz::TInsertData fixedValue(const char *name, const QString &value)
 {
-    qz::TInsertData d;
-    d.FieldName = QString::fromLatin1(name);
-    d.Kind = QStringLiteral("A");
-    d.Value = value;
-    return d;
+    return {.FieldName = QString::fromLatin1(name), .Value = value, .Kind = QStringLiteral("A")};
 }
 
 } // namespace
