@@ -45,10 +45,9 @@ public:
     explicit TCreportForm(QWidget *owner = nullptr);
     ~TCreportForm() override;
 
-    // ---- set by the caller before showing ---------------------------------
+    // ---- set by the caller before showing (with the TemplateSession fields)
     qz::TPrintFieldsArray PrintFields;
     platform::DataSet *KeptDataSet = nullptr; // not owned
-    // and the session fields of TemplateSession.
     QString PrintId;
     QString TemplateTitle;
     QString MasterDataSetLink;
