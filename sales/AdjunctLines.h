@@ -14,9 +14,17 @@ class DataSet;
 class UpdateSql;
 }
 
+namespace records {
+struct RecordKind;
+}
+
 namespace sales {
 
 inline const QString kAdjunctLineTable = QStringLiteral("QZ_CLIENT_BUY_ADJUNCT_TABLE");
+
+// The accessory line kind: table, key (sale and line number), the line
+// number, its check and the columns of the line window.
+const records::RecordKind &AdjunctLineKind();
 
 QStringList AdjunctLineColumns();
 // Every column; the row is found by the old SELL_RECORD_ID and ADJUNCT_ORDER.

@@ -16,11 +16,19 @@ class DataSet;
 class UpdateSql;
 }
 
+namespace records {
+struct RecordKind;
+}
+
 namespace sales {
 
 inline const QString kSaleTable = QStringLiteral("QZ_CLIENT_BUY_TABLE");
 inline const QString kUnverified = QStringLiteral("未审核");
 inline const QString kVerified = QStringLiteral("已审核");
+
+// The sale record kind: table, key, number, check, status columns and the
+// captions of the stored columns.
+const records::RecordKind &SaleKind();
 
 // The stored columns in table order.
 QStringList SaleColumns();
@@ -40,6 +48,9 @@ qz::TInsertDataArrayPtr SaleInserts(const QString &idPrefix = QString());
 qz::TEditDataArrayPtr SaleEdits();
 // SELL_RECORD_ID must be new: "纪录编号重复".
 qz::TCheckDataArrayPtr SaleChecks();
+// The checks of a sale window: SaleChecks and, with the product stock on,
+// the product must be in the catalogue ("产品库存里没有该产品名称的产品").
+qz::TCheckDataArrayPtr SaleWindowChecks();
 
 // Caption of a sale column ("" for columns without one).
 QString SaleCaption(const QString &column);

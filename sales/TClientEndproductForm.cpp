@@ -274,18 +274,7 @@ void TClientEndproductForm::FormCreate()
     DBGrid1->LayoutTableName = QStringLiteral("SYS_CLIENT_ENDPRODUCT_TABLE");
     Query->SetStatusEditValue(sales::kUnverified);
     Query->SetActiveStatus(true);
-    auto checks = sales::SaleChecks();
-    if (qz::UseProductStock) {
-        qz::TCheckData known;
-        known.SqlHead = QStringLiteral("SELECT ENDPRODUCT_RECORD_ID FROM BOM_ENDPRODUCT_TABLE WHERE ");
-        known.Items[0].FieldName = QStringLiteral("ENDPRODUCT_NAME");
-        known.Items[0].ColumnName = QStringLiteral("ENDPRODUCT_NAME");
-        known.Items[0].ValueKind = QStringLiteral("C");
-        known.TriggerField = QStringLiteral("ENDPRODUCT_NAME");
-        known.Message = QStringLiteral("产品库存里没有该产品名称的产品");
-        checks->append(known);
-    }
-    Query->SetCheckData(checks);
+    Query->SetCheckData(sales::SaleWindowChecks());
     QyClientRegion->OpenData();
     QyEndProductType->open();
 }

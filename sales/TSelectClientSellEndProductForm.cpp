@@ -228,18 +228,7 @@ void TSelectClientSellEndProductForm::FormCreate()
             if (d.FieldName == QLatin1String("ENDPRODUCT_NAME"))
                 d.Required = true;
     Query->SetFieldsData(m_fields);
-    auto checks = sales::SaleChecks();
-    if (qz::UseProductStock) {
-        qz::TCheckData known;
-        known.SqlHead = QStringLiteral("SELECT ENDPRODUCT_RECORD_ID FROM BOM_ENDPRODUCT_TABLE WHERE ");
-        known.Items[0].FieldName = QStringLiteral("ENDPRODUCT_NAME");
-        known.Items[0].ColumnName = QStringLiteral("ENDPRODUCT_NAME");
-        known.Items[0].ValueKind = QStringLiteral("C");
-        known.TriggerField = QStringLiteral("ENDPRODUCT_NAME");
-        known.Message = QStringLiteral("产品库存里没有该产品名称的产品");
-        checks->append(known);
-    }
-    Query->SetCheckData(checks);
+    Query->SetCheckData(sales::SaleWindowChecks());
     DBGrid->SetGridFieldsData(m_fields);
     DBGrid->LayoutFormName = QStringLiteral("SelectClientSellEndProductForm");
     DBGrid->LayoutTableName = QStringLiteral("SYS_SHOW_CLIENT_ENDPRODUCT_TABLE");
