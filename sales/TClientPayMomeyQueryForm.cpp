@@ -9,6 +9,7 @@
 #include "core/TQZQuery.h"
 #include "platform/data/Field.h"
 #include "platform/ui/DialogPresenter.h"
+#include "records/MemberRecordLists.h"
 #include "records/StatsSupport.h"
 #include "sales/TShowClientPayMoneyForm.h"
 #include "shell/options/TreeHelpers.h"
@@ -20,7 +21,6 @@
 #include <QRadioButton>
 
 using records::Column;
-using records::FindEntry;
 using records::MoneyColumn;
 
 namespace {
@@ -56,36 +56,19 @@ TClientPayMomeyQueryForm::~TClientPayMomeyQueryForm()
 void TClientPayMomeyQueryForm::FormCreate()
 {
     const records::MemberCaptions captions = records::ReadMemberCaptions(QyClientFieldName);
-    const QString &idCaption = captions.id, &nameCaption = captions.name, &relation = captions.relation,
-                  &phone = captions.phone, &address = captions.address;
+    const QString &idCaption = captions.id, &nameCaption = captions.name;
 
     FindFields = qz::newFieldsDataArray();
     auto &f = *FindFields;
-    f << FindEntry(QStringLiteral("STATUS"), QStringLiteral("状态"), "C", "B", "A", QStringLiteral("已审核;未审核"))
-      << FindEntry(QStringLiteral("PAY_MONEY_DATE"), QStringLiteral("付款日期"), "D", "D", "A")
-      << FindEntry(QStringLiteral("CLIENT_ID"), idCaption, "C", "T", "B")
-      << FindEntry(QStringLiteral("CLIENT_NAME"), nameCaption, "C", "T", "B");
-    if (!relation.isEmpty())
-        f << FindEntry(QStringLiteral("CLIENT_RELATION_NAME"), relation, "C", "T", "B");
-    if (!phone.isEmpty())
-        f << FindEntry(QStringLiteral("CLIENT_PHONE"), phone, "C", "BS", "");
-    if (!address.isEmpty())
-        f << FindEntry(QStringLiteral("CLIENT_ADD"), address, "C", "T", "B");
-    auto find = [&f](const char *name, const char *caption, const char *type, const char *kind) {
-        f << FindEntry(QString::fromLatin1(name), QString::fromUtf8(caption), type, kind, "A");
-    };
-    find("PAY_MODEL", "付款方式", "C", "DT");
-    find("PAY_MONEY_NAME", "帐款名称", "C", "DT");
-    find("PAY_MONEY_NUMBER", "付款金额", "N", "T");
-    find("PAY_MONEY_ID", "票据编号", "C", "T");
-    find("PAY_EMPLOYEE_NAME", "收款人员", "C", "T");
-    find("NOTE", "备注", "C", "T");
-    find("VERIFY_NAME", "审核人员", "C", "T");
-    find("VERIFY_DATE", "审核日期", "D", "D");
-    find("CREATE_NAME", "建档人员", "C", "T");
-    find("CREATE_DATE", "建档日期", "D", "D");
-    find("EDIT_NAME", "修改人员", "C", "T");
-    find("EDIT_DATE", "修改日期", "D", "D");
+    f << *records::FieldsOf({{.field = "STATUS", .caption = "状态", .find = "B", .choices = "已审核;未审核", .alias = "A"},
+                             {.field = "PAY_MONEY_DATE", .caption = "付款日期", .type = "D", .find = "D", .alias = "A"}});
+    records::AppendMemberFindEntries(f, captions);
+    f << *records::FieldsOf({{.field = "PAY_MODEL", .caption = "付款方式", .find = "DT", .alias = "A"},
+                             {.field = "PAY_MONEY_NAME", .caption = "帐款名称", .find = "DT", .alias = "A"},
+                             {.field = "PAY_MONEY_NUMBER", .caption = "付款金额", .type = "N", .find = "T", .alias = "A"},
+                             {.field = "PAY_MONEY_ID", .caption = "票据编号", .find = "T", .alias = "A"},
+                             {.field = "PAY_EMPLOYEE_NAME", .caption = "收款人员", .find = "T", .alias = "A"}});
+    f << *records::FieldsOf(records::NoteAndStampColumns());
     f << Column(QStringLiteral("CLIENT_REGION_NAME"), QStringLiteral("会员区域"), "C");
     FindFormDialog->SetFindFields(FindFields);
     FindFormDialog->AllDataSQL = QStringLiteral("GSQL_AllSQLStr");

@@ -9,6 +9,7 @@
 #include "core/TQZQuery.h"
 #include "platform/data/Field.h"
 #include "platform/ui/DialogPresenter.h"
+#include "records/MemberRecordLists.h"
 #include "records/StatsSupport.h"
 #include "shell/pickers/TSelectEmployeeForm.h"
 #include "sales/TShowClientEndproductForm.h"
@@ -109,28 +110,20 @@ void TClientSellQueryForm::FormCreate()
         f << FindEntry(sales::PhoneSubselect(QStringLiteral("A")), phone, "C", "LBS", "");
     if (!address.isEmpty())
         f << FindEntry(sales::MemberSubselect(QStringLiteral("A"), QStringLiteral("CLIENT_ADD")), address, "C", "LS", "");
-    auto find = [&f](const char *name, const char *caption, const char *type, const char *kind) {
-        f << FindEntry(QString::fromLatin1(name), QString::fromUtf8(caption), type, kind, "A");
-    };
-    find("ENDPRODUCT_NAME", "产品名称", "C", "DT");
-    find("ENDPRODUCT_SELL_NUMBER", "产品数量", "N", "T");
-    find("ENDPRODUCT_SELL_PRICE", "销售价格", "N", "T");
-    find("ENDPRODUCT_SELL_MONEY", "产品金额", "N", "T");
-    find("ENDPRODUCT_KICKBACK_PER", "优惠扣率", "N", "T");
-    find("ENDPRODUCT_KICKBACK_MONEY", "优惠金额", "N", "T");
-    find("ENDPRODUCT_REAL_MONEY", "实售金额", "N", "T");
-    find("ENDPRODUCT_PAY_MONEY", "已付金额", "N", "T");
-    find("ENDPRODUCT_OWE_MONEY", "未付金额", "N", "T");
-    find("ENDPRODUCT_SERIAL_ID", "产品序号", "C", "T");
-    find("SELL_ID", "单据编号", "C", "T");
-    find("SELL_EMPLOYEE_NAME", "销售人员", "C", "DT");
-    find("NOTE", "备注", "C", "T");
-    find("VERIFY_NAME", "审核人员", "C", "T");
-    find("VERIFY_DATE", "审核日期", "D", "D");
-    find("CREATE_NAME", "建档人员", "C", "T");
-    find("CREATE_DATE", "建档日期", "D", "D");
-    find("EDIT_NAME", "修改人员", "C", "T");
-    find("EDIT_DATE", "修改日期", "D", "D");
+    f << *records::FieldsOf({{.field = "ENDPRODUCT_NAME", .caption = "产品名称", .find = "DT", .alias = "A"},
+                             {.field = "ENDPRODUCT_SELL_NUMBER", .caption = "产品数量", .type = "N", .find = "T", .alias = "A"},
+                             {.field = "ENDPRODUCT_SELL_PRICE", .caption = "销售价格", .type = "N", .find = "T", .alias = "A"},
+                             {.field = "ENDPRODUCT_SELL_MONEY", .caption = "产品金额", .type = "N", .find = "T", .alias = "A"},
+                             {.field = "ENDPRODUCT_KICKBACK_PER", .caption = "优惠扣率", .type = "N", .find = "T", .alias = "A"},
+                             {.field = "ENDPRODUCT_KICKBACK_MONEY", .caption = "优惠金额", .type = "N", .find = "T",
+                              .alias = "A"},
+                             {.field = "ENDPRODUCT_REAL_MONEY", .caption = "实售金额", .type = "N", .find = "T", .alias = "A"},
+                             {.field = "ENDPRODUCT_PAY_MONEY", .caption = "已付金额", .type = "N", .find = "T", .alias = "A"},
+                             {.field = "ENDPRODUCT_OWE_MONEY", .caption = "未付金额", .type = "N", .find = "T", .alias = "A"},
+                             {.field = "ENDPRODUCT_SERIAL_ID", .caption = "产品序号", .find = "T", .alias = "A"},
+                             {.field = "SELL_ID", .caption = "单据编号", .find = "T", .alias = "A"},
+                             {.field = "SELL_EMPLOYEE_NAME", .caption = "销售人员", .find = "DT", .alias = "A"}});
+    f << *records::FieldsOf(records::NoteAndStampColumns());
     f << Column(QStringLiteral("ENDPRODUCT_TYPE_NAME"), QStringLiteral("产品类别"), "C")
       << Column(QStringLiteral("ENDPRODUCT_COST_PRICE"), QStringLiteral("成本价格"), "N")
       << Column(QStringLiteral("ENDPRODUCT_COST_MONEY"), QStringLiteral("成本金额"), "N")
