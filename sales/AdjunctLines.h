@@ -4,18 +4,10 @@
 // the money rules of a line (money = quantity x unit price, or the unit
 // price from typed money).
 
-#include "core/Descriptors.h"
-
-#include <QString>
-#include <QStringList>
+#include "records/RecordKind.h"
 
 namespace platform {
 class DataSet;
-class UpdateSql;
-}
-
-namespace records {
-struct RecordKind;
 }
 
 namespace sales {

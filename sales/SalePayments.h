@@ -10,20 +10,12 @@
 // member are written in one transaction: when any of it fails nothing is
 // kept and the payment shows its old status again.
 
-#include "core/Descriptors.h"
+#include "records/RecordKind.h"
 #include "shell/pickers/TSetStatusForm.h"
-
-#include <QString>
-#include <QStringList>
 
 class TQZQuery;
 namespace platform {
 class DataSet;
-class UpdateSql;
-}
-
-namespace records {
-struct RecordKind;
 }
 
 namespace sales {

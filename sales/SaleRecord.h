@@ -5,19 +5,10 @@
 // money rules that keep amount, discount, rate, real and unpaid amount in
 // line while a sale is typed.
 
-#include "core/Descriptors.h"
-
-#include <QColor>
-#include <QString>
-#include <QStringList>
+#include "records/RecordKind.h"
 
 namespace platform {
 class DataSet;
-class UpdateSql;
-}
-
-namespace records {
-struct RecordKind;
 }
 
 namespace sales {

@@ -8,6 +8,7 @@
 #include "core/TQZQuery.h"
 #include "platform/data/Field.h"
 #include "records/StatsSupport.h"
+#include "records/StatsWindowTexts.h"
 #include "records/TQZDrillDownForm.h"
 #include "reports/TSelectPrintTableForm.h"
 #include "sales/AdjunctStats.h"
@@ -18,11 +19,8 @@
 
 TAdjunctSellQueryForm::TAdjunctSellQueryForm(QWidget *owner) : records::TQZStatsForm(owner), m_pickers(this)
 {
-    setObjectName(QStringLiteral("AdjunctSellQueryForm"));
-    setWindowTitle(QStringLiteral("产品配件销售资料查询窗口"));
-    GroupName = QStringLiteral("数据统计报表");
-    ProgramName = QStringLiteral("产品配件销售资料查询");
-    SpeedButton4->setText(QStringLiteral("产品资料"));
+    records::SetStatsTexts(this, {.objectName = "AdjunctSellQueryForm", .title = "产品配件销售资料查询窗口",
+                                  .program = "产品配件销售资料查询", .detailButton = "产品资料"});
     SpeedButton2->setText(QStringLiteral("相关电子文档资料"));
     SpeedButton3->setText(QStringLiteral("相关会员资料"));
     SpeedButton2->setVisible(true);

@@ -11,6 +11,7 @@
 #include "platform/ui/DialogPresenter.h"
 #include "records/MemberRecordLists.h"
 #include "records/StatsSupport.h"
+#include "records/StatsWindowTexts.h"
 #include "sales/TShowClientPayMoneyForm.h"
 #include "shell/options/TreeHelpers.h"
 #include "shell/pickers/FieldPickers.h"
@@ -34,16 +35,11 @@ const QString kAlone = QStringLiteral(" FROM QZ_CLIENT_PAY_MONEY_TABLE A");
 
 TClientPayMomeyQueryForm::TClientPayMomeyQueryForm(QWidget *owner) : records::TQZStatsForm(owner)
 {
-    setObjectName(QStringLiteral("ClientPayMomeyQueryForm"));
-    setWindowTitle(QStringLiteral("产品销售收款统计报表窗口"));
-    GroupName = QStringLiteral("数据统计报表");
-    ProgramName = QStringLiteral("产品销售收款统计报表");
-    RadioButton3->setText(QStringLiteral("按收款日期汇总"));
-    RadioButton5->setText(QStringLiteral("按销售人员汇总"));
-    RadioButton4->setText(QStringLiteral("按会员名称汇总"));
-    SpeedButton4->setText(QStringLiteral("收款明细资料"));
-    FindFormDialog->setCaption(QStringLiteral("产品销售收款数据"));
-    CancelCondition = QStringLiteral("A.PAY_RECORD_ID ='0'");
+    records::SetStatsTexts(this, {.objectName = "ClientPayMomeyQueryForm", .title = "产品销售收款统计报表窗口",
+                                  .program = "产品销售收款统计报表", .radio3 = "按收款日期汇总",
+                                  .radio5 = "按销售人员汇总", .radio4 = "按会员名称汇总",
+                                  .detailButton = "收款明细资料", .findCaption = "产品销售收款数据",
+                                  .cancelCondition = "A.PAY_RECORD_ID ='0'"});
 
     Tree = records::MemberRegionTree(QStringLiteral("B"));
 }

@@ -11,6 +11,7 @@
 #include "platform/ui/DialogPresenter.h"
 #include "records/MemberRecordLists.h"
 #include "records/StatsSupport.h"
+#include "records/StatsWindowTexts.h"
 #include "shell/pickers/TSelectEmployeeForm.h"
 #include "sales/TShowClientEndproductForm.h"
 #include "shell/options/TreeHelpers.h"
@@ -73,16 +74,11 @@ QList<QPair<QString, QString>> sortsOf(const QString &key, const QString &nameCa
 
 TClientSellQueryForm::TClientSellQueryForm(QWidget *owner) : records::TQZStatsForm(owner), m_pickers(this)
 {
-    setObjectName(QStringLiteral("ClientSellQueryForm"));
-    setWindowTitle(QStringLiteral("产品销售数据统计报表窗口"));
-    GroupName = QStringLiteral("数据统计报表");
-    ProgramName = QStringLiteral("产品销售数据统计报表");
-    RadioButton3->setText(QStringLiteral("按商品名称汇总"));
-    RadioButton5->setText(QStringLiteral("按销售人员汇总"));
-    RadioButton4->setText(QStringLiteral("按会员名称汇总"));
-    SpeedButton4->setText(QStringLiteral("销售明细资料"));
-    FindFormDialog->setCaption(QStringLiteral("产品销售数据"));
-    CancelCondition = QStringLiteral("A.SELL_RECORD_ID ='0'");
+    records::SetStatsTexts(this, {.objectName = "ClientSellQueryForm", .title = "产品销售数据统计报表窗口",
+                                  .program = "产品销售数据统计报表", .radio3 = "按商品名称汇总",
+                                  .radio5 = "按销售人员汇总", .radio4 = "按会员名称汇总",
+                                  .detailButton = "销售明细资料", .findCaption = "产品销售数据",
+                                  .cancelCondition = "A.SELL_RECORD_ID ='0'"});
 
     Tree = records::EndproductTypeTree(QStringLiteral("A"));
 }
