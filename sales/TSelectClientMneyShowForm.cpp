@@ -18,6 +18,7 @@
 #include "platform/report/Report.h"
 #include "platform/ui/DialogPresenter.h"
 #include "records/StatsSupport.h"
+#include "records/SavedGridLayout.h"
 #include "sales/PaymentReceipt.h"
 #include "sales/SalePayments.h"
 #include "sales/SaleRecord.h"
@@ -84,11 +85,7 @@ void TSelectClientMneyShowForm::FormCreate()
     Query->SetFieldsData(m_fields);
     Query->SetCheckData(sales::PaymentChecks());
     DBGrid->SetGridFieldsData(m_fields);
-    DBGrid->LayoutFormName = QStringLiteral("SelectClientMneyShowForm");
-    DBGrid->LayoutTableName = QStringLiteral("SYS_SHOW_CLIENT_GIFT_TABLE");
-    DBGrid->LayoutDatabaseName = qz::QZCardDatabase;
-    DBGrid->LayoutUserId = qz::CurrentUserId;
-    DBGrid->LayoutKeepsOrder = true;
+    records::KeepGridLayout(DBGrid, QStringLiteral("SelectClientMneyShowForm"), QStringLiteral("SYS_SHOW_CLIENT_GIFT_TABLE"));
     DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
 }
 

@@ -22,6 +22,7 @@
 #include "products/TSelectItemEditForm.h"
 #include "products/TSelectTypeForm.h"
 #include "records/StatsSupport.h"
+#include "records/SavedGridLayout.h"
 #include "sales/SaleDocuments.h"
 #include "sales/TSelectClientSellMneyEditForm.h"
 #include "sales/TSelectEndproductAdjunctForm.h"
@@ -230,11 +231,7 @@ void TSelectClientSellEndProductForm::FormCreate()
     Query->SetFieldsData(m_fields);
     Query->SetCheckData(sales::SaleWindowChecks());
     DBGrid->SetGridFieldsData(m_fields);
-    DBGrid->LayoutFormName = QStringLiteral("SelectClientSellEndProductForm");
-    DBGrid->LayoutTableName = QStringLiteral("SYS_SHOW_CLIENT_ENDPRODUCT_TABLE");
-    DBGrid->LayoutDatabaseName = qz::QZCardDatabase;
-    DBGrid->LayoutUserId = qz::CurrentUserId;
-    DBGrid->LayoutKeepsOrder = true;
+    records::KeepGridLayout(DBGrid, QStringLiteral("SelectClientSellEndProductForm"), QStringLiteral("SYS_SHOW_CLIENT_ENDPRODUCT_TABLE"));
     DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
 }
 

@@ -18,6 +18,7 @@
 #include "platform/report/Report.h"
 #include "platform/ui/DialogPresenter.h"
 #include "records/StatsSupport.h"
+#include "records/SavedGridLayout.h"
 #include "sales/PaymentReceipt.h"
 #include "sales/SaleRecord.h"
 #include "sales/TPaymentEditPanel.h"
@@ -85,11 +86,7 @@ void TSelectClientSellMneyEditForm::FormCreate()
     Query->SetFieldsData(m_fields);
     Query->SetCheckData(sales::PaymentChecks());
     DBGrid->SetGridFieldsData(m_fields);
-    DBGrid->LayoutFormName = QStringLiteral("SelectClientSellMneyEditForm");
-    DBGrid->LayoutTableName = QStringLiteral("SYS_SHOW_CLIENT_ENDPRODUCT_TABLE");
-    DBGrid->LayoutDatabaseName = qz::QZCardDatabase;
-    DBGrid->LayoutUserId = qz::CurrentUserId;
-    DBGrid->LayoutKeepsOrder = true;
+    records::KeepGridLayout(DBGrid, QStringLiteral("SelectClientSellMneyEditForm"), QStringLiteral("SYS_SHOW_CLIENT_ENDPRODUCT_TABLE"));
 }
 
 void TSelectClientSellMneyEditForm::FormShow()

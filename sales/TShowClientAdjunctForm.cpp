@@ -6,6 +6,7 @@
 #include "core/TQZQuery.h"
 #include "platform/data/Field.h"
 #include "sales/AdjunctStats.h"
+#include "records/SavedGridLayout.h"
 
 #include <QPushButton>
 
@@ -25,11 +26,7 @@ void TShowClientAdjunctForm::FormCreate()
     Query->SetFieldsData(m_fields);
     DBGrid->SetGridFieldsData(m_fields);
     Query->SetDBNGride(DBGrid);
-    DBGrid->LayoutFormName = QStringLiteral("ShowClientAdjunctForm");
-    DBGrid->LayoutTableName = QStringLiteral("SYS_SHOW_CLIENT_ENDPRODUCT_TABLE");
-    DBGrid->LayoutDatabaseName = qz::QZCardDatabase;
-    DBGrid->LayoutUserId = qz::CurrentUserId;
-    DBGrid->LayoutKeepsOrder = true;
+    records::KeepGridLayout(DBGrid, QStringLiteral("ShowClientAdjunctForm"), QStringLiteral("SYS_SHOW_CLIENT_ENDPRODUCT_TABLE"));
 }
 
 void TShowClientAdjunctForm::SpeedButton4Click()

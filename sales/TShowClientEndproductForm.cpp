@@ -12,6 +12,7 @@
 #include "products/CatalogueRules.h"
 #include "products/ItemKind.h"
 #include "records/StatsSupport.h"
+#include "records/SavedGridLayout.h"
 #include "sales/SaleDocuments.h"
 #include "sales/SaleRecord.h"
 #include "sales/TSelectClientSellMneyEditForm.h"
@@ -81,11 +82,7 @@ void TShowClientEndproductForm::FormCreate()
     Query->SetFieldsData(m_fields);
     DBGrid->SetGridFieldsData(m_fields);
     Query->SetDBNGride(DBGrid);
-    DBGrid->LayoutFormName = QStringLiteral("ShowClientEndproductForm");
-    DBGrid->LayoutTableName = QStringLiteral("SYS_SHOW_CLIENT_ENDPRODUCT_TABLE");
-    DBGrid->LayoutDatabaseName = qz::QZCardDatabase;
-    DBGrid->LayoutUserId = qz::CurrentUserId;
-    DBGrid->LayoutKeepsOrder = true;
+    records::KeepGridLayout(DBGrid, QStringLiteral("ShowClientEndproductForm"), QStringLiteral("SYS_SHOW_CLIENT_ENDPRODUCT_TABLE"));
     if (!QyEndProductType->isActive())
         QyEndProductType->open();
 }

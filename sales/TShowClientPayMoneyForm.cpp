@@ -8,6 +8,7 @@
 #include "platform/data/Field.h"
 #include "platform/ui/DialogPresenter.h"
 #include "records/StatsSupport.h"
+#include "records/SavedGridLayout.h"
 #include "sales/SaleDocuments.h"
 #include "sales/SalePayments.h"
 #include "sales/SaleRecord.h"
@@ -66,11 +67,7 @@ void TShowClientPayMoneyForm::FormCreate()
     Query->SetFieldsData(m_fields);
     DBGrid->SetGridFieldsData(m_fields);
     Query->SetDBNGride(DBGrid);
-    DBGrid->LayoutFormName = QStringLiteral("ShowClientPayMoneyForm");
-    DBGrid->LayoutTableName = QStringLiteral("SYS_SHOW_CLIENT_PAY_MONEY_TABLE");
-    DBGrid->LayoutDatabaseName = qz::QZCardDatabase;
-    DBGrid->LayoutUserId = qz::CurrentUserId;
-    DBGrid->LayoutKeepsOrder = true;
+    records::KeepGridLayout(DBGrid, QStringLiteral("ShowClientPayMoneyForm"), QStringLiteral("SYS_SHOW_CLIENT_PAY_MONEY_TABLE"));
 }
 
 QString TShowClientPayMoneyForm::rowText(const char *field) const
