@@ -1,9 +1,11 @@
 #include "records/MemberRecordLists.h"
 
+#include "core/Common.h"
 #include "core/Globals.h"
 #include "core/TQZQuery.h"
 #include "platform/data/Field.h"
 #include "records/MemberOpeners.h"
+#include "records/TQZDrillDownForm.h"
 #include "records/TQZManagerForm.h"
 #include "shell/forms/TQZChild.h"
 
@@ -124,6 +126,35 @@ QPushButton *AddRemindersLink(TQZManagerForm *manager, std::function<TSelectEmpl
                  open(manager, text("CLIENT_RECORD_ID"), text("CLIENT_ID"), text("CLIENT_NAME"), employeePicker(),
                       rights);
          }});
+}
+
+namespace {
+
+bool rowShown(TQZDrillDownForm *list)
+{
+    return list->Query->isActive() && !list->Query->isEmpty();
+}
+
+QString rowMember(TQZDrillDownForm *list)
+{
+    return list->Query->fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->text();
+}
+
+} // namespace
+
+void ShowRowMemberCard(TQZDrillDownForm *list, const QString &emptyMessage)
+{
+    if (!rowShown(list)) {
+        qz::ShowWarningMessage(emptyMessage);
+        return;
+    }
+    list->OpenMemberCard(rowMember(list));
+}
+
+void ShowRowMemberReminders(TQZDrillDownForm *list)
+{
+    if (rowShown(list))
+        list->OpenMemberReminders(rowMember(list));
 }
 
 } // namespace records

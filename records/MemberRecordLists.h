@@ -27,6 +27,8 @@ class TSelectEmployeeForm;
 
 namespace records {
 
+class TQZDrillDownForm;
+
 using ColumnList = std::vector<struct Column>;
 
 // NOTE and the verify, create and edit stamps of a record, found by alias A
@@ -60,5 +62,10 @@ QPushButton *AddMemberCardLink(TQZManagerForm *manager, const QString &caption, 
 // A manager's link "事务提醒资料": the reminders of the current row's member,
 // with the user's rights of "事务提醒资料管理".
 QPushButton *AddRemindersLink(TQZManagerForm *manager, std::function<TSelectEmployeeForm *()> employeePicker);
+
+// A drill-down list's current row: its member card (`emptyMessage` on an
+// empty list) and its member's reminders (nothing on an empty list).
+void ShowRowMemberCard(TQZDrillDownForm *list, const QString &emptyMessage);
+void ShowRowMemberReminders(TQZDrillDownForm *list);
 
 } // namespace records

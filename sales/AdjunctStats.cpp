@@ -110,14 +110,10 @@ void OpenLineSaleCard(QWidget *owner, TQZQuery *lines, const TUserRights &rights
 void OpenLineDocuments(QWidget *owner, TQZQuery *lines, bool addRight)
 {
     const auto member = records::TQZDrillDownForm::MemberOf(lines->fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->text());
-    TSelectClientEndproductFileForm files(owner);
-    files.ClientID = member.first;
-    files.ClientName = member.second;
-    files.ProductName = lines->fieldByName(QStringLiteral("ENDPRODUCT_NAME"))->text();
-    files.SellRecordID = lines->fieldByName(QStringLiteral("SELL_RECORD_ID"))->text();
-    files.Rights = TUserRights{};
-    files.Rights.Add = addRight;
-    platform::DialogPresenter::current().execDialog(&files);
+    ShowSaleDocuments(owner,
+                      {member.first, member.second, lines->fieldByName(QStringLiteral("ENDPRODUCT_NAME"))->text(),
+                       lines->fieldByName(QStringLiteral("SELL_RECORD_ID"))->text()},
+                      addRight);
 }
 
 } // namespace sales

@@ -1,5 +1,8 @@
 #include "sales/SaleDocuments.h"
 
+#include "core/Common.h"
+#include "platform/ui/DialogPresenter.h"
+
 namespace sales {
 
 const records::AttachmentKind &saleFileKind()
@@ -19,6 +22,25 @@ const records::AttachmentKind &saleFileKind()
         return k;
     }();
     return kind;
+}
+
+void ShowSaleDocuments(QWidget *owner, const SaleDocumentsOf &sale, bool canAdd)
+{
+    TSelectClientEndproductFileForm files(owner);
+    files.ClientID = sale.clientId;
+    files.ClientName = sale.clientName;
+    files.ProductName = sale.productName;
+    files.SellRecordID = sale.sellRecordId;
+    files.Rights = TUserRights{};
+    files.Rights.Add = canAdd;
+    platform::DialogPresenter::current().execDialog(&files);
+}
+
+QString SaleProductName(const QString &sellRecordId)
+{
+    return qz::GetSQLValue(qz::QZCardDatabase,
+                           QStringLiteral("SELECT ENDPRODUCT_NAME FROM QZ_CLIENT_BUY_TABLE WHERE SELL_RECORD_ID = ?"),
+                           {sellRecordId});
 }
 
 } // namespace sales

@@ -131,14 +131,10 @@ TClientEndproductForm::TClientEndproductForm(QWidget *owner) : TQZManagerForm(ow
     SpeedButton1 = records::AddMemberCardLink(this, QStringLiteral("相关客户资料"), QStringLiteral("没有产品销售记录"));
     SpeedButton4 = AddLinkButton({QStringLiteral("相关电子文档资料"), sales::kNoSaleForDocuments, {},
                                   [this](const TUserRights &) {
-                                      TSelectClientEndproductFileForm files(this);
-                                      files.ClientID = Query->fieldByName(QStringLiteral("CLIENT_ID"))->text();
-                                      files.ClientName = Query->fieldByName(QStringLiteral("CLIENT_NAME"))->text();
-                                      files.ProductName = Query->fieldByName(QStringLiteral("ENDPRODUCT_NAME"))->text();
-                                      files.SellRecordID = Query->fieldByName(QStringLiteral("SELL_RECORD_ID"))->text();
-                                      files.Rights = TUserRights{};
-                                      files.Rights.Add = Rights.Edit;
-                                      platform::DialogPresenter::current().execDialog(&files);
+                                      auto text = [this](const char *c) { return Query->fieldByName(QLatin1String(c))->text(); };
+                                      sales::ShowSaleDocuments(this, {text("CLIENT_ID"), text("CLIENT_NAME"),
+                                                                      text("ENDPRODUCT_NAME"), text("SELL_RECORD_ID")},
+                                                               Rights.Edit);
                                   }});
     SpeedButton6 = records::AddRemindersLink(this, [this] { return employeePicker(); });
     SpeedButton2 = AddLinkButton({QStringLiteral("收款记录"), kEmptyPayments, QStringLiteral("会员付款资料管理"),

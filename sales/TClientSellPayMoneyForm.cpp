@@ -75,18 +75,10 @@ TClientSellPayMoneyForm::TClientSellPayMoneyForm(QWidget *owner) : TQZManagerFor
                                   true});
     SpeedButton3 = AddLinkButton({QStringLiteral("相关电子文档资料"), sales::kNoSaleForDocuments, {},
                                   [this, text](const TUserRights &) {
-                                      TSelectClientEndproductFileForm files(this);
-                                      files.ClientID = text("CLIENT_ID");
-                                      files.ClientName = text("CLIENT_NAME");
-                                      files.ProductName = qz::GetSQLValue(
-                                          qz::QZCardDatabase,
-                                          QStringLiteral("SELECT ENDPRODUCT_NAME FROM QZ_CLIENT_BUY_TABLE WHERE "
-                                                         "SELL_RECORD_ID = ?"),
-                                          {text("SELL_RECORD_ID")});
-                                      files.SellRecordID = text("SELL_RECORD_ID");
-                                      files.Rights = TUserRights{};
-                                      files.Rights.Add = Rights.Edit;
-                                      platform::DialogPresenter::current().execDialog(&files);
+                                      const QString sale = text("SELL_RECORD_ID");
+                                      sales::ShowSaleDocuments(this, {text("CLIENT_ID"), text("CLIENT_NAME"),
+                                                                      sales::SaleProductName(sale), sale},
+                                                               Rights.Edit);
                                   }});
     SpeedButton4 = records::AddRemindersLink(this, [this] { return employeePicker(); });
 }

@@ -12,6 +12,7 @@
 #include "products/CatalogueRules.h"
 #include "products/ItemKind.h"
 #include "records/StatsSupport.h"
+#include "records/MemberRecordLists.h"
 #include "records/SavedGridLayout.h"
 #include "sales/SaleDocuments.h"
 #include "sales/SaleRecord.h"
@@ -140,28 +141,10 @@ void TShowClientEndproductForm::ButtonFileClick()
         return;
     }
     const auto member = MemberOf(rowText("CLIENT_RECORD_ID"));
-    TSelectClientEndproductFileForm files(this);
-    files.ClientID = member.first;
-    files.ClientName = member.second;
-    files.ProductName = rowText("ENDPRODUCT_NAME");
-    files.SellRecordID = rowText("SELL_RECORD_ID");
-    files.Rights = TUserRights{};
-    files.Rights.Add = Rights.Edit;
-    platform::DialogPresenter::current().execDialog(&files);
+    sales::ShowSaleDocuments(this, {member.first, member.second, rowText("ENDPRODUCT_NAME"), rowText("SELL_RECORD_ID")},
+                             Rights.Edit);
 }
 
-void TShowClientEndproductForm::ButtonClientClick()
-{
-    if (!Query->isActive() || Query->isEmpty()) {
-        qz::ShowWarningMessage(QStringLiteral("没有会员购买产品记录"));
-        return;
-    }
-    OpenMemberCard(rowText("CLIENT_RECORD_ID"));
-}
+void TShowClientEndproductForm::ButtonClientClick() { records::ShowRowMemberCard(this, QStringLiteral("没有会员购买产品记录")); }
 
-void TShowClientEndproductForm::ButtonAwakeClick()
-{
-    if (!Query->isActive() || Query->isEmpty())
-        return;
-    OpenMemberReminders(rowText("CLIENT_RECORD_ID"));
-}
+void TShowClientEndproductForm::ButtonAwakeClick() { records::ShowRowMemberReminders(this); }

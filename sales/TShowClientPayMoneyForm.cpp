@@ -8,6 +8,7 @@
 #include "platform/data/Field.h"
 #include "platform/ui/DialogPresenter.h"
 #include "records/StatsSupport.h"
+#include "records/MemberRecordLists.h"
 #include "records/SavedGridLayout.h"
 #include "sales/SaleDocuments.h"
 #include "sales/SalePayments.h"
@@ -95,30 +96,11 @@ void TShowClientPayMoneyForm::ButtonFileClick()
         qz::ShowWarningMessage(QStringLiteral("没有产品销售收款记录,不能有相关电子文档"));
         return;
     }
-    TSelectClientEndproductFileForm files(this);
-    files.ClientID = rowText("CLIENT_ID");
-    files.ClientName = rowText("CLIENT_NAME");
-    files.ProductName = qz::GetSQLValue(qz::QZCardDatabase,
-                                        QStringLiteral("SELECT ENDPRODUCT_NAME FROM QZ_CLIENT_BUY_TABLE WHERE SELL_RECORD_ID = ?"),
-                                        {rowText("SELL_RECORD_ID")});
-    files.SellRecordID = rowText("SELL_RECORD_ID");
-    files.Rights = TUserRights{};
-    files.Rights.Add = Rights.Edit;
-    platform::DialogPresenter::current().execDialog(&files);
+    const QString sale = rowText("SELL_RECORD_ID");
+    sales::ShowSaleDocuments(this, {rowText("CLIENT_ID"), rowText("CLIENT_NAME"), sales::SaleProductName(sale), sale},
+                             Rights.Edit);
 }
 
-void TShowClientPayMoneyForm::ButtonClientClick()
-{
-    if (!Query->isActive() || Query->isEmpty()) {
-        qz::ShowWarningMessage(QStringLiteral("没有产品销售收款记录"));
-        return;
-    }
-    OpenMemberCard(rowText("CLIENT_RECORD_ID"));
-}
+void TShowClientPayMoneyForm::ButtonClientClick() { records::ShowRowMemberCard(this, QStringLiteral("没有产品销售收款记录")); }
 
-void TShowClientPayMoneyForm::ButtonAwakeClick()
-{
-    if (!Query->isActive() || Query->isEmpty())
-        return;
-    OpenMemberReminders(rowText("CLIENT_RECORD_ID"));
-}
+void TShowClientPayMoneyForm::ButtonAwakeClick() { records::ShowRowMemberReminders(this); }
