@@ -111,8 +111,8 @@ void OpenLineDocuments(QWidget *owner, TQZQuery *lines, bool addRight)
 {
     const auto member = records::TQZDrillDownForm::MemberOf(lines->fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->text());
     ShowSaleDocuments(owner,
-                      {member.first, member.second, lines->fieldByName(QStringLiteral("ENDPRODUCT_NAME"))->text(),
-                       lines->fieldByName(QStringLiteral("SELL_RECORD_ID"))->text()},
+                      member.first, member.second, lines->fieldByName(QStringLiteral("ENDPRODUCT_NAME"))->text(),
+                      lines->fieldByName(QStringLiteral("SELL_RECORD_ID"))->text(),
                       addRight);
 }
 

@@ -24,13 +24,14 @@ const records::AttachmentKind &saleFileKind()
     return kind;
 }
 
-void ShowSaleDocuments(QWidget *owner, const SaleDocumentsOf &sale, bool canAdd)
+void ShowSaleDocuments(QWidget *owner, const QString &clientId, const QString &clientName, const QString &productName,
+                       const QString &sellRecordId, bool canAdd)
 {
     TSelectClientEndproductFileForm files(owner);
-    files.ClientID = sale.clientId;
-    files.ClientName = sale.clientName;
-    files.ProductName = sale.productName;
-    files.SellRecordID = sale.sellRecordId;
+    files.ClientID = clientId;
+    files.ClientName = clientName;
+    files.ProductName = productName;
+    files.SellRecordID = sellRecordId;
     files.Rights = TUserRights{};
     files.Rights.Add = canAdd;
     platform::DialogPresenter::current().execDialog(&files);

@@ -132,8 +132,8 @@ TClientEndproductForm::TClientEndproductForm(QWidget *owner) : TQZManagerForm(ow
     SpeedButton4 = AddLinkButton({QStringLiteral("相关电子文档资料"), sales::kNoSaleForDocuments, {},
                                   [this](const TUserRights &) {
                                       auto text = [this](const char *c) { return Query->fieldByName(QLatin1String(c))->text(); };
-                                      sales::ShowSaleDocuments(this, {text("CLIENT_ID"), text("CLIENT_NAME"),
-                                                                      text("ENDPRODUCT_NAME"), text("SELL_RECORD_ID")},
+                                      sales::ShowSaleDocuments(this, text("CLIENT_ID"), text("CLIENT_NAME"),
+                                                               text("ENDPRODUCT_NAME"), text("SELL_RECORD_ID"),
                                                                Rights.Edit);
                                   }});
     SpeedButton6 = records::AddRemindersLink(this, [this] { return employeePicker(); });

@@ -76,8 +76,8 @@ TClientSellPayMoneyForm::TClientSellPayMoneyForm(QWidget *owner) : TQZManagerFor
     SpeedButton3 = AddLinkButton({QStringLiteral("相关电子文档资料"), sales::kNoSaleForDocuments, {},
                                   [this, text](const TUserRights &) {
                                       const QString sale = text("SELL_RECORD_ID");
-                                      sales::ShowSaleDocuments(this, {text("CLIENT_ID"), text("CLIENT_NAME"),
-                                                                      sales::SaleProductName(sale), sale},
+                                      sales::ShowSaleDocuments(this, text("CLIENT_ID"), text("CLIENT_NAME"),
+                                                               sales::SaleProductName(sale), sale,
                                                                Rights.Edit);
                                   }});
     SpeedButton4 = records::AddRemindersLink(this, [this] { return employeePicker(); });

@@ -262,8 +262,8 @@ void TSaleEditPanel::ButtonFilesClick()
     auto text = [this](const char *c) { return m_sale->fieldByName(QLatin1String(c))->text(); };
     ButtonFiles->setEnabled(false);
     const auto restore = qScopeGuard([this] { stateChanged(); });
-    sales::ShowSaleDocuments(nullptr, {member("CLIENT_ID"), member("CLIENT_NAME"), text("ENDPRODUCT_NAME"),
-                                       text("SELL_RECORD_ID")},
+    sales::ShowSaleDocuments(nullptr, member("CLIENT_ID"), member("CLIENT_NAME"), text("ENDPRODUCT_NAME"),
+                             text("SELL_RECORD_ID"),
                              Rights.Edit);
 }
 

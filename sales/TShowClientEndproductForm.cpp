@@ -141,7 +141,7 @@ void TShowClientEndproductForm::ButtonFileClick()
         return;
     }
     const auto member = MemberOf(rowText("CLIENT_RECORD_ID"));
-    sales::ShowSaleDocuments(this, {member.first, member.second, rowText("ENDPRODUCT_NAME"), rowText("SELL_RECORD_ID")},
+    sales::ShowSaleDocuments(this, member.first, member.second, rowText("ENDPRODUCT_NAME"), rowText("SELL_RECORD_ID"),
                              Rights.Edit);
 }
 

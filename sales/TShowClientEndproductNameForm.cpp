@@ -142,8 +142,8 @@ void TShowClientEndproductNameForm::Button_FileClick()
     m_ui->Button_File->setEnabled(false);
     {
         sales::ShowSaleDocuments(this,
-                                 {ClientID, ClientName, Query->fieldByName(QStringLiteral("ENDPRODUCT_NAME"))->text(),
-                                  Query->fieldByName(QStringLiteral("SELL_RECORD_ID"))->text()},
+                                 ClientID, ClientName, Query->fieldByName(QStringLiteral("ENDPRODUCT_NAME"))->text(),
+                                 Query->fieldByName(QStringLiteral("SELL_RECORD_ID"))->text(),
                                  Rights.Edit);
     }
     m_ui->Button_File->setEnabled(true);

@@ -97,7 +97,7 @@ void TShowClientPayMoneyForm::ButtonFileClick()
         return;
     }
     const QString sale = rowText("SELL_RECORD_ID");
-    sales::ShowSaleDocuments(this, {rowText("CLIENT_ID"), rowText("CLIENT_NAME"), sales::SaleProductName(sale), sale},
+    sales::ShowSaleDocuments(this, rowText("CLIENT_ID"), rowText("CLIENT_NAME"), sales::SaleProductName(sale), sale,
                              Rights.Edit);
 }
 
