@@ -78,6 +78,14 @@ void SetupPaymentStatusSql(platform::UpdateSql *sql)
     PaymentKind().setupStatusSql(sql);
 }
 
+platform::UpdateSql *MakePaymentStatusSql(QObject *owner)
+{
+    auto *status = new platform::UpdateSql(owner);
+    status->setObjectName(QStringLiteral("UpStatus"));
+    SetupPaymentStatusSql(status);
+    return status;
+}
+
 qz::TFieldsDataArrayPtr PaymentFields()
 {
     return PaymentKind().fields();

@@ -13,6 +13,7 @@
 #include "records/RecordKind.h"
 #include "shell/pickers/TSetStatusForm.h"
 
+class QObject;
 class TQZQuery;
 namespace platform {
 class DataSet;
@@ -33,6 +34,8 @@ QStringList PaymentColumns();
 void SetupPaymentFullSql(platform::UpdateSql *sql, bool matchClient);
 // The status update object: STATUS, VERIFY_NAME and VERIFY_DATE only.
 void SetupPaymentStatusSql(platform::UpdateSql *sql);
+// A payment window's status update object "UpStatus", owned by `owner`.
+platform::UpdateSql *MakePaymentStatusSql(QObject *owner);
 
 // The columns of the payment lists (per sale and per member).
 qz::TFieldsDataArrayPtr PaymentFields();

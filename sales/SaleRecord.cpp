@@ -76,6 +76,17 @@ void SetupSaleMoneySql(platform::UpdateSql *sql, bool withIntegral)
     setupSubset(sql, cols);
 }
 
+SaleUpdateObjects MakeSaleUpdateObjects(QObject *owner, platform::UpdateSql *full, bool withIntegral)
+{
+    SaleUpdateObjects made{new platform::UpdateSql(owner), new platform::UpdateSql(owner)};
+    made.status->setObjectName(QStringLiteral("UpStatus"));
+    made.money->setObjectName(QStringLiteral("UpMoney"));
+    SetupSaleFullSql(full);
+    SetupSaleStatusSql(made.status);
+    SetupSaleMoneySql(made.money, withIntegral);
+    return made;
+}
+
 qz::TInsertDataArrayPtr SaleInserts(const QString &idPrefix)
 {
     qz::TInsertData id = SaleKind().idInsert();

@@ -7,6 +7,7 @@
 
 #include "records/RecordKind.h"
 
+class QObject;
 namespace platform {
 class DataSet;
 }
@@ -23,6 +24,14 @@ const records::RecordKind &SaleKind();
 
 // The stored columns in table order.
 QStringList SaleColumns();
+
+// The status and money update objects of a sale window ("UpStatus" and
+// "UpMoney", owned by `owner`), set up with `full` (UpdateSQL1).
+struct SaleUpdateObjects {
+    platform::UpdateSql *status = nullptr;
+    platform::UpdateSql *money = nullptr;
+};
+SaleUpdateObjects MakeSaleUpdateObjects(QObject *owner, platform::UpdateSql *full, bool withIntegral);
 
 // UpdateSQL1: every stored column; rows are found by the old SELL_RECORD_ID.
 void SetupSaleFullSql(platform::UpdateSql *sql);

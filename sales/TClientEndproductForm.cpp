@@ -73,13 +73,9 @@ TClientEndproductForm::TClientEndproductForm(QWidget *owner) : TQZManagerForm(ow
     UseRegionTree(QStringLiteral("B"));
     FindFormDialog->setCaption(QStringLiteral("产品销售资料"));
 
-    UpStatus = new platform::UpdateSql(this);
-    UpStatus->setObjectName(QStringLiteral("UpStatus"));
-    UpMoney = new platform::UpdateSql(this);
-    UpMoney->setObjectName(QStringLiteral("UpMoney"));
-    sales::SetupSaleFullSql(UpdateSQL1);
-    sales::SetupSaleStatusSql(UpStatus);
-    sales::SetupSaleMoneySql(UpMoney, false);
+    const sales::SaleUpdateObjects updates = sales::MakeSaleUpdateObjects(this, UpdateSQL1, false);
+    UpStatus = updates.status;
+    UpMoney = updates.money;
     Query->SetTableName(sales::kSaleTable);
     Query->setUpdateObject(UpdateSQL1);
 

@@ -45,10 +45,8 @@ TClientSellPayMoneyForm::TClientSellPayMoneyForm(QWidget *owner) : TQZManagerFor
     FindFormDialog->setCaption(QStringLiteral("客户付款资料"));
     button_add->setVisible(false);
 
-    UpStatus = new platform::UpdateSql(this);
-    UpStatus->setObjectName(QStringLiteral("UpStatus"));
     sales::SetupPaymentFullSql(UpdateSQL1, false);
-    sales::SetupPaymentStatusSql(UpStatus);
+    UpStatus = sales::MakePaymentStatusSql(this);
     Query->SetTableName(sales::kPayTable);
     Query->setUpdateObject(UpdateSQL1);
 

@@ -404,6 +404,14 @@ void TSaleEditPanel::InstallDeleteCascade(TQZQuery *sale)
     };
 }
 
+void TSaleEditPanel::AppendSale(TQZQuery *sale)
+{
+    if (!sale->GetActive())
+        throw platform::Abort();
+    sale->SetInsertData(sales::SaleInserts());
+    sale->AppendData();
+}
+
 bool TSaleEditPanel::DeleteSale(TQZQuery *sale)
 {
     if (!sale || !sale->isActive() || sale->isEmpty())

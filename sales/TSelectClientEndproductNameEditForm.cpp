@@ -164,9 +164,8 @@ void TSelectClientEndproductNameEditForm::ReopenSaleQuery()
 void TSelectClientEndproductNameEditForm::AppendSale()
 {
     shell::RefreshServerDateTime();
-    QyEndproduct->SetInsertData(sales::SaleInserts());
     QyEndproduct->SetEditData(sales::SaleEdits());
-    QyEndproduct->AppendData();
+    TSaleEditPanel::AppendSale(QyEndproduct);
 }
 
 void TSelectClientEndproductNameEditForm::FormShow()
@@ -186,8 +185,6 @@ void TSelectClientEndproductNameEditForm::FormShow()
 
 void TSelectClientEndproductNameEditForm::Button_addClick()
 {
-    if (!QyEndproduct->GetActive())
-        throw platform::Abort();
     AppendSale();
     Added = true;
 }
@@ -202,9 +199,8 @@ void TSelectClientEndproductNameEditForm::button_deleteClick() { TSaleEditPanel:
 
 void TSelectClientEndproductNameEditForm::button_OkClick()
 {
-    if (!Rights.Verify || !QyEndproduct->isActive() || QyEndproduct->isEmpty() || QyEndproduct->isEditing())
-        return;
-    sales::VerifySale(QyEndproduct, UpStatus, Panel->FullSql, ClientRecordID, ClientQuery);
+    if (Rights.Verify)
+        sales::VerifySale(QyEndproduct, UpStatus, Panel->FullSql, ClientRecordID, ClientQuery);
 }
 
 namespace sales {

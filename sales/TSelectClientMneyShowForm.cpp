@@ -57,10 +57,8 @@ TSelectClientMneyShowForm::TSelectClientMneyShowForm(QWidget *owner)
     button_add->setVisible(false);
     button_find->setVisible(false);
 
-    UpStatus = new platform::UpdateSql(this);
-    UpStatus->setObjectName(QStringLiteral("UpStatus"));
     sales::SetupPaymentFullSql(UpdateSQL1, true);
-    sales::SetupPaymentStatusSql(UpStatus);
+    UpStatus = sales::MakePaymentStatusSql(this);
     Query->SetTableName(sales::kPayTable);
     Query->SetActiveControl(QStringLiteral("QZDBComboEdit1"));
 

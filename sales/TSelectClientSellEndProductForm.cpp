@@ -118,13 +118,9 @@ TSelectClientSellEndProductForm::TSelectClientSellEndProductForm(QWidget *owner)
     button_Ok->setText(QStringLiteral("审核[F3]"));
     button_find->setVisible(false);
 
-    UpStatus = new platform::UpdateSql(this);
-    UpStatus->setObjectName(QStringLiteral("UpStatus"));
-    UpMoney = new platform::UpdateSql(this);
-    UpMoney->setObjectName(QStringLiteral("UpMoney"));
-    sales::SetupSaleFullSql(UpdateSQL1);
-    sales::SetupSaleStatusSql(UpStatus);
-    sales::SetupSaleMoneySql(UpMoney, true);
+    const sales::SaleUpdateObjects updates = sales::MakeSaleUpdateObjects(this, UpdateSQL1, true);
+    UpStatus = updates.status;
+    UpMoney = updates.money;
 
     QyEndProductType = new platform::Query(this);
     QyEndProductType->setObjectName(QStringLiteral("QyEndProductType"));
@@ -276,13 +272,7 @@ void TSelectClientSellEndProductForm::stateChanged()
     Panel->stateChanged();
 }
 
-void TSelectClientSellEndProductForm::button_addClick()
-{
-    if (!Query->GetActive())
-        throw platform::Abort();
-    Query->SetInsertData(sales::SaleInserts());
-    Query->AppendData();
-}
+void TSelectClientSellEndProductForm::button_addClick() { TSaleEditPanel::AppendSale(Query); }
 
 void TSelectClientSellEndProductForm::button_editClick()
 {
@@ -296,9 +286,8 @@ void TSelectClientSellEndProductForm::button_deleteClick() { TSaleEditPanel::Del
 
 void TSelectClientSellEndProductForm::button_OkClick()
 {
-    if (!Rights.Verify || !Query->isActive() || Query->isEmpty() || Query->isEditing())
-        return;
-    sales::VerifySale(Query, UpStatus, UpdateSQL1, clientText("CLIENT_RECORD_ID"), ClientQuery);
+    if (Rights.Verify)
+        sales::VerifySale(Query, UpStatus, UpdateSQL1, clientText("CLIENT_RECORD_ID"), ClientQuery);
 }
 
 void TSelectClientSellEndProductForm::ButtonPaymentClick()
@@ -316,21 +305,11 @@ void TSelectClientSellEndProductForm::ButtonAdjunctClick()
     stateChanged();
     Panel->ButtonAdjunctClick();
 }
-void TSelectClientSellEndProductForm::QZDBComboEdit8ButtonClick() { Panel->QZDBComboEdit8ButtonClick(); }
-void TSelectClientSellEndProductForm::QZDBComboEdit8Select(bool &keepFocus) { Panel->QZDBComboEdit8Select(keepFocus); }
-void TSelectClientSellEndProductForm::QZDBComboEdit9ButtonClick() { Panel->QZDBComboEdit9ButtonClick(); }
-void TSelectClientSellEndProductForm::QZDBComboEdit4ButtonClick() { Panel->QZDBComboEdit4ButtonClick(); }
 void TSelectClientSellEndProductForm::QZDBComboEdit11ButtonClick()
 {
     stateChanged();
     Panel->QZDBComboEdit11ButtonClick();
 }
-void TSelectClientSellEndProductForm::QZDBComboEdit12ButtonClick()
-{
-    stateChanged();
-    Panel->QZDBComboEdit12ButtonClick();
-}
-
 // ---- report --------------------------------------------------------------------
 
 std::unique_ptr<platform::Report> TSelectClientSellEndProductForm::BuildReport()

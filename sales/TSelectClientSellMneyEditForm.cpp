@@ -62,9 +62,7 @@ TSelectClientSellMneyEditForm::TSelectClientSellMneyEditForm(QWidget *owner)
     Query->SetTableName(sales::kPayTable);
     Query->SetActiveControl(QStringLiteral("QZDBComboEdit1"));
     sales::SetupPaymentFullSql(UpdateSQL1, true);
-    UpStatus = new platform::UpdateSql(this);
-    UpStatus->setObjectName(QStringLiteral("UpStatus"));
-    sales::SetupPaymentStatusSql(UpStatus);
+    UpStatus = sales::MakePaymentStatusSql(this);
     DS->Button_Check = button_Ok;
     m_fields = sales::PaymentFields();
 

@@ -112,8 +112,7 @@ void TShowClientEndproductNameEditForm::button_deleteClick()
 
 void TShowClientEndproductNameEditForm::button_OkClick()
 {
-    if (!Rights.Verify || !SaleDataSet || !SaleDataSet->isActive() || SaleDataSet->isEmpty() ||
-        SaleDataSet->isEditing())
+    if (!Rights.Verify)
         return;
     sales::VerifySale(SaleDataSet, StatusUpdateSQL, FullUpdateSQL);
     ShowStatusPanel();
