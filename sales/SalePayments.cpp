@@ -207,13 +207,9 @@ bool VerifyPayment(TQZQuery *payments, platform::UpdateSql *statusSql, platform:
     const QString sale = payments->fieldByName(QStringLiteral("SELL_RECORD_ID"))->text();
     const QString client = payments->fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->text();
     SalePayment amounts;
-    records::StatusChange change;
-    change.first = kUnverified;
-    change.second = kVerified;
-    change.preselect = preselect;
-    change.statusSql = statusSql;
-    change.fullSql = fullSql;
-    change.writeMore = [&](const QString &) { return RecomputeSalePayment(sale, client, &amounts); };
+    const records::StatusChange change{
+        .first = kUnverified, .second = kVerified, .preselect = preselect, .statusSql = statusSql, .fullSql = fullSql,
+        .writeMore = [&](const QString &) { return RecomputeSalePayment(sale, client, &amounts); }};
     if (!records::ChangeStatus(payments, change))
         return false;
     showSalePayment(saleQuery, sale, amounts);

@@ -9,6 +9,7 @@
 #include "core/TQZQuery.h"
 #include "platform/data/Field.h"
 #include "platform/ui/DialogPresenter.h"
+#include "records/DrillDownRows.h"
 #include "records/MemberRecordLists.h"
 #include "records/StatsSupport.h"
 #include "records/StatsWindowTexts.h"
@@ -181,9 +182,6 @@ void TClientPayMomeyQueryForm::SpeedButton4Click()
     EmployeePicker.get(this);
     if (!ShowList)
         ShowList = new TShowClientPayMoneyForm;
-    ShowList->EmployeePicker = EmployeePicker;
-    ShowList->ClientFieldQuery = QyClientFieldName;
-    ShowList->ConditionText = DrillDownConditionLine();
     const int index = Selected();
     TQZQuery *rows = Groupings[index].query;
     auto text = [rows](const char *field) { return rows->fieldByName(QString::fromLatin1(field))->text(); };
@@ -199,17 +197,13 @@ void TClientPayMomeyQueryForm::SpeedButton4Click()
         row = records::TextEquals(QStringLiteral("A.PAY_EMPLOYEE_NAME"), text("PAY_EMPLOYEE_NAME"), values);
         title = QStringLiteral("收款人员:") + text("PAY_EMPLOYEE_NAME");
     } else {
-        row = records::BoundEquals(QStringLiteral("B.CLIENT_ID"), text("CLIENT_ID"), values) + QStringLiteral(" AND ")
-              + records::BoundEquals(QStringLiteral("B.CLIENT_NAME"), text("CLIENT_NAME"), values);
-        title = QStringLiteral("会员编号:") + text("CLIENT_ID") + QStringLiteral("  ") + QStringLiteral("会员名称:") +
-                text("CLIENT_NAME");
+        const records::DrillDownRow member = records::MemberGroupRow(rows, values);
+        row = member.condition;
+        title = member.title;
     }
-    ShowList->TitleText = title;
-    ShowList->ListParams = values;
-    ShowList->ListSQL = QStringLiteral("SELECT A.*,B.CLIENT_ID,B.CLIENT_NAME FROM QZ_CLIENT_PAY_MONEY_TABLE A,QZ_CLIENT_TABLE B "
-                                       "WHERE A.CLIENT_RECORD_ID = B.CLIENT_RECORD_ID AND ") +
+    const QString sql = QStringLiteral("SELECT A.*,B.CLIENT_ID,B.CLIENT_NAME FROM QZ_CLIENT_PAY_MONEY_TABLE A,"
+                                       "QZ_CLIENT_TABLE B WHERE A.CLIENT_RECORD_ID = B.CLIENT_RECORD_ID AND ") +
                         records::JoinConditions({BaseCondition(), row}) +
                         QStringLiteral(" ORDER BY A.PAY_MONEY_DATE,A.PAY_RECORD_ID");
-    ShowList->LoadList();
-    records::ShowDrillDownList(ShowList);
+    records::ShowDrillDownRows(this, ShowList, EmployeePicker, title, sql, values);
 }

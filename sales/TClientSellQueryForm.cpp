@@ -9,6 +9,7 @@
 #include "core/TQZQuery.h"
 #include "platform/data/Field.h"
 #include "platform/ui/DialogPresenter.h"
+#include "records/DrillDownRows.h"
 #include "records/MemberRecordLists.h"
 #include "records/StatsSupport.h"
 #include "records/StatsWindowTexts.h"
@@ -239,9 +240,6 @@ void TClientSellQueryForm::SpeedButton4Click()
         return;
     if (!ShowList)
         ShowList = new TShowClientEndproductForm;
-    ShowList->EmployeePicker = m_pickers.employees();
-    ShowList->ClientFieldQuery = QyClientFieldName;
-    ShowList->ConditionText = DrillDownConditionLine();
     const int index = Selected();
     TQZQuery *rows = Groupings[index].query;
     auto text = [rows](const char *field) { return rows->fieldByName(QString::fromLatin1(field))->text(); };
@@ -254,17 +252,14 @@ void TClientSellQueryForm::SpeedButton4Click()
         row = records::TextEquals(QStringLiteral("A.SELL_EMPLOYEE_NAME"), text("SELL_EMPLOYEE_NAME"), values);
         title = QStringLiteral("销售人员:") + text("SELL_EMPLOYEE_NAME");
     } else {
-        row = records::BoundEquals(QStringLiteral("B.CLIENT_ID"), text("CLIENT_ID"), values) + QStringLiteral(" AND ")
-              + records::BoundEquals(QStringLiteral("B.CLIENT_NAME"), text("CLIENT_NAME"), values);
-        title = QStringLiteral("会员编号:") + text("CLIENT_ID") + QStringLiteral("  ") + QStringLiteral("会员名称:") +
-                text("CLIENT_NAME");
+        const records::DrillDownRow member = records::MemberGroupRow(rows, values);
+        row = member.condition;
+        title = member.title;
         head = QStringLiteral("SELECT A.* FROM QZ_CLIENT_BUY_TABLE A,QZ_CLIENT_TABLE B WHERE A.CLIENT_RECORD_ID = "
                               "B.CLIENT_RECORD_ID AND ");
     }
-    ShowList->TitleText = title;
-    ShowList->ListParams = values;
-    ShowList->ListSQL = head + records::JoinConditions({BaseCondition(), row}) +
-                        QStringLiteral(" ORDER BY A.SELL_DATE,A.SELL_RECORD_ID");
-    ShowList->LoadList();
-    records::ShowDrillDownList(ShowList);
+    records::ShowDrillDownRows(this, ShowList, m_pickers.employees(), title,
+                               head + records::JoinConditions({BaseCondition(), row}) +
+                                   QStringLiteral(" ORDER BY A.SELL_DATE,A.SELL_RECORD_ID"),
+                               values);
 }
