@@ -72,36 +72,13 @@ void TAdjunctSellQueryForm::FindFormDialogPopupWindow(QString &value, QString &i
     m_pickers.answer(value, id, fieldName, QStringLiteral("B"));
 }
 
-void TAdjunctSellQueryForm::SpeedButton4Click()
-{
-    if (!Query->isActive() || Query->isEmpty()) {
-        qz::ShowWarningMessage(QStringLiteral("没有产品配件销售记录"));
-        return;
-    }
-    // The sale card gets this window's eight rights.
-    sales::OpenLineSaleCard(this, Query, Rights, m_pickers.employees());
-}
+// The sale card gets this window's eight rights.
+void TAdjunctSellQueryForm::SpeedButton4Click() { sales::OpenLineSaleCard(this, Query, Rights, m_pickers.employees()); }
 
-void TAdjunctSellQueryForm::SpeedButton2Click()
-{
-    if (!Query->isActive() || Query->isEmpty()) {
-        qz::ShowWarningMessage(QStringLiteral("没有会员购买产品配件记录,不能有相关电子文档"));
-        return;
-    }
-    // This window's edit right becomes the document list's add right.
-    sales::OpenLineDocuments(this, Query, Rights.Edit);
-}
+// This window's edit right becomes the document list's add right.
+void TAdjunctSellQueryForm::SpeedButton2Click() { sales::OpenLineDocuments(this, Query, Rights.Edit); }
 
-void TAdjunctSellQueryForm::SpeedButton3Click()
-{
-    if (!Query->isActive() || Query->isEmpty()) {
-        qz::ShowWarningMessage(QStringLiteral("没有会员购买产品配件记录"));
-        return;
-    }
-    records::TQZDrillDownForm card(this);
-    card.ClientFieldQuery = QyClientFieldName;
-    card.OpenMemberCard(Query->fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->text());
-}
+void TAdjunctSellQueryForm::SpeedButton3Click() { sales::OpenLineMemberCard(this, Query, QyClientFieldName); }
 
 void TAdjunctSellQueryForm::button_printClick()
 {
