@@ -86,6 +86,23 @@ platform::UpdateSql *MakePaymentStatusSql(QObject *owner)
     return status;
 }
 
+platform::UpdateSql *SetupOwnPaymentQuery(TQZQuery *query, platform::UpdateSql *full, QObject *owner)
+{
+    query->SetTableName(kPayTable);
+    query->SetActiveControl(QStringLiteral("QZDBComboEdit1"));
+    SetupPaymentFullSql(full, true);
+    return MakePaymentStatusSql(owner);
+}
+
+void SetupPaymentListDescriptors(TQZQuery *query, const qz::TFieldsDataArrayPtr &fields)
+{
+    query->SetSqlType(qz::CurrentSqlType);
+    query->SetActiveStatus(true);
+    query->SetStatusEditValue(kUnverified);
+    query->SetFieldsData(fields);
+    query->SetCheckData(PaymentChecks());
+}
+
 qz::TFieldsDataArrayPtr PaymentFields()
 {
     return PaymentKind().fields();

@@ -36,6 +36,13 @@ void SetupPaymentFullSql(platform::UpdateSql *sql, bool matchClient);
 void SetupPaymentStatusSql(platform::UpdateSql *sql);
 // A payment window's status update object "UpStatus", owned by `owner`.
 platform::UpdateSql *MakePaymentStatusSql(QObject *owner);
+// The query of a payments window of its own (per sale, per member): the
+// payment table, the first control, `full` by sale, payment and member; the
+// status update object made for `owner` is returned.
+platform::UpdateSql *SetupOwnPaymentQuery(TQZQuery *query, platform::UpdateSql *full, QObject *owner);
+// Its descriptors once the window is created: unverified rows editable, the
+// columns `fields` and the payment checks.
+void SetupPaymentListDescriptors(TQZQuery *query, const qz::TFieldsDataArrayPtr &fields);
 
 // The columns of the payment lists (per sale and per member).
 qz::TFieldsDataArrayPtr PaymentFields();

@@ -57,10 +57,7 @@ TSelectClientMneyShowForm::TSelectClientMneyShowForm(QWidget *owner)
     button_add->setVisible(false);
     button_find->setVisible(false);
 
-    sales::SetupPaymentFullSql(UpdateSQL1, true);
-    UpStatus = sales::MakePaymentStatusSql(this);
-    Query->SetTableName(sales::kPayTable);
-    Query->SetActiveControl(QStringLiteral("QZDBComboEdit1"));
+    UpStatus = sales::SetupOwnPaymentQuery(Query, UpdateSQL1, this);
 
     PaymentPanel->Attach(DS, [this] { return Query; });
     connect(ButtonSale, &QPushButton::clicked, this, [this] { qz::guarded(this, [this] { ButtonSaleClick(); }); });
@@ -77,11 +74,7 @@ TSelectClientMneyShowForm::~TSelectClientMneyShowForm() = default;
 void TSelectClientMneyShowForm::FormCreate()
 {
     TQZAppPopForm::FormCreate();
-    Query->SetSqlType(qz::CurrentSqlType);
-    Query->SetActiveStatus(true);
-    Query->SetStatusEditValue(sales::kUnverified);
-    Query->SetFieldsData(m_fields);
-    Query->SetCheckData(sales::PaymentChecks());
+    sales::SetupPaymentListDescriptors(Query, m_fields);
     DBGrid->SetGridFieldsData(m_fields);
     records::KeepGridLayout(DBGrid, QStringLiteral("SelectClientMneyShowForm"), QStringLiteral("SYS_SHOW_CLIENT_GIFT_TABLE"));
     DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -59,10 +59,7 @@ TSelectClientSellMneyEditForm::TSelectClientSellMneyEditForm(QWidget *owner)
 
     PaymentPanel->Attach(DS, [this] { return Query; });
 
-    Query->SetTableName(sales::kPayTable);
-    Query->SetActiveControl(QStringLiteral("QZDBComboEdit1"));
-    sales::SetupPaymentFullSql(UpdateSQL1, true);
-    UpStatus = sales::MakePaymentStatusSql(this);
+    UpStatus = sales::SetupOwnPaymentQuery(Query, UpdateSQL1, this);
     DS->Button_Check = button_Ok;
     m_fields = sales::PaymentFields();
 
@@ -78,11 +75,7 @@ TSelectClientSellMneyEditForm::~TSelectClientSellMneyEditForm() = default;
 void TSelectClientSellMneyEditForm::FormCreate()
 {
     TQZAppPopForm::FormCreate();
-    Query->SetSqlType(qz::CurrentSqlType);
-    Query->SetActiveStatus(true);
-    Query->SetStatusEditValue(sales::kUnverified);
-    Query->SetFieldsData(m_fields);
-    Query->SetCheckData(sales::PaymentChecks());
+    sales::SetupPaymentListDescriptors(Query, m_fields);
     DBGrid->SetGridFieldsData(m_fields);
     records::KeepGridLayout(DBGrid, QStringLiteral("SelectClientSellMneyEditForm"), QStringLiteral("SYS_SHOW_CLIENT_ENDPRODUCT_TABLE"));
 }
