@@ -356,11 +356,7 @@ void TClientEndproductForm::openAdjuncts()
 
 void TClientEndproductForm::button_printClick()
 {
-    TemplatePrint print;
-    print.Caption = QStringLiteral("设置产品销售资料报表(报表模版)");
-    print.Index = QStringLiteral("ClientEndproductForm");
-    print.ReportName = QStringLiteral("产品销售资料报表");
-    print.PrintFields = m_printFields;
-    print.ExcelFields = ExcelColumns();
-    PrintTemplate(print);
+    PrintTemplate({.Caption = QStringLiteral("设置产品销售资料报表(报表模版)"), .Index = QStringLiteral("ClientEndproductForm"),
+                   .ReportName = QStringLiteral("产品销售资料报表"), .PrintFields = m_printFields,
+                   .ExcelFields = ExcelColumns()});
 }

@@ -170,12 +170,9 @@ void TClientSellPayMoneyForm::button_checkClick()
 
 void TClientSellPayMoneyForm::button_printClick()
 {
-    TemplatePrint print;
-    print.Caption = QStringLiteral("设置产品销售收款资料报表(报表模版)");
-    print.Index = QStringLiteral("ClientSellPayMoneyForm");
-    print.DataSetLink = QStringLiteral("M,ClientSellPayMoneyForm.Query");
-    print.ReportName = QStringLiteral("产品销售收款资料报表");
-    print.PrintFields = m_printFields;
-    print.ExcelFields = records::ExcelFieldsOf(m_printFields);
-    PrintTemplate(print);
+    PrintTemplate({.Caption = QStringLiteral("设置产品销售收款资料报表(报表模版)"),
+                   .Index = QStringLiteral("ClientSellPayMoneyForm"),
+                   .DataSetLink = QStringLiteral("M,ClientSellPayMoneyForm.Query"),
+                   .ReportName = QStringLiteral("产品销售收款资料报表"), .PrintFields = m_printFields,
+                   .ExcelFields = records::ExcelFieldsOf(m_printFields)});
 }
