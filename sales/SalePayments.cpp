@@ -94,12 +94,11 @@ platform::UpdateSql *SetupOwnPaymentQuery(TQZQuery *query, platform::UpdateSql *
     return MakePaymentStatusSql(owner);
 }
 
-void SetupPaymentListDescriptors(TQZQuery *query, const qz::TFieldsDataArrayPtr &fields)
+void SetupPaymentListDescriptors(TQZQuery *query)
 {
     query->SetSqlType(qz::CurrentSqlType);
     query->SetActiveStatus(true);
     query->SetStatusEditValue(kUnverified);
-    query->SetFieldsData(fields);
     query->SetCheckData(PaymentChecks());
 }
 

@@ -40,9 +40,9 @@ platform::UpdateSql *MakePaymentStatusSql(QObject *owner);
 // payment table, the first control, `full` by sale, payment and member; the
 // status update object made for `owner` is returned.
 platform::UpdateSql *SetupOwnPaymentQuery(TQZQuery *query, platform::UpdateSql *full, QObject *owner);
-// Its descriptors once the window is created: unverified rows editable, the
-// columns `fields` and the payment checks.
-void SetupPaymentListDescriptors(TQZQuery *query, const qz::TFieldsDataArrayPtr &fields);
+// Its descriptors once the window is created: unverified rows editable and
+// the payment checks.
+void SetupPaymentListDescriptors(TQZQuery *query);
 
 // The columns of the payment lists (per sale and per member).
 qz::TFieldsDataArrayPtr PaymentFields();

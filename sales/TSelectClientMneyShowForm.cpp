@@ -18,7 +18,7 @@
 #include "platform/report/Report.h"
 #include "platform/ui/DialogPresenter.h"
 #include "records/StatsSupport.h"
-#include "records/SavedGridLayout.h"
+#include "records/KindWindow.h"
 #include "sales/PaymentReceipt.h"
 #include "sales/SalePayments.h"
 #include "sales/SaleRecord.h"
@@ -74,9 +74,9 @@ TSelectClientMneyShowForm::~TSelectClientMneyShowForm() = default;
 void TSelectClientMneyShowForm::FormCreate()
 {
     TQZAppPopForm::FormCreate();
-    sales::SetupPaymentListDescriptors(Query, m_fields);
-    DBGrid->SetGridFieldsData(m_fields);
-    records::KeepGridLayout(DBGrid, QStringLiteral("SelectClientMneyShowForm"), QStringLiteral("SYS_SHOW_CLIENT_GIFT_TABLE"));
+    sales::SetupPaymentListDescriptors(Query);
+    records::SetListColumns(Query, DBGrid, m_fields, QStringLiteral("SelectClientMneyShowForm"),
+                            QStringLiteral("SYS_SHOW_CLIENT_GIFT_TABLE"));
     DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
 }
 

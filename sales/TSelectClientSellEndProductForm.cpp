@@ -22,7 +22,7 @@
 #include "products/TSelectItemEditForm.h"
 #include "products/TSelectTypeForm.h"
 #include "records/StatsSupport.h"
-#include "records/SavedGridLayout.h"
+#include "records/KindWindow.h"
 #include "sales/SaleDocuments.h"
 #include "sales/TSelectClientSellMneyEditForm.h"
 #include "sales/TSelectEndproductAdjunctForm.h"
@@ -224,10 +224,9 @@ void TSelectClientSellEndProductForm::FormCreate()
         for (qz::TFieldsData &d : *m_fields)
             if (d.FieldName == QLatin1String("ENDPRODUCT_NAME"))
                 d.Required = true;
-    Query->SetFieldsData(m_fields);
     Query->SetCheckData(sales::SaleWindowChecks());
-    DBGrid->SetGridFieldsData(m_fields);
-    records::KeepGridLayout(DBGrid, QStringLiteral("SelectClientSellEndProductForm"), QStringLiteral("SYS_SHOW_CLIENT_ENDPRODUCT_TABLE"));
+    records::SetListColumns(Query, DBGrid, m_fields, QStringLiteral("SelectClientSellEndProductForm"),
+                            QStringLiteral("SYS_SHOW_CLIENT_ENDPRODUCT_TABLE"));
     DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
 }
 

@@ -18,7 +18,7 @@
 #include "platform/report/Report.h"
 #include "platform/ui/DialogPresenter.h"
 #include "records/StatsSupport.h"
-#include "records/SavedGridLayout.h"
+#include "records/KindWindow.h"
 #include "sales/PaymentReceipt.h"
 #include "sales/SaleRecord.h"
 #include "sales/TPaymentEditPanel.h"
@@ -75,9 +75,9 @@ TSelectClientSellMneyEditForm::~TSelectClientSellMneyEditForm() = default;
 void TSelectClientSellMneyEditForm::FormCreate()
 {
     TQZAppPopForm::FormCreate();
-    sales::SetupPaymentListDescriptors(Query, m_fields);
-    DBGrid->SetGridFieldsData(m_fields);
-    records::KeepGridLayout(DBGrid, QStringLiteral("SelectClientSellMneyEditForm"), QStringLiteral("SYS_SHOW_CLIENT_ENDPRODUCT_TABLE"));
+    sales::SetupPaymentListDescriptors(Query);
+    records::SetListColumns(Query, DBGrid, m_fields, QStringLiteral("SelectClientSellMneyEditForm"),
+                            QStringLiteral("SYS_SHOW_CLIENT_ENDPRODUCT_TABLE"));
 }
 
 void TSelectClientSellMneyEditForm::FormShow()

@@ -7,7 +7,7 @@
 #include "platform/data/Field.h"
 #include "sales/AdjunctStats.h"
 #include "records/MemberRecordLists.h"
-#include "records/SavedGridLayout.h"
+#include "records/KindWindow.h"
 
 #include <QPushButton>
 
@@ -24,10 +24,9 @@ TShowClientAdjunctForm::TShowClientAdjunctForm(QWidget *owner) : records::TQZDri
 void TShowClientAdjunctForm::FormCreate()
 {
     TQZAppPopForm::FormCreate();
-    Query->SetFieldsData(m_fields);
-    DBGrid->SetGridFieldsData(m_fields);
+    records::SetListColumns(Query, DBGrid, m_fields, QStringLiteral("ShowClientAdjunctForm"),
+                            QStringLiteral("SYS_SHOW_CLIENT_ENDPRODUCT_TABLE"));
     Query->SetDBNGride(DBGrid);
-    records::KeepGridLayout(DBGrid, QStringLiteral("ShowClientAdjunctForm"), QStringLiteral("SYS_SHOW_CLIENT_ENDPRODUCT_TABLE"));
 }
 
 void TShowClientAdjunctForm::SpeedButton4Click() { sales::OpenLineSaleCard(this, Query, Rights, EmployeePicker.data()); }

@@ -13,7 +13,7 @@
 #include "products/ItemKind.h"
 #include "records/StatsSupport.h"
 #include "records/MemberRecordLists.h"
-#include "records/SavedGridLayout.h"
+#include "records/KindWindow.h"
 #include "sales/SaleDocuments.h"
 #include "sales/SaleRecord.h"
 #include "sales/TSelectClientSellMneyEditForm.h"
@@ -80,10 +80,9 @@ TShowClientEndproductForm::~TShowClientEndproductForm() { delete PaymentDialog; 
 void TShowClientEndproductForm::FormCreate()
 {
     TQZAppPopForm::FormCreate();
-    Query->SetFieldsData(m_fields);
-    DBGrid->SetGridFieldsData(m_fields);
+    records::SetListColumns(Query, DBGrid, m_fields, QStringLiteral("ShowClientEndproductForm"),
+                            QStringLiteral("SYS_SHOW_CLIENT_ENDPRODUCT_TABLE"));
     Query->SetDBNGride(DBGrid);
-    records::KeepGridLayout(DBGrid, QStringLiteral("ShowClientEndproductForm"), QStringLiteral("SYS_SHOW_CLIENT_ENDPRODUCT_TABLE"));
     if (!QyEndProductType->isActive())
         QyEndProductType->open();
 }

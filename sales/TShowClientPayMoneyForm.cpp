@@ -9,7 +9,7 @@
 #include "platform/ui/DialogPresenter.h"
 #include "records/StatsSupport.h"
 #include "records/MemberRecordLists.h"
-#include "records/SavedGridLayout.h"
+#include "records/KindWindow.h"
 #include "sales/SaleDocuments.h"
 #include "sales/SalePayments.h"
 #include "sales/SaleRecord.h"
@@ -65,10 +65,9 @@ void TShowClientPayMoneyForm::FormCreate()
         else if (d.FieldName == QLatin1String("CLIENT_NAME"))
             d.DisplayName = qz::ClientNameCaption;
     }
-    Query->SetFieldsData(m_fields);
-    DBGrid->SetGridFieldsData(m_fields);
+    records::SetListColumns(Query, DBGrid, m_fields, QStringLiteral("ShowClientPayMoneyForm"),
+                            QStringLiteral("SYS_SHOW_CLIENT_PAY_MONEY_TABLE"));
     Query->SetDBNGride(DBGrid);
-    records::KeepGridLayout(DBGrid, QStringLiteral("ShowClientPayMoneyForm"), QStringLiteral("SYS_SHOW_CLIENT_PAY_MONEY_TABLE"));
 }
 
 QString TShowClientPayMoneyForm::rowText(const char *field) const
