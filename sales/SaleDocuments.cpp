@@ -7,20 +7,16 @@ namespace sales {
 
 const records::AttachmentKind &saleFileKind()
 {
-    static const records::AttachmentKind kind = [] {
-        records::AttachmentKind k;
-        k.table = QStringLiteral("QZ_CLIENT_BUY_MASTER_FILE_TABLE");
-        k.ownerColumn = QStringLiteral("SELL_RECORD_ID");
-        k.picture = false;
-        k.idPrefix = QStringLiteral("E");
-        k.listCaption = QStringLiteral("会员购买产品电子文档保存浏览窗口");
-        k.dialogCaption = QStringLiteral("会员购买产品电子文档保存窗口");
-        k.gridKey = QStringLiteral("SelectClientEndproductFileForm");
-        k.gridTable = QStringLiteral("SYS_SELECT_ENDPRODUCT_FILE_TABLE");
-        k.emptyEditMessage = QStringLiteral("没有产品电子文档资料");
-        k.fileButtonAlways = true;
-        return k;
-    }();
+    static const records::AttachmentKind kind{.table = QStringLiteral("QZ_CLIENT_BUY_MASTER_FILE_TABLE"),
+                                              .ownerColumn = QStringLiteral("SELL_RECORD_ID"),
+                                              .picture = false,
+                                              .idPrefix = QStringLiteral("E"),
+                                              .listCaption = QStringLiteral("会员购买产品电子文档保存浏览窗口"),
+                                              .dialogCaption = QStringLiteral("会员购买产品电子文档保存窗口"),
+                                              .gridKey = QStringLiteral("SelectClientEndproductFileForm"),
+                                              .gridTable = QStringLiteral("SYS_SELECT_ENDPRODUCT_FILE_TABLE"),
+                                              .emptyEditMessage = QStringLiteral("没有产品电子文档资料"),
+                                              .fileButtonAlways = true};
     return kind;
 }
 
