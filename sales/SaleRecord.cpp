@@ -1,11 +1,15 @@
 #include "sales/SaleRecord.h"
 
+#include "core/Common.h"
 #include "core/Globals.h"
 #include "core/Money.h"
 #include "core/TableStatements.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
+#include "platform/data/Query.h"
 #include "platform/data/UpdateSql.h"
+#include "products/CatalogueRules.h"
+#include "products/ItemKind.h"
 #include "records/RecordKind.h"
 
 namespace sales {
@@ -56,6 +60,16 @@ const records::RecordKind &SaleKind()
         .statusColumns = {QStringLiteral("SELL_RECORD_ID"), QStringLiteral("STATUS"), QStringLiteral("VERIFY_NAME"),
                           QStringLiteral("VERIFY_DATE")}};
     return kind;
+}
+
+platform::Query *AddProductTypeLookup(QObject *owner, platform::DataSet *sales)
+{
+    auto *types = new platform::Query(owner);
+    types->setObjectName(QStringLiteral("QyEndProductType"));
+    types->setConnectionName(qz::QZCardDatabase);
+    types->setSql(products::TypeLookupSql(products::productKind()));
+    products::AddTypeNameLookup(products::productKind(), sales, types);
+    return types;
 }
 
 QStringList SaleColumns()

@@ -10,6 +10,7 @@
 class QObject;
 namespace platform {
 class DataSet;
+class Query;
 }
 
 namespace sales {
@@ -21,6 +22,10 @@ inline const QString kVerified = QStringLiteral("已审核");
 // The sale record kind: table, key, number, check, status columns and the
 // captions of the stored columns.
 const records::RecordKind &SaleKind();
+
+// The product types behind the lookup column ENDPRODUCT_TYPE_NAME of a sale
+// list: the query "QyEndProductType" (owned by `owner`, opened by the window).
+platform::Query *AddProductTypeLookup(QObject *owner, platform::DataSet *sales);
 
 // The stored columns in table order.
 QStringList SaleColumns();

@@ -79,17 +79,8 @@ TClientEndproductForm::TClientEndproductForm(QWidget *owner) : TQZManagerForm(ow
     Query->SetTableName(sales::kSaleTable);
     Query->setUpdateObject(UpdateSQL1);
 
-    QyEndProductType = new platform::Query(this);
-    QyEndProductType->setObjectName(QStringLiteral("QyEndProductType"));
-    QyEndProductType->setConnectionName(qz::QZCardDatabase);
-    QyEndProductType->setSql(
-        QStringLiteral("SELECT ENDPRODUCT_TYPE_ID,ENDPRODUCT_TYPE_NAME FROM  BOM_ENDPRODUCT_TYPE_TABLE"));
-
     UseMemberQueries();
-    platform::Field *typeName = Query->addField(QStringLiteral("ENDPRODUCT_TYPE_NAME"), platform::FieldType::String,
-                                                20, platform::FieldKind::Lookup);
-    typeName->setLookup(QyEndProductType, QStringLiteral("ENDPRODUCT_TYPE_ID"), QStringLiteral("ENDPRODUCT_TYPE_ID"),
-                        QStringLiteral("ENDPRODUCT_TYPE_NAME"));
+    QyEndProductType = sales::AddProductTypeLookup(this, Query);
     // Cost and gain come with the rows (an empty operand counts 0, nothing is
     // rounded), so that their footers are summed by the database like the
     // others; a saved row gets them anew.

@@ -74,13 +74,7 @@ TSelectClientEndproductNameEditForm::TSelectClientEndproductNameEditForm(QWidget
     UpStatus->setObjectName(QStringLiteral("UpStatus"));
     sales::SetupSaleStatusSql(UpStatus);
     QyEndproduct->setUpdateObject(full);
-    auto *types = new platform::Query(this);
-    types->setConnectionName(qz::QZCardDatabase);
-    types->setSql(QStringLiteral("SELECT ENDPRODUCT_TYPE_ID,ENDPRODUCT_TYPE_NAME FROM  BOM_ENDPRODUCT_TYPE_TABLE"));
-    platform::Field *typeName = QyEndproduct->addField(QStringLiteral("ENDPRODUCT_TYPE_NAME"),
-                                                       platform::FieldType::String, 20, platform::FieldKind::Lookup);
-    typeName->setLookup(types, QStringLiteral("ENDPRODUCT_TYPE_ID"), QStringLiteral("ENDPRODUCT_TYPE_ID"),
-                        QStringLiteral("ENDPRODUCT_TYPE_NAME"));
+    platform::Query *types = sales::AddProductTypeLookup(this, QyEndproduct);
     for (const char *name : {"ENDPRODUCT_COST_MONEY", "ENDPRODUCT_GAIN_MONEY"})
         QyEndproduct->addField(QLatin1String(name), platform::FieldType::Float, 0, platform::FieldKind::Calculated);
     QyEndproduct->events().afterInsert = [this](platform::DataSet &sale) {

@@ -1,5 +1,7 @@
 #include "sales/TSelectClientSellEndProductForm.h"
 
+#include "sales/SaleRecord.h"
+
 #include "ui_TSelectClientSellEndProductForm.h"
 
 #include "core/Color.h"
@@ -122,17 +124,9 @@ TSelectClientSellEndProductForm::TSelectClientSellEndProductForm(QWidget *owner)
     UpStatus = updates.status;
     UpMoney = updates.money;
 
-    QyEndProductType = new platform::Query(this);
-    QyEndProductType->setObjectName(QStringLiteral("QyEndProductType"));
-    QyEndProductType->setSql(
-        QStringLiteral("SELECT ENDPRODUCT_TYPE_ID,ENDPRODUCT_TYPE_NAME FROM  BOM_ENDPRODUCT_TYPE_TABLE"));
-
     Query->SetTableName(sales::kSaleTable);
     Query->SetActiveControl(QStringLiteral("QZDBComboEdit8"));
-    platform::Field *typeName = Query->addField(QStringLiteral("ENDPRODUCT_TYPE_NAME"), platform::FieldType::String,
-                                                20, platform::FieldKind::Lookup);
-    typeName->setLookup(QyEndProductType, QStringLiteral("ENDPRODUCT_TYPE_ID"), QStringLiteral("ENDPRODUCT_TYPE_ID"),
-                        QStringLiteral("ENDPRODUCT_TYPE_NAME"));
+    QyEndProductType = sales::AddProductTypeLookup(this, Query);
     for (const char *name : {"ENDPRODUCT_COST_MONEY", "ENDPRODUCT_GAIN_MONEY"})
         Query->addField(QLatin1String(name), platform::FieldType::Float, 0, platform::FieldKind::Calculated);
     for (const char *name : {"CLIENT_ID", "CLIENT_NAME"})

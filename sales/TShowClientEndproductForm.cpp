@@ -31,10 +31,7 @@ TShowClientEndproductForm::TShowClientEndproductForm(QWidget *owner) : records::
     Query->SetTableName(sales::kSaleTable);
     sales::SetupSaleMoneySql(UpdateSQL1, false);
     Query->setUpdateObject(UpdateSQL1);
-    QyEndProductType = new platform::Query(this);
-    QyEndProductType->setConnectionName(qz::QZCardDatabase);
-    QyEndProductType->setSql(products::TypeLookupSql(products::productKind()));
-    products::AddTypeNameLookup(products::productKind(), Query, QyEndProductType);
+    QyEndProductType = sales::AddProductTypeLookup(this, Query);
 
     ButtonAdjunct = AddLink(QStringLiteral("配件资料"), QStringLiteral("ButtonAdjunct"), [this] { ButtonAdjunctClick(); });
     ButtonPay = AddLink(QStringLiteral("收款记录"), QStringLiteral("ButtonPay"), [this] { ButtonPayClick(); });

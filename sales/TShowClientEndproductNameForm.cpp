@@ -45,9 +45,7 @@ TShowClientEndproductNameForm::TShowClientEndproductNameForm(QWidget *owner)
     Query->UserName = qz::CurrentUserName;
     Query->WorkDate = qz::ServerDate;
     Query->SetColorOnFocus(qz::DefaultFocusColor);
-    QyEndProductType = new platform::Query(this);
-    QyEndProductType->setSql(products::TypeLookupSql(products::productKind()));
-    products::AddTypeNameLookup(products::productKind(), Query, QyEndProductType);
+    QyEndProductType = sales::AddProductTypeLookup(this, Query);
 
     DS = new TQZDataSource(Query, this);
     DS->SetEditColor(qz::DefaultEditColor);
