@@ -20,7 +20,7 @@ inline const QString kUnverified = QStringLiteral("未审核");
 inline const QString kVerified = QStringLiteral("已审核");
 
 // The sale record kind: table, key, number, check, status columns and the
-// captions of the stored columns.
+// columns of the member's purchases list (which also give SaleCaption).
 const records::RecordKind &SaleKind();
 
 // The product types behind the lookup column ENDPRODUCT_TYPE_NAME of a sale

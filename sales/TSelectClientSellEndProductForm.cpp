@@ -1,5 +1,6 @@
 #include "sales/TSelectClientSellEndProductForm.h"
 
+#include "records/RecordKind.h"
 #include "sales/SaleRecord.h"
 
 #include "ui_TSelectClientSellEndProductForm.h"
@@ -49,24 +50,6 @@ const QString kEmptyPayments = QStringLiteral("没有会员购买的产品记录
 const QString &kEmptyFiles = sales::kNoSaleForDocuments;
 const QString kEmptyCostPrice = QStringLiteral("没有销售纪录，不能显示成本价格");
 const QString kReportTitle = QStringLiteral("会员购买产品记录报表");
-
-qz::TFieldsData column(const char *name, const QString &caption, const char *type, const QString &footer = {},
-                       bool visible = true, int moneyDigits = 0)
-{
-    qz::TFieldsData d;
-    d.FieldName = QString::fromLatin1(name);
-    d.DisplayName = caption;
-    d.FieldType = QString::fromLatin1(type);
-    d.FooterValue = footer;
-    d.Visible = visible;
-    if (!visible)
-        d.DisplayWidth = -2;
-    if (moneyDigits > 0) {
-        d.MoneyCells = true;
-        d.MoneyDigits = moneyDigits;
-    }
-    return d;
-}
 
 class SaleListReport : public platform::Report {
 public:
@@ -154,40 +137,15 @@ TSelectClientSellEndProductForm::TSelectClientSellEndProductForm(QWidget *owner)
     DS->Button_Check = button_Ok;
     DS->OnStateChange = [this](TQZDataSource &) { stateChanged(); };
 
-    m_fields = qz::newFieldsDataArray();
-    *m_fields = qz::TFieldsDataArray{
-        column("STATUS", QStringLiteral("状态"), "C", QStringLiteral("合计:")),
-        column("SELL_DATE", QStringLiteral("销售日期"), "D", QStringLiteral("@Count")),
-        column("ENDPRODUCT_TYPE_NAME", QStringLiteral("产品类别"), "C"),
-        column("ENDPRODUCT_NAME", QStringLiteral("产品名称"), "C"),
-        column("ENDPRODUCT_SELL_NUMBER", QStringLiteral("产品数量"), "N", QStringLiteral("@Sum")),
-        column("ENDPRODUCT_COST_PRICE", QStringLiteral("成本价格"), "N", {}, false),
-        column("ENDPRODUCT_SELL_PRICE", QStringLiteral("销售价格"), "N"),
-        column("ENDPRODUCT_SELL_MONEY", QStringLiteral("产品金额"), "N", QStringLiteral("@Sum"), true, 2),
-        column("ENDPRODUCT_KICKBACK_PER", QStringLiteral("优惠扣率"), "N"),
-        column("ENDPRODUCT_KICKBACK_MONEY", QStringLiteral("优惠金额"), "N", QStringLiteral("@Sum"), true, 12),
-        column("ENDPRODUCT_REAL_MONEY", QStringLiteral("实售金额"), "N", QStringLiteral("@Sum"), true, 12),
-        column("ENDPRODUCT_PAY_MONEY", QStringLiteral("已付金额"), "N", QStringLiteral("@Sum"), true, 12),
-        column("ENDPRODUCT_OWE_MONEY", QStringLiteral("未付金额"), "N", QStringLiteral("@Sum"), true, 12),
-        column("ENDPRODUCT_INTEGRAL", QStringLiteral("会员积分"), "N", QStringLiteral("@Sum")),
-        column("ENDPRODUCT_SERIAL_ID", QStringLiteral("产品序号"), "C"),
-        column("SELL_ID", QStringLiteral("单据编号"), "C"),
-        column("SELL_EMPLOYEE_NAME", QStringLiteral("销售人员"), "C"),
-        column("NOTE", QStringLiteral("备注"), "C"),
-        column("VERIFY_NAME", QStringLiteral("审核人员"), "C"),
-        column("VERIFY_DATE", QStringLiteral("审核日期"), "D"),
-        column("CREATE_NAME", QStringLiteral("建档人员"), "C"),
-        column("CREATE_DATE", QStringLiteral("建档日期"), "D"),
-        column("EDIT_NAME", QStringLiteral("修改人员"), "C"),
-        column("EDIT_DATE", QStringLiteral("修改日期"), "D"),
-        column("CLIENT_RECORD_ID", QString(), "C", {}, false),
-        column("SELL_RECORD_ID", QStringLiteral("记录编号"), "C", {}, false),
-        column("ENDPRODUCT_TYPE_ID", QString(), "C", {}, false),
-        column("ENDPRODUCT_COST_MONEY", QStringLiteral("成本金额"), "N", {}, false),
-        column("ENDPRODUCT_GAIN_MONEY", QStringLiteral("销售利润"), "N", {}, false),
-        column("CLIENT_ID", qz::ClientIdCaption, "C", {}, false),
-        column("CLIENT_NAME", qz::ClientNameCaption, "C", {}, false),
-    };
+    m_fields = sales::SaleKind().fields();
+    // The member number and name, hidden, under the captions of the moment.
+    const std::pair<const char *, QString> members[] = {{"CLIENT_ID", qz::ClientIdCaption},
+                                                        {"CLIENT_NAME", qz::ClientNameCaption}};
+    for (const auto &[field, caption] : members) {
+        qz::TFieldsData member = records::FieldOf({.field = field, .hidden = true});
+        member.DisplayName = caption;
+        *m_fields << member;
+    }
 
     records::ColourRows(
         DBGrid, this, [this](int row) { return sales::SaleRowColour(*Query, row, QColor(208, 255, 220)); },
