@@ -112,14 +112,8 @@ void OpenLineSaleCard(QWidget *owner, TQZQuery *lines, const TUserRights &rights
     if (!onLine(lines, QStringLiteral("没有产品配件销售记录")))
         return;
     const auto member = records::TQZDrillDownForm::MemberOf(lines->fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->text());
-    TShowClientEndproductNameForm card(owner);
-    card.Rights = rights;
-    card.SellRecordID = lines->fieldByName(QStringLiteral("SELL_RECORD_ID"))->text();
-    card.ClientID = member.first;
-    card.ClientName = member.second;
-    card.EmployeePicker = picker;
-    card.LoadSaleRecord();
-    platform::DialogPresenter::current().execDialog(&card);
+    ShowSaleCard(owner, member.first, member.second, lines->fieldByName(QStringLiteral("SELL_RECORD_ID"))->text(),
+                 picker, rights);
 }
 
 void OpenLineDocuments(QWidget *owner, TQZQuery *lines, bool addRight)

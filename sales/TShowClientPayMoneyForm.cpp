@@ -79,14 +79,8 @@ void TShowClientPayMoneyForm::ButtonSaleClick()
 {
     if (!Query->isActive() || Query->isEmpty())
         return;
-    TShowClientEndproductNameForm card(this);
-    card.Rights = Rights;
-    card.ClientID = rowText("CLIENT_ID");
-    card.ClientName = rowText("CLIENT_NAME");
-    card.SellRecordID = rowText("SELL_RECORD_ID");
-    card.EmployeePicker = EmployeePicker.data();
-    card.LoadSaleRecord();
-    platform::DialogPresenter::current().execDialog(&card);
+    sales::ShowSaleCard(this, rowText("CLIENT_ID"), rowText("CLIENT_NAME"), rowText("SELL_RECORD_ID"),
+                        EmployeePicker.data(), Rights);
 }
 
 void TShowClientPayMoneyForm::ButtonFileClick()
