@@ -7,11 +7,8 @@
 
 #include "records/TQZMemberRecordDialog.h"
 
-#include <QPointer>
 #include <memory>
 
-class QLabel;
-class QPushButton;
 class TPaymentEditPanel;
 class TSelectEmployeeForm;
 namespace platform {

@@ -13,11 +13,8 @@
 
 #include "records/TQZMemberRecordDialog.h"
 
-#include <QPointer>
-#include <QStringList>
 #include <memory>
 
-class QLabel;
 class TSaleEditPanel;
 class TSelectEmployeeForm;
 class TSelectEndproductTypeForm;
