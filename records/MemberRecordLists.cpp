@@ -11,7 +11,7 @@
 
 namespace records {
 
-const ColumnList &NoteAndStampColumns()
+const ColumnList &MemberNoteAndStampColumns()
 {
     static const ColumnList columns{{.field = "NOTE", .caption = "备注", .find = "T", .alias = "A"},
                                     {.field = "VERIFY_NAME", .caption = "审核人员", .find = "T", .alias = "A"},

@@ -7,7 +7,7 @@
 //   auto &f = *m_fields;
 //   f << *records::FieldsOf({{.field = "STATUS", .caption = "状态", .find = "B", ...}});
 //   records::AppendMemberColumns(f);
-//   f << *records::FieldsOf(ownColumns) << records::FieldsOf(records::NoteAndStampColumns());
+//   f << *records::FieldsOf(ownColumns) << records::FieldsOf(records::MemberNoteAndStampColumns());
 
 #include "core/Descriptors.h"
 #include "records/RecordKind.h"
@@ -31,9 +31,9 @@ class TQZDrillDownForm;
 
 using ColumnList = std::vector<struct Column>;
 
-// NOTE and the verify, create and edit stamps of a record, found by alias A
-// (text "T", dates "D"), in the order the lists show them.
-const ColumnList &NoteAndStampColumns();
+// NOTE and the verify, create and edit stamps of a member's record, found
+// by alias A (text "T", dates "D"), in the order the member lists show them.
+const ColumnList &MemberNoteAndStampColumns();
 
 // The member columns of a manager list, found by alias B: number (width 20)
 // and name (width 30) shown, the region hidden, then those of relation,

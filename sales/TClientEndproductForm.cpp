@@ -186,7 +186,7 @@ void TClientEndproductForm::buildColumns()
          {.field = "ENDPRODUCT_INTEGRAL", .caption = "会员积分", .find = "T", .footer = "@Sum", .alias = "A"},
          {.field = "SELL_ID", .caption = "单据编号", .find = "T", .alias = "A"},
          {.field = "SELL_EMPLOYEE_NAME", .caption = "销售人员", .find = "DT", .alias = "A"}});
-    f << *records::FieldsOf(records::NoteAndStampColumns());
+    f << *records::FieldsOf(records::MemberNoteAndStampColumns());
     f << *records::FieldsOf({{.field = "CLIENT_RECORD_ID", .caption = "CLIENT_RECORD_ID", .hidden = true},
                             {.field = "SELL_RECORD_ID", .caption = "记录编号", .required = true, .hidden = true},
                             {.field = "ENDPRODUCT_TYPE_ID", .caption = "ENDPRODUCT_TYPE_ID", .required = true,

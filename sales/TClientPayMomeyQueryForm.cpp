@@ -65,7 +65,7 @@ void TClientPayMomeyQueryForm::FormCreate()
                              {.field = "PAY_MONEY_NUMBER", .caption = "付款金额", .type = "N", .find = "T", .alias = "A"},
                              {.field = "PAY_MONEY_ID", .caption = "票据编号", .find = "T", .alias = "A"},
                              {.field = "PAY_EMPLOYEE_NAME", .caption = "收款人员", .find = "T", .alias = "A"}});
-    f << *records::FieldsOf(records::NoteAndStampColumns());
+    f << *records::FieldsOf(records::MemberNoteAndStampColumns());
     f << Column(QStringLiteral("CLIENT_REGION_NAME"), QStringLiteral("会员区域"), "C");
     FindFormDialog->SetFindFields(FindFields);
     FindFormDialog->AllDataSQL = QStringLiteral("GSQL_AllSQLStr");

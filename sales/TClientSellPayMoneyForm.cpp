@@ -103,7 +103,7 @@ void TClientSellPayMoneyForm::buildColumns()
                              .required = true, .width = 19, .footer = "@Sum", .moneyDigits = 11, .alias = "A"},
                             {.field = "PAY_MONEY_ID", .caption = "票据编号", .find = "T", .alias = "A"},
                             {.field = "PAY_EMPLOYEE_NAME", .caption = "收款人员", .find = "DT", .alias = "A"}});
-    f << *records::FieldsOf(records::NoteAndStampColumns());
+    f << *records::FieldsOf(records::MemberNoteAndStampColumns());
     const int printable = f.size();
     f << *records::FieldsOf({{.field = "CLIENT_RECORD_ID", .hidden = true},
                             {.field = "SELL_RECORD_ID", .caption = "记录编号", .required = true, .hidden = true},

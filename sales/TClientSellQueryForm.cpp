@@ -120,7 +120,7 @@ void TClientSellQueryForm::FormCreate()
                              {.field = "ENDPRODUCT_SERIAL_ID", .caption = "产品序号", .find = "T", .alias = "A"},
                              {.field = "SELL_ID", .caption = "单据编号", .find = "T", .alias = "A"},
                              {.field = "SELL_EMPLOYEE_NAME", .caption = "销售人员", .find = "DT", .alias = "A"}});
-    f << *records::FieldsOf(records::NoteAndStampColumns());
+    f << *records::FieldsOf(records::MemberNoteAndStampColumns());
     f << Column(QStringLiteral("ENDPRODUCT_TYPE_NAME"), QStringLiteral("产品类别"), "C")
       << Column(QStringLiteral("ENDPRODUCT_COST_PRICE"), QStringLiteral("成本价格"), "N")
       << Column(QStringLiteral("ENDPRODUCT_COST_MONEY"), QStringLiteral("成本金额"), "N")
