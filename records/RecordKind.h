@@ -105,4 +105,8 @@ qz::TCheckData DuplicateCheck(const QString &table, const QStringList &fields, c
 qz::TCheckData ExistenceCheck(const QString &table, const QString &selected, const QString &field,
                               const QString &message);
 
+// The columns a verified kind's list ends with, each found by: the note, the
+// verifier, the editor and the creator with their dates.
+std::vector<Column> NoteAndStampColumns();
+
 } // namespace records
