@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/Globals.h"
+#include "core/TQZNDBGrid.h"
 #include "core/TQZQuery.h"
 #include "platform/data/Field.h"
 #include "records/MemberOpeners.h"
@@ -101,6 +102,17 @@ QList<QPair<QString, QString>> ExcelFieldsOf(const qz::TPrintFieldsArray &print)
     for (const qz::TPrintFields &p : print)
         excel.append({p.FieldName, p.Caption});
     return excel;
+}
+
+void SetUpMemberManager(TQZManagerForm *manager, const MemberManagerSetup &setup)
+{
+    manager->GroupName = QStringLiteral("会员服务管理");
+    manager->ProgramName = setup.program;
+    manager->DBGrid1->LayoutFormName = setup.layoutForm;
+    manager->DBGrid1->LayoutTableName = setup.layoutTable;
+    manager->Query->SetStatusEditValue(setup.editableStatus);
+    manager->Query->SetActiveStatus(true);
+    manager->Query->SetCheckData(setup.checks);
 }
 
 QPushButton *AddMemberCardLink(TQZManagerForm *manager, const QString &caption, const QString &emptyMessage)

@@ -56,6 +56,18 @@ qz::TPrintFieldsArray PrintFieldsOf(const qz::TFieldsDataArray &fields, int coun
 // The Excel columns (field, caption) of print fields, in their order.
 QList<QPair<QString, QString>> ExcelFieldsOf(const qz::TPrintFieldsArray &print);
 
+// What a manager over member records sets when it is created: its program
+// (group "会员服务管理") for the rights, its grid's layout names, the status
+// whose rows may be edited and its checks.
+struct MemberManagerSetup {
+    QString program;
+    QString layoutForm;
+    QString layoutTable;
+    QString editableStatus;
+    qz::TCheckDataArrayPtr checks;
+};
+void SetUpMemberManager(TQZManagerForm *manager, const MemberManagerSetup &setup);
+
 // A manager's link to the member card of the current row (CLIENT_RECORD_ID),
 // with the member layout query of UseMemberQueries.
 QPushButton *AddMemberCardLink(TQZManagerForm *manager, const QString &caption, const QString &emptyMessage);

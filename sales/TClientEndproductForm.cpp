@@ -228,13 +228,10 @@ QList<QPair<QString, QString>> TClientEndproductForm::ExcelColumns() const
 void TClientEndproductForm::FormCreate()
 {
     TQZManagerForm::FormCreate();
-    GroupName = QStringLiteral("会员服务管理");
-    ProgramName = QStringLiteral("产品销售资料管理");
-    DBGrid1->LayoutFormName = QStringLiteral("ClientEndproductForm");
-    DBGrid1->LayoutTableName = QStringLiteral("SYS_CLIENT_ENDPRODUCT_TABLE");
-    Query->SetStatusEditValue(sales::kUnverified);
-    Query->SetActiveStatus(true);
-    Query->SetCheckData(sales::SaleWindowChecks());
+    records::SetUpMemberManager(this, {.program = QStringLiteral("产品销售资料管理"),
+                                       .layoutForm = QStringLiteral("ClientEndproductForm"),
+                                       .layoutTable = QStringLiteral("SYS_CLIENT_ENDPRODUCT_TABLE"),
+                                       .editableStatus = sales::kUnverified, .checks = sales::SaleWindowChecks()});
     QyClientRegion->OpenData();
     QyEndProductType->open();
 }

@@ -115,13 +115,10 @@ void TClientSellPayMoneyForm::buildColumns()
 void TClientSellPayMoneyForm::FormCreate()
 {
     TQZManagerForm::FormCreate();
-    GroupName = QStringLiteral("会员服务管理");
-    ProgramName = sales::kPaymentProgram;
-    DBGrid1->LayoutFormName = QStringLiteral("ClientServerPayMoneyForm");
-    DBGrid1->LayoutTableName = QStringLiteral("SYS_CLIENT_ENDPRODUCT_TABLE");
-    Query->SetStatusEditValue(sales::kUnverified);
-    Query->SetActiveStatus(true);
-    Query->SetCheckData(sales::PaymentChecks());
+    records::SetUpMemberManager(this, {.program = sales::kPaymentProgram,
+                                       .layoutForm = QStringLiteral("ClientServerPayMoneyForm"),
+                                       .layoutTable = QStringLiteral("SYS_CLIENT_ENDPRODUCT_TABLE"),
+                                       .editableStatus = sales::kUnverified, .checks = sales::PaymentChecks()});
     buildColumns();
     // The columns come in the column list's order (no saved layout yet).
     BaseSql = QStringLiteral("SELECT ") + sales::PaymentSelectList(*m_fields, QStringLiteral("A"), QStringLiteral("B")) +
