@@ -40,6 +40,7 @@ struct Column {
     const char *footer = "";  // "@Sum", "@Count" or a fixed text such as "合计"
     const char *choices = ""; // find choices separated by ";"
     int moneyDigits = 0;      // > 0: drawn one digit per cell, at least this many cells
+    const char *alias = "";   // table alias written before the column in find conditions
 };
 
 // The generated record number of an add.
@@ -96,6 +97,13 @@ qz::TEditDataArray EditStamps();
 // A check that fails when a stored row of `table` has the field's value in
 // `column`, for a query that has `field`.
 qz::TCheckData DuplicateCheck(const QString &table, const QString &field, const QString &message);
+// The same over several fields (all equal): the last one is selected, the
+// first one triggers the check (the owner's id of a numbered line).
+qz::TCheckData DuplicateCheck(const QString &table, const QStringList &fields, const QString &message);
+// A check that fails when no stored row of `table` has the field's value in
+// the column of the same name (`selected` is the column read).
+qz::TCheckData ExistenceCheck(const QString &table, const QString &selected, const QString &field,
+                              const QString &message);
 
 // The columns a verified kind's list ends with, each found by: the note, the
 // verifier, the editor and the creator with their dates.

@@ -5,6 +5,8 @@
 // phone entry, and conditions joined with " AND ".
 
 #include "core/Descriptors.h"
+// The record kind's Column struct is declared before the Column function below.
+#include "records/RecordKind.h"
 
 #include <QColor>
 #include <QString>
