@@ -34,5 +34,7 @@ QString formatDateTime(const QString &format, const QDateTime &value);
 // dates "yyyy-MM-dd", date-times "yyyy-MM-dd hh:mm:ss", booleans
 // "True"/"False".
 QString valueText(const QVariant &value);
+// numberText() as ASCII bytes into `out` (room for 32); their count.
+int numberTextChars(double value, char *out);
 
 } // namespace platform
