@@ -73,10 +73,7 @@ void DataSetModel::reload()
     QList<Field *> fields;
     int rows = 0;
     DataSet *ds = dataSet();
-    // A data set opened with its controls disabled is shown when they are
-    // enabled again (its refresh): the fields it opens with may still be
-    // hidden or moved before that.
-    if (ds && ds->isActive() && m_source->isEnabled() && !ds->controlsDisabled()) {
+    if (ds && ds->isActive() && m_source->isEnabled()) {
         fields = ds->visibleFields();
         rows = ds->fetchedCount();
     }

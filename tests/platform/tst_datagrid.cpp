@@ -128,8 +128,7 @@ void TestDataGrid::columnsFromVisibleFields()
 // Closing and opening again with the same columns (as a list reopened for
 // another condition) renews the rows but not the header's sections; a
 // closed data set still has no columns, and the header follows once the
-// event loop runs. Fields opened while the controls are disabled appear
-// when they are enabled.
+// event loop runs.
 void TestDataGrid::reopeningTheSameColumnsKeepsTheHeader()
 {
     Goods g(3);
@@ -162,10 +161,7 @@ void TestDataGrid::reopeningTheSameColumnsKeepsTheHeader()
 
     // Other columns: rebuilt.
     g.ds.fieldByName("HIDDEN")->setVisible(true);
-    g.ds.disableControls();
     g.ds.open();
-    QCOMPARE(grid.columnCount(), 0);
-    g.ds.enableControls();
     QCOMPARE(grid.columnCount(), 4);
     QCOMPARE(grid.horizontalHeader()->count(), 4);
     QCOMPARE(grid.columnField(3), g.ds.fieldByName("HIDDEN"));
