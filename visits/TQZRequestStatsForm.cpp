@@ -354,11 +354,7 @@ void TQZRequestStatsForm::RunStatistics()
         else if (choice == 2)
             SortOrder = QStringLiteral(" ORDER BY ") + m_kind.countColumn + QStringLiteral(",CLIENT_ID");
     }
-    // A record id names one member (it is unique in the member table), so
-    // grouping by it alone gives the member number and name groups: the
-    // engine then walks the records in the order of their record-id index,
-    // without sorting them first.
-    sql += QStringLiteral(" GROUP BY A.CLIENT_RECORD_ID ") + SortOrder;
+    sql += QStringLiteral(" GROUP BY B.CLIENT_ID,B.CLIENT_NAME,A.CLIENT_RECORD_ID ") + SortOrder;
 
     Query->disableControls();
     DBGrid1->setUpdatesEnabled(false);
