@@ -314,15 +314,7 @@ void StatsWait::tick()
         return;
     m_lastPaint = now;
     if (!m_wait) {
-        m_wait = std::make_unique<qz::TQZThread>();
-        m_wait->setCaption(caption());
-        m_wait->setKind(qz::TQZThread::crFind);
-        m_wait->setProgressBar2(false);
-        m_wait->setProgressBar3(false);
-        m_wait->SetBar1Max(100);
-        m_wait->setProgressBar1(true);
-        qz::setScreenCursor(qz::SqlWaitCursor);
-        m_wait->StartWait();
+        m_wait = qz::TQZThread::StartOneBarWait(caption(), 100);
         m_shown = true;
     }
     // The engine is busy inside a statement here: only the wait window is
