@@ -168,7 +168,7 @@ bool PickPhoneFilter(QWidget *owner, QString &value, QString &id, const QString 
     return true;
 }
 
-qz::TFieldsData Column(const QString &name, const QString &caption, const char *type, const QString &footer,
+qz::TFieldsData StatsColumn(const QString &name, const QString &caption, const char *type, const QString &footer,
                        bool visible)
 {
     qz::TFieldsData d;
@@ -184,7 +184,7 @@ qz::TFieldsData Column(const QString &name, const QString &caption, const char *
 
 qz::TFieldsData MoneyColumn(const QString &name, const QString &caption, int digits, int width, const QString &footer)
 {
-    qz::TFieldsData d = Column(name, caption, "N", footer);
+    qz::TFieldsData d = StatsColumn(name, caption, "N", footer);
     d.MoneyCells = true;
     d.MoneyDigits = digits;
     d.DisplayWidth = width;
@@ -194,7 +194,7 @@ qz::TFieldsData MoneyColumn(const QString &name, const QString &caption, int dig
 qz::TFieldsData FindEntry(const QString &name, const QString &caption, const char *type, const char *findKind,
                           const char *alias, const QString &findText)
 {
-    qz::TFieldsData d = Column(name, caption, type);
+    qz::TFieldsData d = StatsColumn(name, caption, type);
     d.FindKind = QString::fromLatin1(findKind);
     d.FindAlias = QString::fromLatin1(alias);
     d.FindText = findText;
