@@ -100,6 +100,11 @@ const visits::ServiceKind &truckKind()
         l.boundFields = {{k.DateTimeField, k.DateField}, {k.FinishDateTimeField, k.FinishDateField}};
         k.Captions = &TruckFieldCaptions();
         k.Flags = &g_truckFlags;
+        k.Record.table = k.RecordTable;
+        k.Record.key = QStringList{k.RecordIdField};
+        k.Record.id.field = "TRUCK_RECORD_ID";
+        k.Record.unique = {{.field = k.IdField, .message = k.DuplicateIdMessage}};
+        k.Record.number.field = "TRUCK_ID";
         return k;
     }();
     return kind;

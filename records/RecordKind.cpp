@@ -17,6 +17,7 @@ qz::TFieldsData FieldOf(const Column &column)
     f.Visible = !column.hidden;
     f.FooterValue = QString::fromUtf8(column.footer);
     f.FindText = QString::fromUtf8(column.choices);
+    f.FindAlias = QString::fromUtf8(column.alias);
     if (column.moneyDigits > 0) {
         f.MoneyCells = true;
         f.MoneyDigits = column.moneyDigits;
@@ -39,6 +40,25 @@ qz::TInsertData FixedValue(const QString &field, const QString &value)
     d.FieldName = field;
     d.Kind = QStringLiteral("A");
     d.Value = value;
+    return d;
+}
+
+qz::TInsertData FixedValue(const QString &field, const QString &value, const QString &caption)
+{
+    qz::TInsertData d = FixedValue(field, value);
+    d.DisplayName = caption;
+    return d;
+}
+
+qz::TInsertData InsertOf(const IdRule &rule, const QString &caption)
+{
+    qz::TInsertData d;
+    d.FieldName = QString::fromUtf8(rule.field);
+    d.DisplayName = caption;
+    d.Kind = QString::fromUtf8(rule.kind);
+    d.Digits = rule.digits;
+    d.Prefix = QString::fromUtf8(rule.prefix);
+    d.NumericMax = rule.numericMax;
     return d;
 }
 
@@ -72,21 +92,28 @@ qz::TFieldsDataArrayPtr RecordKind::fields() const { return FieldsOf(columns); }
 qz::TCheckDataArrayPtr RecordKind::checks() const
 {
     auto checks = qz::newCheckDataArray();
+    for (const UniqueColumn &u : unique) {
+        checks->append(DuplicateCheck(table, u.field, u.message));
+        checks->back().AskToContinue = u.ask;
+    }
     if (!duplicateMessage.isEmpty())
         checks->append(DuplicateCheck(table, QString::fromUtf8(id.field), duplicateMessage));
     return checks;
 }
 
-qz::TInsertData RecordKind::idInsert() const
+qz::TInsertData RecordKind::idInsert() const { return InsertOf(id, QString::fromUtf8(id.caption)); }
+
+qz::TInsertDataArrayPtr RecordKind::newInserts(const QString &prefix) const
 {
-    qz::TInsertData d;
-    d.FieldName = QString::fromUtf8(id.field);
-    d.DisplayName = QString::fromUtf8(id.caption);
-    d.Kind = QString::fromUtf8(id.kind);
-    d.Digits = id.digits;
-    d.Prefix = QString::fromUtf8(id.prefix);
-    return d;
+    auto inserts = qz::newInsertDataArray();
+    inserts->append(idInsert());
+    inserts->back().Prefix += prefix;
+    inserts->append(FixedValue(QStringLiteral("CREATE_NAME"), qz::CurrentUserName, QStringLiteral("建档人员")));
+    inserts->append(FixedValue(QStringLiteral("CREATE_DATE"), qz::ServerDate, QStringLiteral("建档日期")));
+    return inserts;
 }
+
+qz::TInsertData RecordKind::numberInsert(const QString &caption) const { return InsertOf(number, caption); }
 
 void RecordKind::setupFullSql(platform::UpdateSql *update, const QStringList &extraKey) const
 {

@@ -40,6 +40,7 @@ struct Column {
     const char *footer = "";  // "@Sum", "@Count" or a fixed text such as "合计"
     const char *choices = ""; // find choices separated by ";"
     int moneyDigits = 0;      // > 0: drawn one digit per cell, at least this many cells
+    const char *alias = "";   // table alias written before the column in find conditions
 };
 
 // The generated record number of an add.
@@ -49,6 +50,15 @@ struct IdRule {
     const char *kind = "T"; // insert kind: "T", "C", "Y", "M", "D"
     int digits = 0;
     const char *prefix = "";
+    bool numericMax = false; // "C": the highest stored serial taken as a number
+};
+
+// A column besides the number whose value must be new: refused with
+// `message`, or, with `ask`, the question `message` whether to save anyway.
+struct UniqueColumn {
+    QString field;
+    QString message;
+    bool ask = false;
 };
 
 // A status value and the colour of its rows (invalid: the grid's own).
@@ -80,6 +90,15 @@ struct RecordKind {
     void setupStatusSql(platform::UpdateSql *update) const;
     // The colour of a row with this status; invalid for an unknown one.
     QColor colourOf(const QString &status) const;
+
+    std::vector<UniqueColumn> unique; // checked before the number, in this order
+    IdRule number;                    // the visible number, generated when numbering is on
+
+    // The generated number behind `prefix`, then CREATE_NAME and
+    // CREATE_DATE (with their captions), as an add writes them.
+    qz::TInsertDataArrayPtr newInserts(const QString &prefix = QString()) const;
+    // The visible number as an insert value, captioned `caption`.
+    qz::TInsertData numberInsert(const QString &caption) const;
 };
 
 // One list column as a field descriptor.
@@ -89,6 +108,10 @@ qz::TFieldsDataArrayPtr FieldsOf(const std::vector<Column> &columns);
 
 // A fixed value written on add ("A" kind).
 qz::TInsertData FixedValue(const QString &field, const QString &value);
+// The same, named `caption` in the message of an empty value.
+qz::TInsertData FixedValue(const QString &field, const QString &value, const QString &caption);
+// A generated value by its rule, captioned `caption`.
+qz::TInsertData InsertOf(const IdRule &rule, const QString &caption);
 // CREATE_NAME and CREATE_DATE from the current user and the server date.
 qz::TInsertDataArray CreateStamps();
 // EDIT_NAME and EDIT_DATE from the current user and the server date.

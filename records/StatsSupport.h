@@ -5,6 +5,8 @@
 // phone entry, and conditions joined with " AND ".
 
 #include "core/Descriptors.h"
+// Read before the Column function below hides the name of records::Column.
+#include "records/RecordKind.h"
 
 #include <QColor>
 #include <QString>

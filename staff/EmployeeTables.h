@@ -14,6 +14,7 @@
 
 #include "core/Descriptors.h"
 #include "records/LayoutRow.h"
+#include "records/RecordKind.h"
 
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,11 @@ inline const QString kEmployeeFileTable = QStringLiteral("QZ_EMPLOYEE_MASTER_FIL
 inline const QString kEmployeePictureTable = QStringLiteral("QZ_EMPLOYEE_MASTER_PICTURE_TABLE");
 // The looked-up department name of the employee query.
 inline const QString kDeptNameField = QStringLiteral("COMPANY_DEPT_NAME");
+
+// The employee: table, key (department, record id, number), the generated
+// record id ("T", 12), the checks of the number and the record id, the
+// number generated with automatic numbering ("C", 5, highest plus 1).
+const records::RecordKind &EmployeeKind();
 
 // The stored columns of QZ_EMPLOYEE_TABLE in their stored order.
 const QStringList &EmployeeColumns();

@@ -1,6 +1,7 @@
 #include "visits/ServiceRecord.h"
 
 #include "members/ClientLayout.h"
+#include "records/LayoutTable.h"
 
 #include "core/Common.h"
 #include "core/Globals.h"
@@ -37,34 +38,6 @@ LayoutRow row(int slot, const QString &field, const QString &caption, const QStr
     r.FindType = findType;
     r.Order = slot;
     return r;
-}
-
-QVariant textValue(const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); }
-
-qz::TCheckData duplicateCheck(const QString &column, const QString &head, const QString &message)
-{
-    qz::TCheckData check;
-    check.Items[0].FieldName = column;
-    check.Items[0].ColumnName = column;
-    check.Items[0].ValueKind = QStringLiteral("C");
-    check.TriggerField = column;
-    check.SqlHead = head;
-    check.Message = message;
-    check.IsDuplicateCheck = true;
-    return check;
-}
-
-qz::TInsertData generated(const QString &field, const QString &caption, const QString &kind, int digits,
-                          const QString &value = QString(), const QString &prefix = QString())
-{
-    qz::TInsertData d;
-    d.FieldName = field;
-    d.DisplayName = caption;
-    d.Kind = kind;
-    d.Digits = digits;
-    d.Value = value;
-    d.Prefix = prefix;
-    return d;
 }
 
 } // namespace
@@ -130,6 +103,12 @@ const ServiceKind &demandKind()
         l.boundFields = {{k.DateTimeField, k.DateField}, {k.FinishDateTimeField, k.FinishDateField}};
         k.Captions = &g_demandCaptions;
         k.Flags = &g_demandFlags;
+        k.Record = {.table = k.RecordTable,
+                    .key = {k.RecordIdField},
+                    .id = {.field = "DEMAND_RECORD_ID", .caption = "记录编号", .kind = "T", .digits = 12},
+                    .duplicateMessage = QStringLiteral("纪录编号重复"),
+                    .unique = {{.field = k.IdField, .message = k.DuplicateIdMessage}},
+                    .number = {.field = "DEMAND_ID", .kind = "Y", .digits = 10}};
         return k;
     }();
     return kind;
@@ -144,16 +123,14 @@ QStringList ServiceColumns(const ServiceKind &kind)
 
 void SetupServiceUpdateSql(const ServiceKind &kind, platform::UpdateSql *updateObject)
 {
-    qz::SetupTableStatements(updateObject, kind.RecordTable, {kind.RecordIdField});
+    kind.Record.setupFullSql(updateObject);
 }
 
 qz::TCheckDataArrayPtr NewServiceChecks(const ServiceKind &kind, const QString &duplicateIdMessage)
 {
-    auto checks = qz::newCheckDataArray();
-    checks->append(duplicateCheck(kind.IdField,
-                                  QStringLiteral("SELECT ") + kind.IdField + QStringLiteral(" FROM ") +
-                                      kind.RecordTable + QStringLiteral(" WHERE "),
-                                  duplicateIdMessage));
+    auto checks = kind.Record.checks();
+    (*checks)[0].Message = duplicateIdMessage;
+    // The member, found by number and name, between the number and the record id.
     qz::TCheckData member;
     member.Items[0] = {QStringLiteral("CLIENT_ID"), QStringLiteral("CLIENT_ID"), {}, {}, QStringLiteral("C")};
     member.Items[1] = {QStringLiteral("CLIENT_NAME"), QStringLiteral("CLIENT_NAME"), {}, {}, QStringLiteral("C")};
@@ -163,26 +140,16 @@ qz::TCheckDataArrayPtr NewServiceChecks(const ServiceKind &kind, const QString &
     member.Message = QStringLiteral("没有该会员编号和会员名称的会员资料,错误的会员编号或会员名称");
     member.IsDuplicateCheck = false;
     member.CheckAlways = true;
-    checks->append(member);
-    checks->append(duplicateCheck(kind.RecordIdField,
-                                  QStringLiteral("SELECT ") + kind.RecordIdField + QStringLiteral(" FROM ") +
-                                      kind.RecordTable + QStringLiteral(" WHERE "),
-                                  QStringLiteral("纪录编号重复")));
+    checks->insert(1, member);
     return checks;
 }
 
 qz::TInsertDataArrayPtr NewServiceInserts(const ServiceKind &kind, const QString &recordIdPrefix, bool numbering)
 {
-    auto inserts = qz::newInsertDataArray();
-    inserts->append(generated(kind.RecordIdField, QStringLiteral("记录编号"), QStringLiteral("T"), 12, QString(),
-                              recordIdPrefix));
-    inserts->append(generated(QStringLiteral("CREATE_NAME"), QStringLiteral("建档人员"), QStringLiteral("A"), 0,
-                              qz::CurrentUserName));
-    inserts->append(generated(QStringLiteral("CREATE_DATE"), QStringLiteral("建档日期"), QStringLiteral("A"), 0,
-                              qz::ServerDate));
-    inserts->append(generated(QStringLiteral("STATUS"), QStringLiteral("状态"), QStringLiteral("A"), 0, kStatusNew));
+    auto inserts = kind.Record.newInserts(recordIdPrefix);
+    inserts->append(records::FixedValue(QStringLiteral("STATUS"), kStatusNew, QStringLiteral("状态")));
     if (numbering)
-        inserts->append(generated(kind.IdField, ServiceFieldCaption(kind, kind.IdField), QStringLiteral("Y"), 10));
+        inserts->append(kind.Record.numberInsert(ServiceFieldCaption(kind, kind.IdField)));
     return inserts;
 }
 
@@ -195,10 +162,7 @@ void SetupServiceRecordQuery(const ServiceKind &kind, TQZQuery *query, platform:
     query->SetCheckData(NewServiceChecks(kind, duplicateIdMessage.isEmpty() ? kind.DuplicateIdMessage
                                                                             : duplicateIdMessage));
     query->SetInsertData(NewServiceInserts(kind, recordIdPrefix, numbering));
-    auto edits = qz::newEditDataArray();
-    edits->append({QStringLiteral("EDIT_NAME"), QStringLiteral("修改人员"), qz::CurrentUserName});
-    edits->append({QStringLiteral("EDIT_DATE"), QStringLiteral("修改日期"), qz::ServerDate});
-    query->SetEditData(edits);
+    query->SetEditData(records::NewEditStamps());
     query->events().afterInsert = [&kind](platform::DataSet &record) { StampServiceStart(kind, record); };
     query->SetActiveStatus(true);
     query->SetStatusEditValue(kStatusNew);
@@ -214,50 +178,15 @@ bool ServiceNumberingOn(const ServiceKind &kind) { return shell::GetOptionFlag(k
 
 // ---- Layout rows -------------------------------------------------------------------
 
-LayoutRows LoadServiceLayoutRows(const ServiceKind &kind)
-{
-    LayoutRows rows;
-    auto q = qz::OpenQuery(qz::QZCardDatabase, kind.LayoutSql());
-    while (q->next()) {
-        LayoutRow r;
-        r.FieldName = q->value(QStringLiteral("FIELD_NAME")).toString();
-        r.DisplayName = q->value(QStringLiteral("FIELD_DISPLAY_NAME")).toString();
-        r.FieldType = q->value(QStringLiteral("FIELD_TYPE")).toString();
-        r.FieldWidth = q->value(QStringLiteral("FIELD_WIDTH")).toInt();
-        r.DisplayWidth = q->value(QStringLiteral("FIELD_DISPLAY_WIDTH")).toInt();
-        r.FindType = q->value(QStringLiteral("FIELD_FIND_TYPE")).toString();
-        r.OrderType = q->value(QStringLiteral("FIELD_ORDER_TYPE")).toString();
-        r.Order = q->value(QStringLiteral("FIELD_ORDER")).toInt();
-        rows << r;
-    }
-    return rows;
-}
+LayoutRows LoadServiceLayoutRows(const ServiceKind &kind) { return records::LoadLayoutRows(kind.LayoutSql()); }
 
-bool SeedServiceLayout(const ServiceKind &kind)
-{
-    if (qz::GetSQLNumber(qz::QZCardDatabase, QStringLiteral("SELECT COUNT(*) FROM ") + kind.LayoutTable) > 0)
-        return false;
-    platform::Transaction transaction(qz::QZCardDatabase);
-    const QString sql = QStringLiteral("INSERT INTO ") + kind.LayoutTable +
-                        QStringLiteral(" (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_WIDTH, FIELD_DISPLAY_WIDTH,"
-                                       " FIELD_FIND_TYPE, FIELD_ORDER_TYPE, FIELD_ORDER) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-    for (const LayoutRow &r : kind.SeedRows)
-        qz::ExecOrThrow(sql, {r.FieldName, r.DisplayName, r.FieldType, r.FieldWidth, r.DisplayWidth, r.FindType,
-                                   textValue(r.OrderType), r.Order});
-    transaction.commit();
-    return true;
-}
+bool SeedServiceLayout(const ServiceKind &kind) { return records::SeedLayoutTable(kind.LayoutTable, kind.SeedRows); }
 
 bool SeedDemandLayout() { return SeedServiceLayout(demandKind()); }
 
 void SetupServiceLayoutQuery(const ServiceKind &kind, TQZQuery *query, platform::UpdateSql *updateObject)
 {
-    const QString t = kind.LayoutTable;
-    qz::SetupTableStatements(updateObject, t, {QStringLiteral("FIELD_NAME")});
-    query->SetTableName(t);
-    query->setSql(kind.LayoutSql());
-    query->setCachedUpdates(true);
-    query->setUpdateObject(updateObject);
+    records::SetupLayoutQuery(query, updateObject, kind.LayoutTable, kind.LayoutSql());
 }
 
 const QStringList &ServiceChoiceItems()
@@ -359,17 +288,8 @@ ServiceResetFlags &DemandResetFlags() { return g_demandFlags; }
 
 qz::TFieldsData ServiceStatusColumn()
 {
-    qz::TFieldsData status;
-    status.FieldName = QStringLiteral("STATUS");
-    status.DisplayName = QStringLiteral("状态");
-    status.DisplayWidth = 8;
-    status.FieldType = QStringLiteral("C");
-    status.FindKind = QStringLiteral("B");
-    status.FindText = QStringLiteral("未审核;已审核");
-    status.FindAlias = QStringLiteral("A");
-    status.FooterValue = QStringLiteral("合计");
-    status.Required = true;
-    return status;
+    return records::FieldOf({.field = "STATUS", .caption = "状态", .find = "B", .required = true, .width = 8,
+                             .footer = "合计", .choices = "未审核;已审核", .alias = "A"});
 }
 
 qz::TFieldsDataArray ServiceMemberColumns(const std::function<QString(const QString &column)> &memberCaption)
@@ -408,33 +328,21 @@ qz::TFieldsDataArray ServiceMemberColumns(const std::function<QString(const QStr
 
 qz::TFieldsDataArray ServiceAuditColumns()
 {
-    static constexpr const char *audit[][2] = {{"VERIFY_NAME", "审核人员"}, {"VERIFY_DATE", "审核日期"},
-                                               {"CREATE_NAME", "建档人员"}, {"CREATE_DATE", "建档日期"},
-                                               {"EDIT_NAME", "修改人员"},   {"EDIT_DATE", "修改日期"}};
-    qz::TFieldsDataArray columns;
-    for (const auto &a : audit) {
-        qz::TFieldsData c;
-        c.FieldName = QString::fromLatin1(a[0]);
-        c.DisplayName = QString::fromUtf8(a[1]);
-        const bool date = c.FieldName.endsWith(QLatin1String("_DATE"));
-        c.FieldType = date ? QStringLiteral("D") : QStringLiteral("C");
-        c.FindKind = date ? QStringLiteral("D") : QStringLiteral("T");
-        c.FindAlias = QStringLiteral("A");
-        columns.append(c);
-    }
-    return columns;
+    static const std::vector<records::Column> audit = {
+        {.field = "VERIFY_NAME", .caption = "审核人员", .find = "T", .alias = "A"},
+        {.field = "VERIFY_DATE", .caption = "审核日期", .type = "D", .find = "D", .alias = "A"},
+        {.field = "CREATE_NAME", .caption = "建档人员", .find = "T", .alias = "A"},
+        {.field = "CREATE_DATE", .caption = "建档日期", .type = "D", .find = "D", .alias = "A"},
+        {.field = "EDIT_NAME", .caption = "修改人员", .find = "T", .alias = "A"},
+        {.field = "EDIT_DATE", .caption = "修改日期", .type = "D", .find = "D", .alias = "A"}};
+    return *records::FieldsOf(audit);
 }
 
 qz::TFieldsData ServiceDateColumn(const QString &dateColumn, const QString &caption)
 {
-    qz::TFieldsData date;
+    qz::TFieldsData date = records::FieldOf({.type = "D", .find = "D", .hidden = true, .alias = "A"});
     date.FieldName = dateColumn;
     date.DisplayName = caption;
-    date.DisplayWidth = -2;
-    date.FieldType = QStringLiteral("D");
-    date.FindKind = QStringLiteral("D");
-    date.FindAlias = QStringLiteral("A");
-    date.Visible = false;
     return date;
 }
 

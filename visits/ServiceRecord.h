@@ -24,6 +24,7 @@
 #include "core/Descriptors.h"
 #include "records/LayoutRow.h"
 #include "records/LayoutShape.h"
+#include "records/RecordKind.h"
 #include "records/RecordLayout.h"
 
 #include <QHash>
@@ -83,6 +84,11 @@ struct ServiceKind : records::LayoutShape {
 
     QHash<QString, QString> *Captions = nullptr; // per column, program-wide
     ServiceResetFlags *Flags = nullptr;
+
+    // The stored record: table, key (the record id), generated record id,
+    // the checks of the number and the record id, the number generated with
+    // numbering on.
+    records::RecordKind Record;
 
     QString PickTable(int n) const { return QStringLiteral("QZ_") + Prefix + QStringLiteral("_TEXT_FIELD%1_TABLE").arg(n); }
 };
