@@ -26,8 +26,59 @@ ServiceResetFlags g_demandFlags;
 
 QString demandProgramName() { return qz::DemandProgramName; }
 
-LayoutRow row(int slot, const QString &field, const QString &caption, const QString &findType, int width,
-              int displayWidth)
+
+} // namespace
+
+void NameServiceKind(ServiceKind &k, const QString &prefix, const QString &finish)
+{
+    k.Prefix = prefix;
+    k.RecordTable = QStringLiteral("QZ_CLIENT_") + prefix + QStringLiteral("_TABLE");
+    k.LayoutTable = QStringLiteral("SYS_CLIENT_") + prefix + QStringLiteral("_FIELD_TABLE");
+    k.RecordIdField = prefix + QStringLiteral("_RECORD_ID");
+    k.IdField = prefix + QStringLiteral("_ID");
+    k.DateField = prefix + QStringLiteral("_DATE");
+    k.TimeField = prefix + QStringLiteral("_TIME");
+    k.DateTimeField = prefix + QStringLiteral("_DATE_TIME");
+    k.FinishDateField = finish + QStringLiteral("_DATE");
+    k.FinishTimeField = finish + QStringLiteral("_TIME");
+    k.FinishDateTimeField = finish + QStringLiteral("_DATE_TIME");
+    k.NoteField = prefix + QStringLiteral("_TEXT_NOTE");
+    k.GridMark = QStringLiteral("G") + prefix + QStringLiteral("_SHOW_NAME");
+    k.ResetTables = {QStringLiteral("SYS_SELECT_CLIENT_") + prefix + QStringLiteral("_TABLE"),
+                     QStringLiteral("SYS_CLIENT_") + prefix + QStringLiteral("_QUERY_TABLE"),
+                     QStringLiteral("SYS_CLIENT_") + prefix + QStringLiteral("_TABLE")};
+
+    // The edit dialog: the number, the start as the name, the note; the
+    // spare dates and the finish picked from a calendar, the texts from
+    // their pick lists.
+    records::RecordLayoutKind &l = k.EditLayout;
+    l.idField = k.IdField;
+    l.nameField = k.DateTimeField;
+    l.noteField = k.NoteField;
+    l.dateFields = QStringList{k.SpareDateField(1), k.SpareDateField(2), k.FinishDateTimeField};
+    l.pickTextFields.clear();
+    for (int n = 1; n <= kTextFieldCount; ++n)
+        l.pickTextFields << k.TextField(n);
+    l.numberFields.clear();
+    for (int n = 1; n <= kNumberFieldCount; ++n)
+        l.numberFields << k.NumberField(n);
+    l.firstSlot = 2;
+    l.firstNumberSlot = 1;
+    l.nameGrows = false;
+    l.defaultLayoutWhenEmpty = false;
+    l.keepPlacedWidth = true;
+    l.hasAddressRow = false;
+    l.boundFields = {{k.DateTimeField, k.DateField}, {k.FinishDateTimeField, k.FinishDateField}};
+
+    k.Record.table = k.RecordTable;
+    k.Record.key = QStringList{k.RecordIdField};
+    k.Record.id = {.caption = "记录编号", .kind = "T", .digits = 12};
+    k.Record.duplicateMessage = QStringLiteral("纪录编号重复");
+    k.Record.number = {.kind = "Y", .digits = 10};
+}
+
+LayoutRow SeedRow(int slot, const QString &field, const QString &caption, const QString &findType, int width,
+                  int displayWidth)
 {
     LayoutRow r;
     r.FieldName = field;
@@ -40,37 +91,21 @@ LayoutRow row(int slot, const QString &field, const QString &caption, const QStr
     return r;
 }
 
-} // namespace
-
 const ServiceKind &demandKind()
 {
     static const ServiceKind kind = [] {
         ServiceKind k;
-        k.Prefix = QStringLiteral("DEMAND");
-        k.RecordTable = QStringLiteral("QZ_CLIENT_DEMAND_TABLE");
-        k.LayoutTable = QStringLiteral("SYS_CLIENT_DEMAND_FIELD_TABLE");
-        k.RecordIdField = QStringLiteral("DEMAND_RECORD_ID");
-        k.IdField = QStringLiteral("DEMAND_ID");
-        k.DateField = QStringLiteral("DEMAND_DATE");
-        k.TimeField = QStringLiteral("DEMAND_TIME");
-        k.DateTimeField = QStringLiteral("DEMAND_DATE_TIME");
-        k.FinishDateField = QStringLiteral("TRANSACT_DATE");
-        k.FinishTimeField = QStringLiteral("TRANSACT_TIME");
-        k.FinishDateTimeField = QStringLiteral("TRANSACT_DATE_TIME");
-        k.NoteField = QStringLiteral("DEMAND_TEXT_NOTE");
+        NameServiceKind(k, QStringLiteral("DEMAND"), QStringLiteral("TRANSACT"));
         k.ProgramName = &demandProgramName;
         k.NumberSwitch = QStringLiteral("会员回访编号");
         k.DuplicateIdMessage = QStringLiteral("会员回访编号重复");
-        k.GridMark = QStringLiteral("GDEMAND_SHOW_NAME");
-        k.ResetTables = {QStringLiteral("SYS_SELECT_CLIENT_DEMAND_TABLE"), QStringLiteral("SYS_CLIENT_DEMAND_QUERY_TABLE"),
-                         QStringLiteral("SYS_CLIENT_DEMAND_TABLE")};
         k.WidthHint = QStringLiteral("备注字段和字符字段12 可以输入160英文字符,其他字符字段可以输入50个英文字符");
-        k.SeedRows = {row(1, k.IdField, QStringLiteral("回访编号"), QStringLiteral("T"), 20, 13),
-                      row(2, k.DateTimeField, QStringLiteral("回访时间"), QStringLiteral("D"), 17, 17),
-                      row(3, k.FinishDateTimeField, QStringLiteral("结束时间"), QStringLiteral("D"), 17, 17),
-                      row(4, k.TextField(1), QStringLiteral("会员反馈"), QStringLiteral("T"), 50, 40),
-                      row(5, k.TextField(2), QStringLiteral("处理结果"), QStringLiteral("T"), 50, 40),
-                      row(21, k.NoteField, QStringLiteral("备注"), QStringLiteral("T"), 160, 80)};
+        k.SeedRows = {SeedRow(1, k.IdField, QStringLiteral("回访编号"), QStringLiteral("T"), 20, 13),
+                      SeedRow(2, k.DateTimeField, QStringLiteral("回访时间"), QStringLiteral("D"), 17, 17),
+                      SeedRow(3, k.FinishDateTimeField, QStringLiteral("结束时间"), QStringLiteral("D"), 17, 17),
+                      SeedRow(4, k.TextField(1), QStringLiteral("会员反馈"), QStringLiteral("T"), 50, 40),
+                      SeedRow(5, k.TextField(2), QStringLiteral("处理结果"), QStringLiteral("T"), 50, 40),
+                      SeedRow(21, k.NoteField, QStringLiteral("备注"), QStringLiteral("T"), 160, 80)};
         using D = ServiceSlotDefault;
         const QString s = records::kTypeString, t = QStringLiteral("T");
         k.SlotDefaults = {
@@ -84,31 +119,11 @@ const ServiceKind &demandKind()
             {9, k.TextField(2), QStringLiteral("处理结果"), s, t, QStringLiteral("50"), QStringLiteral("40"), D::WithoutLayout},
             {21, k.NoteField, QStringLiteral("备注"), s, t, QStringLiteral("160"), QStringLiteral("80"), D::NoRowRead}};
         k.DesignerCaptionButtons = {{k.IdField, 1}, {k.DateTimeField, 2}, {QStringLiteral("CLIENT_NAME"), 3}};
-
-        records::RecordLayoutKind &l = k.EditLayout;
-        l.idField = k.IdField;
-        l.nameField = k.DateTimeField;
-        l.noteField = k.NoteField;
-        l.dateFields = {k.SpareDateField(1), k.SpareDateField(2), k.FinishDateTimeField};
-        for (int n = 1; n <= kTextFieldCount; ++n)
-            l.pickTextFields << k.TextField(n);
-        for (int n = 1; n <= kNumberFieldCount; ++n)
-            l.numberFields << k.NumberField(n);
-        l.firstSlot = 2;
-        l.firstNumberSlot = 1;
-        l.nameGrows = false;
-        l.defaultLayoutWhenEmpty = false;
-        l.keepPlacedWidth = true;
-        l.hasAddressRow = false;
-        l.boundFields = {{k.DateTimeField, k.DateField}, {k.FinishDateTimeField, k.FinishDateField}};
         k.Captions = &g_demandCaptions;
         k.Flags = &g_demandFlags;
-        k.Record = {.table = k.RecordTable,
-                    .key = {k.RecordIdField},
-                    .id = {.field = "DEMAND_RECORD_ID", .caption = "记录编号", .kind = "T", .digits = 12},
-                    .duplicateMessage = QStringLiteral("纪录编号重复"),
-                    .unique = {{.field = k.IdField, .message = k.DuplicateIdMessage}},
-                    .number = {.field = "DEMAND_ID", .kind = "Y", .digits = 10}};
+        k.Record.id.field = "DEMAND_RECORD_ID";
+        k.Record.unique = {{.field = k.IdField, .message = k.DuplicateIdMessage}};
+        k.Record.number.field = "DEMAND_ID";
         return k;
     }();
     return kind;
