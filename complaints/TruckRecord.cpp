@@ -33,10 +33,12 @@ const visits::ServiceKind &truckKind()
 {
     static const visits::ServiceKind kind = [] {
         visits::ServiceKind k = visits::demandKind(); // the same shape, other names
-        visits::NameServiceKind(k, QStringLiteral("TRUCK"), QStringLiteral("FINISH"));
+        k.DuplicateIdMessage = QStringLiteral("会员投诉编号重复");
+        visits::NameServiceKind(k, QStringLiteral("TRUCK"), QStringLiteral("FINISH"), "TRUCK_RECORD_ID", "TRUCK_ID");
+        k.Captions = &TruckFieldCaptions();
+        k.Flags = &g_truckFlags;
         k.ProgramName = &truckProgramName;
         k.NumberSwitch = QStringLiteral("会员投诉编号");
-        k.DuplicateIdMessage = QStringLiteral("会员投诉编号重复");
         k.WidthHint = QStringLiteral("备注字段、和字符字段12 可以输入160英文字符,其他字符字段可以输入50个英文字符");
         k.SeedRows = {visits::SeedRow(1, k.IdField, QStringLiteral("投诉编号"), QStringLiteral("T"), 20, 13),
                       visits::SeedRow(2, k.DateTimeField, QStringLiteral("投诉时间"), QStringLiteral("D"), 17, 17),
@@ -59,11 +61,6 @@ const visits::ServiceKind &truckKind()
                                     {k.TextField(13), 21}};
         k.RenamesTruckTitle = true;
 
-        k.Captions = &TruckFieldCaptions();
-        k.Flags = &g_truckFlags;
-        k.Record.id.field = "TRUCK_RECORD_ID";
-        k.Record.unique = {{.field = k.IdField, .message = k.DuplicateIdMessage}};
-        k.Record.number.field = "TRUCK_ID";
         return k;
     }();
     return kind;
@@ -71,14 +68,7 @@ const visits::ServiceKind &truckKind()
 
 bool SeedTruckLayout() { return visits::SeedServiceLayout(truckKind()); }
 
-QString TruckColumnKind(const QString &fieldType)
-{
-    if (fieldType == QLatin1String("Integer") || fieldType == QLatin1String("Float"))
-        return QStringLiteral("N");
-    if (fieldType == QLatin1String("Date"))
-        return QStringLiteral("D");
-    return QStringLiteral("C");
-}
+QString TruckColumnKind(const QString &fieldType) { return records::ColumnKindOf(fieldType); }
 
 void StoreTruckFieldCaption(const QString &column, const QString &caption)
 {

@@ -302,9 +302,7 @@ void TClientForm::BuildColumnSettings()
     for (const members::ClientFieldRow &row : m_rows) {
         if (entry >= kColumnCount - 8)
             break;
-        const QString kind = (row.FieldType == QLatin1String("Integer") || row.FieldType == members::kTypeFloat)
-                                 ? QStringLiteral("N")
-                                 : row.isDate() ? QStringLiteral("D") : QStringLiteral("C");
+        const QString kind = records::ColumnKindOf(row.FieldType);
         qz::TFieldsData &d = SetLayoutColumn(entry++, row.FieldName, row.DisplayName, row.DisplayWidth, kind,
                                              row.FindType, QStringLiteral("CLIENT_ID"), QStringLiteral("CLIENT_NAME"));
         if (row.FieldName == QLatin1String("CLIENT_REGION_NAME")) {

@@ -55,14 +55,7 @@ qz::TFieldsData column(const QString &name, const QString &caption, const QStrin
     return f;
 }
 
-QString kindLetter(const QString &fieldType)
-{
-    if (fieldType == QLatin1String("Integer") || fieldType == QLatin1String("Float"))
-        return QStringLiteral("N");
-    if (fieldType == QLatin1String("Date"))
-        return QStringLiteral("D");
-    return QStringLiteral("C");
-}
+QString kindLetter(const QString &fieldType) { return records::ColumnKindOf(fieldType); }
 
 // TEXT_FIELD1 .. TEXT_FIELD9 -> 1 .. 9; 0 for any other column.
 int textFieldNumber(const QString &fieldName)

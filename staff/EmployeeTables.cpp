@@ -128,16 +128,7 @@ void SetupEmployeeFieldQuery(TQZQuery *query, platform::UpdateSql *updateObject)
     records::SetupLayoutQuery(query, updateObject, kEmployeeFieldTable, kEmployeeFieldSql);
 }
 
-QString EmployeeColumnKind(const QString &fieldType)
-{
-    if (fieldType == QLatin1String("String"))
-        return QStringLiteral("C");
-    if (fieldType == QLatin1String("Integer") || fieldType == QLatin1String("Float"))
-        return QStringLiteral("N");
-    if (fieldType == QLatin1String("Date"))
-        return QStringLiteral("D");
-    return QStringLiteral("C");
-}
+QString EmployeeColumnKind(const QString &fieldType) { return records::ColumnKindOf(fieldType); }
 
 // ---- Captions ------------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/TableStatements.h"
+#include "records/LayoutRow.h"
 #include "shell/pickers/FieldPickers.h"
 #include "visits/RequestDocuments.h"
 #include "visits/ServiceRecord.h"
@@ -99,13 +100,6 @@ QString SpellSortClause(const RequestKind &kind, QString clause)
     return clause;
 }
 
-QString FieldTypeToDataKind(const QString &fieldType)
-{
-    if (fieldType == QLatin1String("Integer") || fieldType == QLatin1String("Float"))
-        return QStringLiteral("N");
-    if (fieldType == QLatin1String("Date"))
-        return QStringLiteral("D");
-    return QStringLiteral("C");
-}
+QString FieldTypeToDataKind(const QString &fieldType) { return records::ColumnKindOf(fieldType); }
 
 } // namespace visits

@@ -29,7 +29,8 @@ QString demandProgramName() { return qz::DemandProgramName; }
 
 } // namespace
 
-void NameServiceKind(ServiceKind &k, const QString &prefix, const QString &finish)
+void NameServiceKind(ServiceKind &k, const QString &prefix, const QString &finish, const char *recordIdField,
+                     const char *numberField)
 {
     k.Prefix = prefix;
     k.RecordTable = QStringLiteral("QZ_CLIENT_") + prefix + QStringLiteral("_TABLE");
@@ -72,9 +73,10 @@ void NameServiceKind(ServiceKind &k, const QString &prefix, const QString &finis
 
     k.Record.table = k.RecordTable;
     k.Record.key = QStringList{k.RecordIdField};
-    k.Record.id = {.caption = "记录编号", .kind = "T", .digits = 12};
+    k.Record.id = {.field = recordIdField, .caption = "记录编号", .kind = "T", .digits = 12};
     k.Record.duplicateMessage = QStringLiteral("纪录编号重复");
-    k.Record.number = {.kind = "Y", .digits = 10};
+    k.Record.unique = {{.field = k.IdField, .message = k.DuplicateIdMessage}};
+    k.Record.number = {.field = numberField, .kind = "Y", .digits = 10};
 }
 
 LayoutRow SeedRow(int slot, const QString &field, const QString &caption, const QString &findType, int width,
@@ -95,10 +97,12 @@ const ServiceKind &demandKind()
 {
     static const ServiceKind kind = [] {
         ServiceKind k;
-        NameServiceKind(k, QStringLiteral("DEMAND"), QStringLiteral("TRANSACT"));
+        k.DuplicateIdMessage = QStringLiteral("会员回访编号重复");
+        NameServiceKind(k, QStringLiteral("DEMAND"), QStringLiteral("TRANSACT"), "DEMAND_RECORD_ID", "DEMAND_ID");
+        k.Captions = &g_demandCaptions;
+        k.Flags = &g_demandFlags;
         k.ProgramName = &demandProgramName;
         k.NumberSwitch = QStringLiteral("会员回访编号");
-        k.DuplicateIdMessage = QStringLiteral("会员回访编号重复");
         k.WidthHint = QStringLiteral("备注字段和字符字段12 可以输入160英文字符,其他字符字段可以输入50个英文字符");
         k.SeedRows = {SeedRow(1, k.IdField, QStringLiteral("回访编号"), QStringLiteral("T"), 20, 13),
                       SeedRow(2, k.DateTimeField, QStringLiteral("回访时间"), QStringLiteral("D"), 17, 17),
@@ -119,11 +123,6 @@ const ServiceKind &demandKind()
             {9, k.TextField(2), QStringLiteral("处理结果"), s, t, QStringLiteral("50"), QStringLiteral("40"), D::WithoutLayout},
             {21, k.NoteField, QStringLiteral("备注"), s, t, QStringLiteral("160"), QStringLiteral("80"), D::NoRowRead}};
         k.DesignerCaptionButtons = {{k.IdField, 1}, {k.DateTimeField, 2}, {QStringLiteral("CLIENT_NAME"), 3}};
-        k.Captions = &g_demandCaptions;
-        k.Flags = &g_demandFlags;
-        k.Record.id.field = "DEMAND_RECORD_ID";
-        k.Record.unique = {{.field = k.IdField, .message = k.DuplicateIdMessage}};
-        k.Record.number.field = "DEMAND_ID";
         return k;
     }();
     return kind;

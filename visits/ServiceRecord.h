@@ -106,8 +106,10 @@ const ServiceKind &demandKind();
 // Spells the names of a kind's tables and columns from its prefix ("DEMAND")
 // and the prefix of its finish columns ("TRANSACT"), and sets what follows
 // from them: the grid marks and reset tables, the edit dialog's placement and
-// the stored record (the numbers' columns are the kind's own).
-void NameServiceKind(ServiceKind &kind, const QString &prefix, const QString &finish);
+// the stored record, whose record id and number are `recordIdField` and
+// `numberField` (the number refused as DuplicateIdMessage, set before).
+void NameServiceKind(ServiceKind &kind, const QString &prefix, const QString &finish, const char *recordIdField,
+                     const char *numberField);
 // A default layout row of a text column on `slot`.
 LayoutRow SeedRow(int slot, const QString &field, const QString &caption, const QString &findType, int width,
                   int displayWidth);
