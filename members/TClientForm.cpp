@@ -45,6 +45,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -543,6 +544,48 @@ void TClientForm::SpeedButton4Click()
     PopupMenu->popup(SpeedButton4->mapToGlobal(pos));
 }
 
+bool TClientForm::regionNodeChangeable(const QString &noRight) const
+{
+    if (!Rights.Add) {
+        qz::ShowWarningMessage(noRight);
+        return false;
+    }
+    if (!SelectedRegionNode) {
+        qz::ShowWarningMessage(QStringLiteral("必须选择一个会员区域(节点)"));
+        return false;
+    }
+    if (!SelectedRegionNode->parent()) {
+        qz::ShowWarningMessage(QStringLiteral("当前节点不是会员区域(节点)"));
+        return false;
+    }
+    return true;
+}
+
+bool TClientForm::locateRegion(const QString &id)
+{
+    if (QyClientRegion->locate(QStringLiteral("CLIENT_REGION_ID"), id))
+        return true;
+    qz::ShowWarningMessage(QStringLiteral("会员区域数据查找过程发生错误"));
+    return false;
+}
+
+bool TClientForm::writeRegion(const std::function<void()> &write, const QString &failure)
+{
+    bool saved = false;
+    try {
+        write();
+        saved = QyClientRegion->SaveDone();
+    } catch (...) {
+        saved = false;
+    }
+    if (!saved) {
+        if (QyClientRegion->isEditing())
+            QyClientRegion->CancelData();
+        qz::ShowWarningMessage(failure);
+    }
+    return saved;
+}
+
 void TClientForm::MenuItem1Click()
 {
     if (!Rights.Add) {
@@ -558,18 +601,7 @@ void TClientForm::MenuItem1Click()
             QyClientRegion->setFieldValue(QStringLiteral("ORDER_ID"), dialog.EditOrderId->text().trimmed().toInt());
             QyClientRegion->setFieldValue(QStringLiteral("CLIENT_REGION_NAME"), name);
             QyClientRegion->setFieldValue(QStringLiteral("PRIOR_ID"), SelectedRegionID);
-            bool saved = false;
-            try {
-                QyClientRegion->PostData();
-                saved = QyClientRegion->SaveDone();
-            } catch (...) {
-                saved = false;
-            }
-            if (!saved) {
-                if (QyClientRegion->isEditing())
-                    QyClientRegion->CancelData();
-                qz::ShowWarningMessage(QStringLiteral("会员区域数据保存过程发生错误"));
-            } else {
+            if (writeRegion([this] { QyClientRegion->PostData(); }, QStringLiteral("会员区域数据保存过程发生错误"))) {
                 clearRegionPickerTree();
                 const QString id = QyClientRegion->fieldValue(QStringLiteral("CLIENT_REGION_ID")).toString();
                 // A node whose children are not loaded yet shows the new
@@ -591,46 +623,26 @@ void TClientForm::MenuItem1Click()
 
 void TClientForm::MenuItem20Click()
 {
-    if (!Rights.Add) {
-        qz::ShowWarningMessage(QStringLiteral("您没有编辑权限，不能修改会员区域"));
+    if (!regionNodeChangeable(QStringLiteral("您没有编辑权限，不能修改会员区域")))
         return;
-    }
-    if (!SelectedRegionNode) {
-        qz::ShowWarningMessage(QStringLiteral("必须选择一个会员区域(节点)"));
-        return;
-    }
-    if (!SelectedRegionNode->parent()) {
-        qz::ShowWarningMessage(QStringLiteral("当前节点不是会员区域(节点)"));
-        return;
-    }
     const QString id = SelectedRegionID;
     TSetClientRegionForm dialog(this);
     dialog.EditOrderId->setText(qz::GetSQLValue(
         qz::QZCardDatabase, QStringLiteral("SELECT ORDER_ID FROM QZ_CLIENT_REGION_TABLE WHERE CLIENT_REGION_ID = ?"), {id}));
     dialog.EditRegionName->setText(SelectedRegionNode->text(0));
-    if (platform::DialogPresenter::current().execDialog(&dialog) != QDialog::Accepted)
+    if (platform::DialogPresenter::current().execDialog(&dialog) != QDialog::Accepted || !locateRegion(id))
         return;
-    if (!QyClientRegion->locate(QStringLiteral("CLIENT_REGION_ID"), id)) {
-        qz::ShowWarningMessage(QStringLiteral("会员区域数据查找过程发生错误"));
-        return;
-    }
     const QString name = dialog.EditRegionName->text().trimmed();
-    bool saved = false;
-    try {
-        QyClientRegion->EditData();
-        QyClientRegion->setFieldValue(QStringLiteral("ORDER_ID"), dialog.EditOrderId->text().trimmed().toInt());
-        QyClientRegion->setFieldValue(QStringLiteral("CLIENT_REGION_NAME"), name);
-        QyClientRegion->PostData();
-        saved = QyClientRegion->SaveDone();
-    } catch (...) {
-        saved = false;
-    }
-    if (!saved) {
-        if (QyClientRegion->isEditing())
-            QyClientRegion->CancelData();
-        qz::ShowWarningMessage(QStringLiteral("会员区域数据保存过程发生错误"));
+    const bool saved = writeRegion(
+        [&] {
+            QyClientRegion->EditData();
+            QyClientRegion->setFieldValue(QStringLiteral("ORDER_ID"), dialog.EditOrderId->text().trimmed().toInt());
+            QyClientRegion->setFieldValue(QStringLiteral("CLIENT_REGION_NAME"), name);
+            QyClientRegion->PostData();
+        },
+        QStringLiteral("会员区域数据保存过程发生错误"));
+    if (!saved)
         return;
-    }
     SelectedRegionNode->setText(0, name);
     QZTreeView->SetNodeName(SelectedRegionNode, name);
     SelectedRegionName = name;
@@ -639,18 +651,8 @@ void TClientForm::MenuItem20Click()
 
 void TClientForm::MenuItem3Click()
 {
-    if (!Rights.Add) {
-        qz::ShowWarningMessage(QStringLiteral("您没有编辑权限，不能删除会员区域"));
+    if (!regionNodeChangeable(QStringLiteral("您没有编辑权限，不能删除会员区域")))
         return;
-    }
-    if (!SelectedRegionNode) {
-        qz::ShowWarningMessage(QStringLiteral("必须选择一个会员区域(节点)"));
-        return;
-    }
-    if (!SelectedRegionNode->parent()) {
-        qz::ShowWarningMessage(QStringLiteral("当前节点不是会员区域(节点)"));
-        return;
-    }
     if (SelectedRegionNode->childCount() > 0) {
         qz::ShowWarningMessage(QStringLiteral("请先删除该会员区域(节点)的下级会员区域(节点)"));
         return;
@@ -662,27 +664,15 @@ void TClientForm::MenuItem3Click()
         qz::ShowWarningMessage(QStringLiteral("有该会员区域下的会员资料,该会员区域不能删除"));
         return;
     }
-    if (!qz::ConfirmMessage(QStringLiteral("是否删除会员区域：") + SelectedRegionNode->text(0)))
+    if (!qz::ConfirmMessage(QStringLiteral("是否删除会员区域：") + SelectedRegionNode->text(0)) || !locateRegion(id))
         return;
-    if (!QyClientRegion->locate(QStringLiteral("CLIENT_REGION_ID"), id)) {
-        qz::ShowWarningMessage(QStringLiteral("会员区域数据查找过程发生错误"));
-        return;
-    }
-    bool deleted = false;
-    try {
-        QyClientRegion->DeleteWithoutAsking = true;
-        QyClientRegion->DeleteData();
-        deleted = QyClientRegion->SaveDone();
-    } catch (...) {
-        deleted = false;
-    }
+    // The question was asked above.
+    QyClientRegion->DeleteWithoutAsking = true;
+    const bool deleted = writeRegion([this] { QyClientRegion->DeleteData(); },
+                                     QStringLiteral("会员区域数据删除过程发生错误"));
     QyClientRegion->DeleteWithoutAsking = false;
-    if (!deleted) {
-        if (QyClientRegion->isEditing())
-            QyClientRegion->CancelData();
-        qz::ShowWarningMessage(QStringLiteral("会员区域数据删除过程发生错误"));
+    if (!deleted)
         return;
-    }
     QZTreeView->DeleteTreeNode(SelectedRegionNode, false);
     clearRegionPickerTree();
 }
@@ -703,46 +693,37 @@ void TClientForm::SpeedButton3Click()
     const QString recordId = Query->fieldValue(QStringLiteral("CLIENT_RECORD_ID")).toString();
     const QString regionId = Query->fieldValue(QStringLiteral("CLIENT_REGION_ID")).toString();
     SpeedButton3->setEnabled(false);
-    struct Enable {
-        QPushButton *button;
-        ~Enable() { button->setEnabled(true); }
-    } enableAgain{SpeedButton3};
-    if (option == 1) {
-        TSelectClientFileForm list(this);
-        list.ClientName = name;
-        list.ClientRecordID = recordId;
-        list.ClientRegionID = regionId;
-        list.Rights.Add = Rights.Edit;
-        platform::DialogPresenter::current().execDialog(&list);
-    } else {
-        TSelectClientPictureForm list(this);
-        list.ClientName = name;
-        list.ClientRecordID = recordId;
-        list.ClientRegionID = regionId;
-        list.Rights.Add = Rights.Edit;
-        platform::DialogPresenter::current().execDialog(&list);
-    }
+    const auto enableAgain = qScopeGuard([b = SpeedButton3] { b->setEnabled(true); });
+    const std::unique_ptr<TSelectClientFileForm> list(option == 1 ? new TSelectClientFileForm(this)
+                                                                  : new TSelectClientPictureForm(this));
+    list->ClientName = name;
+    list->ClientRecordID = recordId;
+    list->ClientRegionID = regionId;
+    list->Rights.Add = Rights.Edit;
+    platform::DialogPresenter::current().execDialog(list.get());
 }
 
 // ---- Payments and purchases ----------------------------------------------------------------
+
+bool TClientForm::loadServiceRights(const QString &program, TUserRights &rights, bool browseNeeded)
+{
+    QZChild->LoadUserRights(kServices, program, rights, qz::CurrentUserId);
+    if (!browseNeeded || rights.Browse)
+        return true;
+    qz::ShowWarningMessage(QStringLiteral("您没有在程序\"") + program + QStringLiteral("\"中的权限"));
+    return false;
+}
 
 void TClientForm::SpeedButton1Click()
 {
     if (!Query->isActive() || Query->isEmpty())
         return;
     TUserRights rights;
-    QZChild->LoadUserRights(QStringLiteral("会员服务管理"), QStringLiteral("会员付款资料管理"), rights,
-                            qz::CurrentUserId);
-    if (!rights.Browse) {
-        qz::ShowWarningMessage(QStringLiteral("您没有在程序\"会员付款资料管理\"中的权限"));
+    if (!loadServiceRights(QStringLiteral("会员付款资料管理"), rights, true))
         return;
-    }
     ensureEmployeePicker();
     SpeedButton1->setEnabled(false);
-    struct Enable {
-        QPushButton *button;
-        ~Enable() { button->setEnabled(true); }
-    } enableAgain{SpeedButton1};
+    const auto enableAgain = qScopeGuard([b = SpeedButton1] { b->setEnabled(true); });
     if (const auto &open = records::memberOpeners().payments)
         open({this, Query, EmployeePicker, rights});
 }
@@ -752,10 +733,7 @@ void TClientForm::SpeedButton8Click()
     if (!Query->isActive() || Query->isEmpty())
         return;
     SpeedButton8->setEnabled(false);
-    struct Enable {
-        QPushButton *button;
-        ~Enable() { button->setEnabled(true); }
-    } enableAgain{SpeedButton8};
+    const auto enableAgain = qScopeGuard([b = SpeedButton8] { b->setEnabled(true); });
     if (const auto &open = records::memberOpeners().gifts)
         open({this, Query, EmployeePicker, {}});
 }
@@ -772,16 +750,10 @@ void TClientForm::openMemberRecords(QPushButton *button, const QString &title, c
     if (!open)
         return;
     TUserRights rights;
-    QZChild->LoadUserRights(QStringLiteral("会员服务管理"), program, rights, qz::CurrentUserId);
-    if (!rights.Browse) {
-        qz::ShowWarningMessage(QStringLiteral("您没有在程序\"") + program + QStringLiteral("\"中的权限"));
+    if (!loadServiceRights(program, rights, true))
         return;
-    }
     button->setEnabled(false);
-    struct Enable {
-        QPushButton *button;
-        ~Enable() { button->setEnabled(true); }
-    } enableAgain{button};
+    const auto enableAgain = qScopeGuard([b = button] { b->setEnabled(true); });
     records::MemberWindowContext context{this, Query, EmployeePicker, rights};
     context.callerButton = button;
     context.clientPrintFields = &ClientPrintFields;
@@ -806,13 +778,9 @@ void TClientForm::SpeedButton6Click()
         return;
     ensureEmployeePicker();
     TUserRights rights;
-    QZChild->LoadUserRights(QStringLiteral("会员服务管理"), QStringLiteral("事务提醒资料管理"), rights,
-                            qz::CurrentUserId);
+    loadServiceRights(QStringLiteral("事务提醒资料管理"), rights, false);
     SpeedButton6->setEnabled(false);
-    struct Enable {
-        QPushButton *button;
-        ~Enable() { button->setEnabled(true); }
-    } enableAgain{SpeedButton6};
+    const auto enableAgain = qScopeGuard([b = SpeedButton6] { b->setEnabled(true); });
     if (const auto &open = records::memberOpeners().reminders)
         open({this, Query, EmployeePicker, rights});
 }
@@ -822,22 +790,15 @@ void TClientForm::SpeedButton2Click()
     if (!Query->isActive() || Query->isEmpty())
         return;
     TUserRights rights;
-    QZChild->LoadUserRights(QStringLiteral("会员服务管理"), QStringLiteral("产品销售资料管理"), rights,
-                            qz::CurrentUserId);
-    if (!rights.Browse) {
-        qz::ShowWarningMessage(QStringLiteral("您没有在程序\"产品销售资料管理\"中的权限"));
+    if (!loadServiceRights(QStringLiteral("产品销售资料管理"), rights, true))
         return;
-    }
     const int option = qz::SelectQueryOption2(QStringLiteral("显示该会员购买的产品资料"),
                                               QStringLiteral("增加其他会员购买的产品资料"), QStringLiteral("操作选择"));
     if (option == 0)
         return;
     ensureEmployeePicker();
     SpeedButton2->setEnabled(false);
-    struct Enable {
-        QPushButton *button;
-        ~Enable() { button->setEnabled(true); }
-    } enableAgain{SpeedButton2};
+    const auto enableAgain = qScopeGuard([b = SpeedButton2] { b->setEnabled(true); });
     // A sale for another member, found by number, in the single-sale dialog.
     const auto &open = option == 2 ? records::memberOpeners().otherPurchase : records::memberOpeners().purchases;
     if (open)
