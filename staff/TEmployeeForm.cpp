@@ -33,6 +33,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -389,16 +390,11 @@ void TEmployeeForm::button_checkClick()
 
 namespace {
 
-struct EnableAgain {
-    QPushButton *button;
-    ~EnableAgain() { button->setEnabled(true); }
-};
-
 template <typename List>
 void showAttachmentList(QWidget *owner, TQZQuery *query, QPushButton *button, const TUserRights &rights)
 {
     button->setEnabled(false);
-    EnableAgain enable{button};
+    const auto enableAgain = qScopeGuard([button] { button->setEnabled(true); });
     List list(owner);
     QString path;
     shell::GetCompanyPathName(query->fieldValue(QStringLiteral("COMPANY_ID")).toString(), path);

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace {
 [[noreturn]] void stop() { throw platform::Abort(); }
@@ -391,10 +392,7 @@ void TEditClientDemandForm::DSStateChange()
 void TEditClientDemandForm::Button_ClientClick()
 {
     Button_Client->setEnabled(false);
-    struct Enable {
-        QPushButton *b;
-        ~Enable() { b->setEnabled(true); }
-    } enable{Button_Client};
+    const auto enableAgain = qScopeGuard([b = Button_Client] { b->setEnabled(true); });
     if (!editing()) {
         if (!hasRow()) {
             qz::ShowWarningMessage(QStringLiteral("没有") + m_kind.ProgramName() + QStringLiteral("记录"));

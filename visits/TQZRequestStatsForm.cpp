@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QScopeGuard>
 
 namespace {
 
@@ -451,10 +452,7 @@ void TQZRequestStatsForm::SpeedButton1Click()
     if (!QyClientFieldName->isActive())
         QyClientFieldName->OpenData();
     SpeedButton1->setEnabled(false);
-    struct Reenable {
-        QPushButton *b;
-        ~Reenable() { b->setEnabled(true); }
-    } reenable{SpeedButton1};
+    const auto enableAgain = qScopeGuard([b = SpeedButton1] { b->setEnabled(true); });
     records::ShowMemberCard(this, Query->fieldValue(QStringLiteral("CLIENT_RECORD_ID")).toString(), QyClientFieldName);
 }
 
@@ -472,10 +470,7 @@ void TQZRequestStatsForm::SpeedButton4Click()
         qz::GetSQLValue(qz::QZCardDatabase, QStringLiteral("SELECT CLIENT_REGION_ID FROM QZ_CLIENT_TABLE WHERE CLIENT_RECORD_ID = ?"),
                         {recordId});
     SpeedButton4->setEnabled(false);
-    struct Reenable {
-        QPushButton *b;
-        ~Reenable() { b->setEnabled(true); }
-    } reenable{SpeedButton4};
+    const auto enableAgain = qScopeGuard([b = SpeedButton4] { b->setEnabled(true); });
     OpenMemberRecords(recordId, regionId, Query->fieldValue(QStringLiteral("CLIENT_ID")).toString(),
                       Query->fieldValue(QStringLiteral("CLIENT_NAME")).toString());
 }
