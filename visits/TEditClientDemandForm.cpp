@@ -9,6 +9,7 @@
 #include "members/ClientLayout.h"
 #include "members/TSelectClientForm.h"
 #include "records/MemberOpeners.h"
+#include "records/RecordDialogSetup.h"
 #include "shell/pickers/TSelectEmployeeForm.h"
 #include "platform/data/Field.h"
 #include "platform/ui/DialogPresenter.h"
@@ -66,13 +67,7 @@ TEditClientDemandForm::TEditClientDemandForm(QWidget *owner, const visits::Servi
                   (kind.Prefix == QLatin1String("DEMAND") ? QStringLiteral("Demand") : QStringLiteral("Truck")) +
                   QStringLiteral("Form"));
     setWindowTitle(m_kind.ProgramName() + QStringLiteral("资料录入编辑窗口"));
-    layout()->setContentsMargins(0, 0, 0, 0);
-    layout()->setSpacing(0);
-    Panel1->layout()->setContentsMargins(0, 0, 0, 0);
-    auto *page = m_page = new QWidget(Panel1);
-    m_ui->setupUi(page);
-    page->setFixedSize(807, 205);
-    Panel1->layout()->addWidget(page);
+    QWidget *page = m_page = records::AddRecordPage(this, 205, [this](QWidget *p) { m_ui->setupUi(p); });
 
     // The form's controls carry the names of the kind's columns.
     const QString finish = m_kind.FinishDateField.left(m_kind.FinishDateField.size() - 5); // without "_DATE"
@@ -85,8 +80,7 @@ TEditClientDemandForm::TEditClientDemandForm(QWidget *owner, const visits::Servi
     }
 
     Label24 = m_ui->Label24;
-    Label24->SetAutoSize(false);
-    Label24->SetAlignment(Qt::AlignCenter);
+    records::CentreTitleLabel(Label24);
     Panel3 = m_ui->Panel3;
     Panel3->setAutoFillBackground(true);
     QZDBEdit41 = m_ui->QZDBEdit41;
@@ -96,8 +90,7 @@ TEditClientDemandForm::TEditClientDemandForm(QWidget *owner, const visits::Servi
     FinishTimeEdit = page->findChild<qz::TQZDBEdit *>(QStringLiteral("QZDBEdit_") + m_kind.FinishTimeField);
 
     // The button panel: the member and verify buttons above, the record buttons below.
-    delete Panel2->layout();
-    Panel2->setFixedSize(807, 72);
+    records::ClearButtonPanel(Panel2);
     Button_Client = new QPushButton(QStringLiteral("会员资料"), Panel2);
     Button_Client->setObjectName(QStringLiteral("Button_Client"));
     Button_Check = new QPushButton(QStringLiteral("审核"), Panel2);
@@ -106,12 +99,9 @@ TEditClientDemandForm::TEditClientDemandForm(QWidget *owner, const visits::Servi
     Button_Check->setGeometry(404, 8, 90, 27);
     for (QPushButton *b : {Button_Client, Button_Check})
         b->setAutoDefault(false);
-    int left = 24;
-    for (QPushButton *b : {Button_add, button_edit, button_delete, button_save, button_cancel, button1_first,
-                           button1_prior, button1_next, button1_last, button_close}) {
-        b->setGeometry(left, 35, 76, 27);
-        left += 76;
-    }
+    records::PlaceButtonRow({Button_add, button_edit, button_delete, button_save, button_cancel, button1_first,
+                             button1_prior, button1_next, button1_last, button_close},
+                            24, 35, 76);
     Button_Print->hide();
     button_Ok->setText(QStringLiteral("审核[F3]"));
     button_Ok->hide();
@@ -122,8 +112,7 @@ TEditClientDemandForm::TEditClientDemandForm(QWidget *owner, const visits::Servi
     DS->OnStateChange = [this](TQZDataSource &) { DSStateChange(); };
 
     // Input kinds of the pool.
-    for (qz::TQZDBComboEdit *c : page->findChildren<qz::TQZDBComboEdit *>())
-        c->setButtonWidth(19);
+    records::NarrowComboButtons(page);
     for (const QString &f : {m_kind.DateField, m_kind.FinishDateField, m_kind.SpareDateField(1), m_kind.SpareDateField(2)})
         dateControl(f)->setEditType(qz::etDate);
     StartTimeEdit->setEditType(qz::etTime);
@@ -165,18 +154,12 @@ TEditClientDemandForm::TEditClientDemandForm(QWidget *owner, const visits::Servi
 
     connect(Button_Client, &QPushButton::clicked, this, [this] { qz::guarded(this, [this] { Button_ClientClick(); }); });
     connect(Button_Check, &QPushButton::clicked, this, [this] { qz::guarded(this, [this] { Button_CheckClick(); }); });
-    for (const QString &f : {m_kind.DateField, m_kind.FinishDateField, m_kind.SpareDateField(1), m_kind.SpareDateField(2)}) {
-        qz::TQZDBComboEdit *c = dateControl(f);
-        connect(c, &qz::TQZCustomComboEdit::buttonClicked, this,
-                [this, f] { qz::guarded(this, [this, f] { DateButtonClick(f); }); });
-        c->OnSelect = [this, f](bool &stay) { qz::guarded(this, [this, f, &stay] { stay = DateSelect(f); }); };
-    }
-    for (int n = 1; n <= visits::kTextFieldCount; ++n) {
-        auto *c = static_cast<qz::TQZDBComboEdit *>(FieldControl(m_kind.TextField(n), true));
-        connect(c, &qz::TQZCustomComboEdit::buttonClicked, this,
-                [this, n] { qz::guarded(this, [this, n] { OpenTextFieldList(n); }); });
-        c->OnSelect = [this, n](bool &stay) { qz::guarded(this, [this, n, &stay] { stay = OpenTextFieldList(n); }); };
-    }
+    for (const QString &f : {m_kind.DateField, m_kind.FinishDateField, m_kind.SpareDateField(1), m_kind.SpareDateField(2)})
+        records::ConnectComboActions(this, dateControl(f), [this, f] { DateButtonClick(f); },
+                                     [this, f] { return DateSelect(f); });
+    for (int n = 1; n <= visits::kTextFieldCount; ++n)
+        records::ConnectComboActions(this, static_cast<qz::TQZDBComboEdit *>(FieldControl(m_kind.TextField(n), true)),
+                                     [this, n] { OpenTextFieldList(n); }, [this, n] { return OpenTextFieldList(n); });
 }
 
 TEditClientDemandForm::~TEditClientDemandForm()
