@@ -336,32 +336,34 @@ void TEditClientDemandForm::button_deleteClick()
     ShowStatusPanel();
 }
 
+void TEditClientDemandForm::ShowMovedRecord()
+{
+    ShowStatusPanel();
+    ShowMemberLine(EditDataSet.data());
+}
+
 void TEditClientDemandForm::button1_firstClick()
 {
     TQZBasePopEditShowForm::button1_firstClick();
-    ShowStatusPanel();
-    ShowMemberLine(EditDataSet.data());
+    ShowMovedRecord();
 }
 
 void TEditClientDemandForm::button1_priorClick()
 {
     TQZBasePopEditShowForm::button1_priorClick();
-    ShowStatusPanel();
-    ShowMemberLine(EditDataSet.data());
+    ShowMovedRecord();
 }
 
 void TEditClientDemandForm::button1_nextClick()
 {
     TQZBasePopEditShowForm::button1_nextClick();
-    ShowStatusPanel();
-    ShowMemberLine(EditDataSet.data());
+    ShowMovedRecord();
 }
 
 void TEditClientDemandForm::button1_lastClick()
 {
     TQZBasePopEditShowForm::button1_lastClick();
-    ShowStatusPanel();
-    ShowMemberLine(EditDataSet.data());
+    ShowMovedRecord();
 }
 
 void TEditClientDemandForm::DSStateChange()

@@ -250,19 +250,11 @@ void TQZRequestMemberShowForm::BuildColumns()
             }
         }
     }
-    auto audit = [&](const char *column, const char *caption, bool date) {
-        *FieldsData << entry(QString::fromLatin1(column), QString::fromUtf8(caption),
-                             date ? QStringLiteral("D") : QStringLiteral("C"),
-                             date ? QStringLiteral("D") : QStringLiteral("T"), 0, true);
-        detail(QString::fromLatin1(column), QString::fromUtf8(caption));
-        excel(QString::fromLatin1(column), QString::fromUtf8(caption));
-    };
-    audit("VERIFY_NAME", "审核人员", false);
-    audit("VERIFY_DATE", "审核日期", true);
-    audit("CREATE_NAME", "建档人员", false);
-    audit("CREATE_DATE", "建档日期", true);
-    audit("EDIT_NAME", "修改人员", false);
-    audit("EDIT_DATE", "修改日期", true);
+    for (const qz::TFieldsData &a : visits::ServiceAuditColumns()) {
+        *FieldsData << entry(a.FieldName, a.DisplayName, a.FieldType, a.FindKind, 0, true);
+        detail(a.FieldName, a.DisplayName);
+        excel(a.FieldName, a.DisplayName);
+    }
     while (FieldsData->size() < kColumnCount)
         *FieldsData << qz::TFieldsData{};
     while (DetailPrintFields.size() < kColumnCount)

@@ -27,6 +27,8 @@
 #include "shell/pickers/TSelectClientPhoneForm.h"
 #include "shell/widgets/TQZ3DLabel.h"
 #include "visits/MemberReminders.h"
+#include "visits/ServiceRecord.h"
+#include "visits/TQZRequestMemberShowForm.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -305,16 +307,8 @@ void TQZRequestStatsForm::BuildStatsColumns()
         }
         QyFieldName->next();
     }
-    auto audit = [&](const char *column, const char *caption, bool date) {
-        add(QString::fromLatin1(column), QString::fromUtf8(caption), date ? QStringLiteral("D") : QStringLiteral("C"),
-            date ? QStringLiteral("D") : QStringLiteral("T"), QStringLiteral("A"), 0, false);
-    };
-    audit("VERIFY_NAME", "审核人员", false);
-    audit("VERIFY_DATE", "审核日期", true);
-    audit("CREATE_NAME", "建档人员", false);
-    audit("CREATE_DATE", "建档日期", true);
-    audit("EDIT_NAME", "修改人员", false);
-    audit("EDIT_DATE", "修改日期", true);
+    for (const qz::TFieldsData &a : visits::ServiceAuditColumns())
+        add(a.FieldName, a.DisplayName, a.FieldType, a.FindKind, QStringLiteral("A"), 0, false);
     add(QStringLiteral("CLIENT_RECORD_ID"), QStringLiteral("CLIENT_RECORD_ID"), QStringLiteral("C"), QString(),
         QString(), -2, false);
 }
@@ -473,4 +467,16 @@ void TQZRequestStatsForm::SpeedButton4Click()
     const auto enableAgain = qScopeGuard([b = SpeedButton4] { b->setEnabled(true); });
     OpenMemberRecords(recordId, regionId, Query->fieldValue(QStringLiteral("CLIENT_ID")).toString(),
                       Query->fieldValue(QStringLiteral("CLIENT_NAME")).toString());
+}
+
+void TQZRequestStatsForm::ShowMemberRecords(TQZRequestMemberShowForm &list, const QString &recordId,
+                                            const QString &regionId, const QString &clientId,
+                                            const QString &clientName)
+{
+    list.ClientRecordID = recordId;
+    list.ClientRegionID = regionId;
+    list.ClientID = clientId;
+    list.ClientName = clientName;
+    list.RegionLookupQuery = QyClientRegion;
+    platform::DialogPresenter::current().execDialog(&list);
 }
