@@ -722,20 +722,23 @@ void TClientForm::SpeedButton1Click()
     if (!loadServiceRights(QStringLiteral("会员付款资料管理"), rights, true))
         return;
     ensureEmployeePicker();
-    SpeedButton1->setEnabled(false);
-    const auto enableAgain = qScopeGuard([b = SpeedButton1] { b->setEnabled(true); });
-    if (const auto &open = records::memberOpeners().payments)
-        open({this, Query, EmployeePicker, rights});
+    openMemberWindow(SpeedButton1, records::memberOpeners().payments, rights);
 }
 
 void TClientForm::SpeedButton8Click()
 {
     if (!Query->isActive() || Query->isEmpty())
         return;
-    SpeedButton8->setEnabled(false);
-    const auto enableAgain = qScopeGuard([b = SpeedButton8] { b->setEnabled(true); });
-    if (const auto &open = records::memberOpeners().gifts)
-        open({this, Query, EmployeePicker, {}});
+    openMemberWindow(SpeedButton8, records::memberOpeners().gifts, TUserRights{});
+}
+
+void TClientForm::openMemberWindow(QPushButton *button, const records::MemberWindowOpener &open,
+                                   const TUserRights &rights)
+{
+    button->setEnabled(false);
+    const auto enableAgain = qScopeGuard([button] { button->setEnabled(true); });
+    if (open)
+        open({this, Query, EmployeePicker, rights});
 }
 
 // ---- A member's complaints and return visits ------------------------------------------
@@ -779,10 +782,7 @@ void TClientForm::SpeedButton6Click()
     ensureEmployeePicker();
     TUserRights rights;
     loadServiceRights(QStringLiteral("事务提醒资料管理"), rights, false);
-    SpeedButton6->setEnabled(false);
-    const auto enableAgain = qScopeGuard([b = SpeedButton6] { b->setEnabled(true); });
-    if (const auto &open = records::memberOpeners().reminders)
-        open({this, Query, EmployeePicker, rights});
+    openMemberWindow(SpeedButton6, records::memberOpeners().reminders, rights);
 }
 
 void TClientForm::SpeedButton2Click()
@@ -797,12 +797,9 @@ void TClientForm::SpeedButton2Click()
     if (option == 0)
         return;
     ensureEmployeePicker();
-    SpeedButton2->setEnabled(false);
-    const auto enableAgain = qScopeGuard([b = SpeedButton2] { b->setEnabled(true); });
     // A sale for another member, found by number, in the single-sale dialog.
-    const auto &open = option == 2 ? records::memberOpeners().otherPurchase : records::memberOpeners().purchases;
-    if (open)
-        open({this, Query, EmployeePicker, rights});
+    openMemberWindow(SpeedButton2,
+                     option == 2 ? records::memberOpeners().otherPurchase : records::memberOpeners().purchases, rights);
 }
 
 // ---- Set-up -------------------------------------------------------------------------------

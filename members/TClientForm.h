@@ -140,6 +140,8 @@ private:
     // The rights of `program` in "会员服务管理"; with `browseNeeded`, false
     // (and the warning) when browsing it is not allowed.
     bool loadServiceRights(const QString &program, TUserRights &rights, bool browseNeeded);
+    // `open` with the member and `rights`, `button` disabled meanwhile.
+    void openMemberWindow(QPushButton *button, const records::MemberWindowOpener &open, const TUserRights &rights);
     // The rules of a change to the selected region: the edit right
     // (`noRight` warned otherwise), a selected node below the root.
     bool regionNodeChangeable(const QString &noRight) const;
