@@ -160,15 +160,7 @@ void DeleteClientRecord(TQZQuery *query)
 qz::TCheckDataArrayPtr NewRegionChecks(QWidget *orderControl)
 {
     auto checks = qz::newCheckDataArray();
-    qz::TCheckData order;
-    order.Items[0] = {QStringLiteral("PRIOR_ID"), QStringLiteral("PRIOR_ID"), QString(), QString(), QStringLiteral("C")};
-    order.Items[1] = {QStringLiteral("ORDER_ID"), QStringLiteral("ORDER_ID"), QString(), QString(), QStringLiteral("N")};
-    order.TriggerField = QStringLiteral("PRIOR_ID");
-    order.SqlHead = QStringLiteral("SELECT CLIENT_REGION_ID FROM QZ_CLIENT_REGION_TABLE WHERE ");
-    order.Message = QStringLiteral("序号重复");
-    order.IsDuplicateCheck = true;
-    order.CheckControl = orderControl;
-    checks->append(order);
+    checks->append(records::SiblingOrderCheck(kRegionTable, QStringLiteral("CLIENT_REGION_ID"), orderControl));
     checks->append(*RegionKind().checks());
     return checks;
 }
@@ -176,12 +168,7 @@ qz::TCheckDataArrayPtr NewRegionChecks(QWidget *orderControl)
 qz::TInsertDataArrayPtr NewRegionInserts(const QString &orderCondition)
 {
     auto inserts = RegionKind().newInserts();
-    qz::TInsertData order;
-    order.FieldName = QStringLiteral("ORDER_ID");
-    order.DisplayName = QStringLiteral("记录编号");
-    order.Kind = QStringLiteral("C");
-    order.Condition = orderCondition;
-    inserts->append(order);
+    inserts->append(records::SiblingOrderInsert(QStringLiteral("记录编号"), orderCondition));
     return inserts;
 }
 

@@ -87,6 +87,29 @@ qz::TCheckData DuplicateCheck(const QString &table, const QString &field, const 
     return c;
 }
 
+qz::TInsertData SiblingOrderInsert(const QString &caption, const QString &condition)
+{
+    qz::TInsertData d;
+    d.FieldName = QStringLiteral("ORDER_ID");
+    d.DisplayName = caption;
+    d.Kind = QStringLiteral("C");
+    d.Condition = condition;
+    return d;
+}
+
+qz::TCheckData SiblingOrderCheck(const QString &table, const QString &idColumn, QWidget *control)
+{
+    qz::TCheckData c;
+    c.Items[0] = {QStringLiteral("PRIOR_ID"), QStringLiteral("PRIOR_ID"), QString(), QString(), QStringLiteral("C")};
+    c.Items[1] = {QStringLiteral("ORDER_ID"), QStringLiteral("ORDER_ID"), QString(), QString(), QStringLiteral("N")};
+    c.TriggerField = QStringLiteral("PRIOR_ID");
+    c.SqlHead = QStringLiteral("SELECT ") + idColumn + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ");
+    c.Message = QStringLiteral("序号重复");
+    c.IsDuplicateCheck = true;
+    c.CheckControl = control;
+    return c;
+}
+
 qz::TFieldsDataArrayPtr RecordKind::fields() const { return FieldsOf(columns); }
 
 qz::TCheckDataArrayPtr RecordKind::checks() const

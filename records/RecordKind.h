@@ -120,4 +120,11 @@ qz::TEditDataArray EditStamps();
 // `column`, for a query that has `field`.
 qz::TCheckData DuplicateCheck(const QString &table, const QString &field, const QString &message);
 
+// The position of a tree node among its siblings (ORDER_ID under PRIOR_ID),
+// the highest plus 1 under `condition`, named `caption` in messages.
+qz::TInsertData SiblingOrderInsert(const QString &caption, const QString &condition = QString());
+// A check that refuses a position another row of `table` under the same
+// PRIOR_ID holds ("序号重复"; `idColumn` is read); `control` gets the focus.
+qz::TCheckData SiblingOrderCheck(const QString &table, const QString &idColumn, QWidget *control);
+
 } // namespace records
