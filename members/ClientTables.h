@@ -35,7 +35,8 @@ inline const QString kRootRegionName = QStringLiteral("会员区域");
 
 // The member: table, key (region, record id), the generated record id
 // ("T", 12), the checks of the number, the name and the record id, the
-// member number generated with automatic numbering ("Y", 10).
+// member number generated with automatic numbering ("Y", 10); its columns
+// are the built-in ones every member list shows after the layout's.
 const records::RecordKind &ClientKind();
 // The region: table, key, record id, its check and the columns of a
 // region query.

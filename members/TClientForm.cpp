@@ -323,19 +323,7 @@ void TClientForm::BuildColumnSettings()
         ClientPrintFields.append({row.FieldName, row.DisplayName, QStringLiteral("M"), true, false});
     }
     ++entry; // one entry stays empty
-    auto fixed = [&](const char *name, const char *caption, const char *type, const char *find, bool visible,
-                     bool required, bool printable) {
-        const qz::TFieldsData &d = SetFixedColumn(entry++, name, caption, type, find, required, visible);
-        if (printable)
-            PrintFields.append({d.FieldName, d.DisplayName, QStringLiteral("M"), true, true});
-    };
-    fixed("CREATE_NAME", "建档人员", "C", "T", true, false, true);
-    fixed("CREATE_DATE", "建档日期", "D", "D", true, false, true);
-    fixed("EDIT_NAME", "修改人员", "C", "T", true, false, true);
-    fixed("EDIT_DATE", "修改日期", "D", "D", true, false, true);
-    fixed("CLIENT_RECORD_ID", "记录编号", "C", "", false, true, false);
-    fixed("CLIENT_REGION_ID", "CLIENT_REGION_ID", "C", "", false, true, false);
-    fixed("CLIENT_PHONE_NEW", "CLIENT_PHONE_NEW", "C", "", false, false, false);
+    SetFixedColumns(entry, members::ClientKind().columns, &PrintFields);
     ApplyColumnSettings();
 }
 

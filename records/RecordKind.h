@@ -42,6 +42,8 @@ struct Column {
     int moneyDigits = 0;      // > 0: drawn one digit per cell, at least this many cells
     const char *alias = "";   // table alias written before the column in find conditions
 };
+// Several, in order (a name that stays a type where a function Column is seen).
+using Columns = std::vector<Column>;
 
 // The generated record number of an add.
 struct IdRule {

@@ -150,6 +150,16 @@ qz::TFieldsData &TQZDesignableListForm::SetFixedColumn(int entry, const char *na
     return d;
 }
 
+void TQZDesignableListForm::SetFixedColumns(int &entry, const records::Columns &columns,
+                                            qz::TPrintFieldsArray *print)
+{
+    for (const auto &c : columns) {
+        const qz::TFieldsData &d = SetFixedColumn(entry++, c.field, c.caption, c.type, c.find, c.required, !c.hidden);
+        if (print && !c.hidden)
+            print->append({d.FieldName, d.DisplayName, QStringLiteral("M"), true, true});
+    }
+}
+
 void TQZDesignableListForm::ApplyColumnSettings()
 {
     Query->SetFieldsData(ColumnSettings);

@@ -41,7 +41,8 @@ inline const QString kDeptNameField = QStringLiteral("COMPANY_DEPT_NAME");
 
 // The employee: table, key (department, record id, number), the generated
 // record id ("T", 12), the checks of the number and the record id, the
-// number generated with automatic numbering ("C", 5, highest plus 1).
+// number generated with automatic numbering ("C", 5, highest plus 1); its
+// columns are the built-in ones the employee list shows after the layout's.
 const records::RecordKind &EmployeeKind();
 
 // The company and its departments (SYS_COMPANY_TABLE): key, generated
