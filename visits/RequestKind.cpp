@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/TableStatements.h"
 #include "records/LayoutRow.h"
+#include "records/StatsSupport.h"
 #include "shell/pickers/FieldPickers.h"
 #include "visits/RequestDocuments.h"
 #include "visits/ServiceRecord.h"
@@ -101,5 +102,19 @@ QString SpellSortClause(const RequestKind &kind, QString clause)
 }
 
 QString FieldTypeToDataKind(const QString &fieldType) { return records::ColumnKindOf(fieldType); }
+
+void PickFindValue(QWidget *owner, const RequestKind &kind, QString &value, QString &id, const QString &fieldName)
+{
+    if (fieldName == QLatin1String("CLIENT_PHONE")) {
+        records::PickPhoneFilter(owner, value, id, QStringLiteral("B"));
+        return;
+    }
+    for (int n = 1; n <= 12; ++n) {
+        if (fieldName == kind.textFieldPrefix + QString::number(n)) {
+            kind.pickTextField(n, value, id, kind.fieldCaption(fieldName));
+            return;
+        }
+    }
+}
 
 } // namespace visits

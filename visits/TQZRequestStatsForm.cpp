@@ -406,16 +406,7 @@ void TQZRequestStatsForm::QZTreeViewChange(QTreeWidgetItem *node)
 
 void TQZRequestStatsForm::FindFormDialogPopupWindow(QString &value, QString &id, QString &fieldName)
 {
-    if (fieldName == QLatin1String("CLIENT_PHONE")) {
-        records::PickPhoneFilter(this, value, id, QStringLiteral("B"));
-        return;
-    }
-    for (int n = 1; n <= 12; ++n) {
-        if (fieldName == m_kind.textFieldPrefix + QString::number(n)) {
-            m_kind.pickTextField(n, value, id, m_kind.fieldCaption(fieldName));
-            return;
-        }
-    }
+    visits::PickFindValue(this, m_kind, value, id, fieldName);
 }
 
 // ---- Print and drill-downs ----------------------------------------------------------
