@@ -51,13 +51,10 @@ const records::RecordKind &ClientKind()
         .key = {QStringLiteral("CLIENT_REGION_ID"), QStringLiteral("CLIENT_RECORD_ID")},
         .id = {.field = "CLIENT_RECORD_ID", .caption = "记录编号", .kind = "T", .digits = 12},
         .duplicateMessage = QStringLiteral("纪录编号重复"),
-        .columns = {{.field = "CREATE_NAME", .caption = "建档人员", .find = "T"},
-                    {.field = "CREATE_DATE", .caption = "建档日期", .type = "D", .find = "D"},
-                    {.field = "EDIT_NAME", .caption = "修改人员", .find = "T"},
-                    {.field = "EDIT_DATE", .caption = "修改日期", .type = "D", .find = "D"},
-                    {.field = "CLIENT_RECORD_ID", .caption = "记录编号", .required = true, .hidden = true},
-                    {.field = "CLIENT_REGION_ID", .caption = "CLIENT_REGION_ID", .required = true, .hidden = true},
-                    {.field = "CLIENT_PHONE_NEW", .caption = "CLIENT_PHONE_NEW", .hidden = true}},
+        .columns = records::WithStampColumns(
+            {{.field = "CLIENT_RECORD_ID", .caption = "记录编号", .required = true, .hidden = true},
+             {.field = "CLIENT_REGION_ID", .caption = "CLIENT_REGION_ID", .required = true, .hidden = true},
+             {.field = "CLIENT_PHONE_NEW", .caption = "CLIENT_PHONE_NEW", .hidden = true}}),
         .unique = {{.field = QStringLiteral("CLIENT_ID"), .message = QStringLiteral("会员编号重复")},
                    {.field = QStringLiteral("CLIENT_NAME"), .message = QStringLiteral("会员名称重复,是否保存"), .ask = true}},
         .number = {.field = "CLIENT_ID", .kind = "Y", .digits = 10}};

@@ -5,6 +5,16 @@
 
 namespace records {
 
+Columns WithStampColumns(const Columns &more)
+{
+    Columns columns = {{.field = "CREATE_NAME", .caption = "建档人员", .find = "T"},
+                       {.field = "CREATE_DATE", .caption = "建档日期", .type = "D", .find = "D"},
+                       {.field = "EDIT_NAME", .caption = "修改人员", .find = "T"},
+                       {.field = "EDIT_DATE", .caption = "修改日期", .type = "D", .find = "D"}};
+    columns.insert(columns.end(), more.begin(), more.end());
+    return columns;
+}
+
 qz::TFieldsData FieldOf(const Column &column)
 {
     qz::TFieldsData f;

@@ -103,6 +103,10 @@ struct RecordKind {
     qz::TInsertData numberInsert(const QString &caption) const;
 };
 
+// The stamp columns of a list (CREATE_NAME, CREATE_DATE, EDIT_NAME,
+// EDIT_DATE: found by text or date, shown), followed by `more`.
+Columns WithStampColumns(const Columns &more);
+
 // One list column as a field descriptor.
 qz::TFieldsData FieldOf(const Column &column);
 // Several, in order.

@@ -61,13 +61,10 @@ const records::RecordKind &EmployeeKind()
         .key = {QStringLiteral("COMPANY_ID"), QStringLiteral("EMPLOYEE_RECORD_ID"), QStringLiteral("EMPLOYEE_ID")},
         .id = {.field = "EMPLOYEE_RECORD_ID", .caption = "记录编号", .kind = "T", .digits = 12},
         .duplicateMessage = QStringLiteral("纪录编号重复"),
-        .columns = {{.field = "CREATE_NAME", .caption = "建档人员", .find = "T"},
-                    {.field = "CREATE_DATE", .caption = "建档日期", .type = "D", .find = "D"},
-                    {.field = "EDIT_NAME", .caption = "修改人员", .find = "T"},
-                    {.field = "EDIT_DATE", .caption = "修改日期", .type = "D", .find = "D"},
-                    {.field = "EMPLOYEE_RECORD_ID", .caption = "记录编号", .required = true, .hidden = true},
-                    {.field = "COMPANY_ID", .caption = "COMPANY_ID", .required = true, .hidden = true},
-                    {.field = "EMPLOYEE_ORDER_ID", .caption = "排列序号", .required = true}},
+        .columns = records::WithStampColumns(
+            {{.field = "EMPLOYEE_RECORD_ID", .caption = "记录编号", .required = true, .hidden = true},
+             {.field = "COMPANY_ID", .caption = "COMPANY_ID", .required = true, .hidden = true},
+             {.field = "EMPLOYEE_ORDER_ID", .caption = "排列序号", .required = true}}),
         .unique = {{.field = QStringLiteral("EMPLOYEE_ID"), .message = QStringLiteral("员工编号重复")}},
         // Both serials follow the highest stored number, not the highest text.
         .number = {.field = "EMPLOYEE_ID", .caption = "员工编号", .kind = "C", .digits = 5, .numericMax = true}};
