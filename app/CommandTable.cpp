@@ -289,6 +289,18 @@ QList<MainCommand> buildCommands()
     return list;
 }
 
+// A member's own list of one kind: the member of the calling window, its
+// salesperson picker and the window's rights.
+template <class Form>
+void takeMember(Form &form, const records::MemberWindowContext &c)
+{
+    form.EmployeePicker = c.employeePicker;
+    form.ClientRecordID = c.clientQuery->fieldValue(QStringLiteral("CLIENT_RECORD_ID")).toString();
+    form.ClientName = c.clientQuery->fieldValue(QStringLiteral("CLIENT_NAME")).toString();
+    form.ClientID = c.clientQuery->fieldValue(QStringLiteral("CLIENT_ID")).toString();
+    form.Rights = c.rights;
+}
+
 // The member's windows, one registry for every window that opens them.
 records::MemberOpeners memberOpeners()
 {
@@ -348,21 +360,13 @@ records::MemberOpeners memberOpeners()
     };
     o.payments = [](const records::MemberWindowContext &c) {
         TSelectClientMneyShowForm form(c.owner);
-        form.EmployeePicker = c.employeePicker;
-        form.ClientRecordID = c.clientQuery->fieldValue(QStringLiteral("CLIENT_RECORD_ID")).toString();
-        form.ClientName = c.clientQuery->fieldValue(QStringLiteral("CLIENT_NAME")).toString();
-        form.ClientID = c.clientQuery->fieldValue(QStringLiteral("CLIENT_ID")).toString();
-        form.Rights = c.rights;
+        takeMember(form, c);
         form.ClientQuery = c.clientQuery;
         platform::DialogPresenter::current().execDialog(&form);
     };
     o.reminders = [](const records::MemberWindowContext &c) {
         TSelectClientAwakeForm form(c.owner);
-        form.EmployeePicker = c.employeePicker;
-        form.ClientRecordID = c.clientQuery->fieldValue(QStringLiteral("CLIENT_RECORD_ID")).toString();
-        form.ClientName = c.clientQuery->fieldValue(QStringLiteral("CLIENT_NAME")).toString();
-        form.ClientID = c.clientQuery->fieldValue(QStringLiteral("CLIENT_ID")).toString();
-        form.Rights = c.rights;
+        takeMember(form, c);
         platform::DialogPresenter::current().execDialog(&form);
     };
     o.purchases = [](const records::MemberWindowContext &c) {

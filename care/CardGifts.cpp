@@ -1,5 +1,6 @@
 #include "care/CardGifts.h"
 
+#include "records/RecordKind.h"
 #include "records/StatusChange.h"
 #include "shell/options/Options.h"
 
@@ -21,109 +22,74 @@
 
 namespace care {
 
-namespace {
-
-const QStringList kKey{QStringLiteral("GIFT_ID"), QStringLiteral("CLIENT_RECORD_ID")};
-
-void setupFor(platform::UpdateSql *update, const QStringList &columns)
+const records::RecordKind &CardGiftKind()
 {
-    update->setInsertSql(qz::InsertStatement(kGiftTable, columns));
-    update->setModifySql(qz::ModifyStatement(kGiftTable, kKey, columns));
-    update->setDeleteSql(qz::DeleteStatement(kGiftTable, kKey));
+    static const records::RecordKind kind{
+        .table = QStringLiteral("QZ_CLIENT_GIFT_TABLE"),
+        .key = {QStringLiteral("GIFT_ID"), QStringLiteral("CLIENT_RECORD_ID")},
+        .id = {.field = "GIFT_ID", .caption = "赠送编号", .kind = "Y", .digits = 12},
+        .duplicateMessage = QStringLiteral("赠送编号重复"),
+        .columns = {{.field = "STATUS", .caption = "状态", .find = "B", .required = true, .footer = "合计",
+                     .choices = "未赠送;已赠送"},
+                    {.field = "GIFT_ID", .caption = "赠送编号", .find = "T", .required = true, .footer = "@Count"},
+                    {.field = "GIFT_DATE", .caption = "赠送日期", .type = "D", .find = "D", .required = true},
+                    {.field = "GIFT_NAME", .caption = "礼品名称", .find = "T", .required = true},
+                    {.field = "GIFT_PRICE", .caption = "礼品单价", .type = "N", .find = "T", .required = true},
+                    {.field = "GIFT_NUMBER", .caption = "赠送数量", .type = "N", .find = "T", .required = true,
+                     .footer = "@Sum"},
+                    {.field = "GIFT_MONEY", .caption = "礼品价值", .type = "N", .find = "T", .required = true,
+                     .width = 16, .footer = "@Sum", .moneyDigits = 9},
+                    {.field = "GIFT_INTEGRAL", .caption = "消费积分", .type = "N", .find = "T", .footer = "@Sum"},
+                    {.field = "NOTE", .caption = "备注", .find = "T"},
+                    {.field = "VERIFY_NAME", .caption = "审核人员", .find = "T"},
+                    {.field = "VERIFY_DATE", .caption = "审核日期", .type = "D", .find = "D"},
+                    {.field = "EDIT_NAME", .caption = "修改人员", .find = "T"},
+                    {.field = "EDIT_DATE", .caption = "修改日期", .type = "D", .find = "D"},
+                    {.field = "CREATE_NAME", .caption = "建档人员", .find = "T"},
+                    {.field = "CREATE_DATE", .caption = "建档日期", .type = "D", .find = "D"},
+                    {.field = "CLIENT_RECORD_ID", .caption = "CLIENT_RECORD_ID", .hidden = true}},
+        .statusColumns = {QStringLiteral("GIFT_ID"), QStringLiteral("CLIENT_RECORD_ID"), QStringLiteral("STATUS"),
+                          QStringLiteral("VERIFY_NAME"), QStringLiteral("VERIFY_DATE")}};
+    return kind;
 }
 
-} // namespace
-
-void SetupCardGiftUpdateSql(platform::UpdateSql *update) { setupFor(update, qz::TableColumns(kGiftTable)); }
+void SetupCardGiftUpdateSql(platform::UpdateSql *update) { CardGiftKind().setupFullSql(update); }
 
 void SetupCardGiftStatusSql(platform::UpdateSql *update)
 {
-    setupFor(update, {QStringLiteral("GIFT_ID"), QStringLiteral("CLIENT_RECORD_ID"), QStringLiteral("STATUS"),
-                      QStringLiteral("VERIFY_NAME"), QStringLiteral("VERIFY_DATE")});
+    // The status statements of a gift write its key columns too, also on insert.
+    const records::RecordKind &kind = CardGiftKind();
+    update->setInsertSql(qz::InsertStatement(kind.table, kind.statusColumns));
+    update->setModifySql(qz::ModifyStatement(kind.table, kind.key, kind.statusColumns));
+    update->setDeleteSql(qz::DeleteStatement(kind.table, kind.key));
 }
 
-qz::TFieldsDataArrayPtr CardGiftFields()
+qz::TFieldsDataArrayPtr CardGiftListFields()
 {
     auto fields = qz::newFieldsDataArray();
-    auto add = [&](const char *name, const char *caption, const char *type, const char *find,
-                   bool required = false) {
-        qz::TFieldsData f;
-        f.FieldName = QString::fromLatin1(name);
-        f.DisplayName = QString::fromUtf8(caption);
-        f.FieldType = QString::fromLatin1(type);
-        f.FindKind = QString::fromLatin1(find);
-        f.Required = required;
-        fields->append(f);
-        return &fields->last();
-    };
-    qz::TFieldsData *status = add("STATUS", "状态", "C", "B", true);
-    status->FindText = QStringLiteral("未赠送;已赠送");
-    status->FooterValue = QStringLiteral("合计");
-    add("GIFT_ID", "赠送编号", "C", "T", true)->FooterValue = QStringLiteral("@Count");
-    add("GIFT_DATE", "赠送日期", "D", "D", true);
-    add("GIFT_NAME", "礼品名称", "C", "T", true);
-    add("GIFT_PRICE", "礼品单价", "N", "T", true);
-    add("GIFT_NUMBER", "赠送数量", "N", "T", true)->FooterValue = QStringLiteral("@Sum");
-    qz::TFieldsData *money = add("GIFT_MONEY", "礼品价值", "N", "T", true);
-    money->FooterValue = QStringLiteral("@Sum");
-    money->MoneyCells = true;
-    money->DisplayWidth = 16;
-    money->MoneyDigits = 9;
-    add("GIFT_INTEGRAL", "消费积分", "N", "T")->FooterValue = QStringLiteral("@Sum");
-    add("NOTE", "备注", "C", "T");
-    add("VERIFY_NAME", "审核人员", "C", "T");
-    add("VERIFY_DATE", "审核日期", "D", "D");
-    add("EDIT_NAME", "修改人员", "C", "T");
-    add("EDIT_DATE", "修改日期", "D", "D");
-    add("CREATE_NAME", "建档人员", "C", "T");
-    add("CREATE_DATE", "建档日期", "D", "D");
-    qz::TFieldsData *client = add("CLIENT_RECORD_ID", "CLIENT_RECORD_ID", "C", "");
-    client->Visible = false;
-    client->DisplayWidth = -2;
+    for (records::Column shown : CardGiftKind().columns) {
+        shown.find = "";
+        shown.required = false;
+        shown.choices = "";
+        fields->append(records::FieldOf(shown));
+        if (QLatin1String(shown.field) == QLatin1String("GIFT_DATE"))
+            for (const auto &[field, caption] : {std::pair{"CLIENT_ID", &qz::ClientIdCaption},
+                                                 std::pair{"CLIENT_NAME", &qz::ClientNameCaption}}) {
+                fields->append(records::FieldOf({.field = field}));
+                fields->last().DisplayName = *caption;
+            }
+    }
+    fields->last().DisplayName.clear(); // the hidden member id goes without a caption
     return fields;
 }
 
-qz::TCheckDataArrayPtr CardGiftChecks()
+qz::TInsertDataArray CardGiftInserts(bool autoId)
 {
-    qz::TCheckData c;
-    c.SqlHead = QStringLiteral("SELECT GIFT_ID FROM QZ_CLIENT_GIFT_TABLE WHERE ");
-    c.Items[0].FieldName = QStringLiteral("GIFT_ID");
-    c.Items[0].ColumnName = QStringLiteral("GIFT_ID");
-    c.Items[0].ValueKind = QStringLiteral("C");
-    c.TriggerField = QStringLiteral("GIFT_ID");
-    c.Message = QStringLiteral("赠送编号重复");
-    c.IsDuplicateCheck = true;
-    return std::make_shared<qz::TCheckDataArray>(qz::TCheckDataArray{c});
-}
-
-void FillCardGiftInserts(qz::TInsertDataArray &inserts, bool autoId)
-{
-    inserts.clear();
-    auto fixed = [&](const char *field, const QString &value) {
-        qz::TInsertData d;
-        d.FieldName = QString::fromLatin1(field);
-        d.Kind = QStringLiteral("A");
-        d.Value = value;
-        inserts << d;
-    };
-    fixed("CREATE_NAME", qz::CurrentUserName);
-    fixed("CREATE_DATE", qz::ServerDate);
-    if (autoId) {
-        qz::TInsertData id;
-        id.FieldName = QStringLiteral("GIFT_ID");
-        id.DisplayName = QStringLiteral("赠送编号");
-        id.Kind = QStringLiteral("Y");
-        id.Digits = 12;
-        inserts << id;
-    }
-    fixed("GIFT_DATE", qz::ServerDate);
-    fixed("STATUS", kGiftNotGiven);
-}
-
-void FillCardGiftEdits(qz::TEditDataArray &edits)
-{
-    edits = {qz::TEditData{QStringLiteral("EDIT_NAME"), QString(), qz::CurrentUserName},
-             qz::TEditData{QStringLiteral("EDIT_DATE"), QString(), qz::ServerDate}};
+    qz::TInsertDataArray inserts = records::CreateStamps();
+    if (autoId)
+        inserts << CardGiftKind().idInsert();
+    return inserts << records::FixedValue(QStringLiteral("GIFT_DATE"), qz::ServerDate)
+                   << records::FixedValue(QStringLiteral("STATUS"), kGiftNotGiven);
 }
 
 namespace {

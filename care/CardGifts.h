@@ -1,7 +1,7 @@
 #pragma once
 // Gifts given to members against their points (QZ_CLIENT_GIFT_TABLE): the
-// update statements, column descriptions, uniqueness check, generated
-// values and edit stamps every gift window shares, the money rule of a gift
+// kind (update statements, column descriptions, uniqueness check), the
+// generated values every gift window shares, the money rule of a gift
 // row, and giving or taking back a gift with the member's points.
 //
 // A gift is born "未赠送" (editable) and counts against the member's points
@@ -16,28 +16,33 @@ class TQZQuery;
 namespace platform {
 class UpdateSql;
 }
+namespace records {
+struct RecordKind;
+}
 
 namespace care {
 
-inline const QString kGiftTable = QStringLiteral("QZ_CLIENT_GIFT_TABLE");
 inline const QString kGiftNotGiven = QStringLiteral("未赠送");
 inline const QString kGiftIsGiven = QStringLiteral("已赠送");
 // Row of SYS_ID_TABLE whose AUTO_ID switches automatic gift numbers on.
 inline const QString kGiftIdOption = QStringLiteral("会员礼品赠送管理");
+
+// The gift record kind: table, key, number (12 digits: the year and a
+// serial), check, list columns and the columns a status change writes.
+const records::RecordKind &CardGiftKind();
+
+// The columns of a read-only gift list: the kind's, with nothing to find
+// or require, and the member's number and name after the date.
+qz::TFieldsDataArrayPtr CardGiftListFields();
 
 // All sixteen columns, keyed by the old GIFT_ID and CLIENT_RECORD_ID.
 void SetupCardGiftUpdateSql(platform::UpdateSql *update);
 // Only GIFT_ID, CLIENT_RECORD_ID, STATUS, VERIFY_NAME and VERIFY_DATE.
 void SetupCardGiftStatusSql(platform::UpdateSql *update);
 
-// Columns of the member's gift list.
-qz::TFieldsDataArrayPtr CardGiftFields();
-// GIFT_ID unique over the whole table: "赠送编号重复".
-qz::TCheckDataArrayPtr CardGiftChecks();
 // CREATE_NAME, CREATE_DATE, GIFT_ID (year + 8-digit serial, only with
 // `autoId`), GIFT_DATE and STATUS "未赠送", in that order.
-void FillCardGiftInserts(qz::TInsertDataArray &inserts, bool autoId);
-void FillCardGiftEdits(qz::TEditDataArray &edits);
+qz::TInsertDataArray CardGiftInserts(bool autoId);
 
 // The value of a gift row: price × number, rounded to 2 decimals; texts that
 // are no numbers count 0.

@@ -1,82 +1,63 @@
 #include "care/GiftNameQuery.h"
 
+#include "records/KindWindow.h"
+#include "records/RecordKind.h"
+
 #include "core/Globals.h"
 #include "core/Money.h"
+#include "core/QZDBEdits.h"
 #include "core/TableStatements.h"
 #include "platform/data/UpdateSql.h"
 
 namespace care {
 
-void SetupGiftUpdateSql(platform::UpdateSql *update)
+const records::RecordKind &GiftNameKind()
 {
-    qz::SetupTableStatements(update, kGiftNameTable, {QStringLiteral("GIFT_NAME")});
+    static const records::RecordKind kind{
+        .table = QStringLiteral("QZ_GIFT_NAME_TABLE"),
+        .key = {QStringLiteral("GIFT_NAME")},
+        .duplicateMessage = QStringLiteral("已有该名称的礼品,礼品名称重复"),
+        .columns = {{.field = "GIFT_NAME", .caption = "礼品名称", .find = "T", .required = true, .width = 24,
+                     .footer = "合计"},
+                    {.field = "GIFT_PRICE", .caption = "礼品单价", .type = "N", .find = "T", .required = true},
+                    {.field = "GIFT_STORE_NUMBER", .caption = "库存数量", .type = "N", .find = "T", .required = true,
+                     .footer = "@Sum"},
+                    {.field = "GIFT_MONEY_STOREROOM", .caption = "价值金额", .type = "N", .width = 19,
+                     .footer = "@Sum", .moneyDigits = 11},
+                    {.field = "NOTE", .caption = "备注", .find = "T", .width = 30},
+                    {.field = "EDIT_NAME", .caption = "修改人员", .find = "T"},
+                    {.field = "EDIT_DATE", .caption = "修改日期", .type = "D", .find = "D"},
+                    {.field = "CREATE_NAME", .caption = "建档人员", .find = "T"},
+                    {.field = "CREATE_DATE", .caption = "建档日期", .type = "D", .find = "D"}}};
+    return kind;
 }
+
+void SetupGiftUpdateSql(platform::UpdateSql *update) { GiftNameKind().setupFullSql(update); }
 
 qz::TFieldsDataArrayPtr GiftFields(bool withValue)
 {
-    auto fields = qz::newFieldsDataArray();
-    auto add = [&](const char *name, const char *caption, const char *type, const char *find, bool required = false) {
-        qz::TFieldsData f;
-        f.FieldName = QString::fromLatin1(name);
-        f.DisplayName = QString::fromUtf8(caption);
-        f.FieldType = QString::fromLatin1(type);
-        f.FindKind = QString::fromLatin1(find);
-        f.Required = required;
-        f.Visible = true;
-        fields->append(f);
-        return &fields->last();
-    };
-    qz::TFieldsData *name = add("GIFT_NAME", "礼品名称", "C", "T", true);
-    name->FooterValue = QStringLiteral("合计");
-    name->DisplayWidth = 24;
-    add("GIFT_PRICE", "礼品单价", "N", "T", true);
-    add("GIFT_STORE_NUMBER", "库存数量", "N", "T", true)->FooterValue = QStringLiteral("@Sum");
-    if (withValue) {
-        qz::TFieldsData *value = add("GIFT_MONEY_STOREROOM", "价值金额", "N", "");
-        value->FooterValue = QStringLiteral("@Sum");
-        value->MoneyCells = true;
-        value->MoneyDigits = 11;
-        value->DisplayWidth = 19;
-    }
-    add("NOTE", "备注", "C", "T")->DisplayWidth = 30;
-    add("EDIT_NAME", "修改人员", "C", "T");
-    add("EDIT_DATE", "修改日期", "D", "D");
-    add("CREATE_NAME", "建档人员", "C", "T");
-    add("CREATE_DATE", "建档日期", "D", "D");
-    return fields;
+    std::vector<records::Column> columns = GiftNameKind().columns;
+    if (!withValue)
+        std::erase_if(columns, [](const records::Column &c) { return kGiftValueField == QLatin1String(c.field); });
+    return records::FieldsOf(columns);
 }
 
 qz::TCheckDataArrayPtr GiftChecks()
 {
-    qz::TCheckData c;
-    c.SqlHead = QStringLiteral("SELECT GIFT_NAME FROM QZ_GIFT_NAME_TABLE WHERE ");
-    c.Items[0].FieldName = QStringLiteral("GIFT_NAME");
-    c.Items[0].ColumnName = QStringLiteral("GIFT_NAME");
-    c.Items[0].ValueKind = QStringLiteral("C");
-    c.TriggerField = QStringLiteral("GIFT_NAME");
-    c.Message = QStringLiteral("已有该名称的礼品,礼品名称重复");
-    c.IsDuplicateCheck = true;
-    return std::make_shared<qz::TCheckDataArray>(qz::TCheckDataArray{c});
+    // The name is the key and has to be new; there is no generated number.
+    const records::RecordKind &kind = GiftNameKind();
+    return std::make_shared<qz::TCheckDataArray>(
+        qz::TCheckDataArray{records::DuplicateCheck(kind.table, kind.key.first(), kind.duplicateMessage)});
 }
 
-void FillGiftInserts(qz::TInsertDataArray &inserts)
+void BindGiftNameEdits(const GiftNameEdits &edits, platform::DataSource *source)
 {
-    inserts.clear();
-    qz::TInsertData name;
-    name.FieldName = QStringLiteral("CREATE_NAME");
-    name.Kind = QStringLiteral("A");
-    name.Value = qz::CurrentUserName;
-    qz::TInsertData date;
-    date.FieldName = QStringLiteral("CREATE_DATE");
-    date.Kind = QStringLiteral("A");
-    date.Value = qz::ServerDate;
-    inserts << name << date;
-}
-
-void FillGiftEdits(qz::TEditDataArray &edits)
-{
-    edits = {qz::TEditData{QStringLiteral("EDIT_NAME"), QString(), qz::CurrentUserName},
-             qz::TEditData{QStringLiteral("EDIT_DATE"), QString(), qz::ServerDate}};
+    edits.price->setEditType(qz::etFloat);
+    edits.store->setEditType(qz::etFloat);
+    records::BindEdits(source, {{edits.name, "GIFT_NAME"},
+                                {edits.price, "GIFT_PRICE"},
+                                {edits.store, "GIFT_STORE_NUMBER"},
+                                {edits.note, "NOTE"}});
 }
 
 QVariant GiftStockValue(const QString &priceText, const QString &stockText)

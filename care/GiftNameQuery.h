@@ -1,8 +1,8 @@
 #pragma once
 // What the gift catalogue editor and its picker share about their query on
-// QZ_GIFT_NAME_TABLE: the update statements (keyed by the old name, so a
-// rename rewrites the key), the column descriptions, the duplicate-name
-// check, the generated audit values and edit stamps, and the stock value
+// QZ_GIFT_NAME_TABLE: the kind (the update statements keyed by the old name,
+// so a rename rewrites the key, and the column descriptions), the
+// duplicate-name check, the binding of the edits and the stock value
 // "价值金额" of a row.
 
 #include "core/Descriptors.h"
@@ -10,29 +10,39 @@
 #include <QString>
 #include <QVariant>
 
-class TQZQuery;
+namespace qz {
+class TQZDBEdit;
+}
 namespace platform {
-class DataSet;
+class DataSource;
 class UpdateSql;
+}
+namespace records {
+struct RecordKind;
 }
 
 namespace care {
 
-inline const QString kGiftNameTable = QStringLiteral("QZ_GIFT_NAME_TABLE");
-inline const QString kGiftOrder = QStringLiteral(" ORDER BY GIFT_NAME");
 // Grid layouts of both windows are kept under this form key.
 inline const QString kGiftLayoutForm = QStringLiteral("SelectGiftNameForm");
 inline const QString kGiftLayoutTable = QStringLiteral("SYS_SHOW_GIFT_NAME_TABLE");
 // The calculated stock value column of the editor.
 inline const QString kGiftValueField = QStringLiteral("GIFT_MONEY_STOREROOM");
 
+// The catalogue record kind: table, key (the name), duplicate message and
+// the editor's columns.
+const records::RecordKind &GiftNameKind();
+
 void SetupGiftUpdateSql(platform::UpdateSql *update);
 // The nine columns of the editor, or the eight of the picker (no value).
 qz::TFieldsDataArrayPtr GiftFields(bool withValue);
 qz::TCheckDataArrayPtr GiftChecks();
-// CREATE_NAME and CREATE_DATE from the current user and date.
-void FillGiftInserts(qz::TInsertDataArray &inserts);
-void FillGiftEdits(qz::TEditDataArray &edits);
+// The four edits of a catalogue row bound to `source`; price and stock
+// take numbers only.
+struct GiftNameEdits {
+    qz::TQZDBEdit *name, *price, *store, *note;
+};
+void BindGiftNameEdits(const GiftNameEdits &edits, platform::DataSource *source);
 // Price × stock rounded to 2 decimals; null when either text is empty.
 QVariant GiftStockValue(const QString &priceText, const QString &stockText);
 

@@ -1,5 +1,9 @@
 #include "care/ReminderRules.h"
 
+#include "records/KindWindow.h"
+#include "records/ListReport.h"
+#include "records/RecordKind.h"
+
 #include "core/Color.h"
 #include "core/Common.h"
 #include "core/Gbk.h"
@@ -42,94 +46,39 @@ bool editing(const platform::DataSet *set)
     return set && set->isActive() && set->isEditing();
 }
 
-// The report keeps its row source with it.
-class ReminderReport : public platform::Report {
-public:
-    explicit ReminderReport(platform::DataSet *reminders) : platform::Report(QStringLiteral("RepAwake")), rows(reminders)
-    {
-        rowSource = &rows;
-    }
-    platform::DataSetRowSource rows;
-};
-
 } // namespace
 
-void SetupAwakeUpdateSql(platform::UpdateSql *update)
+const records::RecordKind &ReminderKind()
 {
-    qz::SetupTableStatements(update, kAwakeTable, {QStringLiteral("AWAKE_ID"), QStringLiteral("CLIENT_RECORD_ID")});
+    static const records::RecordKind kind{
+        .table = QStringLiteral("QZ_CLIENT_AWAKE_TABLE"),
+        .key = {QStringLiteral("AWAKE_ID"), QStringLiteral("CLIENT_RECORD_ID")},
+        .id = {.field = "AWAKE_ID", .caption = "提醒编号", .kind = "Y", .digits = 10},
+        .duplicateMessage = QStringLiteral("提醒编号重复"),
+        .columns = {{.field = "STATUS", .caption = "状态", .find = "B", .choices = "有效提醒;作废提醒"},
+                    {.field = "AWAKE_ID", .caption = "提醒编号", .find = "T", .required = true},
+                    {.field = "AWAKE_DATE", .caption = "提醒日期", .type = "D", .find = "D", .required = true},
+                    {.field = "AWAKE_NAME", .caption = "提醒内容", .find = "DT", .required = true, .width = 30},
+                    {.field = "AWAKE_RESULT", .caption = "处理结果", .find = "DT", .width = 30},
+                    {.field = "AWAKE_EMPLOYEE_NAME", .caption = "提醒人员", .find = "DT", .required = true},
+                    {.field = "NOTE", .caption = "备注", .find = "T", .width = 30},
+                    {.field = "VERIFY_NAME", .caption = "审核人员", .find = "T"},
+                    {.field = "VERIFY_DATE", .caption = "审核日期", .type = "D", .find = "D"},
+                    {.field = "CREATE_NAME", .caption = "建档人员", .find = "T"},
+                    {.field = "CREATE_DATE", .caption = "建档日期", .type = "D", .find = "D"},
+                    {.field = "EDIT_NAME", .caption = "修改人员", .find = "T"},
+                    {.field = "EDIT_DATE", .caption = "修改日期", .type = "D", .find = "D"},
+                    {.field = "CLIENT_RECORD_ID", .caption = "CLIENT_RECORD_ID", .hidden = true}}};
+    return kind;
 }
 
-qz::TFieldsDataArrayPtr AwakeFields()
-{
-    auto fields = qz::newFieldsDataArray();
-    auto add = [&](const char *name, const char *caption, const char *type, const char *find, bool required = false) {
-        qz::TFieldsData f;
-        f.FieldName = QString::fromLatin1(name);
-        f.DisplayName = QString::fromUtf8(caption);
-        f.FieldType = QString::fromLatin1(type);
-        f.FindKind = QString::fromLatin1(find);
-        f.Required = required;
-        fields->append(f);
-        return &fields->last();
-    };
-    add("STATUS", "状态", "C", "B")->FindText = kAwakeValid + QLatin1Char(';') + kAwakeVoid;
-    add("AWAKE_ID", "提醒编号", "C", "T", true);
-    add("AWAKE_DATE", "提醒日期", "D", "D", true);
-    add("AWAKE_NAME", "提醒内容", "C", "DT", true)->DisplayWidth = 30;
-    add("AWAKE_RESULT", "处理结果", "C", "DT")->DisplayWidth = 30;
-    add("AWAKE_EMPLOYEE_NAME", "提醒人员", "C", "DT", true);
-    add("NOTE", "备注", "C", "T")->DisplayWidth = 30;
-    add("VERIFY_NAME", "审核人员", "C", "T");
-    add("VERIFY_DATE", "审核日期", "D", "D");
-    add("CREATE_NAME", "建档人员", "C", "T");
-    add("CREATE_DATE", "建档日期", "D", "D");
-    add("EDIT_NAME", "修改人员", "C", "T");
-    add("EDIT_DATE", "修改日期", "D", "D");
-    qz::TFieldsData *client = add("CLIENT_RECORD_ID", "CLIENT_RECORD_ID", "C", "");
-    client->DisplayWidth = -2;
-    client->Visible = false;
-    return fields;
-}
+void SetupAwakeUpdateSql(platform::UpdateSql *update) { ReminderKind().setupFullSql(update); }
 
-qz::TCheckDataArrayPtr AwakeChecks()
+qz::TInsertDataArray AwakeInserts(const QString &clientRecordId)
 {
-    qz::TCheckData c;
-    c.SqlHead = QStringLiteral("SELECT AWAKE_ID FROM QZ_CLIENT_AWAKE_TABLE WHERE ");
-    c.Items[0].FieldName = QStringLiteral("AWAKE_ID");
-    c.Items[0].ColumnName = QStringLiteral("AWAKE_ID");
-    c.Items[0].ValueKind = QStringLiteral("C");
-    c.TriggerField = QStringLiteral("AWAKE_ID");
-    c.Message = QStringLiteral("提醒编号重复");
-    c.IsDuplicateCheck = true;
-    return std::make_shared<qz::TCheckDataArray>(qz::TCheckDataArray{c});
-}
-
-void FillAwakeInserts(qz::TInsertDataArray &inserts, const QString &clientRecordId)
-{
-    inserts.clear();
-    auto fixed = [&](const char *field, const QString &value) {
-        qz::TInsertData d;
-        d.FieldName = QString::fromLatin1(field);
-        d.Kind = QStringLiteral("A");
-        d.Value = value;
-        inserts << d;
-    };
-    fixed("CLIENT_RECORD_ID", clientRecordId);
-    qz::TInsertData id;
-    id.FieldName = QStringLiteral("AWAKE_ID");
-    id.DisplayName = QStringLiteral("提醒编号");
-    id.Kind = QStringLiteral("Y");
-    id.Digits = 10;
-    inserts << id;
-    fixed("CREATE_NAME", qz::CurrentUserName);
-    fixed("CREATE_DATE", qz::ServerDate);
-    fixed("STATUS", kAwakeValid);
-}
-
-void FillAwakeEdits(qz::TEditDataArray &edits)
-{
-    edits = {qz::TEditData{QStringLiteral("EDIT_NAME"), QString(), qz::CurrentUserName},
-             qz::TEditData{QStringLiteral("EDIT_DATE"), QString(), qz::ServerDate}};
+    qz::TInsertDataArray inserts{records::FixedValue(QStringLiteral("CLIENT_RECORD_ID"), clientRecordId),
+                                 ReminderKind().idInsert()};
+    return inserts << records::CreateStamps() << records::FixedValue(QStringLiteral("STATUS"), kAwakeValid);
 }
 
 bool MayChangeReminder(const platform::DataSet *reminders, const TUserRights &rights)
@@ -148,6 +97,20 @@ bool CheckReminderOwner(const platform::DataSet *reminders, const TUserRights &r
     qz::ShowWarningMessage(deleting ? QStringLiteral("您没有管理权限，不能删除其他用户录入的事务提醒资料")
                                     : QStringLiteral("您没有管理权限，不能修改其他用户录入的事务提醒资料"));
     return false;
+}
+
+QString ReminderMemberOrWarn(const platform::DataSet *reminders)
+{
+    if (!reminders || !reminders->isActive() || reminders->isEmpty()) {
+        qz::ShowWarningMessage(QStringLiteral("没有事务提醒记录"));
+        return QString();
+    }
+    const QString client = fieldText(reminders, "CLIENT_RECORD_ID");
+    if (client.isEmpty() || client == kNoMember) {
+        qz::ShowWarningMessage(QStringLiteral("该事务提醒记录没有指定会员"));
+        return QString();
+    }
+    return client;
 }
 
 bool ChangeReminderStatus(TQZQuery *reminders, const TUserRights &rights, bool preselectOther, QWidget *owner)
@@ -292,7 +255,7 @@ bool PickReminderList(const ReminderInputs &in, bool content)
         return false;
     const QString field = content ? QStringLiteral("AWAKE_NAME") : QStringLiteral("AWAKE_RESULT");
     const QString caption = content ? QStringLiteral("提醒内容") : QStringLiteral("处理结果");
-    const QString table = content ? kAwakeNameTable : in.resultTable;
+    const QString table = content ? QStringLiteral("QZ_CLIENT_AWAKE_NAME_TABLE") : in.resultTable;
     TSelectEditForm picker(in.owner);
     if (!picker.SetLookupTable(field, caption, table))
         return false;
@@ -356,6 +319,15 @@ void ConnectReminderInputs(const ReminderInputs &in)
                          [owner, in] { qz::guarded(owner, [&] { PickReminderEmployee(in); }); });
 }
 
+void BindReminderEdits(const ReminderInputs &in, platform::DataSource *source)
+{
+    records::BindEdits(source, {{in.date, "AWAKE_DATE"},
+                                {in.content, "AWAKE_NAME"},
+                                {in.employee, "AWAKE_EMPLOYEE_NAME"},
+                                {in.result, "AWAKE_RESULT"},
+                                {in.note, "NOTE"}});
+}
+
 // ---- Report --------------------------------------------------------------------------
 
 QString ReminderCellText(const QString &text, int width, bool *twoLines)
@@ -366,68 +338,45 @@ QString ReminderCellText(const QString &text, int width, bool *twoLines)
     return wrap ? qz::WrapText(text, width) : text;
 }
 
-std::unique_ptr<platform::Report> BuildReminderReport(platform::DataSet *reminders, const QString &title,
-                                                      const QString &memberLine)
+std::unique_ptr<records::ListReport> BuildReminderReport(platform::DataSet *reminders, const QString &title,
+                                                         const QString &memberLine)
 {
-    auto report = std::make_unique<ReminderReport>(reminders);
+    auto report = std::make_unique<records::ListReport>(QStringLiteral("RepAwake"), reminders, title,
+                                                        platform::PageOrientation::Landscape, 9);
     using platform::BandKind;
-    using platform::SysTextKind;
-    report->title = title;
-    report->page.paper = platform::PaperKind::A4;
-    report->page.orientation = platform::PageOrientation::Landscape;
-    report->font = shell::songFont(9);
 
     // Positions in millimetres on the 277 mm wide content of a landscape A4 page.
-    struct Column {
-        const char *field; // empty: the row number
-        const char *caption;
-        double left, width;
-    };
-    const Column columns[] = {{"", "序号", 0, 15},
-                              {"AWAKE_DATE", "提醒日期", 15, 25},
-                              {"AWAKE_NAME", "提醒内容", 40, 95},
-                              {"AWAKE_EMPLOYEE_NAME", "提醒人员", 135, 30},
-                              {"AWAKE_RESULT", "处理结果", 165, 92},
-                              {"STATUS", "状态", 257, 20}};
+    const std::vector<records::ListColumn> columns = {{"", "序号", 0, 15},
+                                                        {"AWAKE_DATE", "提醒日期", 15, 25},
+                                                        {"AWAKE_NAME", "提醒内容", 40, 95},
+                                                        {"AWAKE_EMPLOYEE_NAME", "提醒人员", 135, 30},
+                                                        {"AWAKE_RESULT", "处理结果", 165, 92},
+                                                        {"STATUS", "状态", 257, 20}};
 
     const double top = memberLine.isEmpty() ? 22 : 29;
     platform::ReportBand *header = report->addBand(BandKind::PageHeader, top + 8);
-    auto *titleText = header->addSysText(SysTextKind::ReportTitle, QRectF(0, 0, 277, 9));
-    titleText->alignment = Qt::AlignCenter;
-    titleText->font = shell::songFont(14);
-    auto *company = header->addLabel(qz::CurrentCompanyName, QRectF(0, 11, 277, 7));
-    company->name = QStringLiteral("CompanyAwake");
-    company->font = shell::songFont(12);
+    records::AddReportTitle(header, 277, QStringLiteral("CompanyAwake"));
     if (!memberLine.isEmpty()) {
         auto *member = header->addLabel(memberLine, QRectF(0, 19, 277, 7));
         member->name = QStringLiteral("MemberAwake");
     }
-    for (const Column &c : columns)
-        header->addLabel(QString::fromUtf8(c.caption), QRectF(c.left + 1, top, c.width - 2, 7));
+    records::AddColumnCaptions(header, columns, top);
     header->addShape(platform::ShapeKind::Rectangle, QRectF(0, top, 277, 7));
 
-    // Rows of one-line cells are 14 points high, rows with a wrapped cell 22.
+    // Rows of one-line cells are 14 points high, rows with a wrapped cell 22;
+    // the content wraps every 60 bytes, the result every 59.
     constexpr double kOneLine = 14 * 25.4 / 72;
     constexpr double kTwoLines = 22 * 25.4 / 72;
     platform::ReportBand *detail = report->addBand(BandKind::Detail, kOneLine);
-    for (const Column &c : columns) {
-        const QRectF r(c.left + 1, 0, c.width - 2, kOneLine);
-        if (!*c.field) {
-            detail->addSysText(SysTextKind::DetailNumber, r);
-            continue;
-        }
-        auto *text = detail->addDataText(QString::fromLatin1(c.field), r);
-        const QString field = QString::fromLatin1(c.field);
-        if (field == QLatin1String("AWAKE_NAME") || field == QLatin1String("AWAKE_RESULT")) {
-            const int width = field == QLatin1String("AWAKE_NAME") ? 60 : 59;
-            text->wordWrap = true;
-            text->onPrint = [width](platform::ReportItem &item, QString &t) {
-                bool two = false;
-                t = ReminderCellText(t, width, &two);
-                item.font = shell::songFont(two ? 8 : 9);
-                item.geometry.setHeight(two ? kTwoLines : kOneLine);
-            };
-        }
+    const std::vector<platform::ReportItem *> cells = records::AddColumnCells(detail, columns, kOneLine);
+    for (const auto &[cell, width] : {std::pair{cells[2], 60}, std::pair{cells[4], 59}}) {
+        cell->wordWrap = true;
+        cell->onPrint = [width](platform::ReportItem &item, QString &t) {
+            bool two = false;
+            t = ReminderCellText(t, width, &two);
+            item.font = shell::songFont(two ? 8 : 9);
+            item.geometry.setHeight(two ? kTwoLines : kOneLine);
+        };
     }
     detail->beforePrint = [rows = &report->rows, kOneLine, kTwoLines](platform::ReportBand &band, bool &) {
         band.height = kOneLine;
@@ -440,18 +389,9 @@ std::unique_ptr<platform::Report> BuildReminderReport(platform::DataSet *reminde
             band.height = kTwoLines;
     };
 
-    platform::ReportBand *footer = report->addBand(BandKind::PageFooter, 8);
-    footer->addLabel(QStringLiteral("第"), QRectF(0, 1, 6, 6));
-    footer->addSysText(SysTextKind::PageNumber, QRectF(6, 1, 12, 6));
-    footer->addLabel(QStringLiteral("页"), QRectF(18, 1, 6, 6));
-    footer->addLabel(QStringLiteral("共"), QRectF(30, 1, 6, 6));
-    auto *count = footer->addLabel(QString(), QRectF(36, 1, 12, 6));
-    count->name = QStringLiteral("PageAwake");
-    footer->addLabel(QStringLiteral("页"), QRectF(48, 1, 6, 6));
-    auto *date = footer->addSysText(SysTextKind::Date, QRectF(200, 1, 77, 6), QStringLiteral("打印日期:"));
-    date->name = QStringLiteral("DateAwake");
-    date->alignment = Qt::AlignRight | Qt::AlignVCenter;
-
+    records::AddPageCountFooter(*report, {.countName = QStringLiteral("PageAwake"),
+                                          .dateName = QStringLiteral("DateAwake"),
+                                          .dateRect = QRectF(200, 1, 77, 6)});
     report->onStartPage = [](platform::Report &r) { r.SetPageRowCount(23); };
     return report;
 }
@@ -459,32 +399,15 @@ std::unique_ptr<platform::Report> BuildReminderReport(platform::DataSet *reminde
 int PreviewReminderReport(QWidget *owner, platform::DataSet *reminders, const QString &title,
                           const QString &memberLine)
 {
-    std::unique_ptr<platform::Report> report = BuildReminderReport(reminders, title, memberLine);
-    const int pages = report->prepare();
-    if (auto *count = static_cast<platform::ReportLabel *>(
-            report->band(platform::BandKind::PageFooter)->item(QStringLiteral("PageAwake"))))
-        count->caption = QString::number(pages);
-    report->clearPrepared();
-    platform::Report *raw = report.get();
-    auto *form = new TPrevForm(owner);
-    form->setAttribute(Qt::WA_DeleteOnClose);
-    PrevForm = form;
-    QObject::connect(form, &QObject::destroyed, [r = report.release()] { delete r; });
-    form->Button_Excel->setVisible(true);
-    form->ExcelNumberColumn = true;
-    form->ExcelFields = {{QStringLiteral("STATUS"), {}, QStringLiteral("状态")},
-                         {QStringLiteral("AWAKE_ID"), {}, QStringLiteral("提醒编号")},
-                         {QStringLiteral("AWAKE_DATE"), {}, QStringLiteral("提醒日期")},
-                         {QStringLiteral("AWAKE_NAME"), {}, QStringLiteral("提醒内容")},
-                         {QStringLiteral("AWAKE_RESULT"), {}, QStringLiteral("处理结果")},
-                         {QStringLiteral("AWAKE_EMPLOYEE_NAME"), {}, QStringLiteral("提醒人员")},
-                         {QStringLiteral("NOTE"), {}, QStringLiteral("备注")}};
-    form->QZExcel->DataSet = &static_cast<ReminderReport *>(raw)->rows;
-    form->QZExcel->ReportName = raw->title;
-    form->PrepareReport(raw, 20, 20);
-    form->bindReport(raw);
-    form->show();
-    return pages;
+    return records::PreviewListReport(owner, BuildReminderReport(reminders, title, memberLine),
+                                      {.countName = QStringLiteral("PageAwake"),
+                                       .excel = {{QStringLiteral("STATUS"), {}, QStringLiteral("状态")},
+                                                 {QStringLiteral("AWAKE_ID"), {}, QStringLiteral("提醒编号")},
+                                                 {QStringLiteral("AWAKE_DATE"), {}, QStringLiteral("提醒日期")},
+                                                 {QStringLiteral("AWAKE_NAME"), {}, QStringLiteral("提醒内容")},
+                                                 {QStringLiteral("AWAKE_RESULT"), {}, QStringLiteral("处理结果")},
+                                                 {QStringLiteral("AWAKE_EMPLOYEE_NAME"), {}, QStringLiteral("提醒人员")},
+                                                 {QStringLiteral("NOTE"), {}, QStringLiteral("备注")}}});
 }
 
 } // namespace care

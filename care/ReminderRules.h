@@ -1,12 +1,12 @@
 #pragma once
-// What every reminder window shares about QZ_CLIENT_AWAKE_TABLE: the update
-// statements (keyed by AWAKE_ID + CLIENT_RECORD_ID), the column
-// descriptions, the number check, the generated values and edit stamps, the
-// owner rule, the status change, the row colours, the date windows of the
+// What every reminder window shares about QZ_CLIENT_AWAKE_TABLE: the kind
+// (table, key AWAKE_ID + CLIENT_RECORD_ID, number and its check, columns),
+// the generated values, the owner rule, the status change, the row colours, the date windows of the
 // reminder manager, the input helpers of the edit panels and the banded
 // report of a reminder list.
 
 #include "core/Descriptors.h"
+#include "records/ListReport.h"
 #include "shell/forms/TQZChild.h"
 
 #include <QColor>
@@ -22,8 +22,11 @@ class TQZQuery;
 class TSelectEmployeeForm;
 namespace platform {
 class DataSet;
-class Report;
+class DataSource;
 class UpdateSql;
+}
+namespace records {
+struct RecordKind;
 }
 namespace qz {
 class TQZDBComboEdit;
@@ -32,33 +35,30 @@ class TQZDBEdit;
 
 namespace care {
 
-inline const QString kAwakeTable = QStringLiteral("QZ_CLIENT_AWAKE_TABLE");
 inline const QString kAwakeValid = QStringLiteral("有效提醒");
 inline const QString kAwakeVoid = QStringLiteral("作废提醒");
 // The CLIENT_RECORD_ID of a reminder tied to no member.
 inline const QString kNoMember = QStringLiteral("CLIENT_RECORD_ID");
-inline const QString kAwakeGroup = QStringLiteral("会员服务管理");
-inline const QString kAwakeProgram = QStringLiteral("事务提醒资料管理");
-inline const QString kAwakeNameTable = QStringLiteral("QZ_CLIENT_AWAKE_NAME_TABLE");
-inline const QString kAwakeResultTable = QStringLiteral("QZ_CLIENT_AWAKE_RESULT_TABLE");
-inline const QString kRoomAwakeResultTable = QStringLiteral("QZ_ROOM_AWAKE_RESULT_TABLE");
+
+// The reminder record kind: table, key, number (10 digits: the year and a
+// serial), check and list columns.
+const records::RecordKind &ReminderKind();
 
 void SetupAwakeUpdateSql(platform::UpdateSql *update);
-// The fourteen columns of a reminder list, with the find kinds of the
-// manager's find dialog.
-qz::TFieldsDataArrayPtr AwakeFields();
-// "提醒编号重复" when another row has the number.
-qz::TCheckDataArrayPtr AwakeChecks();
 // CLIENT_RECORD_ID := clientRecordId, AWAKE_ID by the yearly serial (10),
 // CREATE_NAME, CREATE_DATE, STATUS := "有效提醒".
-void FillAwakeInserts(qz::TInsertDataArray &inserts, const QString &clientRecordId);
-void FillAwakeEdits(qz::TEditDataArray &edits);
+qz::TInsertDataArray AwakeInserts(const QString &clientRecordId);
 
 // The owner rule: true when the set holds no row, the user has the
 // management right, or the current reminder was created by the user.
 bool MayChangeReminder(const platform::DataSet *reminders, const TUserRights &rights);
 // The rule with its warning (the delete or the edit text); false when refused.
 bool CheckReminderOwner(const platform::DataSet *reminders, const TUserRights &rights, bool deleting);
+
+// The member of the current reminder, for the member buttons: empty, after
+// the warning "没有事务提醒记录" or "该事务提醒记录没有指定会员", when there is
+// no reminder or it is tied to no member.
+QString ReminderMemberOrWarn(const platform::DataSet *reminders);
 
 // The status change of the current reminder: nothing on an empty set; the
 // owner rule; the status picker ("有效提醒", "作废提醒"), with the other
@@ -100,10 +100,27 @@ struct ReminderInputs {
     qz::TQZDBComboEdit *employee = nullptr;
     qz::TQZDBComboEdit *result = nullptr;
     qz::TQZDBEdit *note = nullptr;
-    QString resultTable;
+    QString resultTable; // the pick list of the results
     std::function<TSelectEmployeeForm *()> employeePicker;
 };
+// The inputs over the five reminder edits of a window's form (`ui`, where
+// they have the same names in every reminder window).
+template <class Form>
+ReminderInputs ReminderInputsOf(QWidget *owner, const Form &ui, const QString &resultTable,
+                                std::function<TSelectEmployeeForm *()> employeePicker)
+{
+    return {.owner = owner,
+            .date = ui.QZDBComboEditDate,
+            .content = ui.QZDBComboEditName,
+            .employee = ui.QZDBComboEditEmployee,
+            .result = ui.QZDBComboEditResult,
+            .note = ui.QZDBEditNote,
+            .resultTable = resultTable,
+            .employeePicker = std::move(employeePicker)};
+}
 void ConnectReminderInputs(const ReminderInputs &inputs);
+// Binds the edits of `inputs` to their reminder columns of `source`.
+void BindReminderEdits(const ReminderInputs &inputs, platform::DataSource *source);
 // The single steps, for the handlers and the tests.
 void PickReminderDate(const ReminderInputs &inputs);
 void EnterReminderDate(const ReminderInputs &inputs, bool &stay);
@@ -115,8 +132,8 @@ void PickReminderEmployee(const ReminderInputs &inputs);
 // The report of a reminder list: title, company, the member line when not
 // empty, 23 rows a page, the content wrapped every 60 bytes and the result
 // every 59 into a two-line cell.
-std::unique_ptr<platform::Report> BuildReminderReport(platform::DataSet *reminders, const QString &title,
-                                                      const QString &memberLine);
+std::unique_ptr<records::ListReport> BuildReminderReport(platform::DataSet *reminders, const QString &title,
+                                                         const QString &memberLine);
 // The text of a content or result cell: wrapped when longer than `width`
 // GBK bytes; `twoLines` tells which cell it needs.
 QString ReminderCellText(const QString &text, int width, bool *twoLines = nullptr);

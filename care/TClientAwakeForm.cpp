@@ -6,6 +6,8 @@
 #include "care/ReminderRules.h"
 #include "care/TEditRoomAwakeForm.h"
 #include "care/TSetAwakeAutoIDForm.h"
+#include "records/KindWindow.h"
+
 #include "core/Common.h"
 #include "core/FindDialogs.h"
 #include "core/Globals.h"
@@ -25,6 +27,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -38,9 +41,7 @@ TClientAwakeForm::TClientAwakeForm(QWidget *owner) : TQZDForm(owner), m_ui(std::
     setObjectName(QStringLiteral("ClientAwakeForm"));
     setWindowTitle(QStringLiteral("事务提醒资料管理窗口"));
     if (qz::MainClientWidth > 10 && qz::MainClientHeight > 35) {
-        setMinimumSize(qz::MainClientWidth - 10, qz::MainClientHeight - 35);
-        setMaximumSize(qz::MainClientWidth - 10, qz::MainClientHeight - 35);
-        resize(qz::MainClientWidth - 10, qz::MainClientHeight - 35);
+        setFixedSize(qz::MainClientWidth - 10, qz::MainClientHeight - 35);
     } else {
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         resize(900, 560);
@@ -64,19 +65,9 @@ TClientAwakeForm::TClientAwakeForm(QWidget *owner) : TQZDForm(owner), m_ui(std::
     Button_Other->setText(QStringLiteral("设置"));
     Button_Other->setVisible(true);
 
-    Query->SetTableName(care::kAwakeTable);
-    care::SetupAwakeUpdateSql(UpdateSQL1);
-    m_fields = care::AwakeFields();
-    m_checks = care::AwakeChecks();
-    m_inserts = qz::newInsertDataArray();
-    m_edits = qz::newEditDataArray();
-    Query->SetFieldsData(m_fields);
-    Query->SetCheckData(m_checks);
-    DBGrid1->SetGridFieldsData(m_fields);
-    DBGrid1->LayoutFormName = QStringLiteral("SelectCarAwakeForm");
-    DBGrid1->LayoutTableName = QStringLiteral("SYS_CLIENT_AWAKE_TABLE");
-    DBGrid1->LayoutDatabaseName = qz::QZCardDatabase;
-    DBGrid1->LayoutKeepsOrder = true;
+    m_arrays = records::AttachKind(care::ReminderKind(), {.query = Query, .update = UpdateSQL1, .grid = DBGrid1,
+                                                          .layoutForm = QStringLiteral("SelectCarAwakeForm"),
+                                                          .layoutTable = QStringLiteral("SYS_CLIENT_AWAKE_TABLE")});
     Query->SetDBNGride(DBGrid1);
     DBGrid1->setDataSource(DS);
     care::HookReminderColors(DBGrid1, Query);
@@ -112,10 +103,10 @@ TClientAwakeForm::~TClientAwakeForm() = default;
 void TClientAwakeForm::FormCreate()
 {
     TQZDForm::FormCreate();
-    GroupName = care::kAwakeGroup;
-    ProgramName = care::kAwakeProgram;
+    GroupName = QStringLiteral("会员服务管理");
+    ProgramName = QStringLiteral("事务提醒资料管理");
     DBGrid1->LayoutUserId = qz::CurrentUserId;
-    FindDialog->SetFindFields(m_fields);
+    FindDialog->SetFindFields(m_arrays.fields);
 }
 
 void TClientAwakeForm::FormShow()
@@ -123,10 +114,7 @@ void TClientAwakeForm::FormShow()
     TQZDForm::FormShow();
     FindDialog->setColorOnFocus(qz::DefaultFocusColor);
     FindDialog->setColor(qz::DefaultEditColor);
-    care::FillAwakeInserts(*m_inserts, care::kNoMember);
-    care::FillAwakeEdits(*m_edits);
-    Query->SetInsertData(m_inserts);
-    Query->SetEditData(m_edits);
+    m_arrays.stamp(care::AwakeInserts(care::kNoMember));
     // The first selection is node 0; a window opened by the prompt then
     // moves on to its start node, which loads it once.
     const int start = FindCondition.isEmpty() ? 0 : StartNode;
@@ -216,7 +204,7 @@ void TClientAwakeForm::openDialog(bool add)
     dialog.OpenedForAdd = add;
     struct Restore {
         TClientAwakeForm *form;
-        ~Restore() { form->Query->SetFieldsData(form->m_fields); }
+        ~Restore() { form->Query->SetFieldsData(form->m_arrays.fields); }
     } restore{this};
     platform::DialogPresenter::current().execDialog(&dialog);
 }
@@ -260,20 +248,11 @@ void TClientAwakeForm::button_checkClick()
 
 void TClientAwakeForm::Button1Click()
 {
-    if (!Query->GetActive() || Query->isEmpty()) {
-        qz::ShowWarningMessage(QStringLiteral("没有事务提醒记录"));
+    const QString client = care::ReminderMemberOrWarn(Query);
+    if (client.isEmpty())
         return;
-    }
-    const QString client = Query->fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->text();
-    if (client.isEmpty() || client == care::kNoMember) {
-        qz::ShowWarningMessage(QStringLiteral("该事务提醒记录没有指定会员"));
-        return;
-    }
     Button1->setEnabled(false);
-    struct Enable {
-        QPushButton *button;
-        ~Enable() { button->setEnabled(true); }
-    } enable{Button1};
+    const auto enable = qScopeGuard([this] { Button1->setEnabled(true); });
     if (!QyClientFieldName->isActive())
         QyClientFieldName->open();
     records::ShowMemberCard(this, client, QyClientFieldName);

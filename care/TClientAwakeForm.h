@@ -11,6 +11,7 @@
 
 #include "core/Descriptors.h"
 #include "core/OwnedPicker.h"
+#include "records/KindWindow.h"
 #include "shell/forms/BaseForms.h"
 
 #include <QDate>
@@ -80,10 +81,7 @@ private:
     void openDialog(bool add);
 
     std::unique_ptr<Ui::TClientAwakeForm> m_ui;
-    qz::TFieldsDataArrayPtr m_fields;
-    qz::TCheckDataArrayPtr m_checks;
-    qz::TInsertDataArrayPtr m_inserts;
-    qz::TEditDataArrayPtr m_edits;
+    records::KindArrays m_arrays;
     qz::OwnedPicker<TSelectEmployeeForm> m_employeePicker;
     qz::OwnedPicker<TSelectClientRegionForm> m_regionPicker;
 };

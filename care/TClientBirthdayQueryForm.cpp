@@ -187,6 +187,8 @@ void TClientBirthdayQueryForm::QZTreeViewChange(QTreeWidgetItem *node)
 
 bool TClientBirthdayQueryForm::browseRight(const QString &program)
 {
+    if (!Query->isActive() || Query->isEmpty())
+        return false;
     TUserRights rights;
     QZChild->LoadUserRights(kServices, program, rights, qz::CurrentUserId);
     if (!rights.Browse) {
@@ -198,20 +200,14 @@ bool TClientBirthdayQueryForm::browseRight(const QString &program)
 
 void TClientBirthdayQueryForm::SpeedButton6Click()
 {
-    if (!Query->isActive() || Query->isEmpty())
-        return;
-    if (!browseRight(QStringLiteral("事务提醒资料管理")))
-        return;
-    TClientForm::SpeedButton6Click();
+    if (browseRight(QStringLiteral("事务提醒资料管理")))
+        TClientForm::SpeedButton6Click();
 }
 
 void TClientBirthdayQueryForm::SpeedButton8Click()
 {
-    if (!Query->isActive() || Query->isEmpty())
-        return;
-    if (!browseRight(QStringLiteral("会员礼品赠送管理")))
-        return;
-    TClientForm::SpeedButton8Click();
+    if (browseRight(QStringLiteral("会员礼品赠送管理")))
+        TClientForm::SpeedButton8Click();
 }
 
 // The stored copies of the member's own documents and pictures.

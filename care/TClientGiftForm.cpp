@@ -13,6 +13,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/UpdateSql.h"
 #include "platform/ui/DialogPresenter.h"
+#include "records/RecordKind.h"
 #include "records/StatsSupport.h"
 #include "records/MemberOpeners.h"
 #include "shell/options/FindFilters.h"
@@ -59,7 +60,7 @@ TClientGiftForm::TClientGiftForm(QWidget *owner) : TQZManagerForm(owner)
     UpStatus->setObjectName(QStringLiteral("UpStatus"));
     care::SetupCardGiftUpdateSql(UpdateSQL1);
     care::SetupCardGiftStatusSql(UpStatus);
-    Query->SetTableName(care::kGiftTable);
+    Query->SetTableName(care::CardGiftKind().table);
     Query->setUpdateObject(UpdateSQL1);
 
     UseMemberQueries();
@@ -162,7 +163,7 @@ void TClientGiftForm::FormCreate()
     DBGrid1->LayoutTableName = QStringLiteral("SYS_CLIENT_GIFT_TABLE");
     Query->SetStatusEditValue(care::kGiftNotGiven);
     Query->SetActiveStatus(true);
-    Query->SetCheckData(care::CardGiftChecks());
+    Query->SetCheckData(care::CardGiftKind().checks());
     AutoGiftId = shell::GetOptionFlag(care::kGiftIdOption);
     buildColumns();
     Query->SetFieldsData(m_fields);
@@ -175,8 +176,8 @@ void TClientGiftForm::FormShow()
 {
     m_inserts = qz::newInsertDataArray();
     m_edits = qz::newEditDataArray();
-    care::FillCardGiftInserts(*m_inserts, AutoGiftId);
-    care::FillCardGiftEdits(*m_edits);
+    *m_inserts = care::CardGiftInserts(AutoGiftId);
+    *m_edits = records::EditStamps();
     Query->SetInsertData(m_inserts);
     Query->SetEditData(m_edits);
     SetupWindowQuery(QyClientRegion);
@@ -191,7 +192,7 @@ void TClientGiftForm::openDialog()
     button_edit->setEnabled(false);
     const auto enable = qScopeGuard([this] { button_edit->setEnabled(Rights.Add); });
     // The generated values take the date of the moment the dialog adds.
-    care::FillCardGiftInserts(*m_inserts, AutoGiftId);
+    *m_inserts = care::CardGiftInserts(AutoGiftId);
     TSelectClientGiftShowEditForm dialog(this);
     dialog.GiftQuery = Query;
     dialog.Rights = Rights;

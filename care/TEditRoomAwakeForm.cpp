@@ -1,6 +1,7 @@
 #include "care/TEditRoomAwakeForm.h"
 
 #include "records/MemberOpeners.h"
+#include "records/RecordKind.h"
 #include "ui_TEditRoomAwakeForm.h"
 
 #include "core/Color.h"
@@ -19,6 +20,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 
 TEditRoomAwakeForm::TEditRoomAwakeForm(QWidget *owner)
     : TQZBasePopEditShowForm(owner), m_ui(std::make_unique<Ui::TEditRoomAwakeForm>())
@@ -33,37 +35,16 @@ TEditRoomAwakeForm::TEditRoomAwakeForm(QWidget *owner)
     LabelClientName = m_ui->LabelClientName;
     PanelStatus = m_ui->PanelStatus;
     ButtonClient = m_ui->ButtonClient;
-    QZDBComboEditDate = m_ui->QZDBComboEditDate;
-    QZDBComboEditName = m_ui->QZDBComboEditName;
-    QZDBComboEditEmployee = m_ui->QZDBComboEditEmployee;
-    QZDBComboEditResult = m_ui->QZDBComboEditResult;
-    QZDBEditNote = m_ui->QZDBEditNote;
 
     // The status button takes the place of OK and is enabled like "增加[F5]".
     button_Ok->setText(QStringLiteral("审核[F3]"));
     DS->Button_New = button_Ok;
-    m_fields = care::AwakeFields();
+    m_fields = care::ReminderKind().fields();
 
-    for (qz::TQZDBComboEdit *combo : {QZDBComboEditDate, QZDBComboEditName, QZDBComboEditEmployee, QZDBComboEditResult}) {
-        combo->setDataSource(DS);
-        combo->setColorOnFocus(qz::DefaultFocusColor);
-    }
-    QZDBComboEditDate->setDataField(QStringLiteral("AWAKE_DATE"));
-    QZDBComboEditName->setDataField(QStringLiteral("AWAKE_NAME"));
-    QZDBComboEditEmployee->setDataField(QStringLiteral("AWAKE_EMPLOYEE_NAME"));
-    QZDBComboEditResult->setDataField(QStringLiteral("AWAKE_RESULT"));
-    QZDBEditNote->setDataSource(DS);
-    QZDBEditNote->setDataField(QStringLiteral("NOTE"));
-    QZDBEditNote->setColorOnFocus(qz::DefaultFocusColor);
-
-    m_inputs.owner = this;
-    m_inputs.date = QZDBComboEditDate;
-    m_inputs.content = QZDBComboEditName;
-    m_inputs.employee = QZDBComboEditEmployee;
-    m_inputs.result = QZDBComboEditResult;
-    m_inputs.note = QZDBEditNote;
-    m_inputs.resultTable = care::kRoomAwakeResultTable;
-    m_inputs.employeePicker = [this]() -> TSelectEmployeeForm * { return EmployeePicker.data(); };
+    // The data set is the manager's; the inputs get it when the dialog shows.
+    m_inputs = care::ReminderInputsOf(this, *m_ui, QStringLiteral("QZ_ROOM_AWAKE_RESULT_TABLE"),
+                                      [this]() -> TSelectEmployeeForm * { return EmployeePicker.data(); });
+    care::BindReminderEdits(m_inputs, DS);
 
     connect(ButtonClient, &QPushButton::clicked, this,
             [this] { qz::guarded(this, [this] { ButtonClientClick(); }); });
@@ -92,7 +73,7 @@ void TEditRoomAwakeForm::FormShow()
         Button_addClick();
     RefreshHeader();
     if (AwakeQuery && AwakeQuery->isActive() && AwakeQuery->isEditing())
-        QZDBComboEditDate->setFocus();
+        m_inputs.date->setFocus();
 }
 
 void TEditRoomAwakeForm::RefreshStatus()
@@ -130,7 +111,7 @@ void TEditRoomAwakeForm::Button_addClick()
 {
     TQZBasePopEditShowForm::Button_addClick();
     RefreshHeader();
-    QZDBComboEditDate->setFocus();
+    m_inputs.date->setFocus();
 }
 
 void TEditRoomAwakeForm::button_editClick()
@@ -138,7 +119,7 @@ void TEditRoomAwakeForm::button_editClick()
     if (!care::CheckReminderOwner(AwakeQuery.data(), Rights, false))
         return;
     TQZBasePopEditShowForm::button_editClick();
-    QZDBComboEditDate->setFocus();
+    m_inputs.date->setFocus();
 }
 
 void TEditRoomAwakeForm::button_deleteClick()
@@ -190,27 +171,15 @@ void TEditRoomAwakeForm::ButtonClientClick()
     if (!AwakeQuery || !AwakeQuery->isActive())
         return;
     const bool editing = AwakeQuery->isEditing();
-    if (!editing) {
-        if (AwakeQuery->isEmpty()) {
-            qz::ShowWarningMessage(QStringLiteral("没有事务提醒记录"));
-            return;
-        }
-        const QString client = AwakeQuery->fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->text();
-        if (client.isEmpty() || client == care::kNoMember) {
-            qz::ShowWarningMessage(QStringLiteral("该事务提醒记录没有指定会员"));
-            return;
-        }
-    }
+    const QString client = editing ? QString() : care::ReminderMemberOrWarn(AwakeQuery.data());
+    if (!editing && client.isEmpty())
+        return;
     ButtonClient->setEnabled(false);
-    struct Enable {
-        QPushButton *button;
-        ~Enable() { button->setEnabled(true); }
-    } enable{ButtonClient};
+    const auto enable = qScopeGuard([this] { ButtonClient->setEnabled(true); });
     if (ClientFieldQuery && !ClientFieldQuery->isActive())
         ClientFieldQuery->open();
     if (!editing) {
-        records::ShowMemberCard(this, AwakeQuery->fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->text(),
-                                ClientFieldQuery);
+        records::ShowMemberCard(this, client, ClientFieldQuery);
         return;
     }
     records::MemberValues member;

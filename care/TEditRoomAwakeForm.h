@@ -13,18 +13,10 @@
 #include <QPointer>
 #include <memory>
 
+// The reminder rules declare the data set, query, picker and edit classes.
 class QLabel;
-class TQZQuery;
 class TSelectClientRegionForm;
-class TSelectEmployeeForm;
 class TSelectPrintTableForm;
-namespace platform {
-class DataSet;
-}
-namespace qz {
-class TQZDBComboEdit;
-class TQZDBEdit;
-}
 namespace Ui {
 class TEditRoomAwakeForm;
 }
@@ -45,8 +37,7 @@ public:
 
     QLabel *LabelClientID, *LabelClientName, *PanelStatus;
     QPushButton *ButtonClient;
-    qz::TQZDBComboEdit *QZDBComboEditDate, *QZDBComboEditName, *QZDBComboEditEmployee, *QZDBComboEditResult;
-    qz::TQZDBEdit *QZDBEditNote;
+    // The reminder's edits are the inputs' (inputs()).
 
     void FormShow() override;
     void Button_addClick() override;

@@ -124,9 +124,9 @@ bool TGiftEditPanel::eventFilter(QObject *watched, QEvent *event)
 
 // A value a rule writes runs no rule of its own: a typed value is not
 // overwritten by the price worked out from it (100 over 3 stays 100, price 33.33).
-void TGiftEditPanel::PriceChanged()
+void TGiftEditPanel::writeValue(bool skip)
 {
-    if (!editing() || m_ruleWriting || m_valueFocused)
+    if (!editing() || m_ruleWriting || skip)
         return;
     m_ruleWriting = true;
     const auto done = qScopeGuard([this] { m_ruleWriting = false; });
@@ -134,15 +134,11 @@ void TGiftEditPanel::PriceChanged()
         ->setText(care::GiftValueText(QZDBEditPrice->text(), QZDBEditNumber->text()));
 }
 
-void TGiftEditPanel::NumberChanged()
-{
-    if (!editing() || m_ruleWriting || !m_numberFocused)
-        return;
-    m_ruleWriting = true;
-    const auto done = qScopeGuard([this] { m_ruleWriting = false; });
-    gift()->fieldByName(QStringLiteral("GIFT_MONEY"))
-        ->setText(care::GiftValueText(QZDBEditPrice->text(), QZDBEditNumber->text()));
-}
+// The price rewrites the value unless the value is being typed; the number
+// only while it is being typed itself.
+void TGiftEditPanel::PriceChanged() { writeValue(m_valueFocused); }
+
+void TGiftEditPanel::NumberChanged() { writeValue(!m_numberFocused); }
 
 void TGiftEditPanel::ValueChanged()
 {

@@ -71,6 +71,8 @@ protected:
 
 private:
     TQZQuery *gift() const;
+    // Price × number into the value, unless `skip` or a rule is writing.
+    void writeValue(bool skip);
 
     std::unique_ptr<Ui::TGiftEditPanel> m_ui;
     std::function<TQZQuery *()> m_gift;

@@ -7,14 +7,13 @@
 // report RepGiftName through the print preview.
 
 #include "core/Descriptors.h"
+#include "records/KindWindow.h"
+#include "records/ListReport.h"
 #include "shell/forms/BaseForms.h"
 
 #include <memory>
 
 class TQZNDBGrid;
-namespace platform {
-class Report;
-}
 namespace qz {
 class TFindFormDialog;
 class TQZDBEdit;
@@ -40,7 +39,7 @@ public:
 
     // The catalogue report over the window's query; the totals of the
     // stock count and the stock value are summed while it is prepared.
-    std::unique_ptr<platform::Report> BuildReport();
+    std::unique_ptr<records::ListReport> BuildReport();
     // Prepares RepGiftName once for its page count, then previews it with
     // the Excel export. Returns the page count.
     int PreviewReport();
@@ -53,10 +52,7 @@ protected:
 
 private:
     std::unique_ptr<Ui::TGiftNameForm> m_ui;
-    qz::TFieldsDataArrayPtr m_fields;
-    qz::TCheckDataArrayPtr m_checks;
-    qz::TInsertDataArrayPtr m_inserts;
-    qz::TEditDataArrayPtr m_edits;
+    records::KindArrays m_arrays;
     double m_stockTotal = 0;
     double m_valueTotal = 0;
 };

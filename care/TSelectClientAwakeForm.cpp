@@ -2,6 +2,8 @@
 
 #include "ui_TSelectClientAwakeForm.h"
 
+#include "records/KindWindow.h"
+
 #include "core/Common.h"
 #include "core/Globals.h"
 #include "core/QZComboEdit.h"
@@ -21,9 +23,7 @@ TSelectClientAwakeForm::TSelectClientAwakeForm(QWidget *owner)
 {
     setObjectName(QStringLiteral("SelectClientAwakeForm"));
     setWindowTitle(QStringLiteral("会员事务提醒信息窗口"));
-    setMinimumSize(680, 420);
-    setMaximumSize(680, 420);
-    resize(680, 420);
+    setFixedSize(680, 420);
 
     auto *page = new QWidget(this);
     m_ui->setupUi(page);
@@ -52,50 +52,16 @@ TSelectClientAwakeForm::TSelectClientAwakeForm(QWidget *owner)
     button_find->setEnabled(false);
     DS->Button_Find = nullptr;
 
-    Query->SetTableName(care::kAwakeTable);
-    care::SetupAwakeUpdateSql(UpdateSQL1);
-    m_fields = care::AwakeFields();
-    m_checks = care::AwakeChecks();
-    m_inserts = qz::newInsertDataArray();
-    m_edits = qz::newEditDataArray();
-    Query->SetFieldsData(m_fields);
-    Query->SetCheckData(m_checks);
-    Query->SetInsertData(m_inserts);
-    Query->SetEditData(m_edits);
+    m_arrays = records::AttachKind(care::ReminderKind(), {.query = Query, .update = UpdateSQL1, .grid = DBGrid,
+                                                          .layoutForm = QStringLiteral("SelectClientAwakeForm"),
+                                                          .layoutTable = QStringLiteral("SYS_SELECT_CLIENT_AWAKE_TABLE")});
     Query->SetActiveControl(QStringLiteral("QZDBComboEditDate"));
-    DBGrid->SetGridFieldsData(m_fields);
-    DBGrid->LayoutFormName = QStringLiteral("SelectClientAwakeForm");
-    DBGrid->LayoutTableName = QStringLiteral("SYS_SELECT_CLIENT_AWAKE_TABLE");
-    DBGrid->LayoutDatabaseName = qz::QZCardDatabase;
-    DBGrid->LayoutKeepsOrder = true;
     care::HookReminderColors(DBGrid, Query);
 
-    const std::pair<QLineEdit *, const char *> binds[] = {{QZDBComboEditDate, "AWAKE_DATE"},
-                                                         {QZDBComboEditName, "AWAKE_NAME"},
-                                                         {QZDBComboEditEmployee, "AWAKE_EMPLOYEE_NAME"},
-                                                         {QZDBComboEditResult, "AWAKE_RESULT"},
-                                                         {QZDBEditNote, "NOTE"}};
-    for (const auto &[edit, field] : binds) {
-        if (auto *combo = qobject_cast<qz::TQZDBComboEdit *>(edit)) {
-            combo->setDataSource(DS);
-            combo->setDataField(QString::fromLatin1(field));
-            combo->setColorOnFocus(qz::DefaultFocusColor);
-        } else if (auto *plain = qobject_cast<qz::TQZDBEdit *>(edit)) {
-            plain->setDataSource(DS);
-            plain->setDataField(QString::fromLatin1(field));
-            plain->setColorOnFocus(qz::DefaultFocusColor);
-        }
-    }
-
-    m_inputs.owner = this;
+    m_inputs = care::ReminderInputsOf(this, *m_ui, QStringLiteral("QZ_CLIENT_AWAKE_RESULT_TABLE"),
+                                      [this]() -> TSelectEmployeeForm * { return EmployeePicker.data(); });
     m_inputs.reminders = Query;
-    m_inputs.date = QZDBComboEditDate;
-    m_inputs.content = QZDBComboEditName;
-    m_inputs.employee = QZDBComboEditEmployee;
-    m_inputs.result = QZDBComboEditResult;
-    m_inputs.note = QZDBEditNote;
-    m_inputs.resultTable = care::kAwakeResultTable;
-    m_inputs.employeePicker = [this]() -> TSelectEmployeeForm * { return EmployeePicker.data(); };
+    care::BindReminderEdits(m_inputs, DS);
     care::ConnectReminderInputs(m_inputs);
 
     // Browsing moves the focus with Enter and the arrow keys, editing only with Enter.
@@ -121,8 +87,7 @@ void TSelectClientAwakeForm::FormCreate()
 void TSelectClientAwakeForm::FormShow()
 {
     TQZAppPopForm::FormShow();
-    care::FillAwakeInserts(*m_inserts, ClientRecordID);
-    care::FillAwakeEdits(*m_edits);
+    m_arrays.stamp(care::AwakeInserts(ClientRecordID));
     m_ui->LabelIdCaption->setText(qz::ClientIdCaption);
     m_ui->LabelNameCaption->setText(qz::ClientNameCaption);
     LabelClientID->setText(ClientID);
@@ -140,22 +105,22 @@ void TSelectClientAwakeForm::openReminders()
     Query->OpenData();
 }
 
+bool TSelectClientAwakeForm::mayChange(bool deleting) const
+{
+    // The owner rule warns first; an empty list then changes nothing.
+    return care::CheckReminderOwner(Query, Rights, deleting) && !(Query->isActive() && Query->isEmpty());
+}
+
 void TSelectClientAwakeForm::button_editClick()
 {
-    if (!care::CheckReminderOwner(Query, Rights, false))
-        return;
-    if (Query->isActive() && Query->isEmpty())
-        return;
-    TQZAppPopForm::button_editClick();
+    if (mayChange(false))
+        TQZAppPopForm::button_editClick();
 }
 
 void TSelectClientAwakeForm::button_deleteClick()
 {
-    if (!care::CheckReminderOwner(Query, Rights, true))
-        return;
-    if (Query->isActive() && Query->isEmpty())
-        return;
-    TQZAppPopForm::button_deleteClick();
+    if (mayChange(true))
+        TQZAppPopForm::button_deleteClick();
 }
 
 void TSelectClientAwakeForm::button_OkClick()

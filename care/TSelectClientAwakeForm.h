@@ -14,17 +14,14 @@
 
 #include "care/ReminderRules.h"
 #include "core/Descriptors.h"
+#include "records/KindWindow.h"
 #include "shell/forms/BaseForms.h"
 
 #include <QPointer>
 #include <memory>
 
+// The reminder rules declare the picker and edit classes.
 class QLabel;
-class TSelectEmployeeForm;
-namespace qz {
-class TQZDBComboEdit;
-class TQZDBEdit;
-}
 namespace Ui {
 class TSelectClientAwakeForm;
 }
@@ -60,11 +57,9 @@ public:
 
 private:
     void openReminders();
+    bool mayChange(bool deleting) const;
 
     std::unique_ptr<Ui::TSelectClientAwakeForm> m_ui;
-    qz::TFieldsDataArrayPtr m_fields;
-    qz::TCheckDataArrayPtr m_checks;
-    qz::TInsertDataArrayPtr m_inserts;
-    qz::TEditDataArrayPtr m_edits;
+    records::KindArrays m_arrays;
     care::ReminderInputs m_inputs;
 };

@@ -3,6 +3,9 @@
 #include "ui_TSelectGiftNameForm.h"
 
 #include "care/GiftNameQuery.h"
+#include "records/KindWindow.h"
+#include "records/RecordKind.h"
+
 #include "core/Common.h"
 #include "core/Globals.h"
 #include "core/SqlDialect.h"
@@ -31,42 +34,21 @@ TSelectGiftNameForm::TSelectGiftNameForm(QWidget *owner)
     QZDBEditPrice = m_ui->QZDBEditPrice;
     QZDBEditStore = m_ui->QZDBEditStore;
     QZDBEditNote = m_ui->QZDBEditNote;
-    QZDBEditPrice->setEditType(qz::etFloat);
-    QZDBEditStore->setEditType(qz::etFloat);
     button_Ok->setText(QStringLiteral("确认[F3]"));
     // The find handler is there, but its button is hidden and off.
     button_find->setVisible(false);
     button_find->setEnabled(false);
     DS->Button_Find = nullptr;
 
-    Query->SetTableName(care::kGiftNameTable);
-    care::SetupGiftUpdateSql(UpdateSQL1);
-    m_fields = care::GiftFields(false);
-    m_checks = care::GiftChecks();
-    m_inserts = qz::newInsertDataArray();
-    m_edits = qz::newEditDataArray();
-    Query->SetFieldsData(m_fields);
-    Query->SetCheckData(m_checks);
-    Query->SetInsertData(m_inserts);
-    Query->SetEditData(m_edits);
+    m_arrays = records::AttachKind(care::GiftNameKind(), {.query = Query, .update = UpdateSQL1, .grid = DBGrid,
+                                                          .layoutForm = care::kGiftLayoutForm,
+                                                          .layoutTable = care::kGiftLayoutTable,
+                                                          .fields = care::GiftFields(false),
+                                                          .checks = care::GiftChecks()});
     Query->SetActiveControl(QStringLiteral("QZDBEditName"));
-    DBGrid->SetGridFieldsData(m_fields);
     DBGrid->SetKeepHundredRows(true);
-    DBGrid->LayoutFormName = care::kGiftLayoutForm;
-    DBGrid->LayoutTableName = care::kGiftLayoutTable;
-    DBGrid->LayoutDatabaseName = qz::QZCardDatabase;
-    DBGrid->LayoutKeepsOrder = true;
     DBGrid->LayoutUserId = qz::CurrentUserId;
-
-    const std::pair<qz::TQZDBEdit *, const char *> binds[] = {{QZDBEditName, "GIFT_NAME"},
-                                                             {QZDBEditPrice, "GIFT_PRICE"},
-                                                             {QZDBEditStore, "GIFT_STORE_NUMBER"},
-                                                             {QZDBEditNote, "NOTE"}};
-    for (const auto &[edit, field] : binds) {
-        edit->setDataSource(DS);
-        edit->setDataField(QString::fromLatin1(field));
-        edit->setColorOnFocus(qz::DefaultFocusColor);
-    }
+    care::BindGiftNameEdits({QZDBEditName, QZDBEditPrice, QZDBEditStore, QZDBEditNote}, DS);
 }
 
 TSelectGiftNameForm::~TSelectGiftNameForm()
@@ -88,8 +70,7 @@ void TSelectGiftNameForm::FormShow()
 {
     TQZAppPopForm::FormShow();
     button_find->setEnabled(false);
-    care::FillGiftInserts(*m_inserts);
-    care::FillGiftEdits(*m_edits);
+    m_arrays.stamp(records::CreateStamps());
 }
 
 void TSelectGiftNameForm::OpenByName()

@@ -9,6 +9,7 @@
 // button of their gift-name edit (force) and by Enter in it.
 
 #include "core/Descriptors.h"
+#include "records/KindWindow.h"
 #include "shell/forms/BaseForms.h"
 
 #include <memory>
@@ -46,10 +47,7 @@ public:
 
 private:
     std::unique_ptr<Ui::TSelectGiftNameForm> m_ui;
-    qz::TFieldsDataArrayPtr m_fields;
-    qz::TCheckDataArrayPtr m_checks;
-    qz::TInsertDataArrayPtr m_inserts;
-    qz::TEditDataArrayPtr m_edits;
+    records::KindArrays m_arrays;
 };
 
 namespace care {

@@ -14,6 +14,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/UpdateSql.h"
 #include "core/Guarded.h"
+#include "records/KindWindow.h"
 #include "records/StatsSupport.h"
 #include "shell/options/Options.h"
 
@@ -53,24 +54,11 @@ TShowCardGiftForm::TShowCardGiftForm(QWidget *owner)
     UpStatus = new platform::UpdateSql(this);
     UpStatus->setObjectName(QStringLiteral("UpStatus"));
     care::SetupCardGiftStatusSql(UpStatus);
-    care::SetupCardGiftUpdateSql(UpdateSQL1);
-
-    Query->SetTableName(care::kGiftTable);
+    m_arrays = records::AttachKind(care::CardGiftKind(), {.query = Query, .update = UpdateSQL1, .grid = DBGrid,
+                                                          .layoutForm = QStringLiteral("ShowCardGiftForm"),
+                                                          .layoutTable = QStringLiteral("SYS_SHOW_CLIENT_GIFT_TABLE")});
     Query->SetActiveStatus(true);
     Query->SetStatusEditValue(care::kGiftNotGiven);
-    m_fields = care::CardGiftFields();
-    m_checks = care::CardGiftChecks();
-    m_inserts = qz::newInsertDataArray();
-    m_edits = qz::newEditDataArray();
-    Query->SetFieldsData(m_fields);
-    Query->SetCheckData(m_checks);
-    Query->SetInsertData(m_inserts);
-    Query->SetEditData(m_edits);
-    DBGrid->SetGridFieldsData(m_fields);
-    DBGrid->LayoutFormName = QStringLiteral("ShowCardGiftForm");
-    DBGrid->LayoutTableName = QStringLiteral("SYS_SHOW_CLIENT_GIFT_TABLE");
-    DBGrid->LayoutDatabaseName = qz::QZCardDatabase;
-    DBGrid->LayoutKeepsOrder = true;
     DBGrid->LayoutUserId = qz::CurrentUserId;
 
     GiftPanel->Attach(DS, [this] { return Query; });
@@ -120,8 +108,7 @@ void TShowCardGiftForm::FormShow()
 {
     TQZAppPopForm::FormShow();
     button_find->setEnabled(false);
-    care::FillCardGiftInserts(*m_inserts, GiftPanel->AutoGiftId());
-    care::FillCardGiftEdits(*m_edits);
+    m_arrays.stamp(care::CardGiftInserts(GiftPanel->AutoGiftId()));
     m_clientRecordId = clientText("CLIENT_RECORD_ID");
     LabelClientId->setText(clientText("CLIENT_ID"));
     LabelClientName->setText(clientText("CLIENT_NAME"));

@@ -6,6 +6,7 @@
 // cannot be edited or deleted.
 
 #include "core/Descriptors.h"
+#include "records/KindWindow.h"
 #include "shell/forms/BaseForms.h"
 
 #include <QPointer>
@@ -56,9 +57,6 @@ private:
     QString clientText(const char *field) const;
 
     std::unique_ptr<Ui::TShowCardGiftForm> m_ui;
-    qz::TFieldsDataArrayPtr m_fields;
-    qz::TCheckDataArrayPtr m_checks;
-    qz::TInsertDataArrayPtr m_inserts;
-    qz::TEditDataArrayPtr m_edits;
+    records::KindArrays m_arrays;
     QString m_clientRecordId;
 };

@@ -12,6 +12,7 @@
 #include "platform/data/Query.h"
 #include "platform/data/Transaction.h"
 #include "platform/data/UpdateSql.h"
+#include "records/RecordKind.h"
 #include "shell/options/TreeHelpers.h"
 
 #include <QFile>
@@ -21,25 +22,76 @@
 #include <QTreeWidgetItem>
 #include <QVariant>
 
+#include <list>
+
 namespace products {
 
 namespace {
 
 const QString kAudit = QStringLiteral("EDIT_NAME, EDIT_DATE, CREATE_NAME, CREATE_DATE");
 
-qz::TFieldsData col(const QString &name, const QString &caption, const char *type, const char *findKind = "",
-                    bool required = false, bool visible = true)
+// The create stamps, named for the message of an empty value.
+qz::TInsertDataArray namedCreateStamps()
 {
-    qz::TFieldsData f;
-    f.FieldName = name;
-    f.DisplayName = caption;
-    f.FieldType = QString::fromLatin1(type);
-    f.FindKind = QString::fromLatin1(findKind);
-    f.Required = required;
-    f.Visible = visible;
-    if (!visible)
-        f.DisplayWidth = -2;
-    return f;
+    qz::TInsertDataArray stamps = records::CreateStamps();
+    stamps[0].DisplayName = QStringLiteral("建档人员");
+    stamps[1].DisplayName = QStringLiteral("建档日期");
+    return stamps;
+}
+
+// The columns the catalogue window and the item picker end with.
+std::vector<records::Column> itemTail(const ItemKind &kind)
+{
+    return {{.field = "NOTE", .caption = "备注", .find = "T"},
+            {.field = "CREATE_NAME", .caption = "建档人员", .find = "T"},
+            {.field = "CREATE_DATE", .caption = "建档日期", .type = "D", .find = "D"},
+            {.field = "EDIT_NAME", .caption = "修改人员", .find = "T"},
+            {.field = "EDIT_DATE", .caption = "修改日期", .type = "D", .find = "D"},
+            {.field = KeptText(kind.typeIdColumn), .caption = KeptText(kind.typeIdColumn), .required = true,
+             .hidden = true},
+            {.field = KeptText(kind.recordIdColumn), .caption = "记录编号", .required = true, .hidden = true}};
+}
+
+records::RecordKind makeItemRecord(const ItemKind &kind)
+{
+    records::RecordKind record{
+        .table = kind.masterTable,
+        .key = {kind.recordIdColumn},
+        .id = {.field = KeptText(kind.recordIdColumn), .kind = "T", .digits = 12, .prefix = "C"},
+        .duplicateMessage = QStringLiteral("纪录编号重复"),
+        .columns = {{.field = KeptText(kind.typeNameColumn), .caption = KeptText(kind.rootCaption), .required = true,
+                     .footer = "合计"},
+                    {.field = KeptText(kind.nameColumn), .caption = KeptText(kind.word + QStringLiteral("名称")),
+                     .find = "T", .required = true, .footer = "@Count"},
+                    {.field = "COST_PRICE", .caption = "成本价格", .type = "N", .hidden = true},
+                    {.field = "SELL_PRICE", .caption = "销售价格", .type = "N", .find = "T"},
+                    {.field = KeptText(kind.storeColumn), .caption = "库存数量", .type = "N", .find = "T",
+                     .footer = "@Sum"},
+                    {.field = "COST_MONEY_STOREROOM", .caption = "成本金额", .type = "N", .hidden = true,
+                     .footer = "@Sum", .moneyDigits = 11},
+                    {.field = "SELL_MONEY_STOREROOM", .caption = "售价金额", .type = "N", .width = 19,
+                     .footer = "@Sum", .moneyDigits = 11}}};
+    for (const records::Column &c : itemTail(kind))
+        record.columns.push_back(c);
+    return record;
+}
+
+records::RecordKind makeTypeRecord(const ItemKind &kind)
+{
+    return records::RecordKind{
+        .table = kind.typeTable,
+        .key = {kind.typeIdColumn},
+        .id = {.field = KeptText(kind.typeIdColumn), .kind = "T", .digits = 12},
+        .duplicateMessage = QStringLiteral("纪录编号重复"),
+        .columns = {{.field = "ORDER_ID", .caption = "记录编号", .required = true},
+                    {.field = KeptText(kind.typeIdColumn), .caption = "记录编号"},
+                    {.field = KeptText(kind.typeNameColumn), .caption = KeptText(kind.rootCaption), .find = "T",
+                     .required = true},
+                    {.field = "NOTE", .caption = "备注"},
+                    {.field = "CREATE_NAME", .caption = "建档人员"},
+                    {.field = "CREATE_DATE", .caption = "建档日期", .type = "D"},
+                    {.field = "EDIT_NAME", .caption = "修改人员"},
+                    {.field = "EDIT_DATE", .caption = "修改日期", .type = "D"}}};
 }
 
 qz::TCheckData uniqueCheck(const QString &table, const QString &keyColumn, const QStringList &columns,
@@ -59,18 +111,6 @@ qz::TCheckData uniqueCheck(const QString &table, const QString &keyColumn, const
     return c;
 }
 
-qz::TInsertData generated(const QString &name, const char *kind, const QString &value = {},
-                          const QString &prefix = {}, int digits = 0)
-{
-    qz::TInsertData d;
-    d.FieldName = name;
-    d.Kind = QString::fromLatin1(kind);
-    d.Value = value;
-    d.Prefix = prefix;
-    d.Digits = digits;
-    return d;
-}
-
 QString typeChildrenSql(const ItemKind &kind)
 {
     return QStringLiteral("SELECT ") + kind.typeIdColumn + QStringLiteral(",") + kind.typeNameColumn +
@@ -87,71 +127,48 @@ QString typeCountSql(const ItemKind &kind)
 
 // ---- Descriptors ------------------------------------------------------------
 
+const char *KeptText(const QString &text)
+{
+    static std::list<QByteArray> texts;
+    return texts.emplace_back(text.toUtf8()).constData();
+}
+
+const records::RecordKind &ItemRecordKind(const ItemKind &kind)
+{
+    static const records::RecordKind kinds[2] = {makeItemRecord(productKind()), makeItemRecord(adjunctKind())};
+    return kinds[kind.isProduct() ? 0 : 1];
+}
+
+const records::RecordKind &TypeRecordKind(const ItemKind &kind)
+{
+    static const records::RecordKind kinds[2] = {makeTypeRecord(productKind()), makeTypeRecord(adjunctKind())};
+    return kinds[kind.isProduct() ? 0 : 1];
+}
+
 qz::TFieldsDataArrayPtr CatalogueFields(const ItemKind &kind)
 {
-    auto f = qz::newFieldsDataArray();
-    const QString w = kind.word;
-    f->append(col(kind.typeNameColumn, w + QStringLiteral("类别"), "C", "", true));
-    f->back().FooterValue = QStringLiteral("合计");
-    f->append(col(kind.nameColumn, w + QStringLiteral("名称"), "C", "T", true));
-    f->back().FooterValue = QStringLiteral("@Count");
-    f->append(col(QStringLiteral("COST_PRICE"), QStringLiteral("成本价格"), "N", "", false, false));
-    f->append(col(QStringLiteral("SELL_PRICE"), QStringLiteral("销售价格"), "N", "T"));
-    f->append(col(kind.storeColumn, QStringLiteral("库存数量"), "N", "T"));
-    f->back().FooterValue = QStringLiteral("@Sum");
-    f->append(col(QStringLiteral("COST_MONEY_STOREROOM"), QStringLiteral("成本金额"), "N", "", false, false));
-    f->back().FooterValue = QStringLiteral("@Sum");
-    f->back().MoneyCells = true;
-    f->back().MoneyDigits = 11;
-    f->back().DisplayWidth = -2;
-    f->append(col(QStringLiteral("SELL_MONEY_STOREROOM"), QStringLiteral("售价金额"), "N"));
-    f->back().FooterValue = QStringLiteral("@Sum");
-    f->back().MoneyCells = true;
-    f->back().MoneyDigits = 11;
-    f->back().DisplayWidth = 19;
-    f->append(col(QStringLiteral("NOTE"), QStringLiteral("备注"), "C", "T"));
-    f->append(col(QStringLiteral("CREATE_NAME"), QStringLiteral("建档人员"), "C", "T"));
-    f->append(col(QStringLiteral("CREATE_DATE"), QStringLiteral("建档日期"), "D", "D"));
-    f->append(col(QStringLiteral("EDIT_NAME"), QStringLiteral("修改人员"), "C", "T"));
-    f->append(col(QStringLiteral("EDIT_DATE"), QStringLiteral("修改日期"), "D", "D"));
-    f->append(col(kind.typeIdColumn, kind.typeIdColumn, "C", "", true, false));
-    f->append(col(kind.recordIdColumn, QStringLiteral("记录编号"), "C", "", true, false));
-    return f;
+    return ItemRecordKind(kind).fields();
 }
 
 qz::TFieldsDataArrayPtr PickerFields(const ItemKind &kind)
 {
-    auto f = qz::newFieldsDataArray();
-    const QString w = kind.word;
-    f->append(col(kind.typeNameColumn, w + QStringLiteral("类别"), "C", "", true));
-    f->append(col(kind.nameColumn, w + QStringLiteral("名称"), "C", "T", true));
-    f->append(col(kind.storeColumn, QStringLiteral("库存数量"), "N", "T", true));
-    f->append(col(QStringLiteral("COST_PRICE"), QStringLiteral("成本价格"), "N", "", false, false));
-    f->append(col(QStringLiteral("SELL_PRICE"), QStringLiteral("销售价格"), "N", "T"));
+    std::vector<records::Column> columns{
+        {.field = KeptText(kind.typeNameColumn), .caption = KeptText(kind.rootCaption), .required = true},
+        {.field = KeptText(kind.nameColumn), .caption = KeptText(kind.word + QStringLiteral("名称")), .find = "T",
+         .required = true},
+        {.field = KeptText(kind.storeColumn), .caption = "库存数量", .type = "N", .find = "T", .required = true},
+        {.field = "COST_PRICE", .caption = "成本价格", .type = "N", .hidden = true},
+        {.field = "SELL_PRICE", .caption = "销售价格", .type = "N", .find = "T"}};
     if (kind.hasRepairDate)
-        f->append(col(kind.repairDateColumn, QStringLiteral("保修期限"), "C", "DT"));
-    f->append(col(QStringLiteral("NOTE"), QStringLiteral("备注"), "C", "T"));
-    f->append(col(QStringLiteral("CREATE_NAME"), QStringLiteral("建档人员"), "C", "T"));
-    f->append(col(QStringLiteral("CREATE_DATE"), QStringLiteral("建档日期"), "D", "D"));
-    f->append(col(QStringLiteral("EDIT_NAME"), QStringLiteral("修改人员"), "C", "T"));
-    f->append(col(QStringLiteral("EDIT_DATE"), QStringLiteral("修改日期"), "D", "D"));
-    f->append(col(kind.typeIdColumn, kind.typeIdColumn, "C", "", true, false));
-    f->append(col(kind.recordIdColumn, QStringLiteral("记录编号"), "C", "", true, false));
-    return f;
+        columns.push_back({.field = KeptText(kind.repairDateColumn), .caption = "保修期限", .find = "DT"});
+    for (const records::Column &c : itemTail(kind))
+        columns.push_back(c);
+    return records::FieldsOf(columns);
 }
 
 qz::TFieldsDataArrayPtr TypeFields(const ItemKind &kind)
 {
-    auto f = qz::newFieldsDataArray();
-    f->append(col(QStringLiteral("ORDER_ID"), QStringLiteral("记录编号"), "C", "", true));
-    f->append(col(kind.typeIdColumn, QStringLiteral("记录编号"), "C"));
-    f->append(col(kind.typeNameColumn, kind.rootCaption, "C", "T", true));
-    f->append(col(QStringLiteral("NOTE"), QStringLiteral("备注"), "C"));
-    f->append(col(QStringLiteral("CREATE_NAME"), QStringLiteral("建档人员"), "C"));
-    f->append(col(QStringLiteral("CREATE_DATE"), QStringLiteral("建档日期"), "D"));
-    f->append(col(QStringLiteral("EDIT_NAME"), QStringLiteral("修改人员"), "C"));
-    f->append(col(QStringLiteral("EDIT_DATE"), QStringLiteral("修改日期"), "D"));
-    return f;
+    return TypeRecordKind(kind).fields();
 }
 
 void SetFieldVisible(const qz::TFieldsDataArrayPtr &fields, const QString &name, bool visible)
@@ -171,8 +188,7 @@ qz::TCheckDataArrayPtr ItemChecks(const ItemKind &kind, const QString &nameMessa
 {
     auto c = qz::newCheckDataArray();
     c->append(uniqueCheck(kind.masterTable, kind.recordIdColumn, {kind.nameColumn}, nameMessage));
-    c->append(uniqueCheck(kind.masterTable, kind.recordIdColumn, {kind.recordIdColumn},
-                          QStringLiteral("纪录编号重复")));
+    c->append(*ItemRecordKind(kind).checks());
     return c;
 }
 
@@ -183,30 +199,26 @@ qz::TCheckDataArrayPtr TypeChecks(const ItemKind &kind, QWidget *orderControl)
                           QStringLiteral("序号重复"), orderControl));
     // A sibling order the user typed is refused, not drawn anew.
     c->back().TriggerField = QStringLiteral("PRIOR_ID");
-    c->append(uniqueCheck(kind.typeTable, kind.typeIdColumn, {kind.typeIdColumn}, QStringLiteral("纪录编号重复")));
+    c->append(*TypeRecordKind(kind).checks());
     return c;
 }
 
 void FillItemInsertData(const ItemKind &kind, qz::TInsertDataArray &data)
 {
-    data.clear();
-    data.append(generated(QStringLiteral("CREATE_NAME"), "A", qz::CurrentUserName));
-    data.last().DisplayName = QStringLiteral("建档人员");
-    data.append(generated(QStringLiteral("CREATE_DATE"), "A", qz::ServerDate));
-    data.last().DisplayName = QStringLiteral("建档日期");
-    data.append(generated(kind.recordIdColumn, "T", {}, QStringLiteral("C"), 12));
+    data = namedCreateStamps();
+    data.append(ItemRecordKind(kind).idInsert());
 }
 
 void FillTypeInsertData(const ItemKind &kind, qz::TInsertDataArray &data)
 {
     data.clear();
-    data.append(generated(kind.typeIdColumn, "T", {}, {}, 12));
-    data.append(generated(QStringLiteral("CREATE_NAME"), "A", qz::CurrentUserName));
-    data.last().DisplayName = QStringLiteral("建档人员");
-    data.append(generated(QStringLiteral("CREATE_DATE"), "A", qz::ServerDate));
-    data.last().DisplayName = QStringLiteral("建档日期");
-    data.append(generated(QStringLiteral("ORDER_ID"), "C"));
-    data.last().DisplayName = QStringLiteral("记录编号");
+    data.append(TypeRecordKind(kind).idInsert());
+    data.append(namedCreateStamps());
+    qz::TInsertData order;
+    order.FieldName = QStringLiteral("ORDER_ID");
+    order.DisplayName = QStringLiteral("记录编号");
+    order.Kind = QStringLiteral("C");
+    data.append(order);
     SetTypeOrderParent(data, RootTypeId);
 }
 
@@ -219,22 +231,20 @@ void SetTypeOrderParent(qz::TInsertDataArray &data, const QString &parentId)
 
 void FillEditStamps(qz::TEditDataArray &data)
 {
-    data.clear();
-    data.append({QStringLiteral("EDIT_NAME"), QString(), qz::CurrentUserName});
-    data.append({QStringLiteral("EDIT_DATE"), QString(), qz::ServerDate});
+    data = records::EditStamps();
 }
 
 void SetupItemUpdateSql(const ItemKind &kind, platform::UpdateSql *update, bool pickerKey)
 {
-    QStringList key{kind.recordIdColumn};
+    QStringList extraKey;
     if (pickerKey && kind.isProduct())
-        key << kind.typeIdColumn << kind.nameColumn;
-    qz::SetupTableStatements(update, kind.masterTable, key);
+        extraKey << kind.typeIdColumn << kind.nameColumn;
+    ItemRecordKind(kind).setupFullSql(update, extraKey);
 }
 
 void SetupTypeUpdateSql(const ItemKind &kind, platform::UpdateSql *update)
 {
-    qz::SetupTableStatements(update, kind.typeTable, {kind.typeIdColumn});
+    TypeRecordKind(kind).setupFullSql(update);
 }
 
 QString TypeLookupSql(const ItemKind &kind)
@@ -300,6 +310,14 @@ void TypeTreeExpanding(const ItemKind &kind, qz::TQZTreeView *tree, QTreeWidgetI
     // nothing below level 5 shows as expandable.
     if (level < MaxTypeLevel)
         tree->SetupTree(1, typeCountSql(kind), QString(), QStringLiteral("C"), QString(), 0);
+}
+
+void ReadChosenType(const ItemKind &kind, const qz::TQZTreeView *tree, QTreeWidgetItem *node, QString &typeId,
+                    QString &typeName)
+{
+    const bool type = node && node->parent();
+    typeId = type ? tree->GetNodeId(node) : RootTypeId;
+    typeName = type ? tree->GetNodeName(node) : kind.rootCaption;
 }
 
 int TypeNodeLevel(const QTreeWidgetItem *node)
@@ -409,6 +427,14 @@ bool DeleteItemAttachments(const ItemKind &kind, const QString &recordId)
     }
     RemoveAttachmentFiles(files);
     return true;
+}
+
+void DeleteAttachmentRowsFirst(const ItemKind &kind, TQZQuery *items, QStringList *pendingFiles)
+{
+    items->events().beforeDelete = [&kind, pendingFiles](platform::DataSet &ds) {
+        if (!DeleteItemAttachmentRows(kind, ds.fieldByName(kind.recordIdColumn)->text(), pendingFiles))
+            throw platform::Abort();
+    };
 }
 
 void DeleteItemWithAttachments(TQZQuery *items, QStringList &pendingFiles, const std::function<void()> &deleteItem)

@@ -24,10 +24,25 @@ class UpdateSql;
 namespace qz {
 class TQZTreeView;
 }
+namespace records {
+struct RecordKind;
+}
 
 namespace products {
 
 // ---- Descriptors ------------------------------------------------------------
+
+// UTF-8 of a name built at run time (a kind's column), kept for as long as
+// the program runs, for the plain text fields of the record descriptions.
+const char *KeptText(const QString &text);
+
+// The item rows of a kind as a record kind (records/RecordKind.h): the
+// master table keyed by the record id, the generated "C" number and its
+// duplicate check, the catalogue window's columns.
+const records::RecordKind &ItemRecordKind(const ItemKind &kind);
+// The type rows: the type table keyed by the type id, the generated id and
+// its check, the type editor's columns.
+const records::RecordKind &TypeRecordKind(const ItemKind &kind);
 
 // The 14 columns of the catalogue window (cost columns hidden: the window
 // shows them to users with the manage right).
@@ -83,6 +98,10 @@ void TypeTreeExpanding(const ItemKind &kind, qz::TQZTreeView *tree, QTreeWidgetI
 int TypeNodeLevel(const QTreeWidgetItem *node);
 // Whether the node has children, loaded or still waiting as placeholder.
 bool TypeNodeHasChildren(const QTreeWidgetItem *node);
+// The id and name of the chosen type: the node's, the root's ("G001" and
+// the root caption) for the root node and for none.
+void ReadChosenType(const ItemKind &kind, const qz::TQZTreeView *tree, QTreeWidgetItem *node, QString &typeId,
+                    QString &typeName);
 
 // ---- Subtree and delete checks ----------------------------------------------
 
@@ -110,6 +129,10 @@ void RemoveAttachmentFiles(const QStringList &files);
 // `pendingFiles`) in one transaction with its attachment rows, and removes
 // the files only after the commit: a failed delete keeps rows and files.
 void DeleteItemWithAttachments(TQZQuery *items, QStringList &pendingFiles, const std::function<void()> &deleteItem);
+// The before-delete handler of an item list: the current item's attachment
+// rows go first, their files collected in `pendingFiles`; a failure stops
+// the delete.
+void DeleteAttachmentRowsFirst(const ItemKind &kind, TQZQuery *items, QStringList *pendingFiles);
 // The ids of an item's documents and pictures that have a stored file.
 QStringList ItemAttachmentFiles(const ItemKind &kind, const QString &recordId);
 // Deletes the current item of `items` (its confirmation and the

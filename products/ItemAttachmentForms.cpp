@@ -25,8 +25,6 @@ records::AttachmentKind makeKind(const ItemKind &item, bool picture)
     return k;
 }
 
-QString itemHeader(const ItemKind &item, const QString &name) { return item.word + QStringLiteral("名称:") + name; }
-
 } // namespace
 
 const records::AttachmentKind &itemAttachmentKind(ItemKindId kind, bool picture)
@@ -42,81 +40,54 @@ const records::AttachmentKind &itemAttachmentKind(ItemKindId kind, bool picture)
 using products::ItemKindId;
 using products::itemAttachmentKind;
 
-TEditEndproductFileForm::TEditEndproductFileForm(QWidget *owner)
-    : TQZAttachmentEditForm(itemAttachmentKind(ItemKindId::Product, false), owner)
+namespace {
+
+// "EndproductFile", "AdjunctPicture", ...: the middle of the windows' names.
+QString familyName(ItemKindId kind, bool picture)
 {
-    setObjectName(QStringLiteral("EditEndproductFileForm"));
+    return (kind == ItemKindId::Product ? QStringLiteral("Endproduct") : QStringLiteral("Adjunct")) +
+           (picture ? QStringLiteral("Picture") : QStringLiteral("File"));
 }
 
-TEditEndproductPictureForm::TEditEndproductPictureForm(QWidget *owner)
-    : TQZAttachmentEditForm(itemAttachmentKind(ItemKindId::Product, true), owner)
+} // namespace
+
+TItemAttachmentEditForm::TItemAttachmentEditForm(ItemKindId kind, bool picture, QWidget *owner)
+    : TQZAttachmentEditForm(itemAttachmentKind(kind, picture), owner)
 {
-    setObjectName(QStringLiteral("EditEndproductPictureForm"));
+    setObjectName(QStringLiteral("Edit") + familyName(kind, picture) + QStringLiteral("Form"));
 }
 
-TEditAdjunctFileForm::TEditAdjunctFileForm(QWidget *owner)
-    : TQZAttachmentEditForm(itemAttachmentKind(ItemKindId::Adjunct, false), owner)
+TItemAttachmentListForm::TItemAttachmentListForm(ItemKindId kind, bool picture, QWidget *owner)
+    : TQZAttachmentListForm(itemAttachmentKind(kind, picture), owner), m_item(kind), m_picture(picture)
 {
-    setObjectName(QStringLiteral("EditAdjunctFileForm"));
+    setObjectName(QStringLiteral("Select") + familyName(kind, picture) + QStringLiteral("Form"));
 }
 
-TEditAdjunctPictureForm::TEditAdjunctPictureForm(QWidget *owner)
-    : TQZAttachmentEditForm(itemAttachmentKind(ItemKindId::Adjunct, true), owner)
+QString TItemAttachmentListForm::BuildHeader() const
 {
-    setObjectName(QStringLiteral("EditAdjunctPictureForm"));
+    return products::itemKind(m_item).word + QStringLiteral("名称:") + ItemName;
 }
 
-TSelectEndproductFileForm::TSelectEndproductFileForm(QWidget *owner)
-    : TQZAttachmentListForm(itemAttachmentKind(ItemKindId::Product, false), owner)
+TQZAttachmentEditForm *TItemAttachmentListForm::CreateEditDialog()
 {
-    setObjectName(QStringLiteral("SelectEndproductFileForm"));
+    return new TItemAttachmentEditForm(m_item, m_picture, this);
 }
 
-QString TSelectEndproductFileForm::BuildHeader() const
+TEndproductAttachmentListForm::TEndproductAttachmentListForm(bool picture, QWidget *owner)
+    : TItemAttachmentListForm(ItemKindId::Product, picture, owner)
 {
-    return products::itemHeader(products::productKind(), EndproductName);
 }
 
-TQZAttachmentEditForm *TSelectEndproductFileForm::CreateEditDialog() { return new TEditEndproductFileForm(this); }
-
-TSelectEndproductPictureForm::TSelectEndproductPictureForm(QWidget *owner)
-    : TQZAttachmentListForm(itemAttachmentKind(ItemKindId::Product, true), owner)
+TAdjunctAttachmentListForm::TAdjunctAttachmentListForm(bool picture, QWidget *owner)
+    : TItemAttachmentListForm(ItemKindId::Adjunct, picture, owner)
 {
-    setObjectName(QStringLiteral("SelectEndproductPictureForm"));
 }
 
-QString TSelectEndproductPictureForm::BuildHeader() const
+TItemAttachmentListForm *products::NewItemAttachmentList(ItemKindId kind, bool picture, QWidget *owner)
 {
-    return products::itemHeader(products::productKind(), EndproductName);
+    if (kind == ItemKindId::Product)
+        return picture ? static_cast<TItemAttachmentListForm *>(new TSelectEndproductPictureForm(owner))
+                       : new TSelectEndproductFileForm(owner);
+    return picture ? static_cast<TItemAttachmentListForm *>(new TSelectAdjunctPictureForm(owner))
+                   : new TSelectAdjunctFileForm(owner);
 }
-
-TQZAttachmentEditForm *TSelectEndproductPictureForm::CreateEditDialog()
-{
-    return new TEditEndproductPictureForm(this);
-}
-
-TSelectAdjunctFileForm::TSelectAdjunctFileForm(QWidget *owner)
-    : TQZAttachmentListForm(itemAttachmentKind(ItemKindId::Adjunct, false), owner)
-{
-    setObjectName(QStringLiteral("SelectAdjunctFileForm"));
-}
-
-QString TSelectAdjunctFileForm::BuildHeader() const
-{
-    return products::itemHeader(products::adjunctKind(), AdjunctName);
-}
-
-TQZAttachmentEditForm *TSelectAdjunctFileForm::CreateEditDialog() { return new TEditAdjunctFileForm(this); }
-
-TSelectAdjunctPictureForm::TSelectAdjunctPictureForm(QWidget *owner)
-    : TQZAttachmentListForm(itemAttachmentKind(ItemKindId::Adjunct, true), owner)
-{
-    setObjectName(QStringLiteral("SelectAdjunctPictureForm"));
-}
-
-QString TSelectAdjunctPictureForm::BuildHeader() const
-{
-    return products::itemHeader(products::adjunctKind(), AdjunctName);
-}
-
-TQZAttachmentEditForm *TSelectAdjunctPictureForm::CreateEditDialog() { return new TEditAdjunctPictureForm(this); }

@@ -17,78 +17,75 @@ const records::AttachmentKind &itemAttachmentKind(ItemKindId kind, bool picture)
 
 } // namespace products
 
-class TEditEndproductFileForm : public TQZAttachmentEditForm {
+// The dialog of one document or picture of an item.
+class TItemAttachmentEditForm : public TQZAttachmentEditForm {
     Q_OBJECT
 public:
-    explicit TEditEndproductFileForm(QWidget *owner = nullptr);
-    QString &EndproductRecordID = OwnerRecordID;
+    TItemAttachmentEditForm(products::ItemKindId kind, bool picture, QWidget *owner = nullptr);
 };
 
-class TEditEndproductPictureForm : public TQZAttachmentEditForm {
+// The list of an item's documents or pictures: the header names the item,
+// its dialog is the item's.
+class TItemAttachmentListForm : public TQZAttachmentListForm {
     Q_OBJECT
 public:
-    explicit TEditEndproductPictureForm(QWidget *owner = nullptr);
-    QString &EndproductRecordID = OwnerRecordID;
-};
-
-class TEditAdjunctFileForm : public TQZAttachmentEditForm {
-    Q_OBJECT
-public:
-    explicit TEditAdjunctFileForm(QWidget *owner = nullptr);
-    QString &AdjunctRecordID = OwnerRecordID;
-};
-
-class TEditAdjunctPictureForm : public TQZAttachmentEditForm {
-    Q_OBJECT
-public:
-    explicit TEditAdjunctPictureForm(QWidget *owner = nullptr);
-    QString &AdjunctRecordID = OwnerRecordID;
-};
-
-class TSelectEndproductFileForm : public TQZAttachmentListForm {
-    Q_OBJECT
-public:
-    explicit TSelectEndproductFileForm(QWidget *owner = nullptr);
-    QString &EndproductRecordID = OwnerRecordID;
-    QString EndproductName;
+    TItemAttachmentListForm(products::ItemKindId kind, bool picture, QWidget *owner = nullptr);
+    QString ItemName; // set by the opener with OwnerRecordID
 
 protected:
     QString BuildHeader() const override;
     TQZAttachmentEditForm *CreateEditDialog() override;
+
+private:
+    products::ItemKindId m_item;
+    bool m_picture;
 };
 
-class TSelectEndproductPictureForm : public TQZAttachmentListForm {
+// The product lists and the accessory lists, under the names of their
+// public fields, one class a list.
+class TEndproductAttachmentListForm : public TItemAttachmentListForm {
     Q_OBJECT
 public:
-    explicit TSelectEndproductPictureForm(QWidget *owner = nullptr);
+    TEndproductAttachmentListForm(bool picture, QWidget *owner);
     QString &EndproductRecordID = OwnerRecordID;
-    QString EndproductName;
-
-protected:
-    QString BuildHeader() const override;
-    TQZAttachmentEditForm *CreateEditDialog() override;
+    QString &EndproductName = ItemName;
 };
 
-class TSelectAdjunctFileForm : public TQZAttachmentListForm {
+class TAdjunctAttachmentListForm : public TItemAttachmentListForm {
     Q_OBJECT
 public:
-    explicit TSelectAdjunctFileForm(QWidget *owner = nullptr);
+    TAdjunctAttachmentListForm(bool picture, QWidget *owner);
     QString &AdjunctRecordID = OwnerRecordID;
-    QString AdjunctName;
-
-protected:
-    QString BuildHeader() const override;
-    TQZAttachmentEditForm *CreateEditDialog() override;
+    QString &AdjunctName = ItemName;
 };
 
-class TSelectAdjunctPictureForm : public TQZAttachmentListForm {
+class TSelectEndproductFileForm : public TEndproductAttachmentListForm {
     Q_OBJECT
 public:
-    explicit TSelectAdjunctPictureForm(QWidget *owner = nullptr);
-    QString &AdjunctRecordID = OwnerRecordID;
-    QString AdjunctName;
-
-protected:
-    QString BuildHeader() const override;
-    TQZAttachmentEditForm *CreateEditDialog() override;
+    explicit TSelectEndproductFileForm(QWidget *owner = nullptr) : TEndproductAttachmentListForm(false, owner) {}
 };
+
+class TSelectEndproductPictureForm : public TEndproductAttachmentListForm {
+    Q_OBJECT
+public:
+    explicit TSelectEndproductPictureForm(QWidget *owner = nullptr) : TEndproductAttachmentListForm(true, owner) {}
+};
+
+class TSelectAdjunctFileForm : public TAdjunctAttachmentListForm {
+    Q_OBJECT
+public:
+    explicit TSelectAdjunctFileForm(QWidget *owner = nullptr) : TAdjunctAttachmentListForm(false, owner) {}
+};
+
+class TSelectAdjunctPictureForm : public TAdjunctAttachmentListForm {
+    Q_OBJECT
+public:
+    explicit TSelectAdjunctPictureForm(QWidget *owner = nullptr) : TAdjunctAttachmentListForm(true, owner) {}
+};
+
+namespace products {
+
+// A new list of the item kind's documents or pictures (owned by the caller).
+TItemAttachmentListForm *NewItemAttachmentList(ItemKindId kind, bool picture, QWidget *owner);
+
+} // namespace products

@@ -6,62 +6,40 @@ namespace products {
 
 namespace {
 
-ItemKind makeProduct()
+// The facts in which the two kinds differ, side by side: the product's
+// value first, the accessory's second.
+ItemKind makeKind(ItemKindId id)
 {
+    const bool p = id == ItemKindId::Product;
+    auto pick = [p](const char *product, const char *adjunct) { return QString::fromUtf8(p ? product : adjunct); };
     ItemKind k;
-    k.id = ItemKindId::Product;
-    k.word = QStringLiteral("产品");
-    k.masterTable = QStringLiteral("BOM_ENDPRODUCT_TABLE");
-    k.typeTable = QStringLiteral("BOM_ENDPRODUCT_TYPE_TABLE");
-    k.prefix = QStringLiteral("ENDPRODUCT_");
-    k.pictureTable = QStringLiteral("QZ_ENDPRODUCT_MASTER_PICTURE_TABLE");
-    k.fileTable = QStringLiteral("QZ_ENDPRODUCT_MASTER_FILE_TABLE");
-    k.stockInTable = QStringLiteral("QZ_INTO_ENDPRODUCT_TABLE");
-    k.salesTable = QStringLiteral("QZ_CLIENT_BUY_TABLE");
-    k.catalogueClass = QStringLiteral("TEndProductForm");
-    k.typeEditorClass = QStringLiteral("TEndproductTypeForm");
-    k.typePickerClass = QStringLiteral("TSelectEndproductTypeForm");
-    k.editDialogClass = QStringLiteral("TEditEndProductForm");
-    k.itemPickerClass = QStringLiteral("TSelectEndproductEditForm");
-    k.catalogueGridKey = QStringLiteral("EndProductForm");
-    k.catalogueGridTable = QStringLiteral("SYS_ENDPRODUCT_NAME_TABLE");
-    k.pickerGridKey = QStringLiteral("SelectEndproductEditForm");
-    k.pickerGridTable = QStringLiteral("SYS_SELECT_EMPLOYEE_PICTURE_TABLE");
-    k.pickerGridKeepsOrder = false;
-    k.pickerDuplicateName = QStringLiteral("已有此产品记录,产品名称和型号重复");
-    k.typeHasItems = QStringLiteral("产品数据库中有该产品类别的产品记录，该产品类别不能删除");
-    k.typeHasSales = QStringLiteral("会员购买产品数据库中有该产品类别的产品记录，该产品类别不能删除");
-    return k;
-}
-
-ItemKind makeAdjunct()
-{
-    ItemKind k;
-    k.id = ItemKindId::Adjunct;
-    k.word = QStringLiteral("配件");
-    k.masterTable = QStringLiteral("QZ_ENDPRODUCT_ADJUNCT_TABLE");
-    k.typeTable = QStringLiteral("QZ_ADJUNCT_TYPE_TABLE");
-    k.prefix = QStringLiteral("ADJUNCT_");
-    k.hasRepairDate = true;
-    k.repairDateColumn = QStringLiteral("ADJUNCT_REPAIR_DATE");
-    k.repairDatePickTable = QStringLiteral("QZ_ADJUNCT_REPAIR_DATE_TABLE");
-    k.pictureTable = QStringLiteral("QZ_ADJUNCT_MASTER_PICTURE_TABLE");
-    k.fileTable = QStringLiteral("QZ_ADJUNCT_MASTER_FILE_TABLE");
-    k.stockInTable = QStringLiteral("QZ_INTO_ADJUNCT_TABLE");
-    k.salesTable = QStringLiteral("QZ_CLIENT_BUY_ADJUNCT_TABLE");
-    k.catalogueClass = QStringLiteral("TAdjunctForm");
-    k.typeEditorClass = QStringLiteral("TAdjunctTypeForm");
-    k.typePickerClass = QStringLiteral("TSelectAdjunctTypeForm");
-    k.editDialogClass = QStringLiteral("TEditAdjunctForm");
-    k.itemPickerClass = QStringLiteral("TSelectAdjunctEditForm");
-    k.catalogueGridKey = QStringLiteral("AdjunctForm");
-    k.catalogueGridTable = QStringLiteral("SYS_ADJUNCT_NAME_TABLE");
-    k.pickerGridKey = QStringLiteral("SelectAdjunctEditForm");
-    k.pickerGridTable = QStringLiteral("SYS_CLIENT_SELL_DBGRID_SUM1_TABLE");
-    k.pickerGridKeepsOrder = true;
-    k.pickerDuplicateName = QStringLiteral("配件名称重复");
-    k.typeHasItems = QStringLiteral("有该配件类别下的配件资料,不能删除该配件类别");
-    k.typeHasSales = QStringLiteral("客户购买的产品有该配件类别下的配件资料,不能删除该配件类别");
+    k.id = id;
+    k.word = pick("产品", "配件");
+    k.masterTable = pick("BOM_ENDPRODUCT_TABLE", "QZ_ENDPRODUCT_ADJUNCT_TABLE");
+    k.typeTable = pick("BOM_ENDPRODUCT_TYPE_TABLE", "QZ_ADJUNCT_TYPE_TABLE");
+    k.prefix = pick("ENDPRODUCT_", "ADJUNCT_");
+    k.hasRepairDate = !p;
+    if (!p) {
+        k.repairDateColumn = QStringLiteral("ADJUNCT_REPAIR_DATE");
+        k.repairDatePickTable = QStringLiteral("QZ_ADJUNCT_REPAIR_DATE_TABLE");
+    }
+    k.salesTable = pick("QZ_CLIENT_BUY_TABLE", "QZ_CLIENT_BUY_ADJUNCT_TABLE");
+    // The window classes: the catalogue and its edit dialog spell the product
+    // "EndProduct", the type windows and the item picker "Endproduct".
+    const QString window = pick("EndProduct", "Adjunct"), typed = pick("Endproduct", "Adjunct");
+    k.catalogueClass = QStringLiteral("T") + window + QStringLiteral("Form");
+    k.typeEditorClass = QStringLiteral("T") + typed + QStringLiteral("TypeForm");
+    k.typePickerClass = QStringLiteral("TSelect") + typed + QStringLiteral("TypeForm");
+    k.editDialogClass = QStringLiteral("TEdit") + window + QStringLiteral("Form");
+    k.itemPickerClass = QStringLiteral("TSelect") + typed + QStringLiteral("EditForm");
+    k.catalogueGridKey = window + QStringLiteral("Form");
+    k.pickerGridTable = pick("SYS_SELECT_EMPLOYEE_PICTURE_TABLE", "SYS_CLIENT_SELL_DBGRID_SUM1_TABLE");
+    k.pickerGridKeepsOrder = !p;
+    k.pickerDuplicateName = pick("已有此产品记录,产品名称和型号重复", "配件名称重复");
+    k.typeHasItems = pick("产品数据库中有该产品类别的产品记录，该产品类别不能删除",
+                          "有该配件类别下的配件资料,不能删除该配件类别");
+    k.typeHasSales = pick("会员购买产品数据库中有该产品类别的产品记录，该产品类别不能删除",
+                          "客户购买的产品有该配件类别下的配件资料,不能删除该配件类别");
     return k;
 }
 
@@ -69,6 +47,11 @@ ItemKind makeAdjunct()
 void fillCommon(ItemKind &k)
 {
     const QString &w = k.word;
+    k.pictureTable = QStringLiteral("QZ_") + k.prefix + QStringLiteral("MASTER_PICTURE_TABLE");
+    k.fileTable = QStringLiteral("QZ_") + k.prefix + QStringLiteral("MASTER_FILE_TABLE");
+    k.stockInTable = QStringLiteral("QZ_INTO_") + k.prefix + QStringLiteral("TABLE");
+    k.catalogueGridTable = QStringLiteral("SYS_") + k.prefix + QStringLiteral("NAME_TABLE");
+    k.pickerGridKey = k.itemPickerClass.mid(1);
     k.recordIdColumn = k.prefix + QStringLiteral("RECORD_ID");
     k.typeIdColumn = k.prefix + QStringLiteral("TYPE_ID");
     k.typeNameColumn = k.prefix + QStringLiteral("TYPE_NAME");
@@ -101,9 +84,9 @@ void fillCommon(ItemKind &k)
     k.pictureRowsDeleteFailed = QStringLiteral("该") + w + QStringLiteral("图片文件记录删除过程发生错误");
 }
 
-ItemKind build(ItemKind (*make)())
+ItemKind build(ItemKindId id)
 {
-    ItemKind k = make();
+    ItemKind k = makeKind(id);
     fillCommon(k);
     return k;
 }
@@ -114,13 +97,13 @@ bool ItemKind::useStock() const { return isProduct() ? qz::UseProductStock : qz:
 
 const ItemKind &productKind()
 {
-    static const ItemKind kind = build(makeProduct);
+    static const ItemKind kind = build(ItemKindId::Product);
     return kind;
 }
 
 const ItemKind &adjunctKind()
 {
-    static const ItemKind kind = build(makeAdjunct);
+    static const ItemKind kind = build(ItemKindId::Adjunct);
     return kind;
 }
 

@@ -1,13 +1,18 @@
 #include "products/StockIn.h"
 
+#include "products/CatalogueRules.h"
+#include "records/KindWindow.h"
+#include "records/RecordKind.h"
 #include "records/StatusChange.h"
 
 #include "core/Common.h"
 #include "core/FindDialogs.h"
 #include "core/FooterValue.h"
+#include "core/Money.h"
 #include "core/Globals.h"
 #include "core/RestoreFields.h"
 #include "core/SqlDialect.h"
+#include "core/TQZNDBGrid.h"
 #include "core/TQZQuery.h"
 #include "core/TableStatements.h"
 #include "platform/data/Errors.h"
@@ -18,6 +23,7 @@
 #include "reports/TSelectPrintTableForm.h"
 #include "core/Color.h"
 #include "platform/report/DataSetRowSource.h"
+#include "shell/pickers/TSelectEmployeeForm.h"
 #include "shell/pickers/TSetStatusForm.h"
 #include "shell/stock/StockAdjust.h"
 #include "shell/widgets/TErrorMsgForm.h"
@@ -33,76 +39,189 @@ namespace products {
 
 namespace {
 
-// The columns the stock-in side shares with the catalogue.
-void takeItemKind(StockInKind &k, const ItemKind &item)
+// The lines of a kind as a record kind: the manager's list columns.
+std::shared_ptr<const records::RecordKind> stockInRecord(const StockInKind &k)
 {
-    k.item = &item;
-    k.product = item.isProduct();
-    k.word = item.word;
-    k.intoTable = item.stockInTable;
-    k.itemTable = item.masterTable;
-    k.typeTable = item.typeTable;
-    k.typeIdColumn = item.typeIdColumn;
-    k.typeNameColumn = item.typeNameColumn;
-    k.nameColumn = item.nameColumn;
-    k.storeColumn = item.storeColumn;
-    k.rootCaption = item.rootCaption;
-    k.stockProgram = item.stockInProgram;
-}
-
-StockInKind makeProduct()
-{
-    StockInKind k;
-    takeItemKind(k, productKind());
-    k.numberColumn = QStringLiteral("ENDPRODUCT_INTO_NUMBER");
-    k.priceColumn = QStringLiteral("ENDPRODUCT_INTO_PRICE");
-    k.moneyColumn = QStringLiteral("ENDPRODUCT_INTO_MONEY");
-    k.nameCaption = QStringLiteral("产品名称");
-    k.missingItem = QStringLiteral("产品库存里没有该产品名称的产品");
-    k.adjustStock = &shell::AdjustProductStock;
-    return k;
-}
-
-StockInKind makeAdjunct()
-{
-    StockInKind k;
-    takeItemKind(k, adjunctKind());
-    k.numberColumn = QStringLiteral("ADJUNCT_INTO_NUMBER");
-    k.priceColumn = QStringLiteral("ADJUNCT_INTO_PRICE");
-    k.moneyColumn = QStringLiteral("ADJUNCT_INTO_MONEY");
-    k.nameCaption = QStringLiteral("配件名称");
-    k.missingItem = QStringLiteral("配件库存里没有该配件名称的配件");
-    k.adjustStock = &shell::AdjustAdjunctStock;
-    return k;
+    records::RecordKind record{
+        .table = k.intoTable,
+        .key = {QStringLiteral("INTO_RECORD_ID"), k.typeIdColumn},
+        .id = {.field = "INTO_RECORD_ID", .caption = "记录编号", .kind = "Y", .digits = 12},
+        .duplicateMessage = QStringLiteral("纪录编号重复"),
+        .columns = {{.field = "STATUS", .caption = "状态", .find = "B", .required = true, .footer = "合计",
+                     .choices = "未审核;已审核"},
+                    {.field = "INTO_DATE", .caption = "入库日期", .type = "D", .find = "D", .required = true,
+                     .footer = "@Count"},
+                    {.field = KeptText(k.typeNameColumn), .caption = KeptText(k.rootCaption), .required = true},
+                    {.field = KeptText(k.nameColumn), .caption = KeptText(k.nameCaption), .find = "T", .required = true},
+                    {.field = KeptText(k.numberColumn), .caption = "入库数量", .find = "T", .required = true,
+                     .footer = "@Sum"},
+                    {.field = KeptText(k.priceColumn), .caption = "入库单价", .type = "N", .find = "T"},
+                    {.field = KeptText(k.moneyColumn), .caption = "入库金额", .type = "N", .find = "T", .footer = "@Sum"},
+                    {.field = "INTO_ID", .caption = "单据编号", .find = "T"},
+                    {.field = "INTO_EMPLOYEE_NAME", .caption = "经办人员", .find = "T"}},
+        // The status statement writes the key again with the status.
+        .statusColumns = {QStringLiteral("INTO_RECORD_ID"), k.typeIdColumn, QStringLiteral("STATUS"),
+                          QStringLiteral("VERIFY_NAME"), QStringLiteral("VERIFY_DATE")}};
+    for (const records::Column &c : records::NoteAndStampColumns())
+        record.columns.push_back(c);
+    return std::make_shared<const records::RecordKind>(std::move(record));
 }
 
 } // namespace
 
+// The stock-in columns follow the kind's column prefix, the captions its word.
+StockInKind::StockInKind(const ItemKind &kind, AdjustStock adjust)
+    : ItemKind(kind), item(&kind), product(kind.isProduct()), intoTable(kind.stockInTable),
+      itemTable(kind.masterTable), numberColumn(kind.prefix + QStringLiteral("INTO_NUMBER")),
+      priceColumn(kind.prefix + QStringLiteral("INTO_PRICE")), moneyColumn(kind.prefix + QStringLiteral("INTO_MONEY")),
+      nameCaption(kind.word + QStringLiteral("名称")), stockProgram(kind.stockInProgram),
+      missingItem(kind.word + QStringLiteral("库存里没有该") + kind.word + QStringLiteral("名称的") + kind.word),
+      adjustStock(adjust), record(stockInRecord(*this))
+{
+}
+
 const StockInKind &productStockIn()
 {
-    static const StockInKind kind = makeProduct();
+    static const StockInKind kind(productKind(), &shell::AdjustProductStock);
     return kind;
 }
 
 const StockInKind &adjunctStockIn()
 {
-    static const StockInKind kind = makeAdjunct();
+    static const StockInKind kind(adjunctKind(), &shell::AdjustAdjunctStock);
     return kind;
 }
 
 qz::TFieldsData FieldEntry(const QString &name, const QString &caption, const char *type, const QString &findKind,
                            const QString &footer, bool required, bool visible, const QString &findText)
 {
-    qz::TFieldsData f;
-    f.FieldName = name;
-    f.DisplayName = caption;
-    f.FieldType = QString::fromLatin1(type);
-    f.FindKind = findKind;
-    f.FooterValue = footer;
-    f.Required = required;
-    f.Visible = visible;
-    f.FindText = findText;
-    return f;
+    return {.FieldName = name,
+            .DisplayName = caption,
+            .FooterValue = footer,
+            .FieldType = QString::fromLatin1(type),
+            .FindText = findText,
+            .FindKind = findKind,
+            .Required = required,
+            .Visible = visible};
+}
+
+qz::TFieldsDataArrayPtr StockInFields(const StockInKind &k, StockInList list)
+{
+    qz::TFieldsDataArrayPtr fields = k.record->fields();
+    if (list == StockInList::Manager)
+        return fields;
+    auto field = [&](const QString &name) -> qz::TFieldsData & {
+        for (qz::TFieldsData &f : *fields)
+            if (f.FieldName == name)
+                return f;
+        Q_UNREACHABLE();
+    };
+    if (list == StockInList::Totals) {
+        // Only the sums by type and name are read here; the other columns
+        // stay in the data for the find and the lines behind a sum.
+        for (qz::TFieldsData &f : *fields) {
+            f.Required = false;
+            f.FooterValue.clear();
+            const bool summed = f.FieldName == QLatin1String("STATUS") || f.FieldName == k.typeNameColumn ||
+                                f.FieldName == k.nameColumn || f.FieldName == k.numberColumn ||
+                                f.FieldName == k.moneyColumn;
+            f.Visible = summed;
+        }
+        field(k.typeNameColumn).FooterValue = QStringLiteral("合计");
+        field(k.nameColumn).FooterValue = QStringLiteral("合计");
+        field(k.numberColumn).FooterValue = QStringLiteral("@Sum");
+        field(k.moneyColumn).FooterValue = QStringLiteral("@Sum");
+        fields->append(FieldEntry(k.typeIdColumn, k.typeIdColumn, "C", {}, {}, false, false));
+        return fields;
+    }
+    // The lines of one item or one total carry no type column, and the name
+    // is not found by.
+    fields->removeIf([&](const qz::TFieldsData &f) { return f.FieldName == k.typeNameColumn; });
+    qz::TFieldsData &name = field(k.nameColumn);
+    name.FindKind.clear();
+    if (list == StockInList::ItemLines) {
+        name.Visible = false;
+        name.DisplayWidth = -2;
+        return fields;
+    }
+    for (qz::TFieldsData &f : *fields)
+        f.Required = false;
+    field(QStringLiteral("INTO_DATE")).FooterValue = QStringLiteral("合计");
+    name.FooterValue = QStringLiteral("@Count");
+    return fields;
+}
+
+void SetupStockInGrid(TQZNDBGrid *grid, const qz::TFieldsDataArrayPtr &fields, const QString &layoutName,
+                      const QString &layoutTable, bool cellSelection)
+{
+    records::SetListColumns(nullptr, grid, fields, layoutName, layoutTable);
+    grid->LayoutUserId = qz::CurrentUserId;
+    if (!cellSelection)
+        grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+}
+
+void SetupStockInFind(qz::TFindFormDialog *find, const qz::TFieldsDataArrayPtr &fields, const QString &allTable)
+{
+    find->setColorNotOnFocus(qz::DefaultEditColor);
+    find->setColor(qz::DefaultEditColor);
+    find->setColorOnFocus(qz::DefaultFocusColor);
+    find->SetFindFields(fields);
+    if (!allTable.isEmpty())
+        find->AllDataSQL = QStringLiteral("SELECT * FROM ") + allTable;
+}
+
+bool StepRecord(platform::DataSet *dataSet, RecordStep step)
+{
+    if (!dataSet || !dataSet->isActive() || dataSet->isEmpty())
+        return false;
+    switch (step) {
+    case RecordStep::First:
+        dataSet->first();
+        break;
+    case RecordStep::Prior:
+        dataSet->prior();
+        if (dataSet->bof())
+            qz::ShowWarningMessage(QStringLiteral("已到第一个纪录"));
+        break;
+    case RecordStep::Next:
+        dataSet->next();
+        if (dataSet->eof())
+            qz::ShowWarningMessage(QStringLiteral("已到最后一个纪录"));
+        break;
+    case RecordStep::Last:
+        dataSet->last();
+        break;
+    }
+    return true;
+}
+
+bool PickLineDate(platform::DataSet *line, const QString &typed)
+{
+    const QString date = qz::PickDate(typed, qz::ServerDate);
+    if (date.isEmpty())
+        return false;
+    line->fieldByName(QStringLiteral("INTO_DATE"))->setText(date);
+    return true;
+}
+
+bool PickLineEmployee(TSelectEmployeeForm *picker, platform::DataSet *line)
+{
+    picker->NodeOnly = true;
+    qz::ForceFocusWindow(picker);
+    if (platform::DialogPresenter::current().execDialog(picker) != QDialog::Accepted)
+        return false;
+    TQZQuery *list = picker->Query_Select;
+    line->fieldByName(QStringLiteral("INTO_EMPLOYEE_NAME"))
+        ->setText(list && list->isActive() && !list->isEmpty()
+                      ? list->fieldByName(QStringLiteral("EMPLOYEE_NAME"))->text()
+                      : QString());
+    return true;
+}
+
+void WriteLineMoney(const StockInKind &k, platform::DataSet *line, const QString &number, const QString &price)
+{
+    line->fieldByName(k.moneyColumn)
+        ->setText(qz::RoundAmount(2, QString(), qz::MoneyToFloat(number) * qz::MoneyToFloat(price)));
 }
 
 QStringList StockInColumns(const StockInKind &k)
@@ -110,74 +229,37 @@ QStringList StockInColumns(const StockInKind &k)
     return qz::TableColumns(k.intoTable);
 }
 
-namespace {
-
-QStringList stockInKey(const StockInKind &k)
-{
-    return {QStringLiteral("INTO_RECORD_ID"), k.typeIdColumn};
-}
-
-} // namespace
-
 void SetupFullRowSql(const StockInKind &k, platform::UpdateSql *sql)
 {
-    qz::SetupTableStatements(sql, k.intoTable, stockInKey(k));
+    k.record->setupFullSql(sql);
 }
 
 void SetupStatusSql(const StockInKind &k, platform::UpdateSql *sql)
 {
-    qz::SetupTableStatements(sql, k.intoTable, stockInKey(k),
-                             {QStringLiteral("INTO_RECORD_ID"), k.typeIdColumn, QStringLiteral("STATUS"),
-                              QStringLiteral("VERIFY_NAME"), QStringLiteral("VERIFY_DATE")});
+    k.record->setupStatusSql(sql);
 }
 
 qz::TInsertDataArrayPtr StockInInserts()
 {
-    auto fixed = [](const char *name, const QString &value) {
-        qz::TInsertData d;
-        d.FieldName = QString::fromLatin1(name);
-        d.Kind = QStringLiteral("A");
-        d.Value = value;
-        return d;
-    };
-    qz::TInsertData id;
-    id.FieldName = QStringLiteral("INTO_RECORD_ID");
-    id.DisplayName = QStringLiteral("记录编号");
-    id.Kind = QStringLiteral("Y");
-    id.Digits = 12;
-    return std::make_shared<qz::TInsertDataArray>(
-        qz::TInsertDataArray{fixed("STATUS", kUnverified), fixed("CREATE_NAME", qz::CurrentUserName),
-                             fixed("CREATE_DATE", qz::ServerDate), id, fixed("INTO_DATE", qz::ServerDate)});
+    // Which kind numbers the line does not matter: both number INTO_RECORD_ID alike.
+    auto inserts = std::make_shared<qz::TInsertDataArray>(
+        qz::TInsertDataArray{records::FixedValue(QStringLiteral("STATUS"), kUnverified)});
+    *inserts << records::CreateStamps() << productStockIn().record->idInsert()
+             << records::FixedValue(QStringLiteral("INTO_DATE"), qz::ServerDate);
+    return inserts;
 }
 
 qz::TEditDataArrayPtr StockInEdits()
 {
-    return std::make_shared<qz::TEditDataArray>(
-        qz::TEditDataArray{qz::TEditData{QStringLiteral("EDIT_NAME"), QString(), qz::CurrentUserName},
-                           qz::TEditData{QStringLiteral("EDIT_DATE"), QString(), qz::ServerDate}});
+    return std::make_shared<qz::TEditDataArray>(records::EditStamps());
 }
 
 qz::TCheckDataArrayPtr StockInChecks(const StockInKind &k, bool itemMustExist)
 {
-    auto checks = qz::newCheckDataArray();
-    qz::TCheckData unique;
-    unique.SqlHead = QStringLiteral("SELECT INTO_RECORD_ID FROM ") + k.intoTable + QStringLiteral(" WHERE ");
-    unique.Items[0].FieldName = QStringLiteral("INTO_RECORD_ID");
-    unique.Items[0].ColumnName = QStringLiteral("INTO_RECORD_ID");
-    unique.Items[0].ValueKind = QStringLiteral("C");
-    unique.Message = QStringLiteral("纪录编号重复");
-    unique.TriggerField = QStringLiteral("INTO_RECORD_ID");
-    unique.IsDuplicateCheck = true;
-    checks->append(unique);
+    qz::TCheckDataArrayPtr checks = k.record->checks();
     if (itemMustExist) {
-        qz::TCheckData exists;
-        exists.SqlHead = QStringLiteral("SELECT ") + k.nameColumn + QStringLiteral(" FROM ") + k.itemTable +
-                         QStringLiteral(" WHERE ");
-        exists.Items[0].FieldName = k.nameColumn;
-        exists.Items[0].ColumnName = k.nameColumn;
-        exists.Items[0].ValueKind = QStringLiteral("C");
-        exists.Message = k.missingItem;
-        exists.TriggerField = k.nameColumn;
+        // The same lookup as the duplicate check, failing when nothing is found.
+        qz::TCheckData exists = records::DuplicateCheck(k.itemTable, k.nameColumn, k.missingItem);
         exists.IsDuplicateCheck = false;
         checks->append(exists);
     }
@@ -195,20 +277,20 @@ bool VerifyStockIn(TQZQuery *query, const StockInKind &k, platform::UpdateSql *s
                    platform::UpdateSql *fullSql)
 {
     TErrorMsgForm messages;
-    records::StatusChange change;
-    change.first = kUnverified;
-    change.second = kVerified;
-    change.statusSql = statusSql;
-    change.fullSql = fullSql;
-    change.stampToday = false;
-    change.reportErrors = true;
-    change.writeMore = [&](const QString &chosen) {
-        const QString name = query->fieldByName(k.nameColumn)->text();
-        const QString number = query->fieldByName(k.numberColumn)->text();
-        return k.adjustStock(&messages, name, number, chosen == kVerified);
-    };
-    change.finished = [&] { messages.showIfAny(); };
-    return records::ChangeStatus(query, change);
+    return records::ChangeStatus(
+        query, {.first = kUnverified,
+                .second = kVerified,
+                .statusSql = statusSql,
+                .fullSql = fullSql,
+                .stampToday = false,
+                .reportErrors = true,
+                .writeMore =
+                    [&](const QString &chosen) {
+                        const QString name = query->fieldByName(k.nameColumn)->text();
+                        const QString number = query->fieldByName(k.numberColumn)->text();
+                        return k.adjustStock(&messages, name, number, chosen == kVerified);
+                    },
+                .finished = [&] { messages.showIfAny(); }});
 }
 
 void ColorUnverifiedGreen(platform::DataSet *dataSet, int row, QColor &background, QColor &foreground,

@@ -14,8 +14,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class TErrorMsgForm;
+class TQZNDBGrid;
 class TQZQuery;
+class TSelectEmployeeForm;
 class TSelectPrintTableForm;
 namespace platform {
 class DataGrid;
@@ -25,33 +29,36 @@ class UpdateSql;
 namespace qz {
 class TFindFormDialog;
 }
+namespace records {
+struct RecordKind;
+}
 
 namespace products {
 
 inline const QString kUnverified = QStringLiteral("未审核");
 inline const QString kVerified = QStringLiteral("已审核");
 
-// The stock-in side of an item kind; the catalogue side (tables, type tree,
-// subtree conditions) is the kind's ItemKind.
-struct StockInKind {
-    const ItemKind *item = nullptr;
-    bool product = true;
-    QString word;           // "产品" / "配件"
+// The stock-in side of an item kind: the kind's catalogue facts (word,
+// type table and columns, name and stock columns, root caption) with the
+// stock-in columns, captions and the stock move of its lines.
+struct StockInKind : ItemKind {
+    using AdjustStock = bool (*)(TErrorMsgForm *, const QString &, const QString &, bool);
+    StockInKind(const ItemKind &kind, AdjustStock adjust);
+
+    const ItemKind *item;   // the catalogue side
+    bool product;
     QString intoTable;      // the stock-in lines
     QString itemTable;      // the catalogue of the kind
-    QString typeTable;      // the type tree of the kind
-    QString typeIdColumn;   // ENDPRODUCT_TYPE_ID / ADJUNCT_TYPE_ID
-    QString typeNameColumn; // ENDPRODUCT_TYPE_NAME / ADJUNCT_TYPE_NAME (looked up)
-    QString nameColumn;     // ENDPRODUCT_NAME / ADJUNCT_NAME
     QString numberColumn;   // ..._INTO_NUMBER
     QString priceColumn;    // ..._INTO_PRICE
     QString moneyColumn;    // ..._INTO_MONEY
-    QString storeColumn;    // the catalogue's stock column
-    QString rootCaption;    // "产品类别" / "配件类别": tree root and type caption
     QString nameCaption;    // "产品名称" / "配件名称"
     QString stockProgram;   // rights program of stock-in
     QString missingItem;    // the catalogue lacks the name
-    bool (*adjustStock)(TErrorMsgForm *, const QString &, const QString &, bool) = nullptr;
+    AdjustStock adjustStock;
+    // The lines as a record kind (records/RecordKind.h): table and key, the
+    // yearly record number, its duplicate check and the manager's list columns.
+    std::shared_ptr<const records::RecordKind> record;
 };
 
 const StockInKind &productStockIn();
@@ -63,6 +70,41 @@ inline const QString &kStockGroup = StockGroup;
 qz::TFieldsData FieldEntry(const QString &name, const QString &caption, const char *type,
                            const QString &findKind = {}, const QString &footer = {}, bool required = false,
                            bool visible = true, const QString &findText = {});
+
+// The windows that list stock-in lines, each showing the kind's columns its
+// own way.
+enum class StockInList {
+    Manager,   // every line of a type: the kind's columns as they are
+    ItemLines, // the lines of one item: no type column, the name hidden
+    DrillDown, // the lines behind a total: read-only, counted by name
+    Totals,    // the sums by type and by name: only the summed columns shown
+};
+qz::TFieldsDataArrayPtr StockInFields(const StockInKind &kind, StockInList list);
+
+// A stock window's grid with its saved layout under `layoutName` in `layoutTable`
+// (columns kept in their order; whole rows selected unless `cellSelection`).
+void SetupStockInGrid(TQZNDBGrid *grid, const qz::TFieldsDataArrayPtr &fields, const QString &layoutName,
+                      const QString &layoutTable, bool cellSelection = false);
+// The find dialog of a stock window: the edit colours, the fields, and all
+// lines of the kind as "all data" (none with an empty table).
+void SetupStockInFind(qz::TFindFormDialog *find, const qz::TFieldsDataArrayPtr &fields, const QString &allTable);
+
+// A move of the navigation buttons.
+enum class RecordStep { First, Prior, Next, Last };
+// Moves `dataSet` (nothing when it is missing, closed or empty: false) and
+// says so when a step runs past either end.
+bool StepRecord(platform::DataSet *dataSet, RecordStep step);
+
+// Entry helpers of a line in edit:
+// the calendar from the typed date; the date picked goes into INTO_DATE
+// (false when none was picked).
+bool PickLineDate(platform::DataSet *line, const QString &typed);
+// The employee picker (employees only, no departments); the name picked
+// goes into INTO_EMPLOYEE_NAME, empty when the list has none (false when
+// the picker was left).
+bool PickLineEmployee(TSelectEmployeeForm *picker, platform::DataSet *line);
+// The amount of quantity times price, rounded to cents, into the money column.
+void WriteLineMoney(const StockInKind &kind, platform::DataSet *line, const QString &number, const QString &price);
 
 // The seventeen columns of a stock-in table in insert order.
 QStringList StockInColumns(const StockInKind &kind);

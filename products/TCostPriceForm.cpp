@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-TCostPriceForm::TCostPriceForm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TCostPriceForm>())
+TCostPriceForm::TCostPriceForm(QWidget *parent) : TOkOnEscapeDialog(parent), ui(std::make_unique<Ui::TCostPriceForm>())
 {
     ui->setupUi(this);
     setFixedSize(353, 200);
@@ -53,21 +53,6 @@ void TCostPriceForm::Button_okClick()
     done(QDialog::Accepted);
 }
 
-// Esc presses "确定".
-void TCostPriceForm::reject()
-{
-    if (m_closing)
-        QDialog::reject();
-    else
-        Button_okClick();
-}
-
-void TCostPriceForm::closeEvent(QCloseEvent *event)
-{
-    m_closing = true;
-    QDialog::closeEvent(event);
-    m_closing = false;
-}
 
 void TCostPriceForm::ShowFor(TQZQuery *query, const QString &column, const QString &emptyMessage,
                              const QString &caption)

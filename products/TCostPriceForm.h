@@ -12,7 +12,8 @@
 // "确定" is also the cancel button: Esc presses it. Only the title bar's
 // close button returns cancel.
 
-#include <QDialog>
+#include "products/TOkOnEscapeDialog.h"
+
 #include <memory>
 
 namespace Ui {
@@ -24,7 +25,7 @@ namespace qz {
 class TQZEdit;
 }
 
-class TCostPriceForm : public QDialog {
+class TCostPriceForm : public TOkOnEscapeDialog {
     Q_OBJECT
 public:
     explicit TCostPriceForm(QWidget *parent = nullptr);
@@ -48,10 +49,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void reject() override;
-    void closeEvent(QCloseEvent *event) override;
+    void pressOk() override { Button_okClick(); }
 
 private:
     std::unique_ptr<Ui::TCostPriceForm> ui;
-    bool m_closing = false;
 };

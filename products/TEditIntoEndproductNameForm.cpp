@@ -217,9 +217,7 @@ void TEditIntoItemNameForm::QZDBComboEdit8ButtonClick()
 {
     if (!editing())
         return;
-    const QString date = qz::PickDate(QZDBComboEdit8->text(), qz::ServerDate);
-    if (!date.isEmpty())
-        EditDataSet->fieldByName(QStringLiteral("INTO_DATE"))->setText(date);
+    products::PickLineDate(EditDataSet.data(), QZDBComboEdit8->text());
     QZDBComboEdit4->setFocus();
 }
 
@@ -229,12 +227,8 @@ void TEditIntoItemNameForm::QZDBComboEdit8Select(bool &keepFocus)
         return;
     if (qz::CheckDateText(QZDBComboEdit8->text().trimmed(), QStringLiteral("入库日期")))
         return;
-    const QString date = qz::PickDate(QZDBComboEdit8->text(), qz::ServerDate);
-    if (date.isEmpty()) {
+    if (!products::PickLineDate(EditDataSet.data(), QZDBComboEdit8->text()))
         keepFocus = true;
-        return;
-    }
-    EditDataSet->fieldByName(QStringLiteral("INTO_DATE"))->setText(date);
 }
 
 void TEditIntoItemNameForm::QZDBComboEdit9ButtonClick()
@@ -293,34 +287,22 @@ void TEditIntoItemNameForm::QZDBComboEdit12ButtonClick()
 {
     if (!editing() || !EmployeePicker)
         return;
-    EmployeePicker->NodeOnly = true;
-    qz::ForceFocusWindow(EmployeePicker);
-    if (platform::DialogPresenter::current().execDialog(EmployeePicker) != QDialog::Accepted)
-        return;
-    TQZQuery *list = EmployeePicker->Query_Select;
-    EditDataSet->fieldByName(QStringLiteral("INTO_EMPLOYEE_NAME"))
-        ->setText(list && list->isActive() && !list->isEmpty()
-                      ? list->fieldByName(QStringLiteral("EMPLOYEE_NAME"))->text()
-                      : QString());
-    QZDBEdit15->setFocus();
+    if (products::PickLineEmployee(EmployeePicker, EditDataSet.data()))
+        QZDBEdit15->setFocus();
 }
 
 void TEditIntoItemNameForm::NumberChange()
 {
     if (!editing())
         return;
-    const double number = qz::MoneyToFloat(QZDBEdit3->text());
-    const double price = qz::MoneyToFloat(QZDBComboEdit11->text());
-    EditDataSet->fieldByName(m_kind.moneyColumn)->setText(qz::RoundAmount(2, QString(), price * number));
+    products::WriteLineMoney(m_kind, EditDataSet.data(), QZDBEdit3->text(), QZDBComboEdit11->text());
 }
 
 void TEditIntoItemNameForm::PriceChange()
 {
     if (!editing() || (MoneyFocused && !PriceFocused))
         return;
-    const double number = qz::MoneyToFloat(QZDBEdit3->text());
-    const double price = qz::MoneyToFloat(QZDBComboEdit11->text());
-    EditDataSet->fieldByName(m_kind.moneyColumn)->setText(qz::RoundAmount(2, QString(), price * number));
+    products::WriteLineMoney(m_kind, EditDataSet.data(), QZDBEdit3->text(), QZDBComboEdit11->text());
 }
 
 void TEditIntoItemNameForm::MoneyChange()

@@ -16,6 +16,7 @@
 #include "platform/data/Query.h"
 #include "platform/data/UpdateSql.h"
 #include "platform/ui/DialogPresenter.h"
+#include "products/ButtonHold.h"
 #include "products/CatalogueRules.h"
 #include "products/TSelectItemEditForm.h"
 #include "products/TSelectTypeForm.h"
@@ -32,8 +33,6 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QToolButton>
-
-using products::FieldEntry;
 
 TIntoItemForm::TIntoItemForm(const products::StockInKind &kind, QWidget *owner)
     : TQZDForm(owner), m_kind(kind), m_ui(std::make_unique<Ui::TIntoEndproductForm>())
@@ -88,25 +87,7 @@ TIntoItemForm::TIntoItemForm(const products::StockInKind &kind, QWidget *owner)
         }
     };
 
-    const QString ty = QStringLiteral("T"), da = QStringLiteral("D");
-    m_fields = std::make_shared<qz::TFieldsDataArray>(qz::TFieldsDataArray{
-        FieldEntry("STATUS", "状态", "C", "B", "合计", true, true, "未审核;已审核"),
-        FieldEntry("INTO_DATE", "入库日期", "D", da, "@Count", true),
-        FieldEntry(kind.typeNameColumn, kind.rootCaption, "C", {}, {}, true),
-        FieldEntry(kind.nameColumn, kind.nameCaption, "C", ty, {}, true),
-        FieldEntry(kind.numberColumn, "入库数量", "C", ty, "@Sum", true),
-        FieldEntry(kind.priceColumn, "入库单价", "N", ty),
-        FieldEntry(kind.moneyColumn, "入库金额", "N", ty, "@Sum"),
-        FieldEntry("INTO_ID", "单据编号", "C", ty),
-        FieldEntry("INTO_EMPLOYEE_NAME", "经办人员", "C", ty),
-        FieldEntry("NOTE", "备注", "C", ty),
-        FieldEntry("VERIFY_NAME", "审核人员", "C", ty),
-        FieldEntry("VERIFY_DATE", "审核日期", "D", da),
-        FieldEntry("EDIT_NAME", "修改人员", "C", ty),
-        FieldEntry("EDIT_DATE", "修改日期", "D", da),
-        FieldEntry("CREATE_NAME", "建档人员", "C", ty),
-        FieldEntry("CREATE_DATE", "建档日期", "D", da),
-    });
+    m_fields = products::StockInFields(kind, products::StockInList::Manager);
 
     // Lines not yet verified stand out in pink.
     records::MarkRowsWithStatus(DBGrid1, Query, products::kUnverified, this, 0xFFD2FF);
@@ -125,19 +106,10 @@ void TIntoItemForm::FormCreate()
     Query->SetActiveStatus(true);
     Query->SetFieldsData(m_fields);
     Query->SetCheckData(products::StockInChecks(m_kind, true));
-    DBGrid1->SetGridFieldsData(m_fields);
-    DBGrid1->LayoutFormName = QStringLiteral("IntoEndproductForm");
-    DBGrid1->LayoutTableName = m_kind.product ? QStringLiteral("SYS_ENDPRODUCT_NAME_TABLE")
-                                              : QStringLiteral("SYS_ADJUNCT_NAME_TABLE");
-    DBGrid1->LayoutDatabaseName = qz::QZCardDatabase;
-    DBGrid1->LayoutUserId = qz::CurrentUserId;
-    DBGrid1->LayoutKeepsOrder = true;
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    FindFormDialog->setColorNotOnFocus(qz::DefaultEditColor);
-    FindFormDialog->setColor(qz::DefaultEditColor);
-    FindFormDialog->setColorOnFocus(qz::DefaultFocusColor);
-    FindFormDialog->SetFindFields(m_fields);
-    FindFormDialog->AllDataSQL = QStringLiteral("SELECT * FROM ") + m_kind.intoTable;
+    // Both kinds keep their layout under the product window's name, each in its catalogue's table.
+    products::SetupStockInGrid(DBGrid1, m_fields, QStringLiteral("IntoEndproductForm"),
+                               m_kind.item->catalogueGridTable);
+    products::SetupStockInFind(FindFormDialog, m_fields, m_kind.intoTable);
 }
 
 void TIntoItemForm::FormShow()
@@ -284,14 +256,8 @@ void TIntoItemForm::button_editClick()
 {
     if (!Query->isActive() || Query->isEmpty())
         return;
-    button_edit->setEnabled(false);
-    try {
-        openEditDialog(false);
-    } catch (...) {
-        button_edit->setEnabled(true);
-        throw;
-    }
-    button_edit->setEnabled(true);
+    products::ButtonHold hold(button_edit);
+    openEditDialog(false);
 }
 
 void TIntoItemForm::DBGrid1DblClick() { openEditDialog(false); }
@@ -307,21 +273,15 @@ void TIntoItemForm::SpeedButton3Click()
 {
     if (!Query->isActive() || Query->isEditing() || Query->isEmpty())
         return;
-    SpeedButton3->setEnabled(false);
-    try {
-        std::unique_ptr<TShowItemCardForm> card;
-        if (m_kind.product)
-            card = std::make_unique<TShowEndProductForm>(this);
-        else
-            card = std::make_unique<TShowAdjunctForm>(this);
-        card->EditDataSet = Query;
-        qz::ForceFocusWindow(card.get());
-        platform::DialogPresenter::current().execDialog(card.get());
-    } catch (...) {
-        SpeedButton3->setEnabled(true);
-        throw;
-    }
-    SpeedButton3->setEnabled(true);
+    products::ButtonHold hold(SpeedButton3);
+    std::unique_ptr<TShowItemCardForm> card;
+    if (m_kind.product)
+        card = std::make_unique<TShowEndProductForm>(this);
+    else
+        card = std::make_unique<TShowAdjunctForm>(this);
+    card->EditDataSet = Query;
+    qz::ForceFocusWindow(card.get());
+    platform::DialogPresenter::current().execDialog(card.get());
 }
 
 void TIntoItemForm::button_printClick()

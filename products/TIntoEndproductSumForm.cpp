@@ -1,4 +1,5 @@
 #include "products/TIntoEndproductSumForm.h"
+#include "products/ButtonHold.h"
 #include "products/CatalogueRules.h"
 #include "products/TSelectIntoEndProductForm.h"
 
@@ -31,8 +32,6 @@
 #include <QRadioButton>
 #include <QSqlQuery>
 
-
-using products::FieldEntry;
 
 namespace {
 
@@ -97,26 +96,7 @@ TIntoItemSumForm::TIntoItemSumForm(const products::StockInKind &kind, QWidget *o
     };
     QZThread1 = new qz::TQZThread(this);
 
-    const QString ty = QStringLiteral("T"), da = QStringLiteral("D");
-    m_fields = std::make_shared<qz::TFieldsDataArray>(qz::TFieldsDataArray{
-        FieldEntry("STATUS", "状态", "C", "B", {}, false, true, "未审核;已审核"),
-        FieldEntry("INTO_DATE", "入库日期", "D", da, {}, false, false),
-        FieldEntry(kind.typeNameColumn, kind.rootCaption, "C", {}, "合计"),
-        FieldEntry(kind.nameColumn, kind.nameCaption, "C", ty, "合计"),
-        FieldEntry(kind.numberColumn, "入库数量", "C", ty, "@Sum"),
-        FieldEntry(kind.priceColumn, "入库单价", "N", ty, {}, false, false),
-        FieldEntry(kind.moneyColumn, "入库金额", "N", ty, "@Sum"),
-        FieldEntry("INTO_ID", "单据编号", "C", ty, {}, false, false),
-        FieldEntry("INTO_EMPLOYEE_NAME", "经办人员", "C", ty, {}, false, false),
-        FieldEntry("NOTE", "备注", "C", ty, {}, false, false),
-        FieldEntry("VERIFY_NAME", "审核人员", "C", ty, {}, false, false),
-        FieldEntry("VERIFY_DATE", "审核日期", "D", da, {}, false, false),
-        FieldEntry("EDIT_NAME", "修改人员", "C", ty, {}, false, false),
-        FieldEntry("EDIT_DATE", "修改日期", "D", da, {}, false, false),
-        FieldEntry("CREATE_NAME", "建档人员", "C", ty, {}, false, false),
-        FieldEntry("CREATE_DATE", "建档日期", "D", da, {}, false, false),
-        FieldEntry(kind.typeIdColumn, kind.typeIdColumn, "C", {}, {}, false, false),
-    });
+    m_fields = products::StockInFields(kind, products::StockInList::Totals);
 
     products::SetupTypeTree(*kind.item, QZTreeView);
     QZTreeView->OnChange = [this](QTreeWidgetItem *node) { QZTreeViewChange(node); };
@@ -139,19 +119,11 @@ void TIntoItemSumForm::FormCreate()
     QyTypeSum->SetFieldsData(m_fields);
     const QString key = m_kind.product ? QStringLiteral("IntoEndproductSumForm") : QStringLiteral("IntoAdjunctSumForm");
     int n = 1;
-    for (TQZNDBGrid *grid : {DBGrid1, DBGrid2}) {
-        grid->SetGridFieldsData(m_fields);
-        grid->LayoutFormName = key + QString::number(n++);
-        grid->LayoutTableName = QStringLiteral("SYS_EMPLOYEE_DBGRID_TABLE");
-        grid->LayoutDatabaseName = qz::QZCardDatabase;
-        grid->LayoutUserId = qz::CurrentUserId;
-        grid->LayoutKeepsOrder = true;
-        grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    }
-    FindFormDialog->setColorNotOnFocus(qz::DefaultEditColor);
-    FindFormDialog->setColor(qz::DefaultEditColor);
-    FindFormDialog->setColorOnFocus(qz::DefaultFocusColor);
-    FindFormDialog->SetFindFields(m_fields);
+    for (TQZNDBGrid *grid : {DBGrid1, DBGrid2})
+        products::SetupStockInGrid(grid, m_fields, key + QString::number(n++),
+                                   QStringLiteral("SYS_EMPLOYEE_DBGRID_TABLE"));
+    // "All data" is set where the find is applied.
+    products::SetupStockInFind(FindFormDialog, m_fields, {});
     DBGrid2->setVisible(false);
 }
 
@@ -394,23 +366,17 @@ void TIntoItemSumForm::SpeedButton1Click()
         qz::ShowWarningMessage(QStringLiteral("没有") + m_kind.word + QStringLiteral("入库记录"));
         return;
     }
-    SpeedButton1->setEnabled(false);
-    try {
-        std::unique_ptr<TSelectIntoItemForm> lines;
-        if (m_kind.product)
-            lines = std::make_unique<TSelectIntoEndProductForm>(this);
-        else
-            lines = std::make_unique<TSelectIntoAdjunctForm>(this);
-        lines->FindCondition = m_findCondition;
-        lines->SumDataSet = sums;
-        lines->ByType = byType;
-        qz::ForceFocusWindow(lines.get());
-        platform::DialogPresenter::current().execDialog(lines.get());
-    } catch (...) {
-        SpeedButton1->setEnabled(true);
-        throw;
-    }
-    SpeedButton1->setEnabled(true);
+    products::ButtonHold hold(SpeedButton1);
+    std::unique_ptr<TSelectIntoItemForm> lines;
+    if (m_kind.product)
+        lines = std::make_unique<TSelectIntoEndProductForm>(this);
+    else
+        lines = std::make_unique<TSelectIntoAdjunctForm>(this);
+    lines->FindCondition = m_findCondition;
+    lines->SumDataSet = sums;
+    lines->ByType = byType;
+    qz::ForceFocusWindow(lines.get());
+    platform::DialogPresenter::current().execDialog(lines.get());
 }
 
 void TIntoItemSumForm::fillPrint(TSelectPrintTableForm &form, bool byType)
@@ -445,28 +411,19 @@ void TIntoItemSumForm::fillPrint(TSelectPrintTableForm &form, bool byType)
     }
 }
 
-void TIntoItemSumForm::printByType()
+void TIntoItemSumForm::printSums(bool byType)
 {
-    if (!RadioButton1->isChecked())
+    if (!(byType ? RadioButton1 : RadioButton2)->isChecked())
         return;
     TSelectPrintTableForm form;
-    fillPrint(form, true);
-    products::RunPrintWindow(form, QyTypeSum);
-}
-
-void TIntoItemSumForm::printByName()
-{
-    if (!RadioButton2->isChecked())
-        return;
-    TSelectPrintTableForm form;
-    fillPrint(form, false);
-    products::RunPrintWindow(form, Query);
+    fillPrint(form, byType);
+    products::RunPrintWindow(form, byType ? QyTypeSum : Query);
 }
 
 void TIntoItemSumForm::button_printClick()
 {
-    printByType();
-    printByName();
+    printSums(true);
+    printSums(false);
 }
 
 TIntoEndproductSumForm::TIntoEndproductSumForm(QWidget *owner) : TIntoItemSumForm(products::productStockIn(), owner)

@@ -72,8 +72,8 @@ private:
     void applyFind(bool cancelled);
     void showTypeGrid(bool typeGrid);
     void appendSums(const QString &where, int bar);
-    void printByType();
-    void printByName();
+    // The print of the type sums or the name sums, whichever is shown.
+    void printSums(bool byType);
     void fillPrint(TSelectPrintTableForm &form, bool byType);
     QString rebuildMarker() const;
 

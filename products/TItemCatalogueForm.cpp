@@ -15,8 +15,11 @@
 #include "platform/report/DataSetRowSource.h"
 #include "platform/report/Report.h"
 #include "platform/ui/DialogPresenter.h"
+#include "products/ButtonHold.h"
 #include "products/CatalogueRules.h"
+#include "products/ListReport.h"
 #include "products/ItemAttachmentForms.h"
+#include "products/StockIn.h"
 #include "products/TEditItemForm.h"
 #include "products/TSelectTypeForm.h"
 #include "products/TShowIntoEndProductForm.h"
@@ -30,32 +33,10 @@
 #include <QPushButton>
 #include <QToolButton>
 
-namespace {
-
-// The report keeps its row source alive with it.
-class ItemListReport : public platform::Report {
-public:
-    ItemListReport(const QString &name, platform::DataSet *items) : platform::Report(name), rows(items)
-    {
-        rowSource = &rows;
-    }
-    platform::DataSetRowSource rows;
-};
-
-// Keeps a link button disabled while its window is open, also on failure.
-class ButtonHold {
-public:
-    explicit ButtonHold(QPushButton *b) : m_button(b) { m_button->setEnabled(false); }
-    ~ButtonHold() { m_button->setEnabled(true); }
-
-private:
-    QPushButton *m_button;
-};
-
-} // namespace
+using products::ButtonHold;
 
 TItemCatalogueForm::TItemCatalogueForm(const products::ItemKind &kind, QWidget *owner)
-    : TQZDForm(owner), Kind(kind), m_ui(std::make_unique<Ui::TItemCatalogueForm>())
+    : TQZDForm(owner), products::ItemTypeList(kind), m_ui(std::make_unique<Ui::TItemCatalogueForm>())
 {
     setObjectName(kind.catalogueClass.mid(1));
     setWindowTitle(kind.catalogueCaption);
@@ -105,10 +86,7 @@ TItemCatalogueForm::TItemCatalogueForm(const products::ItemKind &kind, QWidget *
         ds.fieldByName(Kind.typeIdColumn)->setText(TypeID);
     };
     // The item's documents and pictures go before it.
-    Query->events().beforeDelete = [this](platform::DataSet &ds) {
-        if (!products::DeleteItemAttachmentRows(Kind, ds.fieldByName(Kind.recordIdColumn)->text(), &m_pendingFiles))
-            throw platform::Abort();
-    };
+    products::DeleteAttachmentRowsFirst(Kind, Query, &m_pendingFiles);
 
     FindFormDialog = new qz::TFindFormDialog(this);
     FindFormDialog->setCaption(kind.findCaption);
@@ -221,27 +199,12 @@ void TItemCatalogueForm::LoadList()
         sql = head + QStringLiteral(" ");
     // Names sort in GBK order.
     sql += QStringLiteral(" ORDER BY ") + Kind.nameColumn + QStringLiteral(" COLLATE GBK,") + Kind.typeIdColumn;
-    if (!QyType->isActive())
-        QyType->open();
-    Query->CloseData();
-    Query->setSql(sql);
-    Query->OpenData();
+    openTypeList(Query, QyType, sql);
 }
 
 void TItemCatalogueForm::QZTreeViewChange(QTreeWidgetItem *node)
 {
-    qz::guarded(this, [&] {
-        if (!node) {
-            Query->CloseData();
-            TypeID = products::RootTypeId;
-            TypeName = Kind.rootCaption;
-            return;
-        }
-        TypeID = node->parent() ? QZTreeView->GetNodeId(node) : products::RootTypeId;
-        TypeName = node->parent() ? QZTreeView->GetNodeName(node) : Kind.rootCaption;
-        if (!m_loadSuppressed)
-            LoadList();
-    });
+    qz::guarded(this, [&] { followTypeTree(node, Query); });
 }
 
 void TItemCatalogueForm::DSStateChange()
@@ -298,25 +261,15 @@ void TItemCatalogueForm::openEditDialog(bool forAdd, bool forEdit)
 
 void TItemCatalogueForm::button_addClick()
 {
-    QTreeWidgetItem *root = QZTreeView->topLevelItem(0);
-    if (!root || root->childCount() == 0) {
-        qz::ShowWarningMessage(Kind.noTypesYet);
+    if (!mayAddToType())
         return;
-    }
-    QTreeWidgetItem *node = QZTreeView->currentItem();
-    if (!node || !node->parent()) {
-        qz::ShowWarningMessage(Kind.chooseTypeNode);
-        return;
-    }
     openEditDialog(true, false);
 }
 
 void TItemCatalogueForm::button_editClick()
 {
-    if (!QZTreeView->currentItem()) {
-        qz::ShowWarningMessage(Kind.chooseTypeNode);
+    if (!nodeChosen(Kind.chooseTypeNode))
         return;
-    }
     if (!hasItem())
         return;
     openEditDialog(false, true);
@@ -324,19 +277,15 @@ void TItemCatalogueForm::button_editClick()
 
 void TItemCatalogueForm::DBGrid1DblClick()
 {
-    if (!QZTreeView->currentItem()) {
-        qz::ShowWarningMessage(Kind.chooseTypeNode);
+    if (!nodeChosen(Kind.chooseTypeNode))
         return;
-    }
     openEditDialog(false, false);
 }
 
 void TItemCatalogueForm::Button_OtherClick()
 {
-    if (!QZTreeView->currentItem()) {
-        qz::ShowWarningMessage(Kind.chooseTypeNodeParen);
+    if (!nodeChosen(Kind.chooseTypeNodeParen))
         return;
-    }
     if (!hasItem() || Query->fieldByName(Kind.nameColumn)->text().isEmpty()) {
         qz::ShowWarningMessage(Kind.noItemRecord);
         return;
@@ -363,16 +312,11 @@ void TItemCatalogueForm::Button_OtherClick()
 
 void TItemCatalogueForm::button_findClick()
 {
-    if (!QZTreeView->currentItem()) {
-        qz::ShowWarningMessage(Kind.chooseTypeNodeParen);
+    if (!nodeChosen(Kind.chooseTypeNodeParen))
         return;
-    }
     if (!FindFormDialog->Execute())
         return;
-    if (FindFormDialog->IsAllData())
-        FindCondition.clear();
-    else
-        FindCondition = QStringLiteral("(") + FindFormDialog->GetFindWhere().join(QString()) + QStringLiteral(")");
+    FindCondition = products::FindConditionOf(*FindFormDialog);
     QZ3DLabel1->SetCaption(QStringLiteral("查找条件：") + FindFormDialog->GetFindText());
     QZ3DLabel1->setMinimumWidth(qMin(782, width()));
     QZ3DLabel1->SetAlignment(Qt::AlignCenter);
@@ -380,59 +324,25 @@ void TItemCatalogueForm::button_findClick()
     LoadList();
 }
 
-void TItemCatalogueForm::SpeedButton3Click()
+void TItemCatalogueForm::openAttachments(bool picture)
 {
+    const QString what = picture ? QStringLiteral("图片资料") : QStringLiteral("电子文档");
     if (!hasItem()) {
-        qz::ShowWarningMessage(QStringLiteral("没有") + Kind.word + QStringLiteral("记录,不能有") + Kind.word +
-                               QStringLiteral("图片资料"));
+        qz::ShowWarningMessage(QStringLiteral("没有") + Kind.word + QStringLiteral("记录,不能有") + Kind.word + what);
         return;
     }
-    ButtonHold hold(SpeedButton3);
-    const QString name = Query->fieldByName(Kind.nameColumn)->text();
-    const QString id = Query->fieldByName(Kind.recordIdColumn)->text();
-    std::unique_ptr<TQZAppPopForm> list;
-    if (Kind.isProduct()) {
-        auto *f = new TSelectEndproductPictureForm(this);
-        f->EndproductName = name;
-        f->EndproductRecordID = id;
-        list.reset(f);
-    } else {
-        auto *f = new TSelectAdjunctPictureForm(this);
-        f->AdjunctName = name;
-        f->AdjunctRecordID = id;
-        list.reset(f);
-    }
+    ButtonHold hold(picture ? SpeedButton3 : SpeedButton2);
+    std::unique_ptr<TItemAttachmentListForm> list(products::NewItemAttachmentList(Kind.id, picture, this));
+    list->ItemName = Query->fieldByName(Kind.nameColumn)->text();
+    list->OwnerRecordID = Query->fieldByName(Kind.recordIdColumn)->text();
     list->Rights.Add = Rights.Edit;
     list->raise();
     platform::DialogPresenter::current().execDialog(list.get());
 }
 
-void TItemCatalogueForm::SpeedButton2Click()
-{
-    if (!hasItem()) {
-        qz::ShowWarningMessage(QStringLiteral("没有") + Kind.word + QStringLiteral("记录,不能有") + Kind.word +
-                               QStringLiteral("电子文档"));
-        return;
-    }
-    ButtonHold hold(SpeedButton2);
-    const QString name = Query->fieldByName(Kind.nameColumn)->text();
-    const QString id = Query->fieldByName(Kind.recordIdColumn)->text();
-    std::unique_ptr<TQZAppPopForm> list;
-    if (Kind.isProduct()) {
-        auto *f = new TSelectEndproductFileForm(this);
-        f->EndproductName = name;
-        f->EndproductRecordID = id;
-        list.reset(f);
-    } else {
-        auto *f = new TSelectAdjunctFileForm(this);
-        f->AdjunctName = name;
-        f->AdjunctRecordID = id;
-        list.reset(f);
-    }
-    list->Rights.Add = Rights.Edit;
-    list->raise();
-    platform::DialogPresenter::current().execDialog(list.get());
-}
+void TItemCatalogueForm::SpeedButton3Click() { openAttachments(true); }
+
+void TItemCatalogueForm::SpeedButton2Click() { openAttachments(false); }
 
 void TItemCatalogueForm::SpeedButton1Click()
 {
@@ -491,30 +401,19 @@ void TItemCatalogueForm::computeTotals()
     }
 }
 
-std::unique_ptr<platform::Report> TItemCatalogueForm::BuildItemReport()
+std::unique_ptr<products::RowsReport> TItemCatalogueForm::BuildItemReport()
 {
     using platform::BandKind;
     using platform::SysTextKind;
     const QString suffix = Kind.isProduct() ? QStringLiteral("EndProduct") : QStringLiteral("Adjunct");
-    auto report = std::make_unique<ItemListReport>(Kind.isProduct() ? QStringLiteral("RepEndproduct")
-                                                                    : QStringLiteral("RepAdjunct"),
-                                                   Query);
-    report->title = Kind.itemReportTitle;
-    report->page.paper = platform::PaperKind::A4;
-    report->page.orientation = platform::PageOrientation::Portrait;
-    report->font = shell::songFont(10);
+    auto report = std::make_unique<products::RowsReport>(
+        Kind.isProduct() ? QStringLiteral("RepEndproduct") : QStringLiteral("RepAdjunct"), Query, Kind.itemReportTitle);
     report->printPageHeaderOnFirstPage = true;
     report->printPageFooterOnLastPage = true;
     report->printIfEmpty = true;
     report->IsSummany = true;
 
-    platform::ReportBand *header = report->addBand(BandKind::PageHeader, 30);
-    auto *title = header->addSysText(SysTextKind::ReportTitle, QRectF(0, 0, 190, 10));
-    title->alignment = Qt::AlignCenter;
-    title->font = shell::songFont(14);
-    auto *company = header->addLabel(qz::CurrentCompanyName, QRectF(0, 12, 190, 7));
-    company->name = QStringLiteral("Title") + suffix;
-    company->font = shell::songFont(12);
+    platform::ReportBand *header = report->addTitleHeader(QStringLiteral("Title") + suffix, 12);
     struct Col {
         QString caption, field;
         double left, width;
@@ -544,17 +443,7 @@ std::unique_ptr<platform::Report> TItemCatalogueForm::BuildItemReport()
     total->alignment = Qt::AlignRight | Qt::AlignVCenter;
     total->onPrint = [this](platform::ReportItem &, QString &text) { text = qz::FormatMoney(10, false, TotalStock); };
 
-    platform::ReportBand *footer = report->addBand(BandKind::PageFooter, 8);
-    QFont small = shell::songFont(9);
-    auto add = [&](platform::ReportItem *item) { item->font = small; };
-    add(footer->addSysText(SysTextKind::PageCount, QRectF(0, 1, 25, 6), QStringLiteral("共")));
-    add(footer->addLabel(QStringLiteral("页"), QRectF(25, 1, 8, 6)));
-    add(footer->addSysText(SysTextKind::PageNumber, QRectF(40, 1, 25, 6), QStringLiteral("第")));
-    add(footer->addLabel(QStringLiteral("页"), QRectF(65, 1, 8, 6)));
-    auto *date = footer->addSysText(SysTextKind::Date, QRectF(120, 1, 70, 6), QStringLiteral("打印日期:"));
-    date->name = QStringLiteral("Date") + suffix;
-    date->font = small;
-    date->alignment = Qt::AlignRight | Qt::AlignVCenter;
+    report->addPageFooter(QStringLiteral("Date") + suffix);
 
     report->beforePrint = [this](platform::Report &, bool &) { computeTotals(); };
     report->onStartPage = [](platform::Report &r) { r.SetPageRowCount(34); };
@@ -563,48 +452,38 @@ std::unique_ptr<platform::Report> TItemCatalogueForm::BuildItemReport()
 
 void TItemCatalogueForm::previewReport()
 {
-    std::unique_ptr<platform::Report> report = BuildItemReport();
-    report->prepare();
-    platform::Report *raw = report.get();
-    auto *form = new TPrevForm(this);
-    form->setAttribute(Qt::WA_DeleteOnClose);
-    PrevForm = form;
-    QObject::connect(form, &QObject::destroyed, [r = report.release()] { delete r; });
-    const QString typeCaption = Kind.rootCaption, nameCaption = Kind.word + QStringLiteral("名称");
-    const QString stock = qz::FormatMoney(10, false, TotalStock);
-    if (Rights.Currency) {
-        form->ExcelFields = {{Kind.typeNameColumn, {}, typeCaption},
-                             {Kind.nameColumn, {}, nameCaption},
-                             {Kind.storeColumn, {}, QStringLiteral("库存数量")},
-                             {QStringLiteral("COST_PRICE"), {}, QStringLiteral("成本价格")},
-                             {QStringLiteral("SELL_PRICE"), {}, QStringLiteral("销售价格")},
-                             {QStringLiteral("COST_MONEY_STOREROOM"), {}, QStringLiteral("成本金额")},
-                             {QStringLiteral("SELL_MONEY_STOREROOM"), {}, QStringLiteral("售价金额")}};
-        form->ExcelFooterFields = {{QStringLiteral("合计："), {}, {}},
-                                   {},
-                                   {stock, {}, {}},
-                                   {},
-                                   {},
-                                   {qz::FormatMoney(10, false, TotalCost), {}, {}},
-                                   {qz::FormatMoney(10, false, TotalSell), {}, {}}};
-    } else {
-        form->ExcelFields = {{Kind.typeNameColumn, {}, typeCaption},
-                             {Kind.nameColumn, {}, nameCaption},
-                             {Kind.storeColumn, {}, QStringLiteral("库存数量")},
-                             {QStringLiteral("SELL_PRICE"), {}, QStringLiteral("销售价格")},
-                             {QStringLiteral("SELL_MONEY_STOREROOM"), {}, QStringLiteral("售价金额")}};
-        form->ExcelFooterFields = {{QStringLiteral("合计："), {}, {}},
-                                   {},
-                                   {stock, {}, {}},
-                                   {},
-                                   {qz::FormatMoney(10, false, TotalSell), {}, {}}};
-    }
-    form->ExcelNumberColumn = true;
-    form->QZExcel->DataSet = &static_cast<ItemListReport *>(raw)->rows;
-    form->QZExcel->ReportName = Kind.itemReportTitle;
-    form->Button_Excel->setVisible(true);
-    form->bindReport(raw);
-    form->show();
+    products::PreviewRowsReport(this, BuildItemReport(), [this](TPrevForm &form) {
+        const QString typeCaption = Kind.rootCaption, nameCaption = Kind.word + QStringLiteral("名称");
+        const QString stock = qz::FormatMoney(10, false, TotalStock);
+        if (Rights.Currency) {
+            form.ExcelFields = {{Kind.typeNameColumn, {}, typeCaption},
+                                {Kind.nameColumn, {}, nameCaption},
+                                {Kind.storeColumn, {}, QStringLiteral("库存数量")},
+                                {QStringLiteral("COST_PRICE"), {}, QStringLiteral("成本价格")},
+                                {QStringLiteral("SELL_PRICE"), {}, QStringLiteral("销售价格")},
+                                {QStringLiteral("COST_MONEY_STOREROOM"), {}, QStringLiteral("成本金额")},
+                                {QStringLiteral("SELL_MONEY_STOREROOM"), {}, QStringLiteral("售价金额")}};
+            form.ExcelFooterFields = {{QStringLiteral("合计："), {}, {}},
+                                      {},
+                                      {stock, {}, {}},
+                                      {},
+                                      {},
+                                      {qz::FormatMoney(10, false, TotalCost), {}, {}},
+                                      {qz::FormatMoney(10, false, TotalSell), {}, {}}};
+        } else {
+            form.ExcelFields = {{Kind.typeNameColumn, {}, typeCaption},
+                                {Kind.nameColumn, {}, nameCaption},
+                                {Kind.storeColumn, {}, QStringLiteral("库存数量")},
+                                {QStringLiteral("SELL_PRICE"), {}, QStringLiteral("销售价格")},
+                                {QStringLiteral("SELL_MONEY_STOREROOM"), {}, QStringLiteral("售价金额")}};
+            form.ExcelFooterFields = {{QStringLiteral("合计："), {}, {}},
+                                      {},
+                                      {stock, {}, {}},
+                                      {},
+                                      {qz::FormatMoney(10, false, TotalSell), {}, {}}};
+        }
+        form.ExcelNumberColumn = true;
+    });
 }
 
 void TItemCatalogueForm::button_printClick()

@@ -9,7 +9,7 @@
 
 #include "core/Descriptors.h"
 #include "core/OwnedPicker.h"
-#include "products/ItemKind.h"
+#include "products/ItemTypeList.h"
 #include "shell/forms/BaseForms.h"
 
 #include <QStringList>
@@ -22,6 +22,9 @@ class TQZ3DLabel;
 class TQZNDBGrid;
 class TSelectTypeForm;
 class TSelectEmployeeForm;
+namespace products {
+class RowsReport;
+}
 namespace Ui {
 class TItemCatalogueForm;
 }
@@ -34,14 +37,12 @@ class TQZTreeView;
 class TFindFormDialog;
 }
 
-class TItemCatalogueForm : public TQZDForm {
+class TItemCatalogueForm : public TQZDForm, public products::ItemTypeList {
     Q_OBJECT
 public:
     TItemCatalogueForm(const products::ItemKind &kind, QWidget *owner = nullptr);
     ~TItemCatalogueForm() override;
 
-    const products::ItemKind &Kind;
-    qz::TQZTreeView *QZTreeView;
     QWidget *Panel3;
     TQZNDBGrid *DBGrid1;
     TQZ3DLabel *QZ3DLabel1;
@@ -49,9 +50,6 @@ public:
     qz::TFindFormDialog *FindFormDialog;
     platform::Query *QyType; // the type names of the lookup column
 
-    // The selected type ("G001" and the root caption at first).
-    QString TypeID = products::RootTypeId;
-    QString TypeName;
     QString FindCondition;
     qz::OwnedPicker<TSelectTypeForm> TypePicker;         // created on first need
     qz::OwnedPicker<TSelectEmployeeForm> EmployeePicker; // created on first need
@@ -74,11 +72,9 @@ public:
     void SpeedButton3Click(); // pictures
     void SpeedButton4Click(); // in/out ledger
 
-    // Loads the list of the selected type (with the find condition) unless
-    // it is loaded already.
-    void LoadList();
+    void LoadList() override;
     // The item list report over Query and the three totals it prints.
-    std::unique_ptr<platform::Report> BuildItemReport();
+    std::unique_ptr<products::RowsReport> BuildItemReport();
     double TotalStock = 0, TotalCost = 0, TotalSell = 0;
 
 protected:
@@ -86,6 +82,8 @@ protected:
 
 private:
     void openEditDialog(bool forAdd, bool forEdit);
+    // Opens the documents or pictures of the current item.
+    void openAttachments(bool picture);
     TSelectTypeForm *typePicker();
     bool hasItem() const;
     void computeTotals();
@@ -97,8 +95,6 @@ private:
     qz::TCheckDataArrayPtr m_checks;
     qz::TInsertDataArrayPtr m_inserts;
     qz::TEditDataArrayPtr m_edits;
-    QString m_loadedTypeId;
-    bool m_loadSuppressed = true;
     bool m_busy = false;
 };
 

@@ -17,17 +17,12 @@
 #include <QLayout>
 #include <QPushButton>
 
-using products::FieldEntry;
-
 TSelectIntoItemForm::TSelectIntoItemForm(const products::StockInKind &kind, QWidget *owner)
-    : TQZAppPopForm(owner), m_kind(kind), m_ui(std::make_unique<Ui::TSelectIntoEndProductForm>())
+    : TStockInLinesForm(kind,
+                        kind.product ? QStringLiteral("SelectIntoEndProductForm") : QStringLiteral("SelectIntoAdjunctForm"),
+                        products::StockInList::DrillDown, owner),
+      m_ui(std::make_unique<Ui::TSelectIntoEndProductForm>())
 {
-    setObjectName(kind.product ? QStringLiteral("SelectIntoEndProductForm") : QStringLiteral("SelectIntoAdjunctForm"));
-    setWindowTitle(kind.word + QStringLiteral("入库资料管理窗口"));
-    setMinimumSize(749, 500);
-    setMaximumSize(749, 500);
-    resize(749, 500);
-
     auto *page = new QWidget(this);
     m_ui->setupUi(page);
     Label1 = m_ui->Label1;
@@ -62,67 +57,14 @@ TSelectIntoItemForm::TSelectIntoItemForm(const products::StockInKind &kind, QWid
         edit->setDataField(field);
     }
 
-    Query->SetTableName(kind.intoTable);
-    products::SetupFullRowSql(kind, UpdateSQL1);
-    FindFormDialog = new qz::TFindFormDialog(this);
-    FindFormDialog->setCaption(QStringLiteral("产品入库记录"));
-
-    const QString ty = QStringLiteral("T"), da = QStringLiteral("D");
-    m_fields = std::make_shared<qz::TFieldsDataArray>(qz::TFieldsDataArray{
-        FieldEntry("STATUS", "状态", "C", "B", "合计", false, true, "未审核;已审核"),
-        FieldEntry("INTO_DATE", "入库日期", "D", da, "合计"),
-        FieldEntry(kind.nameColumn, kind.nameCaption, "C", {}, "@Count"),
-        FieldEntry(kind.numberColumn, "入库数量", "C", ty, "@Sum"),
-        FieldEntry(kind.priceColumn, "入库单价", "N", ty),
-        FieldEntry(kind.moneyColumn, "入库金额", "N", ty, "@Sum"),
-        FieldEntry("INTO_ID", "单据编号", "C", ty),
-        FieldEntry("INTO_EMPLOYEE_NAME", "经办人员", "C", ty),
-        FieldEntry("NOTE", "备注", "C", ty),
-        FieldEntry("VERIFY_NAME", "审核人员", "C", ty),
-        FieldEntry("VERIFY_DATE", "审核日期", "D", da),
-        FieldEntry("EDIT_NAME", "修改人员", "C", ty),
-        FieldEntry("EDIT_DATE", "修改日期", "D", da),
-        FieldEntry("CREATE_NAME", "建档人员", "C", ty),
-        FieldEntry("CREATE_DATE", "建档日期", "D", da),
-    });
-
-    DBGrid->OnApplyCellAttr = [this](QObject *, platform::Field *, platform::DataGrid::Cell &cell) {
-        products::ColorUnverifiedGreen(Query, cell.row, cell.background, cell.foreground, cell.selected);
-    };
-    auto click = [this](QPushButton *b, void (TSelectIntoItemForm::*handler)()) {
-        connect(b, &QPushButton::clicked, this, [this, handler] { qz::guarded(this, [&] { (this->*handler)(); }); });
-    };
-    click(button1_first, &TSelectIntoItemForm::button1_firstClick);
-    click(button1_prior, &TSelectIntoItemForm::button1_priorClick);
-    click(button1_next, &TSelectIntoItemForm::button1_nextClick);
-    click(button1_last, &TSelectIntoItemForm::button1_lastClick);
+    connectStepButtons();
 }
 
 TSelectIntoItemForm::~TSelectIntoItemForm() = default;
 
-void TSelectIntoItemForm::FormCreate()
-{
-    TQZAppPopForm::FormCreate();
-    Query->SetActiveStatus(true);
-    Query->SetStatusEditValue(products::kUnverified);
-    Query->SetFieldsData(m_fields);
-    DBGrid->SetGridFieldsData(m_fields);
-    DBGrid->LayoutFormName = m_kind.product ? QStringLiteral("SelectIntoEndProductForm")
-                                            : QStringLiteral("SelectIntoAdjunctForm");
-    DBGrid->LayoutTableName = QStringLiteral("SYS_SHOW_CLIENT_GIFT_TABLE");
-    DBGrid->LayoutDatabaseName = qz::QZCardDatabase;
-    DBGrid->LayoutUserId = qz::CurrentUserId;
-    DBGrid->LayoutKeepsOrder = true;
-    FindFormDialog->setColorNotOnFocus(qz::DefaultEditColor);
-    FindFormDialog->setColor(qz::DefaultEditColor);
-    FindFormDialog->setColorOnFocus(qz::DefaultFocusColor);
-    FindFormDialog->SetFindFields(m_fields);
-    FindFormDialog->AllDataSQL = QStringLiteral("SELECT * FROM ") + m_kind.intoTable;
-}
-
 void TSelectIntoItemForm::FormShow()
 {
-    TQZAppPopForm::FormShow();
+    TStockInLinesForm::FormShow();
     ReadLines(false);
 }
 
@@ -157,41 +99,9 @@ void TSelectIntoItemForm::button_findClick()
     ReadLines(true);
 }
 
-void TSelectIntoItemForm::button1_firstClick()
-{
-    if (!SumDataSet || !SumDataSet->isActive() || SumDataSet->isEmpty())
-        return;
-    SumDataSet->first();
-    ReadLines(false);
-}
+platform::DataSet *TSelectIntoItemForm::steppedRows() const { return SumDataSet; }
 
-void TSelectIntoItemForm::button1_lastClick()
-{
-    if (!SumDataSet || !SumDataSet->isActive() || SumDataSet->isEmpty())
-        return;
-    SumDataSet->last();
-    ReadLines(false);
-}
-
-void TSelectIntoItemForm::button1_priorClick()
-{
-    if (!SumDataSet || !SumDataSet->isActive() || SumDataSet->isEmpty())
-        return;
-    SumDataSet->prior();
-    if (SumDataSet->bof())
-        qz::ShowWarningMessage(QStringLiteral("已到第一个纪录"));
-    ReadLines(false);
-}
-
-void TSelectIntoItemForm::button1_nextClick()
-{
-    if (!SumDataSet || !SumDataSet->isActive() || SumDataSet->isEmpty())
-        return;
-    SumDataSet->next();
-    if (SumDataSet->eof())
-        qz::ShowWarningMessage(QStringLiteral("已到最后一个纪录"));
-    ReadLines(false);
-}
+void TSelectIntoItemForm::afterStep() { ReadLines(false); }
 
 void TSelectIntoItemForm::keyPressEvent(QKeyEvent *event)
 {
@@ -200,7 +110,7 @@ void TSelectIntoItemForm::keyPressEvent(QKeyEvent *event)
         qz::guarded(this, [this] { button_findClick(); });
         return;
     }
-    TQZAppPopForm::keyPressEvent(event);
+    TStockInLinesForm::keyPressEvent(event);
 }
 
 TSelectIntoEndProductForm::TSelectIntoEndProductForm(QWidget *owner)

@@ -5,8 +5,7 @@
 // replaces it. Its navigation buttons move the totals window's row and the
 // list follows. Read-only: the edit keys of the base list do not act here.
 
-#include "products/StockIn.h"
-#include "shell/forms/BaseForms.h"
+#include "products/TStockInLinesForm.h"
 
 #include <memory>
 
@@ -21,7 +20,7 @@ class TQZDBComboEdit;
 class TQZDBEdit;
 }
 
-class TSelectIntoItemForm : public TQZAppPopForm {
+class TSelectIntoItemForm : public TStockInLinesForm {
     Q_OBJECT
 public:
     TSelectIntoItemForm(const products::StockInKind &kind, QWidget *owner = nullptr);
@@ -32,29 +31,21 @@ public:
     platform::DataSet *SumDataSet = nullptr;
     bool ByType = true;
 
-    qz::TFindFormDialog *FindFormDialog;
     QLabel *Label1;
-    QPushButton *button1_first, *button1_prior, *button1_next, *button1_last;
-    const products::StockInKind &kind() const { return m_kind; }
     QString currentSql() const;
 
-    void FormCreate() override;
     void FormShow() override;
     void button_findClick() override;
-    void button1_firstClick();
-    void button1_priorClick();
-    void button1_nextClick();
-    void button1_lastClick();
     // Reads the lines of the summary row; `always` also when they are shown already.
     void ReadLines(bool always);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    platform::DataSet *steppedRows() const override;
+    void afterStep() override;
 
 private:
-    const products::StockInKind &m_kind;
     std::unique_ptr<Ui::TSelectIntoEndProductForm> m_ui;
-    qz::TFieldsDataArrayPtr m_fields;
 };
 
 class TSelectIntoEndProductForm : public TSelectIntoItemForm {

@@ -25,7 +25,7 @@
 #include <QPushButton>
 
 TSelectItemEditForm::TSelectItemEditForm(const products::ItemKind &kind, QWidget *owner)
-    : TQZAppPopForm(owner), Kind(kind), m_ui(std::make_unique<Ui::TSelectItemEditForm>())
+    : TQZAppPopForm(owner), products::ItemTypeList(kind), m_ui(std::make_unique<Ui::TSelectItemEditForm>())
 {
     setObjectName(kind.itemPickerClass.mid(1));
     setWindowTitle(kind.itemPickerCaption);
@@ -108,11 +108,8 @@ TSelectItemEditForm::TSelectItemEditForm(const products::ItemKind &kind, QWidget
         if (m_stockLocked && ds.fieldByName(Kind.storeColumn)->text().isEmpty())
             ds.fieldByName(Kind.storeColumn)->setValue(0);
     };
-    // The product's documents and pictures go with it.
-    Query->events().beforeDelete = [this](platform::DataSet &ds) {
-        if (!products::DeleteItemAttachmentRows(Kind, ds.fieldByName(Kind.recordIdColumn)->text(), &m_pendingFiles))
-            throw platform::Abort();
-    };
+    // The item's documents and pictures go before it.
+    products::DeleteAttachmentRowsFirst(Kind, Query, &m_pendingFiles);
     connect(QZDBComboEdit11, &qz::TQZDBComboEdit::buttonClicked, this,
             [this] { qz::guarded(this, [this] { QZDBComboEdit11ButtonClick(); }); });
     connect(QZDBComboEdit12, &qz::TQZDBComboEdit::buttonClicked, this,
@@ -234,29 +231,14 @@ void TSelectItemEditForm::LoadList()
         // Accessories come sorted by name; products as the table keeps them.
         if (!Kind.isProduct())
             sql += m_sortTail;
-        if (!QyType->isActive())
-            QyType->open();
-        Query->CloseData();
-        Query->setSql(sql);
-        Query->OpenData();
+        openTypeList(Query, QyType, sql);
     }
     m_loadSuppressed = false;
 }
 
 void TSelectItemEditForm::QZTreeViewChange(QTreeWidgetItem *node)
 {
-    qz::guarded(this, [&] {
-        if (!node) {
-            Query->CloseData();
-            TypeID = products::RootTypeId;
-            TypeName = Kind.rootCaption;
-            return;
-        }
-        TypeID = node->parent() ? QZTreeView->GetNodeId(node) : products::RootTypeId;
-        TypeName = node->parent() ? QZTreeView->GetNodeName(node) : Kind.rootCaption;
-        if (!m_loadSuppressed)
-            LoadList();
-    });
+    qz::guarded(this, [&] { followTypeTree(node, Query); });
 }
 
 void TSelectItemEditForm::DSStateChange()
@@ -267,16 +249,8 @@ void TSelectItemEditForm::DSStateChange()
 
 void TSelectItemEditForm::button_addClick()
 {
-    QTreeWidgetItem *root = QZTreeView->topLevelItem(0);
-    if (!root || (root->childCount() == 0)) {
-        qz::ShowWarningMessage(Kind.noTypesYet);
+    if (!mayAddToType())
         return;
-    }
-    QTreeWidgetItem *node = QZTreeView->currentItem();
-    if (!node || !node->parent()) {
-        qz::ShowWarningMessage(Kind.chooseTypeNode);
-        return;
-    }
     // A type added since the lookup was read still shows its name.
     products::EnsureTypeInLookup(Kind, QyType, TypeID);
     TQZAppPopForm::button_addClick();
@@ -285,10 +259,8 @@ void TSelectItemEditForm::button_addClick()
 
 void TSelectItemEditForm::button_findClick()
 {
-    if (!QZTreeView->currentItem()) {
-        qz::ShowWarningMessage(Kind.chooseTypeNodeParen);
+    if (!nodeChosen(Kind.chooseTypeNodeParen))
         return;
-    }
     if (!FindSimpleFormDialog->Execute())
         return;
     const QString sql =

@@ -10,7 +10,7 @@
 //       name = picker->Query->fieldByName("ENDPRODUCT_NAME")->text();
 
 #include "core/Descriptors.h"
-#include "products/ItemKind.h"
+#include "products/ItemTypeList.h"
 #include "shell/forms/BaseForms.h"
 
 #include <QStringList>
@@ -32,14 +32,12 @@ class TQZDBComboEdit;
 class TFindSimpleFormDialog;
 }
 
-class TSelectItemEditForm : public TQZAppPopForm {
+class TSelectItemEditForm : public TQZAppPopForm, public products::ItemTypeList {
     Q_OBJECT
 public:
     TSelectItemEditForm(const products::ItemKind &kind, QWidget *owner = nullptr);
     ~TSelectItemEditForm() override;
 
-    const products::ItemKind &Kind;
-    qz::TQZTreeView *QZTreeView;
     QWidget *Panel4;
     qz::TQZDBEdit *QZDBEdit2, *QZDBEdit3, *QZDBEdit11;
     qz::TQZDBComboEdit *QZDBComboEdit11; // sale price; its button shows the cost price
@@ -48,9 +46,6 @@ public:
     qz::TFindSimpleFormDialog *FindSimpleFormDialog;
     platform::Query *QyType; // the type names of the lookup column
 
-    // The current type ("G001" and the root caption at first).
-    QString TypeID = products::RootTypeId;
-    QString TypeName;
 
     void FormCreate() override;
     void FormShow() override;
@@ -64,8 +59,7 @@ public:
     void QZDBComboEdit12ButtonClick();
     void DSStateChange();
 
-    // Loads the list of the current type unless it is loaded already.
-    void LoadList();
+    void LoadList() override;
     // Reads the kept list again on the same statement and returns to the
     // row it was on, so that the rows show today's values (the stock after
     // a verified sale) while the list stays what it was.
@@ -84,8 +78,6 @@ private:
     qz::TCheckDataArrayPtr m_checks;
     qz::TInsertDataArrayPtr m_inserts;
     qz::TEditDataArrayPtr m_edits;
-    QString m_loadedTypeId;
-    bool m_loadSuppressed = true;
     QString m_findBase;
     QString m_sortTail;
 };

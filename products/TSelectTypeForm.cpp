@@ -11,7 +11,7 @@
 #include <QScreen>
 
 TSelectTypeForm::TSelectTypeForm(const products::ItemKind &kind, QWidget *parent)
-    : QDialog(parent), Kind(kind), ui(std::make_unique<Ui::TSelectTypeForm>())
+    : TOkOnEscapeDialog(parent), Kind(kind), ui(std::make_unique<Ui::TSelectTypeForm>())
 {
     ui->setupUi(this);
     setObjectName(kind.typePickerClass.mid(1));
@@ -68,28 +68,8 @@ void TSelectTypeForm::Button_okClick()
     qz::ShowWarningMessage(Kind.chooseTypeNode);
 }
 
-void TSelectTypeForm::Button_CloseClick()
-{
-    m_closing = true;
-    QDialog::reject();
-    m_closing = false;
-}
+void TSelectTypeForm::Button_CloseClick() { cancel(); }
 
-// Esc presses "确定"; only "关闭" and the title bar close with cancel.
-void TSelectTypeForm::reject()
-{
-    if (m_closing)
-        QDialog::reject();
-    else
-        Button_okClick();
-}
-
-void TSelectTypeForm::closeEvent(QCloseEvent *event)
-{
-    m_closing = true;
-    QDialog::closeEvent(event);
-    m_closing = false;
-}
 
 TSelectEndproductTypeForm::TSelectEndproductTypeForm(QWidget *parent)
     : TSelectTypeForm(products::productKind(), parent)

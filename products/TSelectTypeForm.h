@@ -10,7 +10,8 @@
 
 #include "products/ItemKind.h"
 
-#include <QDialog>
+#include "products/TOkOnEscapeDialog.h"
+
 #include <memory>
 
 namespace Ui {
@@ -22,7 +23,7 @@ namespace qz {
 class TQZTreeView;
 }
 
-class TSelectTypeForm : public QDialog {
+class TSelectTypeForm : public TOkOnEscapeDialog {
     Q_OBJECT
 public:
     TSelectTypeForm(const products::ItemKind &kind, QWidget *parent = nullptr);
@@ -41,13 +42,11 @@ public:
     void Button_CloseClick();
 
 protected:
-    void reject() override;
-    void closeEvent(QCloseEvent *event) override;
+    void pressOk() override { Button_okClick(); }
 
 private:
     void QZTreeViewChange(QTreeWidgetItem *node);
     std::unique_ptr<Ui::TSelectTypeForm> ui;
-    bool m_closing = false;
 };
 
 class TSelectEndproductTypeForm : public TSelectTypeForm {

@@ -100,41 +100,28 @@ void TShowItemCardForm::LoadCard()
     QyMaster->OpenData();
 }
 
-namespace {
-bool hasRows(const TQZQuery *q) { return q && q->isActive() && !q->isEmpty(); }
-} // namespace
-
+// A step moves the lines of the list behind the card, and the card follows.
 void TShowItemCardForm::button1_firstClick()
 {
-    if (hasRows(LinesQuery))
-        LinesQuery->first();
+    products::StepRecord(LinesQuery, products::RecordStep::First);
     LoadCard();
 }
 
 void TShowItemCardForm::button1_lastClick()
 {
-    if (hasRows(LinesQuery))
-        LinesQuery->last();
+    products::StepRecord(LinesQuery, products::RecordStep::Last);
     LoadCard();
 }
 
 void TShowItemCardForm::button1_priorClick()
 {
-    if (hasRows(LinesQuery)) {
-        LinesQuery->prior();
-        if (LinesQuery->bof())
-            qz::ShowWarningMessage(QStringLiteral("已到第一个纪录"));
-    }
+    products::StepRecord(LinesQuery, products::RecordStep::Prior);
     LoadCard();
 }
 
 void TShowItemCardForm::button1_nextClick()
 {
-    if (hasRows(LinesQuery)) {
-        LinesQuery->next();
-        if (LinesQuery->eof())
-            qz::ShowWarningMessage(QStringLiteral("已到最后一个纪录"));
-    }
+    products::StepRecord(LinesQuery, products::RecordStep::Next);
     LoadCard();
 }
 

@@ -35,16 +35,11 @@
 
 #include <exception>
 
-using products::FieldEntry;
-
 TShowIntoItemForm::TShowIntoItemForm(const products::StockInKind &kind, QWidget *owner)
-    : TQZAppPopForm(owner), m_kind(kind), m_ui(std::make_unique<Ui::TShowIntoEndProductForm>())
+    : TStockInLinesForm(kind, kind.product ? QStringLiteral("ShowIntoEndProductForm") : QStringLiteral("ShowIntoAdjunctForm"),
+                        products::StockInList::ItemLines, owner),
+      m_ui(std::make_unique<Ui::TShowIntoEndProductForm>())
 {
-    setObjectName(kind.product ? QStringLiteral("ShowIntoEndProductForm") : QStringLiteral("ShowIntoAdjunctForm"));
-    setWindowTitle(kind.word + QStringLiteral("入库资料管理窗口"));
-    setMinimumSize(749, 500);
-    setMaximumSize(749, 500);
-    resize(749, 500);
     auto *page = new QWidget(this);
     m_ui->setupUi(page);
     page->hide();
@@ -89,40 +84,13 @@ TShowIntoItemForm::TShowIntoItemForm(const products::StockInKind &kind, QWidget 
     QZDBEdit3->installEventFilter(this);
     QZDBEdit4->installEventFilter(this);
 
-    Query->SetTableName(kind.intoTable);
     Query->SetActiveControl(QStringLiteral("QZDBComboEdit1"));
-    products::SetupFullRowSql(kind, UpdateSQL1);
     DS->Button_Check = button_Ok;
     DS->Button_First = button1_first;
     DS->Button_Prior = button1_prior;
     DS->Button_Next = button1_next;
     DS->Button_Last = button1_last;
-    FindFormDialog = new qz::TFindFormDialog(this);
-    FindFormDialog->setCaption(QStringLiteral("产品入库记录"));
 
-    const QString ty = QStringLiteral("T"), da = QStringLiteral("D");
-    m_fields = std::make_shared<qz::TFieldsDataArray>(qz::TFieldsDataArray{
-        FieldEntry("STATUS", "状态", "C", "B", "合计", true, true, "未审核;已审核"),
-        FieldEntry("INTO_DATE", "入库日期", "D", da, "@Count", true),
-        FieldEntry(kind.nameColumn, kind.nameCaption, "C", {}, {}, true, false),
-        FieldEntry(kind.numberColumn, "入库数量", "C", ty, "@Sum", true),
-        FieldEntry(kind.priceColumn, "入库单价", "N", ty),
-        FieldEntry(kind.moneyColumn, "入库金额", "N", ty, "@Sum"),
-        FieldEntry("INTO_ID", "单据编号", "C", ty),
-        FieldEntry("INTO_EMPLOYEE_NAME", "经办人员", "C", ty),
-        FieldEntry("NOTE", "备注", "C", ty),
-        FieldEntry("VERIFY_NAME", "审核人员", "C", ty),
-        FieldEntry("VERIFY_DATE", "审核日期", "D", da),
-        FieldEntry("EDIT_NAME", "修改人员", "C", ty),
-        FieldEntry("EDIT_DATE", "修改日期", "D", da),
-        FieldEntry("CREATE_NAME", "建档人员", "C", ty),
-        FieldEntry("CREATE_DATE", "建档日期", "D", da),
-    });
-    (*m_fields)[2].DisplayWidth = -2;
-
-    DBGrid->OnApplyCellAttr = [this](QObject *, platform::Field *, platform::DataGrid::Cell &cell) {
-        products::ColorUnverifiedGreen(Query, cell.row, cell.background, cell.foreground, cell.selected);
-    };
     Query->events().afterInsert = [this](platform::DataSet &) { QueryAfterInsert(); };
     connect(QZDBEdit2, &QLineEdit::textChanged, this, [this] { qz::guarded(this, [this] { QZDBEdit2Change(); }); });
     connect(QZDBEdit3, &QLineEdit::textChanged, this, [this] { qz::guarded(this, [this] { QZDBEdit3Change(); }); });
@@ -132,43 +100,21 @@ TShowIntoItemForm::TShowIntoItemForm(const products::StockInKind &kind, QWidget 
     QZDBComboEdit1->OnSelect = [this](bool &keep) { QZDBComboEdit1Select(keep); };
     connect(QZDBComboEdit12, &qz::TQZDBComboEdit::buttonClicked, this,
             [this] { qz::guarded(this, [this] { QZDBComboEdit12ButtonClick(); }); });
-    auto click = [this](QPushButton *b, void (TShowIntoItemForm::*handler)()) {
-        connect(b, &QPushButton::clicked, this, [this, handler] { qz::guarded(this, [&] { (this->*handler)(); }); });
-    };
-    click(button1_first, &TShowIntoItemForm::button1_firstClick);
-    click(button1_prior, &TShowIntoItemForm::button1_priorClick);
-    click(button1_next, &TShowIntoItemForm::button1_nextClick);
-    click(button1_last, &TShowIntoItemForm::button1_lastClick);
+    connectStepButtons();
 }
 
 TShowIntoItemForm::~TShowIntoItemForm() = default;
 
 void TShowIntoItemForm::FormCreate()
 {
-    TQZAppPopForm::FormCreate();
+    TStockInLinesForm::FormCreate();
     Query->SetSqlType(qz::CurrentSqlType);
-    Query->SetActiveStatus(true);
-    Query->SetStatusEditValue(products::kUnverified);
-    Query->SetFieldsData(m_fields);
     Query->SetCheckData(products::StockInChecks(m_kind, false));
-    DBGrid->SetGridFieldsData(m_fields);
-    DBGrid->LayoutFormName = m_kind.product ? QStringLiteral("ShowIntoEndProductForm")
-                                            : QStringLiteral("ShowIntoAdjunctForm");
-    DBGrid->LayoutTableName = QStringLiteral("SYS_SHOW_CLIENT_GIFT_TABLE");
-    DBGrid->LayoutDatabaseName = qz::QZCardDatabase;
-    DBGrid->LayoutUserId = qz::CurrentUserId;
-    DBGrid->LayoutKeepsOrder = true;
-    DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    FindFormDialog->setColorNotOnFocus(qz::DefaultEditColor);
-    FindFormDialog->setColor(qz::DefaultEditColor);
-    FindFormDialog->setColorOnFocus(qz::DefaultFocusColor);
-    FindFormDialog->SetFindFields(m_fields);
-    FindFormDialog->AllDataSQL = QStringLiteral("SELECT * FROM ") + m_kind.intoTable;
 }
 
 void TShowIntoItemForm::FormShow()
 {
-    TQZAppPopForm::FormShow();
+    TStockInLinesForm::FormShow();
     button_Ok->setEnabled(Rights.Verify);
     Query->SetInsertData(products::StockInInserts());
     Query->SetEditData(products::StockInEdits());
@@ -225,41 +171,9 @@ void TShowIntoItemForm::button_findClick()
     LoadList();
 }
 
-void TShowIntoItemForm::button1_firstClick()
-{
-    if (!CatalogueQuery || !CatalogueQuery->isActive() || CatalogueQuery->isEmpty())
-        return;
-    CatalogueQuery->first();
-    loadIfItemChanged();
-}
+platform::DataSet *TShowIntoItemForm::steppedRows() const { return CatalogueQuery.data(); }
 
-void TShowIntoItemForm::button1_lastClick()
-{
-    if (!CatalogueQuery || !CatalogueQuery->isActive() || CatalogueQuery->isEmpty())
-        return;
-    CatalogueQuery->last();
-    loadIfItemChanged();
-}
-
-void TShowIntoItemForm::button1_priorClick()
-{
-    if (!CatalogueQuery || !CatalogueQuery->isActive() || CatalogueQuery->isEmpty())
-        return;
-    CatalogueQuery->prior();
-    if (CatalogueQuery->bof())
-        qz::ShowWarningMessage(QStringLiteral("已到第一个纪录"));
-    loadIfItemChanged();
-}
-
-void TShowIntoItemForm::button1_nextClick()
-{
-    if (!CatalogueQuery || !CatalogueQuery->isActive() || CatalogueQuery->isEmpty())
-        return;
-    CatalogueQuery->next();
-    if (CatalogueQuery->eof())
-        qz::ShowWarningMessage(QStringLiteral("已到最后一个纪录"));
-    loadIfItemChanged();
-}
+void TShowIntoItemForm::afterStep() { loadIfItemChanged(); }
 
 void TShowIntoItemForm::QueryAfterInsert()
 {
@@ -273,18 +187,14 @@ void TShowIntoItemForm::QZDBEdit2Change()
 {
     if (!Query->isActive() || !Query->isEditing())
         return;
-    const double number = qz::MoneyToFloat(QZDBEdit3->text());
-    const double price = qz::MoneyToFloat(QZDBEdit2->text());
-    Query->fieldByName(m_kind.moneyColumn)->setText(qz::RoundAmount(2, QString(), number * price));
+    products::WriteLineMoney(m_kind, Query, QZDBEdit3->text(), QZDBEdit2->text());
 }
 
 void TShowIntoItemForm::QZDBEdit3Change()
 {
     if (!Query->isActive() || !Query->isEditing() || !NumberFocused)
         return;
-    const double number = qz::MoneyToFloat(QZDBEdit3->text());
-    const double price = qz::MoneyToFloat(QZDBEdit2->text());
-    Query->fieldByName(m_kind.moneyColumn)->setText(qz::RoundAmount(2, QString(), number * price));
+    products::WriteLineMoney(m_kind, Query, QZDBEdit3->text(), QZDBEdit2->text());
 }
 
 void TShowIntoItemForm::QZDBEdit4Change()
@@ -318,16 +228,14 @@ bool TShowIntoItemForm::eventFilter(QObject *watched, QEvent *event)
         else if (watched == QZDBEdit4)
             MoneyFocused = false;
     }
-    return TQZAppPopForm::eventFilter(watched, event);
+    return TStockInLinesForm::eventFilter(watched, event);
 }
 
 void TShowIntoItemForm::QZDBComboEdit1ButtonClick()
 {
     if (!Query->isActive() || !Query->isEditing())
         return;
-    const QString date = qz::PickDate(QZDBComboEdit1->text(), qz::ServerDate);
-    if (!date.isEmpty())
-        Query->fieldByName(QStringLiteral("INTO_DATE"))->setText(date);
+    products::PickLineDate(Query, QZDBComboEdit1->text());
     QZDBComboEdit1->setFocus();
 }
 
@@ -335,28 +243,16 @@ void TShowIntoItemForm::QZDBComboEdit1Select(bool &keepFocus)
 {
     if (!Query->isActive() || !Query->isEditing())
         return;
-    const QString date = qz::PickDate(QZDBComboEdit1->text(), qz::ServerDate);
-    if (date.isEmpty()) {
+    if (!products::PickLineDate(Query, QZDBComboEdit1->text()))
         keepFocus = true;
-        return;
-    }
-    Query->fieldByName(QStringLiteral("INTO_DATE"))->setText(date);
 }
 
 void TShowIntoItemForm::QZDBComboEdit12ButtonClick()
 {
     if (!Query->isActive() || !Query->isEditing() || !EmployeePicker)
         return;
-    EmployeePicker->NodeOnly = true;
-    qz::ForceFocusWindow(EmployeePicker);
-    if (platform::DialogPresenter::current().execDialog(EmployeePicker) != QDialog::Accepted)
-        return;
-    TQZQuery *list = EmployeePicker->Query_Select;
-    const QString name = list && list->isActive() && !list->isEmpty()
-                             ? list->fieldByName(QStringLiteral("EMPLOYEE_NAME"))->text()
-                             : QString();
-    Query->fieldByName(QStringLiteral("INTO_EMPLOYEE_NAME"))->setText(name);
-    QZDBEdit18->setFocus();
+    if (products::PickLineEmployee(EmployeePicker, Query))
+        QZDBEdit18->setFocus();
 }
 
 bool TShowIntoItemForm::stockStep(bool add)
@@ -404,23 +300,20 @@ void TShowIntoItemForm::button_OkClick()
         return;
     // Status and stock go together: a stock step that fails leaves both as they were.
     const QString oldStock = Label11->text();
-    records::StatusChange change;
-    change.first = products::kUnverified;
-    change.second = products::kVerified;
-    change.stampToday = false;
-    change.sayNotTaken = false;
-    change.reportErrors = true;
-    change.writeMore = [this](const QString &chosen) { return stockStep(chosen == products::kVerified); };
-    change.rolledBack = [this, oldStock] { Label11->setText(oldStock); };
-    records::ChangeStatus(Query, change);
+    records::ChangeStatus(
+        Query, {.first = products::kUnverified,
+                .second = products::kVerified,
+                .stampToday = false,
+                .sayNotTaken = false,
+                .reportErrors = true,
+                .writeMore = [this](const QString &chosen) { return stockStep(chosen == products::kVerified); },
+                .rolledBack = [this, oldStock] { Label11->setText(oldStock); }});
 }
 
 void TShowIntoItemForm::Button_PrintClick()
 {
     TSelectPrintTableForm form;
-    products::FillStockInPrint(form, m_kind, Query, *DBGrid, false,
-                               m_kind.product ? QStringLiteral("ShowIntoEndProductForm")
-                                              : QStringLiteral("ShowIntoAdjunctForm"));
+    products::FillStockInPrint(form, m_kind, Query, *DBGrid, false, objectName());
     products::RunPrintWindow(form, Query);
 }
 

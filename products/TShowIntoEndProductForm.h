@@ -5,8 +5,7 @@
 // its own query, so its grid shows it at once), step the catalogue to
 // another item, find and print.
 
-#include "products/StockIn.h"
-#include "shell/forms/BaseForms.h"
+#include "products/TStockInLinesForm.h"
 
 #include <QPointer>
 
@@ -24,7 +23,7 @@ class TQZDBComboEdit;
 class TQZDBEdit;
 }
 
-class TShowIntoItemForm : public TQZAppPopForm {
+class TShowIntoItemForm : public TStockInLinesForm {
     Q_OBJECT
 public:
     TShowIntoItemForm(const products::StockInKind &kind, QWidget *owner = nullptr);
@@ -34,15 +33,12 @@ public:
     TSelectEmployeeForm *EmployeePicker = nullptr; // shared, not owned
     QPointer<TQZQuery> CatalogueQuery;             // its current row is the item
 
-    qz::TFindFormDialog *FindFormDialog;
     QLabel *Label10, *Label11;
     qz::TQZDBComboEdit *QZDBComboEdit1, *QZDBComboEdit12;
     qz::TQZDBEdit *QZDBEdit1, *QZDBEdit2, *QZDBEdit3, *QZDBEdit4, *QZDBEdit18;
-    QPushButton *button1_first, *button1_prior, *button1_next, *button1_last;
     // Whether the quantity box and the amount box hold the focus.
     bool NumberFocused = false;
     bool MoneyFocused = false;
-    const products::StockInKind &kind() const { return m_kind; }
     QString findCondition() const { return m_findCondition; }
 
     void FormCreate() override;
@@ -50,10 +46,6 @@ public:
     void button_findClick() override;
     void Button_PrintClick() override;
     void button_OkClick() override;
-    void button1_firstClick();
-    void button1_priorClick();
-    void button1_nextClick();
-    void button1_lastClick();
     void QueryAfterInsert();
     void QZDBEdit2Change();
     void QZDBEdit3Change();
@@ -65,6 +57,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    platform::DataSet *steppedRows() const override;
+    void afterStep() override;
 
 private:
     void showHeader();
@@ -72,9 +66,7 @@ private:
     bool stockStep(bool add);
     QString itemName() const;
 
-    const products::StockInKind &m_kind;
     std::unique_ptr<Ui::TShowIntoEndProductForm> m_ui;
-    qz::TFieldsDataArrayPtr m_fields;
     QString m_findCondition;
 };
 

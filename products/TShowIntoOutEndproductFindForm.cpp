@@ -86,20 +86,12 @@ void TShowIntoOutItemFindForm::FormCreate()
 {
     TQZAppPopForm::FormCreate();
     Query->SetFieldsData(m_fields);
-    DBGrid->SetGridFieldsData(m_fields);
-    DBGrid->LayoutFormName = m_kind.product ? QStringLiteral("ShowIntoOutEndproductForm")
-                                            : QStringLiteral("ShowIntoOutAdjunctForm");
-    DBGrid->LayoutTableName = QStringLiteral("SYS_SHOW_CLIENT_GIFT_TABLE");
-    DBGrid->LayoutDatabaseName = qz::QZCardDatabase;
-    DBGrid->LayoutUserId = qz::CurrentUserId;
-    DBGrid->LayoutKeepsOrder = true;
-    DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    products::SetupStockInGrid(DBGrid, m_fields,
+                               m_kind.product ? QStringLiteral("ShowIntoOutEndproductForm")
+                                              : QStringLiteral("ShowIntoOutAdjunctForm"),
+                               QStringLiteral("SYS_SHOW_CLIENT_GIFT_TABLE"));
     FindFormDialog->SqlType = qz::CurrentSqlType;
-    FindFormDialog->setColorNotOnFocus(qz::DefaultEditColor);
-    FindFormDialog->setColor(qz::DefaultEditColor);
-    FindFormDialog->setColorOnFocus(qz::DefaultFocusColor);
-    FindFormDialog->SetFindFields(m_fields);
-    FindFormDialog->AllDataSQL = QStringLiteral("SELECT * FROM ") + Query->TableName();
+    products::SetupStockInFind(FindFormDialog, m_fields, Query->TableName());
 }
 
 void TShowIntoOutItemFindForm::FormShow()

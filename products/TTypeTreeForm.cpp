@@ -16,6 +16,7 @@
 #include "platform/report/DataSetRowSource.h"
 #include "platform/report/Report.h"
 #include "products/CatalogueRules.h"
+#include "products/ListReport.h"
 #include "core/Guarded.h"
 #include "shell/forms/TQZChild.h"
 #include "shell/print/PrevForm.h"
@@ -40,16 +41,6 @@ QString numberPad(int k, int count)
         return k < 10 ? QStringLiteral("  ") : (k < 100 ? QStringLiteral(" ") : QString());
     return QString();
 }
-
-// The report keeps its row source alive with it.
-class TypeListReport : public platform::Report {
-public:
-    TypeListReport(const QString &name, platform::DataSet *rowsOf) : platform::Report(name), rows(rowsOf)
-    {
-        rowSource = &rows;
-    }
-    platform::DataSetRowSource rows;
-};
 
 } // namespace
 
@@ -321,25 +312,14 @@ void TTypeTreeForm::FillTypePrintList(const QString &prefix, bool numbering, con
     }
 }
 
-std::unique_ptr<platform::Report> TTypeTreeForm::BuildTypeReport(bool numbered)
+std::unique_ptr<products::RowsReport> TTypeTreeForm::BuildTypeReport(bool numbered)
 {
     using platform::BandKind;
     using platform::SysTextKind;
-    auto report = std::make_unique<TypeListReport>(numbered ? QStringLiteral("RepRegionOrder")
-                                                            : QStringLiteral("RepRegion"),
-                                                   QyPrint);
-    report->title = Kind.typeReportTitle;
-    report->page.paper = platform::PaperKind::A4;
-    report->page.orientation = platform::PageOrientation::Portrait;
-    report->font = shell::songFont(10);
-
-    platform::ReportBand *header = report->addBand(BandKind::PageHeader, 30);
-    auto *title = header->addSysText(SysTextKind::ReportTitle, QRectF(0, 0, 190, 10));
-    title->alignment = Qt::AlignCenter;
-    title->font = shell::songFont(14);
-    auto *company = header->addLabel(qz::CurrentCompanyName, QRectF(0, 12, 190, 7));
-    company->name = numbered ? QStringLiteral("CompanyRegion") : QStringLiteral("CompanyRegionOrder");
-    company->font = shell::songFont(10);
+    auto report = std::make_unique<products::RowsReport>(
+        numbered ? QStringLiteral("RepRegionOrder") : QStringLiteral("RepRegion"), QyPrint, Kind.typeReportTitle);
+    platform::ReportBand *header = report->addTitleHeader(
+        numbered ? QStringLiteral("CompanyRegion") : QStringLiteral("CompanyRegionOrder"), 10);
     const double nameLeft = numbered ? 15 : 0;
     if (numbered)
         header->addLabel(QStringLiteral("序号"), QRectF(0, 22, 14, 7));
@@ -353,17 +333,7 @@ std::unique_ptr<platform::Report> TTypeTreeForm::BuildTypeReport(bool numbered)
     detail->addDataText(Kind.typeNameColumn, QRectF(nameLeft + 1, 0, 88, 6.5));
     detail->addDataText(QStringLiteral("NOTE"), QRectF(nameLeft + 90, 0, 100 - nameLeft, 6.5));
 
-    platform::ReportBand *footer = report->addBand(BandKind::PageFooter, 8);
-    QFont small = shell::songFont(9);
-    auto add = [&](platform::ReportItem *item) { item->font = small; };
-    add(footer->addSysText(SysTextKind::PageCount, QRectF(0, 1, 25, 6), QStringLiteral("共")));
-    add(footer->addLabel(QStringLiteral("页"), QRectF(25, 1, 8, 6)));
-    add(footer->addSysText(SysTextKind::PageNumber, QRectF(40, 1, 25, 6), QStringLiteral("第")));
-    add(footer->addLabel(QStringLiteral("页"), QRectF(65, 1, 8, 6)));
-    auto *date = footer->addSysText(SysTextKind::Date, QRectF(120, 1, 70, 6), QStringLiteral("打印日期:"));
-    date->name = numbered ? QStringLiteral("DateRegionOrder") : QStringLiteral("DateRegion");
-    date->font = small;
-    date->alignment = Qt::AlignRight | Qt::AlignVCenter;
+    report->addPageFooter(numbered ? QStringLiteral("DateRegionOrder") : QStringLiteral("DateRegion"));
 
     report->onStartPage = [](platform::Report &r) { r.SetPageRowCount(35); };
     return report;
@@ -371,20 +341,11 @@ std::unique_ptr<platform::Report> TTypeTreeForm::BuildTypeReport(bool numbered)
 
 void TTypeTreeForm::previewReport(bool numbered)
 {
-    std::unique_ptr<platform::Report> report = BuildTypeReport(numbered);
-    report->prepare();
-    platform::Report *raw = report.get();
-    auto *form = new TPrevForm(this);
-    form->setAttribute(Qt::WA_DeleteOnClose);
-    PrevForm = form;
-    QObject::connect(form, &QObject::destroyed, [r = report.release()] { delete r; });
-    form->ExcelFields = {{Kind.typeNameColumn, {}, Kind.rootCaption}, {QStringLiteral("NOTE"), {}, QStringLiteral("备注")}};
-    form->ExcelNumberColumn = numbered;
-    form->QZExcel->DataSet = &static_cast<TypeListReport *>(raw)->rows;
-    form->QZExcel->ReportName = Kind.typeReportTitle;
-    form->Button_Excel->setVisible(true);
-    form->bindReport(raw);
-    form->show();
+    products::PreviewRowsReport(this, BuildTypeReport(numbered), [this, numbered](TPrevForm &form) {
+        form.ExcelFields = {{Kind.typeNameColumn, {}, Kind.rootCaption},
+                            {QStringLiteral("NOTE"), {}, QStringLiteral("备注")}};
+        form.ExcelNumberColumn = numbered;
+    });
 }
 
 void TTypeTreeForm::button_printClick()

@@ -16,6 +16,9 @@
 
 class QTreeWidgetItem;
 class QFrame;
+namespace products {
+class RowsReport;
+}
 namespace Ui {
 class TTypeTreeForm;
 }
@@ -62,7 +65,7 @@ public:
     void FillTypePrintList(const QString &prefix, bool numbering, const QString &parentId,
                            const QString &ownName = {}, const QString &ownNote = {});
     // The banded list report over QyPrint (`numbered`: the "序号" column).
-    std::unique_ptr<platform::Report> BuildTypeReport(bool numbered);
+    std::unique_ptr<products::RowsReport> BuildTypeReport(bool numbered);
 
 protected:
     bool event(QEvent *event) override;

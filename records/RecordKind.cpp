@@ -166,4 +166,15 @@ QColor RecordKind::colourOf(const QString &status) const
     return QColor();
 }
 
+std::vector<Column> NoteAndStampColumns()
+{
+    return {{.field = "NOTE", .caption = "备注", .find = "T"},
+            {.field = "VERIFY_NAME", .caption = "审核人员", .find = "T"},
+            {.field = "VERIFY_DATE", .caption = "审核日期", .type = "D", .find = "D"},
+            {.field = "EDIT_NAME", .caption = "修改人员", .find = "T"},
+            {.field = "EDIT_DATE", .caption = "修改日期", .type = "D", .find = "D"},
+            {.field = "CREATE_NAME", .caption = "建档人员", .find = "T"},
+            {.field = "CREATE_DATE", .caption = "建档日期", .type = "D", .find = "D"}};
+}
+
 } // namespace records

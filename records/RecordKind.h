@@ -132,5 +132,8 @@ qz::TInsertData SiblingOrderInsert(const QString &caption, const QString &condit
 // A check that refuses a position another row of `table` under the same
 // PRIOR_ID holds ("序号重复"; `idColumn` is read); `control` gets the focus.
 qz::TCheckData SiblingOrderCheck(const QString &table, const QString &idColumn, QWidget *control);
+// The columns a verified kind's list ends with, each found by: the note, the
+// verifier, the editor and the creator with their dates.
+std::vector<Column> NoteAndStampColumns();
 
 } // namespace records
