@@ -1,5 +1,7 @@
 #include "records/TQZDesignableListForm.h"
 
+#include "records/BehindPanel.h"
+
 #include "core/ChoiceDialogs.h"
 #include "core/Common.h"
 #include "core/FindDialogs.h"
@@ -178,23 +180,15 @@ bool TQZDesignableListForm::CheckSystemAdmin() const
 void TQZDesignableListForm::RebuildAfterRedesign(const std::function<void()> &afterReread,
                                                  const std::function<void()> &rebuild)
 {
-    ProcessingPanel->setVisible(true);
-    DBGrid1->setVisible(false);
-    struct Restore {
-        TQZDesignableListForm *form;
-        ~Restore()
-        {
-            form->DBGrid1->setVisible(true);
-            form->ProcessingPanel->setVisible(false);
-        }
-    } restore{this};
-    QyFieldName->CloseData();
-    QyFieldName->OpenData();
-    if (afterReread)
-        afterReread();
-    Query->CloseData();
-    DBGrid1->ResetLayoutAllUsers();
-    rebuild();
+    records::RunBehindPanel(ProcessingPanel, DBGrid1, [&] {
+        QyFieldName->CloseData();
+        QyFieldName->OpenData();
+        if (afterReread)
+            afterReread();
+        Query->CloseData();
+        DBGrid1->ResetLayoutAllUsers();
+        rebuild();
+    });
 }
 
 void TQZDesignableListForm::MoveCurrentRecord(const QString &column, const QString &picked)

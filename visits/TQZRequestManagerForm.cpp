@@ -15,6 +15,7 @@
 #include "platform/ui/DialogPresenter.h"
 #include "core/Guarded.h"
 #include "records/StatsSupport.h"
+#include "records/BehindPanel.h"
 #include "records/MemberOpeners.h"
 #include "shell/options/FindFilters.h"
 #include "shell/options/Options.h"
@@ -362,21 +363,13 @@ void TQZRequestManagerForm::Button_OtherClick()
 
 void TQZRequestManagerForm::ApplyLayoutChange()
 {
-    DBGrid1->setVisible(false);
-    PanelShow->setVisible(true);
-    struct Restore {
-        TQZRequestManagerForm *form;
-        ~Restore()
-        {
-            form->PanelShow->setVisible(false);
-            form->DBGrid1->setVisible(true);
-        }
-    } restore{this};
-    QyFieldName->CloseData();
-    QyFieldName->OpenData();
-    Query->CloseData();
-    visits::ResetServiceGridLayouts(m_kind.serviceKind(), DBGrid1, false);
-    BuildColumns();
-    Loaded = false;
-    ReloadList();
+    records::RunBehindPanel(PanelShow, DBGrid1, [this] {
+        QyFieldName->CloseData();
+        QyFieldName->OpenData();
+        Query->CloseData();
+        visits::ResetServiceGridLayouts(m_kind.serviceKind(), DBGrid1, false);
+        BuildColumns();
+        Loaded = false;
+        ReloadList();
+    });
 }

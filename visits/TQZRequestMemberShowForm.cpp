@@ -11,6 +11,7 @@
 #include "core/TQZQuery.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
+#include "records/BehindPanel.h"
 #include "records/StatsSupport.h"
 #include "shell/options/TreeHelpers.h"
 #include "shell/widgets/TQZ3DLabel.h"
@@ -470,24 +471,14 @@ void TQZRequestMemberShowForm::button_OkClick()
 
 void TQZRequestMemberShowForm::ApplyLayoutChange()
 {
-    PanelShow->setVisible(true);
-    PanelShow->raise();
-    DBGrid->setVisible(false);
-    PanelShow->repaint();
-    struct Restore {
-        TQZRequestMemberShowForm *form;
-        ~Restore()
-        {
-            form->DBGrid->setVisible(true);
-            form->PanelShow->setVisible(false);
-        }
-    } restore{this};
-    QyFieldName->CloseData();
-    QyFieldName->OpenData();
-    Query->CloseData();
-    visits::ResetServiceGridLayouts(m_kind.serviceKind(), DBGrid, true);
-    BuildColumns();
-    LoadList();
+    records::RunBehindPanel(PanelShow, DBGrid, [this] {
+        QyFieldName->CloseData();
+        QyFieldName->OpenData();
+        Query->CloseData();
+        visits::ResetServiceGridLayouts(m_kind.serviceKind(), DBGrid, true);
+        BuildColumns();
+        LoadList();
+    });
 }
 
 void TQZRequestMemberShowForm::button_FileClick()
