@@ -209,16 +209,8 @@ void TEditClientForm::button_editClick()
 
 void TEditClientForm::button_saveClick()
 {
-    if (QZDBEdit41->text().trimmed().isEmpty()) {
-        qz::ShowWarningMessage(QStringLiteral("必须输入") + qz::ClientIdCaption);
-        QZDBEdit41->setFocus();
-        stop();
-    }
-    if (QZDBEdit5->text().trimmed().isEmpty()) {
-        qz::ShowWarningMessage(QStringLiteral("必须输入") + qz::ClientNameCaption);
-        QZDBEdit5->setFocus();
-        stop();
-    }
+    records::RequireValue(QZDBEdit41->text().trimmed().isEmpty(), qz::ClientIdCaption, QZDBEdit41);
+    records::RequireValue(QZDBEdit5->text().trimmed().isEmpty(), qz::ClientNameCaption, QZDBEdit5);
     TQZBasePopEditShowForm::button_saveClick();
 }
 
@@ -284,17 +276,9 @@ bool TEditClientForm::ChooseTextField(int n)
 {
     if (!editing())
         return false;
-    const QString field = QStringLiteral("TEXT_FIELD%1").arg(n);
-    TSelectEditForm list;
-    if (!list.SetLookupTable(field, members::ClientColumnCaptions().TextFieldCaption[n - 1],
-                             QStringLiteral("QZ_CLIENT_TEXT_FIELD%1_TABLE").arg(n)))
-        return true;
-    list.Query->OpenData();
-    qz::ForceFocusWindow(&list);
-    if (platform::DialogPresenter::current().execDialog(&list) != QDialog::Accepted)
-        return true;
-    EditDataSet->setFieldValue(field, list.Query->fieldValue(field));
-    return false;
+    return records::PickTextInto(EditDataSet.data(), QStringLiteral("TEXT_FIELD%1").arg(n),
+                                 members::ClientColumnCaptions().TextFieldCaption[n - 1],
+                                 QStringLiteral("QZ_CLIENT_TEXT_FIELD%1_TABLE").arg(n));
 }
 
 void TEditClientForm::ChooseEmployee()
@@ -316,24 +300,13 @@ void TEditClientForm::ChooseEmployee()
 
 void TEditClientForm::DateFieldButtonClick(int n)
 {
-    if (!editing())
-        return;
-    qz::TQZDBComboEdit *edit = combo(QStringLiteral("DATE_FIELD%1").arg(n));
-    const QString date = qz::PickDate(edit->text().trimmed(), qz::ServerDate);
-    if (!date.isEmpty())
-        EditDataSet->setFieldValue(QStringLiteral("DATE_FIELD%1").arg(n), date);
+    const QString field = QStringLiteral("DATE_FIELD%1").arg(n);
+    if (editing())
+        records::PickDateInto(EditDataSet.data(), field, combo(field)->text().trimmed());
 }
 
 bool TEditClientForm::DateFieldSelect(int n)
 {
-    if (!editing())
-        return false;
-    qz::TQZDBComboEdit *edit = combo(QStringLiteral("DATE_FIELD%1").arg(n));
-    if (!edit->text().trimmed().isEmpty())
-        return false;
-    const QString date = qz::PickDate(QString(), qz::ServerDate);
-    if (date.isEmpty())
-        return true;
-    EditDataSet->setFieldValue(QStringLiteral("DATE_FIELD%1").arg(n), date);
-    return false;
+    const QString field = QStringLiteral("DATE_FIELD%1").arg(n);
+    return editing() && records::PickDateOnEnter(EditDataSet.data(), field, combo(field)->text());
 }

@@ -1,6 +1,13 @@
 #include "records/RecordDialogSetup.h"
 
+#include "core/Common.h"
+#include "core/Globals.h"
 #include "core/Guarded.h"
+#include "core/TQZQuery.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Errors.h"
+#include "platform/ui/DialogPresenter.h"
+#include "shell/pickers/TSelectEditForm.h"
 #include "core/QZComboEdit.h"
 #include "core/QZDBEdits.h"
 #include "shell/forms/BaseForms.h"
@@ -57,6 +64,46 @@ void ConnectComboActions(QWidget *owner, qz::TQZDBComboEdit *combo, const std::f
     QObject::connect(combo, &qz::TQZCustomComboEdit::buttonClicked, owner,
                      [owner, onButton] { qz::guarded(owner, onButton); });
     combo->OnSelect = [owner, onSelect](bool &stay) { qz::guarded(owner, [&] { stay = onSelect(); }); };
+}
+
+void RequireValue(bool empty, const QString &caption, QWidget *edit)
+{
+    if (!empty)
+        return;
+    qz::ShowWarningMessage(QStringLiteral("必须输入") + caption);
+    edit->setFocus();
+    throw platform::Abort();
+}
+
+void PickDateInto(platform::DataSet *record, const QString &field, const QString &text)
+{
+    const QString date = qz::PickDate(text, qz::ServerDate);
+    if (!date.isEmpty())
+        record->setFieldValue(field, date);
+}
+
+bool PickDateOnEnter(platform::DataSet *record, const QString &field, const QString &text)
+{
+    if (!text.trimmed().isEmpty())
+        return false;
+    const QString date = qz::PickDate(QString(), qz::ServerDate);
+    if (date.isEmpty())
+        return true;
+    record->setFieldValue(field, date);
+    return false;
+}
+
+bool PickTextInto(platform::DataSet *record, const QString &field, const QString &caption, const QString &table)
+{
+    TSelectEditForm list;
+    if (!list.SetLookupTable(field, caption, table))
+        return true;
+    list.Query->OpenData();
+    qz::ForceFocusWindow(&list);
+    if (platform::DialogPresenter::current().execDialog(&list) != QDialog::Accepted)
+        return true;
+    record->setFieldValue(field, list.Query->fieldValue(field));
+    return false;
 }
 
 } // namespace records

@@ -12,11 +12,15 @@
 #include <initializer_list>
 
 class QPushButton;
+class QString;
 class QWidget;
 class TQZ3DLabel;
 class TQZBasePopEditShowForm;
 namespace qz {
 class TQZDBComboEdit;
+}
+namespace platform {
+class DataSet;
 }
 
 namespace records {
@@ -36,5 +40,23 @@ void NarrowComboButtons(QWidget *page);
 // focus stays); both guarded, so an error ends only the handler.
 void ConnectComboActions(QWidget *owner, qz::TQZDBComboEdit *combo, const std::function<void()> &onButton,
                          const std::function<bool()> &onSelect);
+
+
+// ---- Entry helpers of the edit dialogs -------------------------------------------
+
+// A value the save needs: when `empty`, the warning "必须输入" + `caption`,
+// the focus on `edit`, then platform::Abort.
+void RequireValue(bool empty, const QString &caption, QWidget *edit);
+// The calendar of a date column, from the date `text` shows (else the
+// server date); a chosen date is written into `field` of `record`.
+void PickDateInto(platform::DataSet *record, const QString &field, const QString &text);
+// Enter in a date column: a filled one moves on (false); an empty one opens
+// the calendar at the server date, and the focus stays (true) when no date
+// is chosen.
+bool PickDateOnEnter(platform::DataSet *record, const QString &field, const QString &text);
+// The pick list of a text column (`table`, captioned `caption`); the chosen
+// value is written into `field` of `record`. True when the focus stays: no
+// list, or the list cancelled.
+bool PickTextInto(platform::DataSet *record, const QString &field, const QString &caption, const QString &table);
 
 } // namespace records

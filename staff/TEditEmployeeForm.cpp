@@ -205,16 +205,11 @@ void TEditEmployeeForm::button_editClick()
 void TEditEmployeeForm::button_saveClick()
 {
     if (editing()) {
-        if (EditDataSet->fieldValue(QStringLiteral("EMPLOYEE_ID")).toString().trimmed().isEmpty()) {
-            qz::ShowWarningMessage(QStringLiteral("必须输入") + qz::EmployeeIdCaption);
-            QZDBEdit41->setFocus();
-            stop();
-        }
-        if (EditDataSet->fieldValue(QStringLiteral("EMPLOYEE_NAME")).toString().trimmed().isEmpty()) {
-            qz::ShowWarningMessage(QStringLiteral("必须输入") + qz::EmployeeNameCaption);
-            QZDBEdit5->setFocus();
-            stop();
-        }
+        const auto blank = [this](const char *field) {
+            return EditDataSet->fieldValue(QString::fromLatin1(field)).toString().trimmed().isEmpty();
+        };
+        records::RequireValue(blank("EMPLOYEE_ID"), qz::EmployeeIdCaption, QZDBEdit41);
+        records::RequireValue(blank("EMPLOYEE_NAME"), qz::EmployeeNameCaption, QZDBEdit5);
     }
     TQZBasePopEditShowForm::button_saveClick();
 }
@@ -255,37 +250,17 @@ bool TEditEmployeeForm::ChooseTextField(int n)
 {
     if (!editing())
         return false;
-    const QString field = textField(n);
-    TSelectEditForm list;
-    if (!list.SetLookupTable(field, staff::EmployeeFieldCaptions()[n - 1],
-                             QStringLiteral("QZ_EMPLOYEE_TEXT_FIELD%1_TABLE").arg(n)))
-        return true;
-    list.Query->OpenData();
-    qz::ForceFocusWindow(&list);
-    if (platform::DialogPresenter::current().execDialog(&list) != QDialog::Accepted)
-        return true;
-    EditDataSet->setFieldValue(field, list.Query->fieldValue(field));
-    return false;
+    return records::PickTextInto(EditDataSet.data(), textField(n), staff::EmployeeFieldCaptions()[n - 1],
+                                 QStringLiteral("QZ_EMPLOYEE_TEXT_FIELD%1_TABLE").arg(n));
 }
 
 void TEditEmployeeForm::DateFieldButtonClick(int n)
 {
-    if (!editing())
-        return;
-    const QString date = qz::PickDate(combo(dateField(n))->text().trimmed(), qz::ServerDate);
-    if (!date.isEmpty())
-        EditDataSet->setFieldValue(dateField(n), date);
+    if (editing())
+        records::PickDateInto(EditDataSet.data(), dateField(n), combo(dateField(n))->text().trimmed());
 }
 
 bool TEditEmployeeForm::DateFieldSelect(int n)
 {
-    if (!editing())
-        return false;
-    if (!combo(dateField(n))->text().trimmed().isEmpty())
-        return false;
-    const QString date = qz::PickDate(QString(), qz::ServerDate);
-    if (date.isEmpty())
-        return true;
-    EditDataSet->setFieldValue(dateField(n), date);
-    return false;
+    return editing() && records::PickDateOnEnter(EditDataSet.data(), dateField(n), combo(dateField(n))->text());
 }

@@ -302,16 +302,8 @@ void TEditClientDemandForm::button_editClick()
 
 void TEditClientDemandForm::button_saveClick()
 {
-    if (QZDBEdit41->text().trimmed().isEmpty()) {
-        qz::ShowWarningMessage(QStringLiteral("必须输入") + SlotLabel(1)->text());
-        QZDBEdit41->setFocus();
-        stop();
-    }
-    if (StartDateEdit->text().trimmed().isEmpty()) {
-        qz::ShowWarningMessage(QStringLiteral("必须输入") + SlotLabel(2)->text());
-        StartDateEdit->setFocus();
-        stop();
-    }
+    records::RequireValue(QZDBEdit41->text().trimmed().isEmpty(), SlotLabel(1)->text(), QZDBEdit41);
+    records::RequireValue(StartDateEdit->text().trimmed().isEmpty(), SlotLabel(2)->text(), StartDateEdit);
     if (editing() && textOf(EditDataSet.data(), QStringLiteral("CLIENT_ID")).isEmpty()) {
         qz::ShowWarningMessage(QStringLiteral("必须选择一个会员"));
         stop();
