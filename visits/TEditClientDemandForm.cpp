@@ -434,22 +434,13 @@ void TEditClientDemandForm::Button_CheckClick()
 
 void TEditClientDemandForm::DateButtonClick(const QString &field)
 {
-    if (!editing())
-        return;
-    const QString date = qz::PickDate(dateControl(field)->text().trimmed(), qz::ServerDate);
-    if (!date.isEmpty())
-        EditDataSet->setFieldValue(field, date);
+    if (editing())
+        records::PickDateInto(EditDataSet.data(), field, dateControl(field)->text().trimmed());
 }
 
 bool TEditClientDemandForm::DateSelect(const QString &field)
 {
-    if (!editing() || !dateControl(field)->text().trimmed().isEmpty())
-        return false;
-    const QString date = qz::PickDate(QString(), qz::ServerDate);
-    if (date.isEmpty())
-        return true;
-    EditDataSet->setFieldValue(field, date);
-    return false;
+    return editing() && records::PickDateOnEnter(EditDataSet.data(), field, dateControl(field)->text());
 }
 
 bool TEditClientDemandForm::OpenTextFieldList(int n)
