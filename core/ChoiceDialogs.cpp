@@ -57,8 +57,7 @@ bool escapeConfirms(QKeyEvent *event, QPushButton *ok)
     return false;
 }
 
-template <class Form>
-int runChoice(Form &form, const QStringList &options, int preselect, const QString &caption)
+int runChoice(ChoiceFormBase &form, const QStringList &options, int preselect, const QString &caption)
 {
     form.radioGroup()->setItems(options);
     if (preselect >= 1 && preselect <= options.size())
@@ -84,31 +83,52 @@ int selectQueryOption(const QStringList &options, const QString &caption)
 
 } // namespace
 
-// --- TSelectItemForm -------------------------------------------------------
+// --- ChoiceFormBase ---------------------------------------------------------
 
-TSelectItemForm::TSelectItemForm(QWidget *parent)
-    : QDialog(parent, kDialogFlags), ui(std::make_unique<Ui::TSelectItemForm>())
+ChoiceFormBase::ChoiceFormBase(QWidget *parent, Qt::WindowFlags flags) : QDialog(parent, flags)
 {
-    ui->setupUi(this);
-    setWindowFlags(kDialogFlags);
-    connect(ui->Button1, &QPushButton::clicked, this, &TSelectItemForm::confirm);
 }
 
-TSelectItemForm::~TSelectItemForm() = default;
-
-TRadioGroup *TSelectItemForm::radioGroup() const { return ui->RadioGroup1; }
-QPushButton *TSelectItemForm::okButton() const { return ui->Button1; }
-
-void TSelectItemForm::prepare()
+void ChoiceFormBase::bindChoice(TRadioGroup *group, QPushButton *ok)
 {
-    prepareGroup(ui->RadioGroup1);
+    m_group = group;
+    m_ok = ok;
+    connect(ok, &QPushButton::clicked, this, &ChoiceFormBase::confirm);
 }
 
-void TSelectItemForm::showEvent(QShowEvent *event)
+void ChoiceFormBase::prepare()
+{
+    prepareGroup(m_group);
+}
+
+void ChoiceFormBase::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     prepare();
 }
+
+void ChoiceFormBase::confirm()
+{
+    const int index = m_group->itemIndex();
+    if (index < 0) {
+        ShowWarningMessage(QStringLiteral("必须选择一个选项"));
+        return;
+    }
+    m_chosen = index + 1;
+    accept();
+}
+
+// --- TSelectItemForm -------------------------------------------------------
+
+TSelectItemForm::TSelectItemForm(QWidget *parent)
+    : ChoiceFormBase(parent, kDialogFlags), ui(std::make_unique<Ui::TSelectItemForm>())
+{
+    ui->setupUi(this);
+    setWindowFlags(kDialogFlags);
+    bindChoice(ui->RadioGroup1, ui->Button1);
+}
+
+TSelectItemForm::~TSelectItemForm() = default;
 
 void TSelectItemForm::keyPressEvent(QKeyEvent *event)
 {
@@ -116,55 +136,21 @@ void TSelectItemForm::keyPressEvent(QKeyEvent *event)
         QDialog::keyPressEvent(event);
 }
 
-void TSelectItemForm::confirm()
-{
-    const int index = ui->RadioGroup1->itemIndex();
-    if (index < 0) {
-        ShowWarningMessage(QStringLiteral("必须选择一个选项"));
-        return;
-    }
-    m_chosen = index + 1;
-    accept();
-}
-
 // --- TSelectItemQueryForm --------------------------------------------------
 
 TSelectItemQueryForm::TSelectItemQueryForm(QWidget *parent)
-    : QDialog(parent, kDialogFlags | Qt::WindowStaysOnTopHint), ui(std::make_unique<Ui::TSelectItemQueryForm>())
+    : ChoiceFormBase(parent, kDialogFlags | Qt::WindowStaysOnTopHint),
+      ui(std::make_unique<Ui::TSelectItemQueryForm>())
 {
     ui->setupUi(this);
     setWindowFlags(kDialogFlags | Qt::WindowStaysOnTopHint);
-    connect(ui->Button1, &QPushButton::clicked, this, &TSelectItemQueryForm::confirm);
+    bindChoice(ui->RadioGroup1, ui->Button1);
     connect(ui->Button2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 TSelectItemQueryForm::~TSelectItemQueryForm() = default;
 
-TRadioGroup *TSelectItemQueryForm::radioGroup() const { return ui->RadioGroup1; }
-QPushButton *TSelectItemQueryForm::okButton() const { return ui->Button1; }
 QPushButton *TSelectItemQueryForm::closeButton() const { return ui->Button2; }
-
-void TSelectItemQueryForm::prepare()
-{
-    prepareGroup(ui->RadioGroup1);
-}
-
-void TSelectItemQueryForm::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    prepare();
-}
-
-void TSelectItemQueryForm::confirm()
-{
-    const int index = ui->RadioGroup1->itemIndex();
-    if (index < 0) {
-        ShowWarningMessage(QStringLiteral("必须选择一个选项"));
-        return;
-    }
-    m_chosen = index + 1;
-    accept();
-}
 
 // --- TSelectReportForm -----------------------------------------------------
 

@@ -20,16 +20,13 @@ namespace qz {
 
 class TRadioGroup;
 
-// One radio group and "确定", which is also the cancel button (Esc confirms);
-// only closing the window leaves it without a choice.
-class TSelectItemForm : public QDialog {
+// What both radio-group choosers share: the group, "确定" (which refuses
+// to close without a choice), the chosen number and what showing does.
+class ChoiceFormBase : public QDialog {
     Q_OBJECT
 public:
-    explicit TSelectItemForm(QWidget *parent = nullptr);
-    ~TSelectItemForm() override;
-
-    TRadioGroup *radioGroup() const;
-    QPushButton *okButton() const;
+    TRadioGroup *radioGroup() const { return m_group; }
+    QPushButton *okButton() const { return m_ok; }
     // The chosen number, 1-based; 0 until "确定" accepted a choice.
     int chosen() const { return m_chosen; }
     // What showing does: the group's height by the number of options, the
@@ -37,36 +34,45 @@ public:
     void prepare();
 
 protected:
+    ChoiceFormBase(QWidget *parent, Qt::WindowFlags flags);
+    // The form's group and its "确定".
+    void bindChoice(TRadioGroup *group, QPushButton *ok);
     void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void confirm();
-    std::unique_ptr<Ui::TSelectItemForm> ui;
+    TRadioGroup *m_group = nullptr;
+    QPushButton *m_ok = nullptr;
     int m_chosen = 0;
+};
+
+// One radio group and "确定", which is also the cancel button (Esc confirms);
+// only closing the window leaves it without a choice.
+class TSelectItemForm : public ChoiceFormBase {
+    Q_OBJECT
+public:
+    explicit TSelectItemForm(QWidget *parent = nullptr);
+    ~TSelectItemForm() override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    std::unique_ptr<Ui::TSelectItemForm> ui;
 };
 
 // As TSelectItemForm, staying on top, with a "关闭" button that leaves
 // without a choice.
-class TSelectItemQueryForm : public QDialog {
+class TSelectItemQueryForm : public ChoiceFormBase {
     Q_OBJECT
 public:
     explicit TSelectItemQueryForm(QWidget *parent = nullptr);
     ~TSelectItemQueryForm() override;
 
-    TRadioGroup *radioGroup() const;
-    QPushButton *okButton() const;
     QPushButton *closeButton() const;
-    int chosen() const { return m_chosen; }
-    void prepare();
-
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
-    void confirm();
     std::unique_ptr<Ui::TSelectItemQueryForm> ui;
-    int m_chosen = 0;
 };
 
 // Two radio buttons (the first selected) whose texts the caller sets.

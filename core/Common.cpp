@@ -7,6 +7,7 @@
 #include "core/Tag.h"
 #include "platform/data/Database.h"
 #include "platform/data/Errors.h"
+#include "platform/data/Text.h"
 #include "platform/ui/DialogPresenter.h"
 
 #include <QAbstractButton>
@@ -47,15 +48,13 @@ QMessageBox::StandardButton showBox(platform::MessageKind kind, const QString &t
 {
     if (owner)
         ForceFocusWindow(owner);
-    platform::MessageRequest r;
-    r.kind = kind;
-    r.title = title;
-    r.text = text;
-    r.owner = owner;
-    r.topmost = true;
-    r.buttons = buttons;
-    r.defaultButton = defaultButton;
-    return platform::DialogPresenter::current().message(r);
+    return platform::DialogPresenter::current().message({.kind = kind,
+                                                         .title = title,
+                                                         .text = text,
+                                                         .owner = owner,
+                                                         .topmost = true,
+                                                         .buttons = buttons,
+                                                         .defaultButton = defaultButton});
 }
 
 const QString kInfoTitle = QStringLiteral("提示信息");
@@ -88,6 +87,14 @@ void ShowWarningMessageTo(QWidget *owner, const QString &text)
 void ShowErrorMessageTo(QWidget *owner, const QString &text)
 {
     showBox(platform::MessageKind::Error, kErrorTitle, text, owner, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+QWidget *OwnerWindowOf(const QObject *object)
+{
+    for (QObject *o = object->parent(); o; o = o->parent())
+        if (auto *w = qobject_cast<QWidget *>(o))
+            return w->window();
+    return nullptr;
 }
 
 void ForceFocusWindow(QWidget *window)
@@ -296,25 +303,12 @@ namespace {
 
 bool isIntegral(const QVariant &v)
 {
-    switch (v.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
+    return platform::isIntegerType(v.metaType().id());
 }
 
 bool isFloating(const QVariant &v)
 {
-    const int t = v.metaType().id();
-    return t == QMetaType::Double || t == QMetaType::Float;
+    return platform::isFloatType(v.metaType().id());
 }
 
 bool isText(const QVariant &v)

@@ -48,6 +48,9 @@ void ShowErrorMessageTo(QWidget *owner, const QString &text);
 // On Linux the window manager decides whether another program's window may
 // be pushed aside; the request is made, nothing more can be forced.
 void ForceFocusWindow(QWidget *window);
+// The window of the nearest widget among `object`'s parents; nullptr when
+// none is a widget.
+QWidget *OwnerWindowOf(const QObject *object);
 
 // ---- SQL helpers ---------------------------------------------------------
 // Each runs one statement through its own temporary query on the named

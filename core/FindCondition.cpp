@@ -148,19 +148,17 @@ bool isPickerFindKind(const QString &kind, bool simple)
 FindConditionInput findConditionInput(const TFieldsData &field, const QString &op,
                                       const QString &value, TSqlType sqlType)
 {
-    FindConditionInput in;
-    in.kind = field.FindKind.trimmed().toUpper();
-    in.fieldType = field.FieldType.trimmed().toUpper();
-    in.alias = field.FindAlias;
-    in.fieldName = field.FieldName;
-    in.secondText = field.FindText;
-    in.subTable = field.FindTable;
-    in.subColumn = field.FindColumn;
-    in.subWhereColumn = field.FindWhereColumn;
-    in.op = op;
-    in.value = value;
-    in.sqlType = sqlType;
-    return in;
+    return {.kind = field.FindKind.trimmed().toUpper(),
+            .fieldType = field.FieldType.trimmed().toUpper(),
+            .alias = field.FindAlias,
+            .fieldName = field.FieldName,
+            .secondText = field.FindText,
+            .subTable = field.FindTable,
+            .subColumn = field.FindColumn,
+            .subWhereColumn = field.FindWhereColumn,
+            .op = op,
+            .value = value,
+            .sqlType = sqlType};
 }
 
 FindCondition buildFindCondition(const FindConditionInput &in)

@@ -72,6 +72,31 @@ QZFindFormBase::QZFindFormBase(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 }
 
+template <class Form, class Ui>
+void QZFindFormBase::setUpForm(Form *form, Ui &ui)
+{
+    ui.setupUi(form);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    bindInputs(ui.ComboBox1, ui.ComboBox2, ui.Label3, ui.TextEdit, ui.ComboBox3, ui.DateEdit, ui.Label4, ui.YearEdit,
+               ui.Label5, ui.MonthEdit);
+    connect(ui.SureButton, &QPushButton::clicked, form, &Form::confirm);
+    connect(ui.AllDataButton, &QPushButton::clicked, form, &Form::takeAllData);
+    connect(ui.CloseButton, &QPushButton::clicked, form, &QDialog::reject);
+}
+
+void QZFindFormBase::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F3 && event->modifiers() == Qt::NoModifier) {
+        confirmKey();
+        return;
+    }
+    if (event->key() == Qt::Key_F12 && event->modifiers() == Qt::NoModifier) {
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void QZFindFormBase::bindInputs(QComboBox *field, QComboBox *relation, QLabel *valueLabel, TQZEdit *value,
                                 TQZComboBox *list, TQZComboEdit *picker, QLabel *yearLabel, TQZEdit *year,
                                 QLabel *monthLabel, TQZEdit *month)
@@ -423,15 +448,9 @@ bool QZFindFormBase::eventFilter(QObject *watched, QEvent *event)
 
 TQZFindForm::TQZFindForm(QWidget *parent) : QZFindFormBase(parent), ui(std::make_unique<Ui::TQZFindForm>())
 {
-    ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    bindInputs(ui->ComboBox1, ui->ComboBox2, ui->Label3, ui->TextEdit, ui->ComboBox3, ui->DateEdit,
-               ui->Label4, ui->YearEdit, ui->Label5, ui->MonthEdit);
+    setUpForm(this, *ui);
     connect(ui->DownButton, &QPushButton::clicked, this, &TQZFindForm::addCondition);
     connect(ui->ClearButton, &QPushButton::clicked, this, &TQZFindForm::removeCondition);
-    connect(ui->SureButton, &QPushButton::clicked, this, &TQZFindForm::confirm);
-    connect(ui->AllDataButton, &QPushButton::clicked, this, &TQZFindForm::takeAllData);
-    connect(ui->CloseButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->ListBox1, &QListWidget::itemSelectionChanged, this, &TQZFindForm::updateClearButton);
     connect(ui->ListBox1, &QListWidget::itemClicked, this, &TQZFindForm::updateClearButton);
     connect(ui->ListBox1, &QListWidget::itemDoubleClicked, this, &TQZFindForm::updateClearButton);
@@ -548,18 +567,10 @@ void TQZFindForm::reset()
     ui->ClearButton->setEnabled(false);
 }
 
-void TQZFindForm::keyPressEvent(QKeyEvent *event)
+void TQZFindForm::confirmKey()
 {
-    if (event->key() == Qt::Key_F3 && event->modifiers() == Qt::NoModifier) {
-        if (ui->SureButton->isEnabled())
-            confirm();
-        return;
-    }
-    if (event->key() == Qt::Key_F12 && event->modifiers() == Qt::NoModifier) {
-        reject();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (ui->SureButton->isEnabled())
+        confirm();
 }
 
 // --- TQZFindSimpleForm ----------------------------------------------------------
@@ -567,13 +578,7 @@ void TQZFindForm::keyPressEvent(QKeyEvent *event)
 TQZFindSimpleForm::TQZFindSimpleForm(QWidget *parent)
     : QZFindFormBase(parent), ui(std::make_unique<Ui::TQZFindSimpleForm>())
 {
-    ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    bindInputs(ui->ComboBox1, ui->ComboBox2, ui->Label3, ui->TextEdit, ui->ComboBox3, ui->DateEdit,
-               ui->Label4, ui->YearEdit, ui->Label5, ui->MonthEdit);
-    connect(ui->SureButton, &QPushButton::clicked, this, &TQZFindSimpleForm::confirm);
-    connect(ui->AllDataButton, &QPushButton::clicked, this, &TQZFindSimpleForm::takeAllData);
-    connect(ui->CloseButton, &QPushButton::clicked, this, &QDialog::reject);
+    setUpForm(this, *ui);
 }
 
 TQZFindSimpleForm::~TQZFindSimpleForm() = default;
@@ -598,177 +603,161 @@ void TQZFindSimpleForm::takeAllData()
     accept();
 }
 
-void TQZFindSimpleForm::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_F3 && event->modifiers() == Qt::NoModifier) {
-        confirm();
-        return;
-    }
-    if (event->key() == Qt::Key_F12 && event->modifiers() == Qt::NoModifier) {
-        reject();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
+
 
 // --- the dialog components ------------------------------------------------------
 
-void QZFindDialogBase::prepareForm(QZFindFormBase *form, QPushButton *allDataButton)
+QZFindDialogBase::QZFindDialogBase(QObject *owner, std::unique_ptr<QZFindFormBase> form)
+    : QObject(owner), m_findForm(std::move(form))
 {
+    SetConnections(defaultFindConnections());
+}
+
+QZFindDialogBase::~QZFindDialogBase() = default;
+
+void QZFindDialogBase::prepareForm(QPushButton *allDataButton)
+{
+    QZFindFormBase *form = m_findForm.get();
     form->popupWindow = PopupWindow;
     form->selectSQL = SelectSQL;
     form->sqlType = SqlType;
     form->inputColor = m_color;
+    auto presetFocusColours = [this](auto *input) {
+        if (m_colorOnFocus.isValid())
+            input->setColorOnFocus(m_colorOnFocus);
+        input->setColorNotOnFocus(m_colorNotOnFocus);
+    };
     for (QWidget *w : std::initializer_list<QWidget *>{form->fieldList(), form->relationList(),
                                                        form->valueList(), form->monthBox(), form->yearBox(),
                                                        form->valueBox(), form->pickerBox()}) {
         setControlColor(w, m_color);
-        if (auto *e = qobject_cast<TQZEdit *>(w)) {
-            if (m_colorOnFocus.isValid())
-                e->setColorOnFocus(m_colorOnFocus);
-            e->setColorNotOnFocus(m_colorNotOnFocus);
-        } else if (auto *c = qobject_cast<TQZComboBox *>(w)) {
-            if (m_colorOnFocus.isValid())
-                c->setColorOnFocus(m_colorOnFocus);
-            c->setColorNotOnFocus(m_colorNotOnFocus);
-        } else if (auto *b = qobject_cast<TQZComboEdit *>(w)) {
-            if (m_colorOnFocus.isValid())
-                b->setColorOnFocus(m_colorOnFocus);
-            b->setColorNotOnFocus(m_colorNotOnFocus);
-        }
+        if (auto *e = qobject_cast<TQZEdit *>(w))
+            presetFocusColours(e);
+        else if (auto *c = qobject_cast<TQZComboBox *>(w))
+            presetFocusColours(c);
+        else if (auto *b = qobject_cast<TQZComboEdit *>(w))
+            presetFocusColours(b);
     }
     ApplyImeName(form, m_imeName);
     form->setWindowTitle(m_caption + QStringLiteral("查找窗口"));
     allDataButton->setVisible(!AllDataSQL.isEmpty());
 }
 
-TFindFormDialog::TFindFormDialog(QObject *owner) : QZFindDialogBase(owner), m_form(std::make_unique<TQZFindForm>())
+void QZFindDialogBase::selectConnection()
 {
-    SetConnections(defaultFindConnections());
+    if (m_connectionIndex != -1 && m_connectionIndex < m_findForm->relationList()->count())
+        m_findForm->relationList()->setCurrentIndex(m_connectionIndex);
+}
+
+bool QZFindDialogBase::execForm()
+{
+    ForceFocusWindow(m_findForm.get());
+    return platform::DialogPresenter::current().execDialog(m_findForm.get()) == QDialog::Accepted;
+}
+
+TFindFormDialog::TFindFormDialog(QObject *owner) : QZFindDialogBase(owner, std::make_unique<TQZFindForm>())
+{
 }
 
 TFindFormDialog::~TFindFormDialog() = default;
 
 void TFindFormDialog::SetFindFields(const TFieldsDataArrayPtr &fields)
 {
-    m_form->refill = true;
+    form()->refill = true;
     ResetFindForm();
-    m_form->fields = fields;
+    form()->fields = fields;
 }
 
 bool TFindFormDialog::Execute()
 {
-    prepareForm(m_form.get(), m_form->allDataButton());
-    m_form->prepareShow();
-    if (m_fieldIndex != -1 && m_fieldIndex < m_form->fieldList()->count()) {
-        m_form->fieldList()->setCurrentIndex(m_fieldIndex);
-        m_form->clearValues();
+    TQZFindForm *f = form();
+    prepareForm(f->allDataButton());
+    f->prepareShow();
+    if (m_fieldIndex != -1 && m_fieldIndex < f->fieldList()->count()) {
+        f->fieldList()->setCurrentIndex(m_fieldIndex);
+        f->clearValues();
     }
-    if (m_connectionIndex != -1 && m_connectionIndex < m_form->relationList()->count())
-        m_form->relationList()->setCurrentIndex(m_connectionIndex);
-    ForceFocusWindow(m_form.get());
-    return platform::DialogPresenter::current().execDialog(m_form.get()) == QDialog::Accepted;
+    selectConnection();
+    return execForm();
 }
 
 QStringList TFindFormDialog::GetFindWhere() const
 {
-    return m_form->conditions;
+    return form()->conditions;
 }
 
 QString TFindFormDialog::GetFindText() const
 {
     QString out;
-    for (int i = 0; i < m_form->lines()->count(); ++i)
-        out += m_form->lines()->item(i)->text();
+    for (int i = 0; i < form()->lines()->count(); ++i)
+        out += form()->lines()->item(i)->text();
     return out;
-}
-
-bool TFindFormDialog::IsAllData() const
-{
-    return m_form->allData;
 }
 
 void TFindFormDialog::ResetFindForm()
 {
-    m_form->reset();
-}
-
-void TFindFormDialog::SetConnections(const TFindConnectNamearray &connections)
-{
-    m_form->connections = connections;
+    form()->reset();
 }
 
 TFindSimpleFormDialog::TFindSimpleFormDialog(QObject *owner)
-    : QZFindDialogBase(owner), m_form(std::make_unique<TQZFindSimpleForm>())
+    : QZFindDialogBase(owner, std::make_unique<TQZFindSimpleForm>())
 {
-    SetConnections(defaultFindConnections());
 }
 
 TFindSimpleFormDialog::~TFindSimpleFormDialog() = default;
 
 void TFindSimpleFormDialog::SetFindFields(const TFieldsDataArrayPtr &fields)
 {
-    m_form->refill = true;
-    m_form->fields = fields;
+    form()->refill = true;
+    form()->fields = fields;
 }
 
 bool TFindSimpleFormDialog::Execute()
 {
-    prepareForm(m_form.get(), m_form->allDataButton());
-    const QFont font = findDialogFont(Language, m_form->font());
-    m_form->setFont(font);
-    m_form->pickerFont = font;
+    TQZFindSimpleForm *f = form();
+    prepareForm(f->allDataButton());
+    const QFont font = findDialogFont(Language, f->font());
+    f->setFont(font);
+    f->pickerFont = font;
     // The refill of a new field list keeps what was typed in the inputs.
-    if (m_form->refill) {
-        const QString value = m_form->valueBox()->text();
-        const QString picker = m_form->pickerBox()->text();
-        const QString year = m_form->yearBox()->text();
-        const QString month = m_form->monthBox()->text();
-        const QSignalBlocker block(m_form->fieldList());
-        m_form->fieldList()->clear();
-        m_form->relationList()->clear();
-        if (m_form->fields) {
-            for (const TFieldsData &f : *m_form->fields) {
-                if (f.DisplayName.isEmpty() || f.FindKind.trimmed().isEmpty())
+    if (f->refill) {
+        const QString value = f->valueBox()->text();
+        const QString picker = f->pickerBox()->text();
+        const QString year = f->yearBox()->text();
+        const QString month = f->monthBox()->text();
+        const QSignalBlocker block(f->fieldList());
+        f->fieldList()->clear();
+        f->relationList()->clear();
+        if (f->fields) {
+            for (const TFieldsData &d : *f->fields) {
+                if (d.DisplayName.isEmpty() || d.FindKind.trimmed().isEmpty())
                     continue;
-                m_form->fieldList()->addItem(f.FindKind.trimmed().toUpper() == QLatin1String("Y") ? f.FindText
-                                                                                                 : f.DisplayName);
+                f->fieldList()->addItem(d.FindKind.trimmed().toUpper() == QLatin1String("Y") ? d.FindText
+                                                                                             : d.DisplayName);
             }
         }
-        for (const TFindConnectTypeName &c : m_form->connections)
-            m_form->relationList()->addItem(c.Caption);
-        m_form->fieldList()->setCurrentIndex(-1);
-        m_form->relationList()->setCurrentIndex(-1);
-        m_form->valueBox()->setText(value);
-        m_form->pickerBox()->setText(picker);
-        m_form->yearBox()->setText(year);
-        m_form->monthBox()->setText(month);
-        m_form->refill = false;
+        for (const TFindConnectTypeName &c : f->connections)
+            f->relationList()->addItem(c.Caption);
+        f->fieldList()->setCurrentIndex(-1);
+        f->relationList()->setCurrentIndex(-1);
+        f->valueBox()->setText(value);
+        f->pickerBox()->setText(picker);
+        f->yearBox()->setText(year);
+        f->monthBox()->setText(month);
+        f->refill = false;
     }
-    m_form->prepareShow();
-    if (m_form->fieldList()->currentText().isEmpty()) {
-        if (m_fieldIndex != -1 && m_fieldIndex < m_form->fieldList()->count())
-            m_form->fieldList()->setCurrentIndex(m_fieldIndex);
-        if (m_connectionIndex != -1 && m_connectionIndex < m_form->relationList()->count())
-            m_form->relationList()->setCurrentIndex(m_connectionIndex);
+    f->prepareShow();
+    if (f->fieldList()->currentText().isEmpty()) {
+        if (m_fieldIndex != -1 && m_fieldIndex < f->fieldList()->count())
+            f->fieldList()->setCurrentIndex(m_fieldIndex);
+        selectConnection();
     }
-    ForceFocusWindow(m_form.get());
-    return platform::DialogPresenter::current().execDialog(m_form.get()) == QDialog::Accepted;
+    return execForm();
 }
 
 QString TFindSimpleFormDialog::GetFindWhere() const
 {
-    return m_form->condition;
-}
-
-bool TFindSimpleFormDialog::IsAllData() const
-{
-    return m_form->allData;
-}
-
-void TFindSimpleFormDialog::SetConnections(const TFindConnectNamearray &connections)
-{
-    m_form->connections = connections;
+    return form()->condition;
 }
 
 } // namespace qz

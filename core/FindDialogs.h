@@ -77,10 +77,17 @@ public:
     void clearValues();
 
 protected:
+    // What both windows' constructors do with their form: the inputs, the
+    // window flags and the sure, all-data and close buttons.
+    template <class Form, class Ui>
+    void setUpForm(Form *form, Ui &ui);
     void bindInputs(QComboBox *field, QComboBox *relation, QLabel *valueLabel, TQZEdit *value,
                     TQZComboBox *list, TQZComboEdit *picker, QLabel *yearLabel, TQZEdit *year,
                     QLabel *monthLabel, TQZEdit *month);
     virtual bool isSimple() const = 0;
+    // F3 confirms (through `confirmKey`), F12 closes the window.
+    void keyPressEvent(QKeyEvent *event) override;
+    virtual void confirmKey() = 0;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -140,7 +147,8 @@ public:
 
 protected:
     bool isSimple() const override { return false; }
-    void keyPressEvent(QKeyEvent *event) override;
+    // Only while "确认" is enabled.
+    void confirmKey() override;
 
 private:
     void updateClearButton();
@@ -164,7 +172,7 @@ public:
 
 protected:
     bool isSimple() const override { return true; }
-    void keyPressEvent(QKeyEvent *event) override;
+    void confirmKey() override { confirm(); }
 
 private:
     std::unique_ptr<Ui::TQZFindSimpleForm> ui;
@@ -182,7 +190,9 @@ class QZFindDialogBase : public QObject {
     Q_PROPERTY(int ConnectionIndex READ connectionIndex WRITE setConnectionIndex)
 
 public:
-    explicit QZFindDialogBase(QObject *owner = nullptr) : QObject(owner) {}
+    // Takes `form`, the window the dialog shows.
+    QZFindDialogBase(QObject *owner, std::unique_ptr<QZFindFormBase> form);
+    ~QZFindDialogBase() override;
 
     TPopupWindowEvent PopupWindow;
     TNoSElectSQLEvent SelectSQL;
@@ -206,10 +216,19 @@ public:
     int connectionIndex() const { return m_connectionIndex; }
     void setConnectionIndex(int i) { m_connectionIndex = i; }
 
+    bool IsAllData() const { return m_findForm->allData; }
+    void SetConnections(const TFindConnectNamearray &connections) { m_findForm->connections = connections; }
+
 protected:
     // Steps of Execute both dialogs share: callbacks, flavour, colours,
     // input method, caption and the all-data button.
-    void prepareForm(QZFindFormBase *form, QPushButton *allDataButton);
+    void prepareForm(QPushButton *allDataButton);
+    // The relation of ConnectionIndex, when the list has it.
+    void selectConnection();
+    // Shows the window modally; true when it closed with OK.
+    bool execForm();
+
+    std::unique_ptr<QZFindFormBase> m_findForm;
 
     QColor m_colorNotOnFocus = Qt::white;
     QColor m_colorOnFocus;
@@ -234,14 +253,9 @@ public:
     QStringList GetFindWhere() const;
     // The readable lines of the search, joined.
     QString GetFindText() const;
-    bool IsAllData() const;
     void ResetFindForm();
-    void SetConnections(const TFindConnectNamearray &connections);
 
-    TQZFindForm *form() const { return m_form.get(); }
-
-private:
-    std::unique_ptr<TQZFindForm> m_form;
+    TQZFindForm *form() const { return static_cast<TQZFindForm *>(m_findForm.get()); }
 };
 
 class TFindSimpleFormDialog : public QZFindDialogBase {
@@ -255,13 +269,8 @@ public:
     bool Execute();
     // The one condition.
     QString GetFindWhere() const;
-    bool IsAllData() const;
-    void SetConnections(const TFindConnectNamearray &connections);
 
-    TQZFindSimpleForm *form() const { return m_form.get(); }
-
-private:
-    std::unique_ptr<TQZFindSimpleForm> m_form;
+    TQZFindSimpleForm *form() const { return static_cast<TQZFindSimpleForm *>(m_findForm.get()); }
 };
 
 // The font of a Language: "宋体" 9 points for GB, the traditional-Chinese

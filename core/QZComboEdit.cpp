@@ -35,14 +35,13 @@ void TEditButton::paintEvent(QPaintEvent *event)
 
 // --- QZButtonEditBase ------------------------------------------------------
 
-QZButtonEditBase::QZButtonEditBase(QWidget *parent) : QLineEdit(parent)
+QZButtonEditBase::QZButtonEditBase(QWidget *parent) : TypedInput(parent)
 {
     m_host = new QWidget(this);
     m_host->setObjectName(QStringLiteral("ButtonHost"));
     m_host->resize(DefaultButtonWidth, 17);
     m_host->setCursor(Qt::ArrowCursor);
     resize(width(), 21);
-    m_focus.colorNotOnFocus = color();
 }
 
 void QZButtonEditBase::setButtonWidth(int width)
@@ -118,37 +117,23 @@ void QZButtonEditBase::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if (filterKeyPress(m_editType, this, event, [this](QKeyEvent *k) { QLineEdit::keyPressEvent(k); }))
-        return;
-    QLineEdit::keyPressEvent(event);
+    TypedInput::keyPressEvent(event);
 }
 
 void QZButtonEditBase::focusInEvent(QFocusEvent *event)
 {
-    if (event->reason() != Qt::PopupFocusReason) {
+    if (!isPopupFocus(event))
         updateButtonBounds();
-        applyEnterLimits(m_editType, this);
-        m_focus.enter(this);
-    }
-    QLineEdit::focusInEvent(event);
+    TypedInput::focusInEvent(event);
     if (!m_directInput)
         deselect();
 }
 
-void QZButtonEditBase::focusOutEvent(QFocusEvent *event)
-{
-    if (event->reason() != Qt::PopupFocusReason)
-        m_focus.leave(this);
-    QLineEdit::focusOutEvent(event);
-}
-
 void QZButtonEditBase::changeEvent(QEvent *event)
 {
-    QLineEdit::changeEvent(event);
+    TypedInput::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
         updateButtonBounds();
-    if (event->type() == QEvent::ReadOnlyChange)
-        restoreInputMethod(this);
 }
 
 // --- TQZCustomComboEdit ----------------------------------------------------
@@ -313,6 +298,11 @@ QString TQZLCustomComboEdit::buttonCaption() const
 void TQZLCustomComboEdit::setButtonCaption(const QString &caption)
 {
     m_label->setText(caption);
+    fitCaption();
+}
+
+void TQZLCustomComboEdit::fitCaption()
+{
     m_label->adjustSize();
     m_label->move(0, 2);
 }
@@ -325,8 +315,7 @@ QFont TQZLCustomComboEdit::buttonFont() const
 void TQZLCustomComboEdit::setButtonFont(const QFont &font)
 {
     m_label->setFont(font);
-    m_label->adjustSize();
-    m_label->move(0, 2);
+    fitCaption();
 }
 
 QColor TQZLCustomComboEdit::buttonColor() const

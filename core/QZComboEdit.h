@@ -3,7 +3,7 @@
 // a unit caption) at its right edge. The button and the click key (Alt+Down)
 // raise buttonClicked(), in which the window opens its picker.
 
-#include "core/EditTypes.h"
+#include "core/InputBases.h"
 
 #include <QKeySequence>
 #include <QLineEdit>
@@ -26,7 +26,7 @@ protected:
 
 // What both families share: the host at the right edge, the focus colour,
 // the EditType filter, DirectInput, ReadOnly and the width of the host.
-class QZButtonEditBase : public QLineEdit {
+class QZButtonEditBase : public TypedInput<QLineEdit> {
     Q_OBJECT
     Q_PROPERTY(int ButtonWidth READ buttonWidth WRITE setButtonWidth)
     Q_PROPERTY(QString ButtonCaption READ buttonCaption WRITE setButtonCaption)
@@ -59,17 +59,6 @@ public:
     bool isReadOnly() const { return m_readOnly; }
     void setReadOnly(bool on);
 
-    QColor colorOnFocus() const { return m_focus.colorOnFocus; }
-    void setColorOnFocus(const QColor &c) { m_focus.colorOnFocus = c; }
-    bool focusColorChange() const { return m_focus.enabled; }
-    void setFocusColorChange(bool on) { m_focus.enabled = on; }
-    TEditTypes editType() const { return m_editType; }
-    void setEditType(TEditTypes t) { m_editType = t; }
-    QColor color() const { return controlColor(this); }
-    void setColor(const QColor &c) { setControlColor(this, c); }
-    QColor colorNotOnFocus() const { return m_focus.colorNotOnFocus; }
-    void setColorNotOnFocus(const QColor &c) { m_focus.colorNotOnFocus = c; }
-
     TSelectEvent OnSelect;
 
     // The host at the right edge (hidden when it has no width).
@@ -83,7 +72,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
     void changeEvent(QEvent *event) override;
 
     // Whether the host shows at all, beyond its width (the plain kind hides a
@@ -104,8 +92,6 @@ private:
     QKeySequence m_clickKey{Qt::ALT | Qt::Key_Down};
     bool m_directInput = true;
     bool m_readOnly = false;
-    FocusColor m_focus;
-    TEditTypes m_editType = etString;
 };
 
 // The plain button edit with a clickable button.
@@ -190,6 +176,9 @@ protected:
     void hostResized() override;
 
 private:
+    // The caption at its own size, at the host's left.
+    void fitCaption();
+
     QLabel *m_label = nullptr;
 };
 

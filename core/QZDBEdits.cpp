@@ -12,11 +12,6 @@ namespace qz {
 
 namespace {
 
-bool isPopupFocus(const QFocusEvent *event)
-{
-    return event->reason() == Qt::PopupFocusReason;
-}
-
 bool isPrintable(const QKeyEvent *event, QChar *c)
 {
     const QString t = event->text();
@@ -29,117 +24,6 @@ bool isPrintable(const QKeyEvent *event, QChar *c)
 }
 
 } // namespace
-
-// --- TQZDBEdit -------------------------------------------------------------------
-
-TQZDBEdit::TQZDBEdit(QWidget *parent) : platform::DbLineEdit(parent)
-{
-    m_focus.colorNotOnFocus = color();
-}
-
-void TQZDBEdit::keyPressEvent(QKeyEvent *event)
-{
-    if (filterKeyPress(m_editType, this, event,
-                       [this](QKeyEvent *k) { platform::DbLineEdit::keyPressEvent(k); }))
-        return;
-    platform::DbLineEdit::keyPressEvent(event);
-}
-
-void TQZDBEdit::focusInEvent(QFocusEvent *event)
-{
-    if (!isPopupFocus(event)) {
-        applyEnterLimits(m_editType, this);
-        m_focus.enter(this);
-    }
-    platform::DbLineEdit::focusInEvent(event);
-}
-
-void TQZDBEdit::focusOutEvent(QFocusEvent *event)
-{
-    if (!isPopupFocus(event))
-        m_focus.leave(this);
-    platform::DbLineEdit::focusOutEvent(event);
-}
-
-void TQZDBEdit::changeEvent(QEvent *event)
-{
-    platform::DbLineEdit::changeEvent(event);
-    if (event->type() == QEvent::ReadOnlyChange)
-        restoreInputMethod(this);
-}
-
-// --- TQZDBComboBox ---------------------------------------------------------------
-
-TQZDBComboBox::TQZDBComboBox(QWidget *parent) : platform::DbComboBox(parent)
-{
-    m_focus.colorNotOnFocus = color();
-}
-
-void TQZDBComboBox::keyPressEvent(QKeyEvent *event)
-{
-    if (isEditable() && canChange()
-        && filterKeyPress(m_editType, lineEdit(), event,
-                          [this](QKeyEvent *k) { platform::DbComboBox::keyPressEvent(k); }))
-        return;
-    platform::DbComboBox::keyPressEvent(event);
-}
-
-void TQZDBComboBox::focusInEvent(QFocusEvent *event)
-{
-    if (!isPopupFocus(event)) {
-        if (isEditable())
-            applyEnterLimits(m_editType, lineEdit());
-        m_focus.enter(this);
-    }
-    platform::DbComboBox::focusInEvent(event);
-}
-
-void TQZDBComboBox::focusOutEvent(QFocusEvent *event)
-{
-    if (!isPopupFocus(event))
-        m_focus.leave(this);
-    platform::DbComboBox::focusOutEvent(event);
-}
-
-// --- lookup controls -------------------------------------------------------------
-
-TQZDBLookupListBox::TQZDBLookupListBox(QWidget *parent) : platform::DbLookupList(parent)
-{
-    m_focus.colorNotOnFocus = color();
-}
-
-void TQZDBLookupListBox::focusInEvent(QFocusEvent *event)
-{
-    if (!isPopupFocus(event))
-        m_focus.enter(this);
-    platform::DbLookupList::focusInEvent(event);
-}
-
-void TQZDBLookupListBox::focusOutEvent(QFocusEvent *event)
-{
-    if (!isPopupFocus(event))
-        m_focus.leave(this);
-    platform::DbLookupList::focusOutEvent(event);
-}
-
-TQZDBLookupComboBox::TQZDBLookupComboBox(QWidget *parent) : platform::DbLookupCombo(parent)
-{
-    m_focus.colorNotOnFocus = color();
-}
-
-void TQZDBLookupComboBox::focusInEvent(QFocusEvent *event)
-{
-    if (!isPopupFocus(event))
-        m_focus.enter(this);
-    platform::DbLookupCombo::focusInEvent(event);
-}
-
-void TQZDBLookupComboBox::focusOutEvent(QFocusEvent *event)
-{
-    if (!isPopupFocus(event))
-        m_focus.leave(this);
-    platform::DbLookupCombo::focusOutEvent(event);
-}
 
 // --- the field binding of the button edits -----------------------------------------
 
@@ -217,23 +101,16 @@ bool ButtonEditField::acceptsCharacter(QChar c) const
     }
 }
 
-} // namespace detail
-
-namespace {
-
-// The keys of a data-aware button edit before its ordinary handling:
-// Escape puts the field's value back; a character the field does not take
-// is dropped.
-bool dataKey(QZButtonEditBase *edit, detail::ButtonEditField *binding, QKeyEvent *event)
+bool ButtonEditField::takeKey(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        binding->refresh();
-        edit->selectAll();
+        refresh();
+        m_edit->selectAll();
         event->accept();
         return true;
     }
     QChar c;
-    if (isPrintable(event, &c) && !edit->QLineEdit::isReadOnly() && !binding->acceptsCharacter(c)) {
+    if (isPrintable(event, &c) && !m_edit->QLineEdit::isReadOnly() && !acceptsCharacter(c)) {
         QApplication::beep();
         event->accept();
         return true;
@@ -246,105 +123,23 @@ bool dataKey(QZButtonEditBase *edit, detail::ButtonEditField *binding, QKeyEvent
 // the text is selected and the focus comes back. A window losing the
 // activation (another program, the window closing) shows no message; the
 // save checks the value again.
-bool dataLeave(QZButtonEditBase *edit, detail::ButtonEditField *binding, QFocusEvent *event)
+void ButtonEditField::leave(QFocusEvent *event)
 {
     if (isPopupFocus(event))
-        return true;
+        return;
     try {
-        binding->writeBack();
+        writeBack();
     } catch (...) {
         if (event->reason() != Qt::ActiveWindowFocusReason)
             platform::handleCurrentException();
-        edit->selectAll();
+        m_edit->selectAll();
+        QZButtonEditBase *edit = m_edit;
         QTimer::singleShot(0, edit, [edit] { edit->setFocus(); });
-        return false;
+        return;
     }
-    binding->setFocused(false);
-    return true;
+    setFocused(false);
 }
 
-} // namespace
-
-TQZDBComboEdit::TQZDBComboEdit(QWidget *parent)
-    : TQZCustomComboEdit(parent), m_binding(new detail::ButtonEditField(this))
-{
-    m_binding->onEditableChanged = [this] { applyTextReadOnly(); };
-    applyTextReadOnly();
-}
-
-void TQZDBComboEdit::SetDataSource(platform::DataSource *source)
-{
-    m_binding->link()->setDataSource(source);
-}
-
-void TQZDBComboEdit::SetDataField(const QString &name)
-{
-    m_binding->link()->setFieldName(name);
-}
-
-bool TQZDBComboEdit::textReadOnly() const
-{
-    return TQZCustomComboEdit::textReadOnly() || !m_binding || !m_binding->canModify();
-}
-
-void TQZDBComboEdit::keyPressEvent(QKeyEvent *event)
-{
-    if (!dataKey(this, m_binding, event))
-        TQZCustomComboEdit::keyPressEvent(event);
-}
-
-void TQZDBComboEdit::focusInEvent(QFocusEvent *event)
-{
-    if (!isPopupFocus(event))
-        m_binding->setFocused(true);
-    TQZCustomComboEdit::focusInEvent(event);
-}
-
-void TQZDBComboEdit::focusOutEvent(QFocusEvent *event)
-{
-    dataLeave(this, m_binding, event);
-    TQZCustomComboEdit::focusOutEvent(event);
-}
-
-TQZLDBComboEdit::TQZLDBComboEdit(QWidget *parent)
-    : TQZLCustomComboEdit(parent), m_binding(new detail::ButtonEditField(this))
-{
-    m_binding->onEditableChanged = [this] { applyTextReadOnly(); };
-    applyTextReadOnly();
-}
-
-void TQZLDBComboEdit::SetDataSource(platform::DataSource *source)
-{
-    m_binding->link()->setDataSource(source);
-}
-
-void TQZLDBComboEdit::SetDataField(const QString &name)
-{
-    m_binding->link()->setFieldName(name);
-}
-
-bool TQZLDBComboEdit::textReadOnly() const
-{
-    return TQZLCustomComboEdit::textReadOnly() || !m_binding || !m_binding->canModify();
-}
-
-void TQZLDBComboEdit::keyPressEvent(QKeyEvent *event)
-{
-    if (!dataKey(this, m_binding, event))
-        TQZLCustomComboEdit::keyPressEvent(event);
-}
-
-void TQZLDBComboEdit::focusInEvent(QFocusEvent *event)
-{
-    if (!isPopupFocus(event))
-        m_binding->setFocused(true);
-    TQZLCustomComboEdit::focusInEvent(event);
-}
-
-void TQZLDBComboEdit::focusOutEvent(QFocusEvent *event)
-{
-    dataLeave(this, m_binding, event);
-    TQZLCustomComboEdit::focusOutEvent(event);
-}
+} // namespace detail
 
 } // namespace qz

@@ -3,13 +3,13 @@
 // edit, combo box and lookup controls with the focus colour and, for the
 // text inputs, the EditType filter; and the data-aware button edits.
 
-#include "core/EditTypes.h"
+#include "core/InputBases.h"
 #include "core/QZComboEdit.h"
 #include "platform/ui/DataControls.h"
 
 namespace qz {
 
-class TQZDBEdit : public platform::DbLineEdit {
+class TQZDBEdit : public TypedInput<platform::DbLineEdit> {
     Q_OBJECT
     Q_PROPERTY(QColor ColorOnFocus READ colorOnFocus WRITE setColorOnFocus)
     Q_PROPERTY(bool FocusColorChange READ focusColorChange WRITE setFocusColorChange)
@@ -17,33 +17,12 @@ class TQZDBEdit : public platform::DbLineEdit {
     Q_PROPERTY(QColor Color READ color WRITE setColor)
 
 public:
-    explicit TQZDBEdit(QWidget *parent = nullptr);
-
-    QColor colorOnFocus() const { return m_focus.colorOnFocus; }
-    void setColorOnFocus(const QColor &c) { m_focus.colorOnFocus = c; }
-    bool focusColorChange() const { return m_focus.enabled; }
-    void setFocusColorChange(bool on) { m_focus.enabled = on; }
-    TEditTypes editType() const { return m_editType; }
-    void setEditType(TEditTypes t) { m_editType = t; }
-    QColor color() const { return controlColor(this); }
-    void setColor(const QColor &c) { setControlColor(this, c); }
-    QColor colorNotOnFocus() const { return m_focus.colorNotOnFocus; }
-    void setColorNotOnFocus(const QColor &c) { m_focus.colorNotOnFocus = c; }
+    explicit TQZDBEdit(QWidget *parent = nullptr) : TypedInput(parent) {}
 
     TSelectEvent OnSelect;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
-    void changeEvent(QEvent *event) override;
-
-private:
-    FocusColor m_focus;
-    TEditTypes m_editType = etString;
 };
 
-class TQZDBComboBox : public platform::DbComboBox {
+class TQZDBComboBox : public TypedInput<platform::DbComboBox> {
     Q_OBJECT
     Q_PROPERTY(QColor ColorOnFocus READ colorOnFocus WRITE setColorOnFocus)
     Q_PROPERTY(bool FocusColorChange READ focusColorChange WRITE setFocusColorChange)
@@ -51,79 +30,27 @@ class TQZDBComboBox : public platform::DbComboBox {
     Q_PROPERTY(QColor Color READ color WRITE setColor)
 
 public:
-    explicit TQZDBComboBox(QWidget *parent = nullptr);
-
-    QColor colorOnFocus() const { return m_focus.colorOnFocus; }
-    void setColorOnFocus(const QColor &c) { m_focus.colorOnFocus = c; }
-    bool focusColorChange() const { return m_focus.enabled; }
-    void setFocusColorChange(bool on) { m_focus.enabled = on; }
-    TEditTypes editType() const { return m_editType; }
-    void setEditType(TEditTypes t) { m_editType = t; }
-    QColor color() const { return controlColor(this); }
-    void setColor(const QColor &c) { setControlColor(this, c); }
-    QColor colorNotOnFocus() const { return m_focus.colorNotOnFocus; }
-    void setColorNotOnFocus(const QColor &c) { m_focus.colorNotOnFocus = c; }
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
-
-private:
-    FocusColor m_focus;
-    TEditTypes m_editType = etString;
+    explicit TQZDBComboBox(QWidget *parent = nullptr) : TypedInput(parent) {}
 };
 
-class TQZDBLookupListBox : public platform::DbLookupList {
+class TQZDBLookupListBox : public FocusColored<platform::DbLookupList> {
     Q_OBJECT
     Q_PROPERTY(QColor ColorOnFocus READ colorOnFocus WRITE setColorOnFocus)
     Q_PROPERTY(bool FocusColorChange READ focusColorChange WRITE setFocusColorChange)
     Q_PROPERTY(QColor Color READ color WRITE setColor)
 
 public:
-    explicit TQZDBLookupListBox(QWidget *parent = nullptr);
-
-    QColor colorOnFocus() const { return m_focus.colorOnFocus; }
-    void setColorOnFocus(const QColor &c) { m_focus.colorOnFocus = c; }
-    bool focusColorChange() const { return m_focus.enabled; }
-    void setFocusColorChange(bool on) { m_focus.enabled = on; }
-    QColor color() const { return controlColor(this); }
-    void setColor(const QColor &c) { setControlColor(this, c); }
-    QColor colorNotOnFocus() const { return m_focus.colorNotOnFocus; }
-    void setColorNotOnFocus(const QColor &c) { m_focus.colorNotOnFocus = c; }
-
-protected:
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
-
-private:
-    FocusColor m_focus;
+    explicit TQZDBLookupListBox(QWidget *parent = nullptr) : FocusColored(parent) {}
 };
 
-class TQZDBLookupComboBox : public platform::DbLookupCombo {
+class TQZDBLookupComboBox : public FocusColored<platform::DbLookupCombo> {
     Q_OBJECT
     Q_PROPERTY(QColor ColorOnFocus READ colorOnFocus WRITE setColorOnFocus)
     Q_PROPERTY(bool FocusColorChange READ focusColorChange WRITE setFocusColorChange)
     Q_PROPERTY(QColor Color READ color WRITE setColor)
 
 public:
-    explicit TQZDBLookupComboBox(QWidget *parent = nullptr);
-
-    QColor colorOnFocus() const { return m_focus.colorOnFocus; }
-    void setColorOnFocus(const QColor &c) { m_focus.colorOnFocus = c; }
-    bool focusColorChange() const { return m_focus.enabled; }
-    void setFocusColorChange(bool on) { m_focus.enabled = on; }
-    QColor color() const { return controlColor(this); }
-    void setColor(const QColor &c) { setControlColor(this, c); }
-    QColor colorNotOnFocus() const { return m_focus.colorNotOnFocus; }
-    void setColorNotOnFocus(const QColor &c) { m_focus.colorNotOnFocus = c; }
-
-protected:
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
-
-private:
-    FocusColor m_focus;
+    explicit TQZDBLookupComboBox(QWidget *parent = nullptr) : FocusColored(parent) {}
 };
 
 namespace detail {
@@ -145,6 +72,12 @@ public:
     void writeBack();
     // Whether the field takes this typed character.
     bool acceptsCharacter(QChar c) const;
+    // The keys before the edit's ordinary handling: Escape puts the field's
+    // value back; a character the field does not take is dropped. True when
+    // the key was dealt with here.
+    bool takeKey(QKeyEvent *event);
+    // The focus leaves the edit: writes the typed input (see the .cpp).
+    void leave(QFocusEvent *event);
     std::function<void()> onEditableChanged;
 
 private:
@@ -157,56 +90,61 @@ private:
 };
 } // namespace detail
 
-// The data-aware button edit.
-class TQZDBComboEdit : public TQZCustomComboEdit {
-    Q_OBJECT
+// A button edit of the `Edit` kind bound to a field.
+template <class Edit>
+class DataButtonEdit : public Edit {
 public:
-    explicit TQZDBComboEdit(QWidget *parent = nullptr);
+    explicit DataButtonEdit(QWidget *parent) : Edit(parent), m_binding(new detail::ButtonEditField(this))
+    {
+        m_binding->onEditableChanged = [this] { this->applyTextReadOnly(); };
+        this->applyTextReadOnly();
+    }
 
     platform::DataSource *dataSource() const { return m_binding->link()->dataSource(); }
-    void SetDataSource(platform::DataSource *source);
+    void SetDataSource(platform::DataSource *source) { m_binding->link()->setDataSource(source); }
     void setDataSource(platform::DataSource *source) { SetDataSource(source); }
     QString dataField() const { return m_binding->link()->fieldName(); }
-    void SetDataField(const QString &name);
+    void SetDataField(const QString &name) { m_binding->link()->setFieldName(name); }
     void setDataField(const QString &name) { SetDataField(name); }
     platform::Field *field() const { return m_binding->link()->field(); }
     bool hasPendingInput() const { return m_binding->hasPendingInput(); }
     void writeBack() { m_binding->writeBack(); }
 
 protected:
-    bool textReadOnly() const override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
+    bool textReadOnly() const override { return Edit::textReadOnly() || !m_binding || !m_binding->canModify(); }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (!m_binding->takeKey(event))
+            Edit::keyPressEvent(event);
+    }
+    void focusInEvent(QFocusEvent *event) override
+    {
+        if (!isPopupFocus(event))
+            m_binding->setFocused(true);
+        Edit::focusInEvent(event);
+    }
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        m_binding->leave(event);
+        Edit::focusOutEvent(event);
+    }
 
 private:
     detail::ButtonEditField *m_binding;
 };
 
-// The data-aware captioned button edit.
-class TQZLDBComboEdit : public TQZLCustomComboEdit {
+// The data-aware button edit.
+class TQZDBComboEdit : public DataButtonEdit<TQZCustomComboEdit> {
     Q_OBJECT
 public:
-    explicit TQZLDBComboEdit(QWidget *parent = nullptr);
+    explicit TQZDBComboEdit(QWidget *parent = nullptr) : DataButtonEdit(parent) {}
+};
 
-    platform::DataSource *dataSource() const { return m_binding->link()->dataSource(); }
-    void SetDataSource(platform::DataSource *source);
-    void setDataSource(platform::DataSource *source) { SetDataSource(source); }
-    QString dataField() const { return m_binding->link()->fieldName(); }
-    void SetDataField(const QString &name);
-    void setDataField(const QString &name) { SetDataField(name); }
-    platform::Field *field() const { return m_binding->link()->field(); }
-    bool hasPendingInput() const { return m_binding->hasPendingInput(); }
-    void writeBack() { m_binding->writeBack(); }
-
-protected:
-    bool textReadOnly() const override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
-
-private:
-    detail::ButtonEditField *m_binding;
+// The data-aware captioned button edit.
+class TQZLDBComboEdit : public DataButtonEdit<TQZLCustomComboEdit> {
+    Q_OBJECT
+public:
+    explicit TQZLDBComboEdit(QWidget *parent = nullptr) : DataButtonEdit(parent) {}
 };
 
 } // namespace qz

@@ -136,6 +136,13 @@ void TQZThread::StopWait()
     setScreenCursor(Qt::ArrowCursor);
 }
 
+// A new maximum starts the bar again from nothing.
+static void restartBar(QProgressBar *bar, int maximum)
+{
+    bar->setMaximum(maximum);
+    bar->setValue(0);
+}
+
 void TQZThread::SetBar1Position(int value)
 {
     m_form->progressBar(1)->setValue(value);
@@ -143,9 +150,7 @@ void TQZThread::SetBar1Position(int value)
 
 void TQZThread::SetBar1Max(int value)
 {
-    QProgressBar *bar = m_form->progressBar(1);
-    bar->setMaximum(value);
-    bar->setValue(0);
+    restartBar(m_form->progressBar(1), value);
 }
 
 void TQZThread::SetBar2Position(int value)
@@ -155,9 +160,7 @@ void TQZThread::SetBar2Position(int value)
 
 void TQZThread::SetBar2Max(int value)
 {
-    QProgressBar *bar = m_form->progressBar(2);
-    bar->setMaximum(value);
-    bar->setValue(0);
+    restartBar(m_form->progressBar(2), value);
 }
 
 } // namespace qz

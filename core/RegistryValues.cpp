@@ -75,12 +75,10 @@ namespace {
 // not topmost, owned by the application.
 void showKeyError()
 {
-    platform::MessageRequest r;
-    r.kind = platform::MessageKind::Warning;
-    r.title = QStringLiteral("提示信息");
-    r.text = QStringLiteral("注册表打开错误");
-    r.topmost = false;
-    platform::DialogPresenter::current().message(r);
+    platform::DialogPresenter::current().message({.kind = platform::MessageKind::Warning,
+                                                  .title = QStringLiteral("提示信息"),
+                                                  .text = QStringLiteral("注册表打开错误"),
+                                                  .topmost = false});
 }
 
 bool isInteger(const QString &text)

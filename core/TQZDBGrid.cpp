@@ -187,23 +187,12 @@ void TQZDBGrid::dataSetActivity()
 
 void TQZDBGrid::focusInEvent(QFocusEvent *event)
 {
-    if (FocusColorChange && !m_focusColored) {
-        QPalette pal = palette();
-        m_colorBeforeFocus = pal.color(QPalette::Base);
-        pal.setColor(QPalette::Base, ColorOnFocus);
-        setPalette(pal);
-        m_focusColored = true;
-    }
+    m_focusColor.enter(this, FocusColorChange, ColorOnFocus);
     platform::DataGrid::focusInEvent(event);
 }
 
 void TQZDBGrid::focusOutEvent(QFocusEvent *event)
 {
-    if (FocusColorChange && m_focusColored) {
-        QPalette pal = palette();
-        pal.setColor(QPalette::Base, m_colorBeforeFocus);
-        setPalette(pal);
-        m_focusColored = false;
-    }
+    m_focusColor.leave(this, FocusColorChange);
     platform::DataGrid::focusOutEvent(event);
 }

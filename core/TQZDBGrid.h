@@ -55,6 +55,5 @@ private:
 
     bool m_layoutApplied = false;
     bool m_createdViewer = false;
-    bool m_focusColored = false;
-    QColor m_colorBeforeFocus;
+    GridFocusColor m_focusColor;
 };

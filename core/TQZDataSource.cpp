@@ -1,6 +1,7 @@
 #include "core/TQZDataSource.h"
 
 #include "core/Color.h"
+#include "core/Common.h"
 #include "core/QZComboEdit.h"
 #include "core/QZDBEdits.h"
 #include "core/QZEdits.h"
@@ -54,10 +55,7 @@ bool TQZDataSource::editing() const
 
 QWidget *TQZDataSource::OwnerWindow() const
 {
-    for (QObject *o = parent(); o; o = o->parent())
-        if (auto *w = qobject_cast<QWidget *>(o))
-            return w->window();
-    return nullptr;
+    return qz::OwnerWindowOf(this);
 }
 
 void TQZDataSource::ActivateDataSource()

@@ -395,35 +395,8 @@ void TQZNDBGrid::ApplyGridLayout()
 
 // ---- Recording ---------------------------------------------------------------------
 
-void TQZNDBGrid::recordWidths()
+void TQZNDBGrid::forEachListedColumn(const std::function<void(int column, qsizetype entry)> &record)
 {
-    platform::DataSet *ds = dataSet();
-    if (!m_listsExist || !ds || !ds->isActive() || !m_setColWidthChange)
-        return;
-    for (int c = 0; c < columnCount(); ++c) {
-        platform::Field *f = columnField(c);
-        if (!f)
-            continue;
-        const qsizetype j = m_layoutFields.indexOf(f->name());
-        if (j < 0) {
-            appendEntry(c);
-            continue;
-        }
-        if (isColumnHidden(c))
-            continue; // a hidden column cannot have been resized
-        const int width = columnWidth(c);
-        const int stored = PixelsToChars(qz::StrToMoney(m_layoutWidths[j]));
-        const int now = PixelsToChars(width);
-        // Narrow columns are always recorded exactly.
-        if (stored - now >= 2 || stored - now <= -2 || now <= 10)
-            m_layoutWidths[j] = QString::number(width);
-    }
-}
-
-void TQZNDBGrid::recordMove()
-{
-    if (!LayoutKeepsOrder || !m_listsExist)
-        return;
     for (int c = 0; c < columnCount(); ++c) {
         platform::Field *f = columnField(c);
         if (!f)
@@ -431,9 +404,36 @@ void TQZNDBGrid::recordMove()
         const qsizetype j = m_layoutFields.indexOf(f->name());
         if (j < 0)
             appendEntry(c);
-        else if (j < m_layoutOrders.size())
-            m_layoutOrders[j] = QString::number(c);
+        else
+            record(c, j);
     }
+}
+
+void TQZNDBGrid::recordWidths()
+{
+    platform::DataSet *ds = dataSet();
+    if (!m_listsExist || !ds || !ds->isActive() || !m_setColWidthChange)
+        return;
+    forEachListedColumn([this](int c, qsizetype j) {
+        if (isColumnHidden(c))
+            return; // a hidden column cannot have been resized
+        const int width = columnWidth(c);
+        const int stored = PixelsToChars(qz::StrToMoney(m_layoutWidths[j]));
+        const int now = PixelsToChars(width);
+        // Narrow columns are always recorded exactly.
+        if (stored - now >= 2 || stored - now <= -2 || now <= 10)
+            m_layoutWidths[j] = QString::number(width);
+    });
+}
+
+void TQZNDBGrid::recordMove()
+{
+    if (!LayoutKeepsOrder || !m_listsExist)
+        return;
+    forEachListedColumn([this](int c, qsizetype j) {
+        if (j < m_layoutOrders.size())
+            m_layoutOrders[j] = QString::number(c);
+    });
 }
 
 // ---- Saving and deleting -----------------------------------------------------------
@@ -802,26 +802,36 @@ void TQZNDBGrid::recalcFootersQuietly()
 
 // ---- Focus and mouse ------------------------------------------------------------------
 
+void GridFocusColor::enter(QWidget *grid, bool enabled, const QColor &colorOnFocus)
+{
+    if (!enabled || m_colored)
+        return;
+    QPalette pal = grid->palette();
+    m_colorBefore = pal.color(QPalette::Base);
+    pal.setColor(QPalette::Base, colorOnFocus);
+    grid->setPalette(pal);
+    m_colored = true;
+}
+
+void GridFocusColor::leave(QWidget *grid, bool enabled)
+{
+    if (!enabled || !m_colored)
+        return;
+    QPalette pal = grid->palette();
+    pal.setColor(QPalette::Base, m_colorBefore);
+    grid->setPalette(pal);
+    m_colored = false;
+}
+
 void TQZNDBGrid::focusInEvent(QFocusEvent *event)
 {
-    if (FocusColorChange && !m_focusColored) {
-        QPalette pal = palette();
-        m_colorBeforeFocus = pal.color(QPalette::Base);
-        pal.setColor(QPalette::Base, ColorOnFocus);
-        setPalette(pal);
-        m_focusColored = true;
-    }
+    m_focusColor.enter(this, FocusColorChange, ColorOnFocus);
     platform::DataGrid::focusInEvent(event);
 }
 
 void TQZNDBGrid::focusOutEvent(QFocusEvent *event)
 {
-    if (FocusColorChange && m_focusColored) {
-        QPalette pal = palette();
-        pal.setColor(QPalette::Base, m_colorBeforeFocus);
-        setPalette(pal);
-        m_focusColored = false;
-    }
+    m_focusColor.leave(this, FocusColorChange);
     platform::DataGrid::focusOutEvent(event);
 }
 

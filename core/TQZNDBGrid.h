@@ -51,6 +51,18 @@ class Field;
 using TApplyCellAttrEvent =
     std::function<void(QObject *sender, platform::Field *field, platform::DataGrid::Cell &cell)>;
 
+// The focus colour of a grid: while the grid has the focus and the switch is
+// on, its base colour is the focus colour; leaving puts the one before back.
+class GridFocusColor {
+public:
+    void enter(QWidget *grid, bool enabled, const QColor &colorOnFocus);
+    void leave(QWidget *grid, bool enabled);
+
+private:
+    QColor m_colorBefore;
+    bool m_colored = false;
+};
+
 class TQZNDBGrid : public platform::DataGrid {
     Q_OBJECT
 public:
@@ -139,6 +151,9 @@ private:
     void readRows(const QString &orderBy);
     void swapEntries(int a, int b);
     void appendEntry(int column);
+    // Each column with a field: a field not in the lists gets an entry,
+    // the others are handed to `record` with their entry's index.
+    void forEachListedColumn(const std::function<void(int column, qsizetype entry)> &record);
     void recordWidths();
     void recordMove();
     void applyFieldOrder(platform::DataSet &dataSet);
@@ -167,8 +182,7 @@ private:
     QHash<QString, int> m_hiddenWidths;
     // Pixel widths the pre-pass turned into width codes, by field name.
     QHash<QString, int> m_savedPixels;
-    QColor m_colorBeforeFocus;
-    bool m_focusColored = false;
+    GridFocusColor m_focusColor;
 
     // Footer values.
     bool m_sumsSuspended = false;

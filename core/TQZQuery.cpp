@@ -230,10 +230,7 @@ bool TQZQuery::HasField(const QString &name) const
 
 QWidget *TQZQuery::OwnerWindow() const
 {
-    for (QObject *o = parent(); o; o = o->parent())
-        if (auto *w = qobject_cast<QWidget *>(o))
-            return w->window();
-    return nullptr;
+    return qz::OwnerWindowOf(this);
 }
 
 // ---- Hooks --------------------------------------------------------------------
@@ -244,12 +241,12 @@ void TQZQuery::installHooks()
         return;
     m_hooksInstalled = true;
     Events &ev = events();
-    m_window.beforeInsert = ev.beforeInsert;
-    m_window.beforeEdit = ev.beforeEdit;
-    m_window.afterOpen = ev.afterOpen;
-    m_window.afterScroll = ev.afterScroll;
-    m_window.beforePost = ev.beforePost;
-    m_window.updateError = ev.updateError;
+    m_window = {.beforeInsert = ev.beforeInsert,
+                .beforeEdit = ev.beforeEdit,
+                .afterOpen = ev.afterOpen,
+                .afterScroll = ev.afterScroll,
+                .beforePost = ev.beforePost,
+                .updateError = ev.updateError};
     ev.beforeInsert = [this](DataSet &) { CheckCanInsert(); };
     ev.beforeEdit = [this](DataSet &) { CheckCanEdit(); };
     ev.afterOpen = [this](DataSet &ds) {
@@ -277,7 +274,7 @@ void TQZQuery::CheckCanInsert()
             throw Abort();
         }
         if (master->ActiveStatus())
-            checkMasterAddGuard();
+            checkMasterGuard(QStringLiteral("不能增加新的记录"), QStringLiteral("的从档不能增加新记录"));
     }
     if (!ProgramChange)
         FocusActiveControl();
@@ -293,7 +290,7 @@ void TQZQuery::CheckCanEdit()
         if (m_activeStatus)
             checkOwnEditGuard();
         if (m_master && m_master->ActiveStatus())
-            checkMasterEditGuard();
+            checkMasterGuard(QStringLiteral("不能修改记录"), QStringLiteral("的记录不能编辑"));
         FocusActiveControl();
     }
     // The compared values as editing begins, so that an unchanged record
@@ -359,44 +356,22 @@ void TQZQuery::checkOwnEditGuard()
     }
 }
 
-void TQZQuery::checkMasterAddGuard()
+// The master's status refuses adding or editing a detail record. The texts
+// for a status of the end list and of the edit list differ in their spacing.
+void TQZQuery::checkMasterGuard(const QString &withStatusMsg, const QString &withoutStatusMsg)
 {
     const TQZQuery *master = m_master.data();
     const QString v = master->statusText();
-    if (master->statusRefusedByEndList(v)) {
-        ShowWarningMessage(!m_statusMsg.isEmpty()
-                               ? m_statusMsg + QStringLiteral("的状态是 “") + v + QStringLiteral(" ” , 不能增加新的记录")
-                               : QStringLiteral("主档纪录状态为：  “") + v + QStringLiteral(" ”  ")
-                                     + QStringLiteral("的从档不能增加新记录"));
-        throw Abort();
-    }
-    if (master->statusRefusedByEditList(v)) {
-        ShowWarningMessage(!m_statusMsg.isEmpty()
-                               ? m_statusMsg + QStringLiteral("的状态是 “ ") + v + QStringLiteral(" ” , 不能增加新的记录")
-                               : QStringLiteral("主档纪录状态为： “ ") + v + QStringLiteral(" ”")
-                                     + QStringLiteral("的从档不能增加新记录"));
-        throw Abort();
-    }
-}
-
-void TQZQuery::checkMasterEditGuard()
-{
-    const TQZQuery *master = m_master.data();
-    const QString v = master->statusText();
-    if (master->statusRefusedByEndList(v)) {
-        ShowWarningMessage(!m_statusMsg.isEmpty()
-                               ? m_statusMsg + QStringLiteral("的状态是 “") + v + QStringLiteral(" ” , 不能修改记录")
-                               : QStringLiteral("主档纪录状态为：  “") + v + QStringLiteral(" ”  ")
-                                     + QStringLiteral("的记录不能编辑"));
-        throw Abort();
-    }
-    if (master->statusRefusedByEditList(v)) {
-        ShowWarningMessage(!m_statusMsg.isEmpty()
-                               ? m_statusMsg + QStringLiteral("的状态是 “ ") + v + QStringLiteral(" ” , 不能修改记录")
-                               : QStringLiteral("主档纪录状态为： “ ") + v + QStringLiteral(" ”")
-                                     + QStringLiteral("的记录不能编辑"));
-        throw Abort();
-    }
+    const bool byEndList = master->statusRefusedByEndList(v);
+    if (!byEndList && !master->statusRefusedByEditList(v))
+        return;
+    if (!m_statusMsg.isEmpty())
+        ShowWarningMessage(m_statusMsg + (byEndList ? QStringLiteral("的状态是 “") : QStringLiteral("的状态是 “ ")) + v
+                           + QStringLiteral(" ” , ") + withStatusMsg);
+    else
+        ShowWarningMessage((byEndList ? QStringLiteral("主档纪录状态为：  “") : QStringLiteral("主档纪录状态为： “ ")) + v
+                           + (byEndList ? QStringLiteral(" ”  ") : QStringLiteral(" ”")) + withoutStatusMsg);
+    throw Abort();
 }
 
 void TQZQuery::checkDeleteGuards()
@@ -698,35 +673,30 @@ bool TQZQuery::generateSerial(const qz::TInsertData &entry, const QString &kind,
     const QString highest = qz::GetSQLValue(connectionName(), sql, params);
 
     QString serial;
-    if (kind == QLatin1String("C") && digits == 0) {
-        serial = QString::number(static_cast<qint64>(qz::StrToMoney(highest)) + 1);
-    } else if (numeric) {
-        // The highest number plus one, zero-padded on the left.
-        const QString next = QString::number(static_cast<qint64>(qz::StrToMoney(highest)) + 1);
-        if (next.size() > digits) {
-            ShowWarningMessage(entry.DisplayName + QStringLiteral("字段的") + QString::number(digits)
+    // The number after `last`, zero-padded on the left to `width`. When it
+    // needs more digits every serial of this width is used (wrapping round
+    // would repeat the first one): false after the message.
+    auto nextSerial = [&](const QString &last, int width) {
+        const QString next = QString::number(static_cast<qint64>(qz::StrToMoney(last)) + 1);
+        if (next.size() > width) {
+            ShowWarningMessage(entry.DisplayName + QStringLiteral("字段的") + QString::number(width)
                                + QStringLiteral("位流水号已用完,不能再生成新的编号"));
             if (!regenerating)
                 CancelData();
             return false;
         }
-        serial = qz::PadZeros(next, digits);
+        serial = qz::PadZeros(next, width);
+        return true;
+    };
+    if (kind == QLatin1String("C") && digits == 0) {
+        serial = QString::number(static_cast<qint64>(qz::StrToMoney(highest)) + 1);
+    } else if (numeric) {
+        if (!nextSerial(highest, digits))
+            return false;
     } else {
         const int width = digits - dateLength;
-        if (width > 0) {
-            const QString last = (highest + QString(width, QLatin1Char('0'))).left(width);
-            const QString next = QString::number(static_cast<qint64>(qz::StrToMoney(last)) + 1);
-            if (next.size() > width) {
-                // Every serial of this width is used: wrapping round would
-                // repeat the first one.
-                ShowWarningMessage(entry.DisplayName + QStringLiteral("字段的") + QString::number(width)
-                                   + QStringLiteral("位流水号已用完,不能再生成新的编号"));
-                if (!regenerating)
-                    CancelData();
-                return false;
-            }
-            serial = qz::PadZeros(next, width);
-        }
+        if (width > 0 && !nextSerial((highest + QString(width, QLatin1Char('0'))).left(width), width))
+            return false;
     }
     if (serial.isEmpty()) {
         ShowWarningMessage(entry.DisplayName + kEmptyInsertValue);
@@ -839,22 +809,20 @@ void TQZQuery::FocusFieldControl(const QString &fieldName)
             continue;
         platform::DataSource *source = nullptr;
         QString field;
-        if (auto *e = qobject_cast<platform::DbLineEdit *>(c)) {
-            source = e->dataSource();
-            field = e->dataField();
-        } else if (auto *b = qobject_cast<platform::DbComboBox *>(c)) {
-            source = b->dataSource();
-            field = b->dataField();
-        } else if (auto *l = qobject_cast<platform::DbLookupCombo *>(c)) {
-            source = l->dataSource();
-            field = l->dataField();
-        } else if (auto *be = qobject_cast<qz::TQZDBComboEdit *>(c)) {
-            source = be->dataSource();
-            field = be->dataField();
-        } else if (auto *lbe = qobject_cast<qz::TQZLDBComboEdit *>(c)) {
-            source = lbe->dataSource();
-            field = lbe->dataField();
-        }
+        auto bound = [&](const auto *control) {
+            source = control->dataSource();
+            field = control->dataField();
+        };
+        if (auto *e = qobject_cast<platform::DbLineEdit *>(c))
+            bound(e);
+        else if (auto *b = qobject_cast<platform::DbComboBox *>(c))
+            bound(b);
+        else if (auto *l = qobject_cast<platform::DbLookupCombo *>(c))
+            bound(l);
+        else if (auto *be = qobject_cast<qz::TQZDBComboEdit *>(c))
+            bound(be);
+        else if (auto *lbe = qobject_cast<qz::TQZLDBComboEdit *>(c))
+            bound(lbe);
         if (source && source->dataSet() == this && field == fieldName) {
             focusControl(c);
             return;
@@ -1224,6 +1192,14 @@ bool TQZQuery::SaveRecordByKey(const Condition &key, bool changedRecord)
     if (m_window.beforePost)
         m_window.beforePost(*this);
     m_keyWrite = true;
+    // The row was changed or deleted by others: nothing is written.
+    auto refuseChangedRow = [this](const QString &message) {
+        m_writer->close();
+        if (ProgramChange)
+            CancelData();
+        ShowWarningMessage(message);
+        return false;
+    };
     auto bindKey = [&] {
         m_writer->clearParams();
         for (int i = 0; i < key.values.size(); ++i)
@@ -1244,22 +1220,12 @@ bool TQZQuery::SaveRecordByKey(const Condition &key, bool changedRecord)
             }
             // A save over a row another window changed since this one read
             // it would put its old values back: nothing is written.
-            if (rowChangedUnderneath()) {
-                m_writer->close();
-                if (ProgramChange)
-                    CancelData();
-                ShowWarningMessage(kChangedElsewhere);
-                return false;
-            }
+            if (rowChangedUnderneath())
+                return refuseChangedRow(kChangedElsewhere);
             m_writer->edit();
         } else {
-            if (changedRecord) {
-                m_writer->close();
-                if (ProgramChange)
-                    CancelData();
-                ShowWarningMessage(kDeletedElsewhere);
-                return false;
-            }
+            if (changedRecord)
+                return refuseChangedRow(kDeletedElsewhere);
             m_writer->append();
         }
         for (const Field *f : fields()) {
@@ -1458,7 +1424,7 @@ void TQZQuery::restoreDeletedRecord(bool cacheWasClean, int recNoBefore)
 // The row leaves the cache inside the transaction, so whatever the
 // window's before-delete handler writes (the record's documents, reminders)
 // is undone with it when the record's own delete fails.
-void TQZQuery::deleteByKeyInTransaction(const Condition &key, bool cacheWasClean, int recNoBefore)
+void TQZQuery::deleteInTransaction(const std::function<void()> &writeDelete, bool cacheWasClean, int recNoBefore)
 {
     const bool detailWasOpen = m_detail && m_detail->isActive();
     bool rowDeleted = false;
@@ -1467,7 +1433,7 @@ void TQZQuery::deleteByKeyInTransaction(const Condition &key, bool cacheWasClean
         deleteRecord();
         rowDeleted = true;
         DeleteDetailRows();
-        DeleteRecordByKey(key);
+        writeDelete();
         transaction.commit();
     } catch (...) {
         if (rowDeleted) {
@@ -1477,29 +1443,18 @@ void TQZQuery::deleteByKeyInTransaction(const Condition &key, bool cacheWasClean
         }
         throw;
     }
+}
+
+void TQZQuery::deleteByKeyInTransaction(const Condition &key, bool cacheWasClean, int recNoBefore)
+{
+    deleteInTransaction([&] { DeleteRecordByKey(key); }, cacheWasClean, recNoBefore);
     // Written: the cache holds nothing pending for it.
     commitUpdates();
 }
 
 void TQZQuery::deleteAndApplyInTransaction(bool cacheWasClean, int recNoBefore)
 {
-    const bool detailWasOpen = m_detail && m_detail->isActive();
-    bool rowDeleted = false;
-    try {
-        platform::Transaction transaction(connectionName());
-        deleteRecord();
-        rowDeleted = true;
-        DeleteDetailRows();
-        applyUpdates();
-        transaction.commit();
-    } catch (...) {
-        if (rowDeleted) {
-            restoreDeletedRecord(cacheWasClean, recNoBefore);
-            reopenDetail(detailWasOpen);
-            CancelData();
-        }
-        throw;
-    }
+    deleteInTransaction([this] { applyUpdates(); }, cacheWasClean, recNoBefore);
 }
 
 void TQZQuery::reopenDetail(bool wasOpen)

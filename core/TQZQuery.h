@@ -215,8 +215,9 @@ private:
     bool statusRefusedByEndList(const QString &status) const;
     bool statusRefusedByEditList(const QString &status) const;
     void checkOwnEditGuard();
-    void checkMasterAddGuard();
-    void checkMasterEditGuard();
+    // The master's status guard before adding (or editing) a detail record:
+    // the message's end with and without the own status caption.
+    void checkMasterGuard(const QString &withStatusMsg, const QString &withoutStatusMsg);
     void checkDeleteGuards();
     void setDataSourceActiveColor(bool on);
     void refreshFooters(bool disableControlsDuring);
@@ -232,6 +233,9 @@ private:
     bool rowChangedUnderneath() const;
     void DeleteDetailRows();
     void DeleteRecordByKey(const Condition &key);
+    // Deletes the record and its detail rows and runs `writeDelete` in one
+    // transaction; a failure puts the record back in memory.
+    void deleteInTransaction(const std::function<void()> &writeDelete, bool cacheWasClean, int recNoBefore);
     void deleteByKeyInTransaction(const Condition &key, bool cacheWasClean, int recNoBefore);
     void deleteAndApplyInTransaction(bool cacheWasClean, int recNoBefore);
     void restoreDeletedRecord(bool cacheWasClean, int recNoBefore);

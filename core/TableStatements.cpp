@@ -28,11 +28,7 @@ QStringList TableColumnsExcept(const QString &table, const QStringList &left)
 
 QString KeyCondition(const QStringList &key)
 {
-    QStringList parts;
-    parts.reserve(key.size());
-    for (const QString &k : key)
-        parts << k + QStringLiteral(" = :OLD_") + k;
-    return parts.join(QStringLiteral(" AND "));
+    return platform::oldKeyCondition(key);
 }
 
 QString InsertStatement(const QString &table, const QStringList &columns)

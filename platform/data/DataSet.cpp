@@ -449,6 +449,16 @@ void DataSet::invalidateCurrent()
     m_currentDecoded = -1;
 }
 
+void DataSet::dropInsertedRow(int pos)
+{
+    m_rows.erase(m_rows.begin() + pos);
+    bumpGeneration();
+    int back = rowIndexOf(m_returnId);
+    if (back < 0)
+        back = qMin(pos, int(m_rows.size()) - 1);
+    moveCurrent(back);
+}
+
 void DataSet::moveCurrent(int row)
 {
     if (m_current != row)
@@ -1027,12 +1037,7 @@ void DataSet::beginNew(bool append)
     try {
         fire(m_events.newRecord);
     } catch (...) {
-        m_rows.erase(m_rows.begin() + pos);
-        bumpGeneration();
-        int back = rowIndexOf(m_returnId);
-        if (back < 0)
-            back = qMin(pos, int(m_rows.size()) - 1);
-        moveCurrent(back);
+        dropInsertedRow(pos);
         m_editValues.clear();
         m_editCalc.clear();
         const State inserting = switchState(State::Browse);
@@ -1166,12 +1171,7 @@ void DataSet::cancel()
     m_editCalc.clear();
     const int pos = m_current;
     if (inserting) {
-        m_rows.erase(m_rows.begin() + pos);
-        bumpGeneration();
-        int back = rowIndexOf(m_returnId);
-        if (back < 0)
-            back = qMin(pos, int(m_rows.size()) - 1);
-        moveCurrent(back);
+        dropInsertedRow(pos);
         if (m_rows.empty())
             m_bof = m_eof = true;
     }

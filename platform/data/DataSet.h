@@ -323,6 +323,9 @@ private:
     void fire(const Events::Handler &handler) { if (handler) handler(*this); }
     void invalidateCurrent();
     void moveCurrent(int row); // no events
+    // Takes the row being inserted at `pos` out again and goes back to the
+    // record current before the insert (or the nearest row); no events.
+    void dropInsertedRow(int pos);
     bool ensureRow(int row);   // fetches until row exists
     void beginNew(bool append);
     void writeSingle(UpdateKind kind, const QVariant *values, const char *stored);

@@ -14,21 +14,7 @@ namespace {
 
 bool isNumberType(int typeId)
 {
-    switch (typeId) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
+    return isIntegerType(typeId) || isFloatType(typeId);
 }
 
 bool parseBool(const QString &text, bool *ok)
@@ -94,6 +80,33 @@ ConversionError badValue(const QString &text, const char *what)
     return ConversionError(QStringLiteral("'%1' is not a valid %2").arg(text, QLatin1String(what)));
 }
 
+// Gives `member` the value; true when that changed it.
+template <class T>
+bool assignChanged(T &member, const T &value)
+{
+    if (member == value)
+        return false;
+    member = value;
+    return true;
+}
+
+// A stored value read as T: null gives T(), a text goes through `parse` (a
+// text it refuses throws, naming `what`), any other value through `convert`.
+template <class T, class Parse, class Convert>
+T readValue(const QVariant &v, const char *what, Parse parse, Convert convert)
+{
+    if (!v.isValid() || v.isNull())
+        return T();
+    if (v.typeId() == QMetaType::QString) {
+        bool ok = false;
+        const T result = parse(v.toString(), &ok);
+        if (!ok)
+            throw badValue(v.toString(), what);
+        return result;
+    }
+    return convert(v);
+}
+
 } // namespace
 
 Field::Field(DataSet *dataSet, const QString &name, FieldType type, int size, FieldKind kind, bool persistent)
@@ -116,10 +129,8 @@ void Field::setType(FieldType type)
 
 void Field::setDisplayLabel(const QString &label)
 {
-    if (m_label == label)
-        return;
-    m_label = label;
-    m_dataSet->fieldLayoutChanged();
+    if (assignChanged(m_label, label))
+        m_dataSet->fieldLayoutChanged();
 }
 
 int Field::displayWidth() const
@@ -140,18 +151,14 @@ int Field::displayWidth() const
 
 void Field::setDisplayWidth(int width)
 {
-    if (m_displayWidth == width)
-        return;
-    m_displayWidth = width;
-    m_dataSet->fieldLayoutChanged();
+    if (assignChanged(m_displayWidth, width))
+        m_dataSet->fieldLayoutChanged();
 }
 
 void Field::setVisible(bool visible)
 {
-    if (m_visible == visible)
-        return;
-    m_visible = visible;
-    m_dataSet->fieldLayoutChanged();
+    if (assignChanged(m_visible, visible))
+        m_dataSet->fieldLayoutChanged();
 }
 
 int Field::index() const
@@ -172,10 +179,8 @@ void Field::setIndex(int index)
 
 void Field::setDisplayFormat(const QString &format)
 {
-    if (m_displayFormat == format)
-        return;
-    m_displayFormat = format;
-    m_dataSet->fieldLayoutChanged();
+    if (assignChanged(m_displayFormat, format))
+        m_dataSet->fieldLayoutChanged();
 }
 
 Qt::Alignment Field::alignment() const
@@ -255,49 +260,23 @@ QString Field::displayText() const
 
 double Field::toDouble() const
 {
-    const QVariant v = value();
-    if (!v.isValid() || v.isNull())
-        return 0;
-    if (v.typeId() == QMetaType::QString) {
-        bool ok = false;
-        const double d = v.toString().trimmed().toDouble(&ok);
-        if (!ok)
-            throw badValue(v.toString(), "floating point value");
-        return d;
-    }
-    return v.toDouble();
+    return readValue<double>(
+        value(), "floating point value", [](const QString &t, bool *ok) { return t.trimmed().toDouble(ok); },
+        [](const QVariant &v) { return v.toDouble(); });
 }
 
 qint64 Field::toInteger() const
 {
-    const QVariant v = value();
-    if (!v.isValid() || v.isNull())
-        return 0;
-    if (v.typeId() == QMetaType::QString) {
-        bool ok = false;
-        const qint64 i = v.toString().trimmed().toLongLong(&ok);
-        if (!ok)
-            throw badValue(v.toString(), "integer value");
-        return i;
-    }
-    if (v.typeId() == QMetaType::Double)
-        return qint64(std::llround(v.toDouble()));
-    return v.toLongLong();
+    return readValue<qint64>(
+        value(), "integer value", [](const QString &t, bool *ok) { return t.trimmed().toLongLong(ok); },
+        [](const QVariant &v) {
+            return v.typeId() == QMetaType::Double ? qint64(std::llround(v.toDouble())) : v.toLongLong();
+        });
 }
 
 bool Field::toBool() const
 {
-    const QVariant v = value();
-    if (!v.isValid() || v.isNull())
-        return false;
-    if (v.typeId() == QMetaType::QString) {
-        bool ok = false;
-        const bool b = parseBool(v.toString(), &ok);
-        if (!ok)
-            throw badValue(v.toString(), "boolean value");
-        return b;
-    }
-    return v.toBool();
+    return readValue<bool>(value(), "boolean value", parseBool, [](const QVariant &v) { return v.toBool(); });
 }
 
 QDate Field::toDate() const

@@ -226,23 +226,17 @@ void bindValue(sqlite3_stmt *st, int index, const QVariant &v)
         sqlite3_bind_null(st, index);
         return;
     }
+    if (isIntegerType(v.typeId())) {
+        sqlite3_bind_int64(st, index, v.toLongLong());
+        return;
+    }
+    if (isFloatType(v.typeId())) {
+        sqlite3_bind_double(st, index, v.toDouble());
+        return;
+    }
     switch (v.typeId()) {
     case QMetaType::Bool:
         sqlite3_bind_int(st, index, v.toBool() ? 1 : 0);
-        break;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        sqlite3_bind_int64(st, index, v.toLongLong());
-        break;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        sqlite3_bind_double(st, index, v.toDouble());
         break;
     case QMetaType::QByteArray: {
         const QByteArray b = v.toByteArray();

@@ -47,68 +47,81 @@ void Arena::clear()
     m_used = 0;
 }
 
+namespace {
+// The tag a value is stored under (the wider integer kinds go as text).
+StoredTag storedTagOf(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return TagNull;
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+        return TagInteger;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return TagReal;
+    case QMetaType::QByteArray:
+        return TagBlob;
+    default:
+        return TagText;
+    }
+}
+} // namespace
+
 const char *encodeValues(Arena &arena, const QVariant *values, int count)
 {
-    // Texts are converted once; keep them for the second pass.
+    // Tags are found and texts converted once; keep them for the second pass.
+    std::vector<StoredTag> tags(static_cast<std::size_t>(count));
     std::vector<QByteArray> bytes(static_cast<std::size_t>(count));
     std::size_t size = 0;
     for (int i = 0; i < count; ++i) {
         const QVariant &v = values[i];
-        if (!v.isValid() || v.isNull()) {
+        const std::size_t at = std::size_t(i);
+        tags[at] = storedTagOf(v);
+        switch (tags[at]) {
+        case TagNull:
             size += 1;
-            continue;
-        }
-        switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
-        case QMetaType::Bool:
-        case QMetaType::Double:
-        case QMetaType::Float:
+            break;
+        case TagInteger:
+        case TagReal:
             size += 9;
             break;
-        case QMetaType::QByteArray:
-            bytes[std::size_t(i)] = v.toByteArray();
-            size += 5 + std::size_t(bytes[std::size_t(i)].size());
+        case TagBlob:
+            bytes[at] = v.toByteArray();
+            size += 5 + std::size_t(bytes[at].size());
             break;
-        default:
-            bytes[std::size_t(i)] = v.toString().toUtf8();
-            size += 5 + std::size_t(bytes[std::size_t(i)].size());
+        case TagText:
+            bytes[at] = v.toString().toUtf8();
+            size += 5 + std::size_t(bytes[at].size());
             break;
         }
     }
     char *out = arena.allocate(size);
     char *p = out;
     for (int i = 0; i < count; ++i) {
-        const QVariant &v = values[i];
-        if (!v.isValid() || v.isNull()) {
-            *p++ = char(TagNull);
-            continue;
-        }
-        switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
-        case QMetaType::Bool: {
-            *p++ = char(TagInteger);
-            const qint64 x = v.toLongLong();
+        const std::size_t at = std::size_t(i);
+        *p++ = char(tags[at]);
+        switch (tags[at]) {
+        case TagNull:
+            break;
+        case TagInteger: {
+            const qint64 x = values[i].toLongLong();
             std::memcpy(p, &x, 8);
             p += 8;
             break;
         }
-        case QMetaType::Double:
-        case QMetaType::Float: {
-            *p++ = char(TagReal);
-            const double x = v.toDouble();
+        case TagReal: {
+            const double x = values[i].toDouble();
             std::memcpy(p, &x, 8);
             p += 8;
             break;
         }
-        default: {
-            const QByteArray &b = bytes[std::size_t(i)];
-            *p++ = char(v.typeId() == QMetaType::QByteArray ? TagBlob : TagText);
+        case TagBlob:
+        case TagText: {
+            const QByteArray &b = bytes[at];
             putU32(p, quint32(b.size()));
             std::memcpy(p, b.constData(), std::size_t(b.size()));
             p += b.size();

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace platform {
 
@@ -325,6 +326,24 @@ QString formatDateTime(const QString &format, const QDateTime &value)
         return n;
     };
     auto two = [](int v) { return QString::number(v).rightJustified(2, QLatin1Char('0')); };
+    // The value of a token written with one digit or two ("d", "dd"); none
+    // for a letter that is no such token.
+    auto numberToken = [&](QChar c, bool minutes) -> std::optional<int> {
+        switch (c.unicode()) {
+        case 'm':
+            return minutes ? t.minute() : d.month();
+        case 'd':
+            return d.day();
+        case 'h':
+            return t.hour();
+        case 'n':
+            return t.minute();
+        case 's':
+            return t.second();
+        default:
+            return std::nullopt;
+        }
+    };
     // "m"/"mm" right after an hour (a ':' between allowed) means minutes.
     bool afterHour = false;
     while (i < f.size()) {
@@ -342,23 +361,10 @@ QString formatDateTime(const QString &format, const QDateTime &value)
         if (c == QLatin1Char('y')) {
             n = count(c);
             out.append(n >= 3 ? QString::number(d.year()) : two(d.year() % 100));
-        } else if (c == QLatin1Char('m')) {
+        } else if (const std::optional<int> v = numberToken(c, afterHour)) {
             n = count(c);
-            const int v = afterHour ? t.minute() : d.month();
-            out.append(n >= 2 ? two(v) : QString::number(v));
-        } else if (c == QLatin1Char('d')) {
-            n = count(c);
-            out.append(n >= 2 ? two(d.day()) : QString::number(d.day()));
-        } else if (c == QLatin1Char('h')) {
-            n = count(c);
-            out.append(n >= 2 ? two(t.hour()) : QString::number(t.hour()));
-            hour = true;
-        } else if (c == QLatin1Char('n')) {
-            n = count(c);
-            out.append(n >= 2 ? two(t.minute()) : QString::number(t.minute()));
-        } else if (c == QLatin1Char('s')) {
-            n = count(c);
-            out.append(n >= 2 ? two(t.second()) : QString::number(t.second()));
+            out.append(n >= 2 ? two(*v) : QString::number(*v));
+            hour = c == QLatin1Char('h');
         } else if (c == QLatin1Char('z')) {
             n = count(c);
             out.append(QString::number(t.msec()).rightJustified(3, QLatin1Char('0')));
@@ -373,13 +379,9 @@ QString formatDateTime(const QString &format, const QDateTime &value)
     return out;
 }
 
-QString valueText(const QVariant &value)
+bool isIntegerType(int typeId)
 {
-    if (!value.isValid() || value.isNull())
-        return QString();
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    switch (typeId) {
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
@@ -388,10 +390,28 @@ QString valueText(const QVariant &value)
     case QMetaType::ULong:
     case QMetaType::Short:
     case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isFloatType(int typeId)
+{
+    return typeId == QMetaType::Double || typeId == QMetaType::Float;
+}
+
+QString valueText(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    if (isIntegerType(value.typeId()))
         return value.toString();
-    case QMetaType::Double:
-    case QMetaType::Float:
+    if (isFloatType(value.typeId()))
         return numberText(value.toDouble());
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::QDate:
         return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     case QMetaType::QDateTime:

@@ -30,6 +30,11 @@ QString formatFloat(const QString &format, double value);
 // after an hour ("hh:mm") means minutes.
 QString formatDateTime(const QString &format, const QDateTime &value);
 
+// The kinds of value type: the integer types (bool is none) and the
+// floating-point ones.
+bool isIntegerType(int typeId);
+bool isFloatType(int typeId);
+
 // The text form of a stored value: "" for null, numbers by numberText(),
 // dates "yyyy-MM-dd", date-times "yyyy-MM-dd hh:mm:ss", booleans
 // "True"/"False".

@@ -24,6 +24,9 @@ namespace platform {
 QString assignmentList(const QStringList &columns);
 // ":A, :B" for the VALUES list of an insert statement.
 QString parameterList(const QStringList &columns);
+// "A = :OLD_A AND B = :OLD_B": the row by its old key, for the WHERE of the
+// modify and delete statements.
+QString oldKeyCondition(const QStringList &key);
 
 class UpdateSql : public QObject {
     Q_OBJECT

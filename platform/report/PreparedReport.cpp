@@ -112,13 +112,7 @@ bool ReportPainter::writePdf(const PreparedReport &report, const QString &path, 
             *error = QStringLiteral("cannot write %1").arg(path);
         return false;
     }
-    const double k = writer.resolution() / 25.4;
-    ReportPainter p(report);
-    for (int i = 0; i < report.pageCount(); ++i) {
-        if (i > 0)
-            writer.newPage();
-        p.drawPage(painter, i, k);
-    }
+    ReportPainter(report).drawAllPages(painter, writer, writer.resolution());
     painter.end();
     if (!QFileInfo(path).isFile()) {
         if (error)
@@ -128,6 +122,16 @@ bool ReportPainter::writePdf(const PreparedReport &report, const QString &path, 
     return true;
 }
 
+void ReportPainter::drawAllPages(QPainter &painter, QPagedPaintDevice &device, int resolution)
+{
+    const double k = resolution / 25.4;
+    for (int i = 0; i < m_report.pageCount(); ++i) {
+        if (i > 0)
+            device.newPage();
+        drawPage(painter, i, k);
+    }
+}
+
 bool ReportPainter::print(const PreparedReport &report, QPrinter &printer)
 {
     printer.setFullPage(true);
@@ -135,13 +139,7 @@ bool ReportPainter::print(const PreparedReport &report, QPrinter &printer)
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
-    const double k = printer.resolution() / 25.4;
-    ReportPainter p(report);
-    for (int i = 0; i < report.pageCount(); ++i) {
-        if (i > 0)
-            printer.newPage();
-        p.drawPage(painter, i, k);
-    }
+    ReportPainter(report).drawAllPages(painter, printer, printer.resolution());
     return painter.end();
 }
 

@@ -11,6 +11,7 @@
 #include <QRectF>
 #include <QString>
 
+class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
 
@@ -66,6 +67,8 @@ public:
     explicit ReportPainter(const PreparedReport &report) : m_report(report) {}
 
     void drawPage(QPainter &painter, int pageIndex, double pixelsPerMm, QPointF origin = {});
+    // Draws every page, each on a new page of `device` (dots per inch `resolution`).
+    void drawAllPages(QPainter &painter, QPagedPaintDevice &device, int resolution);
 
     // Writes every page to a PDF file. False with a reason when the file
     // cannot be written.

@@ -52,15 +52,23 @@ void refocusLater(QWidget *w)
 
 } // namespace
 
+bool detail::writeBackOnLeaving(QWidget *control, const std::function<void()> &writeBack)
+{
+    try {
+        writeBack();
+        return true;
+    } catch (...) {
+        handleCurrentException();
+        refocusLater(control);
+        return false;
+    }
+}
+
 // --- DbLineEdit ---------------------------------------------------------------------
 
-DbLineEdit::DbLineEdit(QWidget *parent)
-    : QLineEdit(parent), m_link(new FieldLink(this)), m_validator(new GbkLengthValidator(0, this))
+DbLineEdit::DbLineEdit(QWidget *parent) : TextBound(parent), m_validator(new GbkLengthValidator(0, this))
 {
     setValidator(m_validator);
-    m_link->onRefresh = [this] { refresh(); };
-    m_link->onStateChanged = [this] { updateEditable(); };
-    m_link->onWriteBack = [this] { writeBack(); };
     connect(this, &QLineEdit::textEdited, this, [this] {
         if (!m_showing)
             m_dirty = true;
@@ -73,16 +81,10 @@ int DbLineEdit::maxBytes() const
     return sizeLimit(field());
 }
 
-void DbLineEdit::setReadOnly(bool readOnly)
-{
-    m_ownReadOnly = readOnly;
-    updateEditable();
-}
-
 void DbLineEdit::updateEditable()
 {
     m_validator->setMaxBytes(maxBytes());
-    QLineEdit::setReadOnly(m_ownReadOnly || !m_link->canModify());
+    QLineEdit::setReadOnly(!canChange());
 }
 
 void DbLineEdit::refresh()
@@ -91,28 +93,6 @@ void DbLineEdit::refresh()
     setText(shownText(m_link));
     m_showing = false;
     m_dirty = false;
-}
-
-void DbLineEdit::writeBack()
-{
-    Field *f = field();
-    if (!m_dirty || !f || !m_link->canModify())
-        return;
-    const QString t = text();
-    m_link->write([&] { f->setText(t); });
-    m_dirty = false;
-}
-
-void DbLineEdit::focusOutEvent(QFocusEvent *event)
-{
-    try {
-        writeBack();
-    } catch (...) {
-        handleCurrentException();
-        selectAll();
-        refocusLater(this);
-    }
-    QLineEdit::focusOutEvent(event);
 }
 
 void DbLineEdit::keyPressEvent(QKeyEvent *event)
@@ -127,24 +107,15 @@ void DbLineEdit::keyPressEvent(QKeyEvent *event)
 
 // --- DbMemo -------------------------------------------------------------------------
 
-DbMemo::DbMemo(QWidget *parent) : QPlainTextEdit(parent), m_link(new FieldLink(this))
+DbMemo::DbMemo(QWidget *parent) : TextBound(parent)
 {
-    m_link->onRefresh = [this] { refresh(); };
-    m_link->onStateChanged = [this] { updateEditable(); };
-    m_link->onWriteBack = [this] { writeBack(); };
     connect(this, &QPlainTextEdit::textChanged, this, [this] { textEdited(); });
-    updateEditable();
-}
-
-void DbMemo::setReadOnly(bool readOnly)
-{
-    m_ownReadOnly = readOnly;
     updateEditable();
 }
 
 void DbMemo::updateEditable()
 {
-    QPlainTextEdit::setReadOnly(m_ownReadOnly || !m_link->canModify());
+    QPlainTextEdit::setReadOnly(!canChange());
 }
 
 void DbMemo::refresh()
@@ -178,38 +149,14 @@ void DbMemo::textEdited()
     m_dirty = true;
 }
 
-void DbMemo::writeBack()
-{
-    Field *f = field();
-    if (!m_dirty || !f || !m_link->canModify())
-        return;
-    const QString t = toPlainText();
-    m_link->write([&] { f->setText(t); });
-    m_dirty = false;
-}
-
-void DbMemo::focusOutEvent(QFocusEvent *event)
-{
-    try {
-        writeBack();
-    } catch (...) {
-        handleCurrentException();
-        refocusLater(this);
-    }
-    QPlainTextEdit::focusOutEvent(event);
-}
 
 // --- DbComboBox -----------------------------------------------------------------------
 
-DbComboBox::DbComboBox(QWidget *parent)
-    : QComboBox(parent), m_link(new FieldLink(this)), m_validator(new GbkLengthValidator(0, this))
+DbComboBox::DbComboBox(QWidget *parent) : GuardedCombo(parent), m_validator(new GbkLengthValidator(0, this))
 {
     QComboBox::setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     attachLineEdit();
-    m_link->onRefresh = [this] { refresh(); };
-    m_link->onStateChanged = [this] { updateEditable(); };
-    m_link->onWriteBack = [this] { writeBack(); };
     connect(this, &QComboBox::activated, this, [this](int) {
         if (m_showing || !canChange())
             return;
@@ -255,17 +202,6 @@ void DbComboBox::setEditable(bool editable)
     refresh();
 }
 
-void DbComboBox::setReadOnly(bool readOnly)
-{
-    m_ownReadOnly = readOnly;
-    updateEditable();
-}
-
-bool DbComboBox::canChange() const
-{
-    return !m_ownReadOnly && m_link->canModify();
-}
-
 void DbComboBox::updateEditable()
 {
     m_validator->setMaxBytes(sizeLimit(field()));
@@ -285,54 +221,14 @@ void DbComboBox::refresh()
     m_dirty = false;
 }
 
-void DbComboBox::writeBack()
+bool DbComboBox::refusedKey(const QKeyEvent *event) const
 {
-    Field *f = field();
-    if (!m_dirty || !f || !m_link->canModify())
-        return;
-    const QString t = currentText();
-    m_link->write([&] { f->setText(t); });
-    m_dirty = false;
-}
-
-void DbComboBox::showPopup()
-{
-    if (canChange())
-        QComboBox::showPopup();
-}
-
-void DbComboBox::focusOutEvent(QFocusEvent *event)
-{
-    try {
-        writeBack();
-    } catch (...) {
-        handleCurrentException();
-        refocusLater(this);
-    }
-    QComboBox::focusOutEvent(event);
-}
-
-void DbComboBox::keyPressEvent(QKeyEvent *event)
-{
-    if (!canChange() && (isNavigationKey(event->key()) || !isEditable())) {
-        event->ignore();
-        return;
-    }
-    QComboBox::keyPressEvent(event);
-}
-
-void DbComboBox::wheelEvent(QWheelEvent *event)
-{
-    if (!canChange()) {
-        event->ignore();
-        return;
-    }
-    QComboBox::wheelEvent(event);
+    return isNavigationKey(event->key()) || !isEditable();
 }
 
 // --- DbCheckBox -------------------------------------------------------------------------
 
-DbCheckBox::DbCheckBox(QWidget *parent) : QCheckBox(parent), m_link(new FieldLink(this))
+DbCheckBox::DbCheckBox(QWidget *parent) : FieldBound(parent)
 {
     m_link->onRefresh = [this] { refresh(); };
 }
@@ -385,7 +281,7 @@ void DbCheckBox::nextCheckState()
 
 // --- DbLabel --------------------------------------------------------------------------------
 
-DbLabel::DbLabel(QWidget *parent) : QLabel(parent), m_link(new FieldLink(this))
+DbLabel::DbLabel(QWidget *parent) : FieldBound(parent)
 {
     m_link->onRefresh = [this] { refresh(); };
 }
@@ -398,7 +294,7 @@ void DbLabel::refresh()
 
 // --- DbImage ---------------------------------------------------------------------------------
 
-DbImage::DbImage(QWidget *parent) : QFrame(parent), m_link(new FieldLink(this))
+DbImage::DbImage(QWidget *parent) : FieldBound(parent)
 {
     setFrameShape(QFrame::StyledPanel);
     m_link->onRefresh = [this] { refresh(); };
@@ -527,9 +423,9 @@ int LookupRows::indexOfKey(const QVariant &key) const
 
 // --- LookupBinding -------------------------------------------------------------------------------
 
-LookupBinding::LookupBinding(QWidget *control, std::function<void(const QStringList &)> fill,
+LookupBinding::LookupBinding(FieldLink *link, QWidget *control, std::function<void(const QStringList &)> fill,
                              std::function<void(int)> select)
-    : link(new FieldLink(control)), rows(new LookupRows(control)), m_fill(std::move(fill)),
+    : link(link), rows(new LookupRows(control)), m_fill(std::move(fill)),
       m_select(std::move(select))
 {
     link->onRefresh = [this] { refresh(); };
@@ -596,14 +492,7 @@ void LookupBinding::chosen(int row)
 // --- DbLookupList --------------------------------------------------------------------------------
 
 DbLookupList::DbLookupList(QWidget *parent)
-    : QListWidget(parent),
-      m_lookup(
-          this,
-          [this](const QStringList &texts) {
-              clear();
-              addItems(texts);
-          },
-          [this](int row) { setCurrentRow(row); })
+    : LookupBound(parent, [this](int row) { setCurrentRow(row); })
 {
     connect(this, &QListWidget::currentRowChanged, this, [this](int row) { m_lookup.chosen(row); });
 }
@@ -611,40 +500,14 @@ DbLookupList::DbLookupList(QWidget *parent)
 // --- DbLookupCombo --------------------------------------------------------------------------------
 
 DbLookupCombo::DbLookupCombo(QWidget *parent)
-    : QComboBox(parent),
-      m_lookup(
-          this,
-          [this](const QStringList &texts) {
-              clear();
-              addItems(texts);
-          },
-          [this](int row) { setCurrentIndex(row); })
+    : GuardedCombo(parent, [this](int row) { setCurrentIndex(row); })
 {
     connect(this, &QComboBox::activated, this, [this](int row) { m_lookup.chosen(row); });
 }
 
-void DbLookupCombo::showPopup()
+bool DbLookupCombo::refusedKey(const QKeyEvent *event) const
 {
-    if (canChange())
-        QComboBox::showPopup();
-}
-
-void DbLookupCombo::keyPressEvent(QKeyEvent *event)
-{
-    if (!canChange() && event->key() != Qt::Key_Tab && event->key() != Qt::Key_Backtab) {
-        event->ignore();
-        return;
-    }
-    QComboBox::keyPressEvent(event);
-}
-
-void DbLookupCombo::wheelEvent(QWheelEvent *event)
-{
-    if (!canChange()) {
-        event->ignore();
-        return;
-    }
-    QComboBox::wheelEvent(event);
+    return event->key() != Qt::Key_Tab && event->key() != Qt::Key_Backtab;
 }
 
 } // namespace platform

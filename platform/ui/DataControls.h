@@ -12,11 +12,13 @@
 #include "platform/ui/FieldLink.h"
 
 #include <functional>
+#include <type_traits>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,11 +26,12 @@
 
 namespace platform {
 
-// A one-line edit (the value's text; display text while browsing).
-class DbLineEdit : public QLineEdit {
-    Q_OBJECT
+// What every data-aware control shares: the link to its field and the
+// accessors of the data source and the field's name.
+template <class Widget>
+class FieldBound : public Widget {
 public:
-    explicit DbLineEdit(QWidget *parent = nullptr);
+    explicit FieldBound(QWidget *parent) : Widget(parent), m_link(new FieldLink(this)) {}
 
     DataSource *dataSource() const { return m_link->dataSource(); }
     void setDataSource(DataSource *source) { m_link->setDataSource(source); }
@@ -36,29 +39,126 @@ public:
     void setDataField(const QString &name) { m_link->setFieldName(name); }
     Field *field() const { return m_link->field(); }
 
+protected:
+    FieldLink *link() const { return m_link; }
+
+    FieldLink *const m_link;
+};
+
+namespace detail {
+// Runs `writeBack` for a control the focus leaves; when the field refuses the
+// input its message is shown and the focus comes back. False when refused.
+bool writeBackOnLeaving(QWidget *control, const std::function<void()> &writeBack);
+} // namespace detail
+
+// What the controls that take typed text share: their own read-only switch,
+// the input typed since the value was shown, and writing it into the field
+// on leaving and before a post. The control says how it shows the value,
+// what its input is and when it is editable.
+template <class Widget>
+class TextBound : public FieldBound<Widget> {
+public:
+    explicit TextBound(QWidget *parent) : FieldBound<Widget>(parent)
+    {
+        this->m_link->onRefresh = [this] { refresh(); };
+        this->m_link->onStateChanged = [this] { updateEditable(); };
+        this->m_link->onWriteBack = [this] { writeBack(); };
+    }
+
     bool isReadOnly() const { return m_ownReadOnly; }
-    void setReadOnly(bool readOnly);
+    void setReadOnly(bool readOnly)
+    {
+        m_ownReadOnly = readOnly;
+        updateEditable();
+    }
+    // True when the user may change the value now.
+    bool canChange() const { return !m_ownReadOnly && this->m_link->canModify(); }
     // Typed input not yet written into the field.
     bool hasPendingInput() const { return m_dirty; }
     // Writes typed input into the field now; throws what the field throws.
-    void writeBack();
+    void writeBack()
+    {
+        Field *f = this->field();
+        if (!m_dirty || !f || !this->m_link->canModify())
+            return;
+        const QString t = inputText();
+        this->m_link->write([&] { f->setText(t); });
+        m_dirty = false;
+    }
+
+protected:
+    virtual void refresh() = 0;
+    virtual void updateEditable() = 0;
+    virtual QString inputText() const = 0;
+
+    // A one-line edit selects the refused text.
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        if (!detail::writeBackOnLeaving(this, [this] { writeBack(); })) {
+            if constexpr (std::is_base_of_v<QLineEdit, Widget>)
+                this->selectAll();
+        }
+        Widget::focusOutEvent(event);
+    }
+
+    bool m_ownReadOnly = false;
+    bool m_dirty = false;
+    bool m_showing = false; // set while the control itself shows the value
+};
+
+// A combo box control that opens no list and takes no wheel turn, nor the
+// keys the control names, while its value may not change (canChange()).
+template <class Combo>
+class GuardedCombo : public Combo {
+public:
+    using Combo::Combo;
+
+    void showPopup() override
+    {
+        if (this->canChange())
+            Combo::showPopup();
+    }
+
+protected:
+    // A key refused while the value may not change.
+    virtual bool refusedKey(const QKeyEvent *event) const = 0;
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (!this->canChange() && refusedKey(event)) {
+            event->ignore();
+            return;
+        }
+        Combo::keyPressEvent(event);
+    }
+    void wheelEvent(QWheelEvent *event) override
+    {
+        if (!this->canChange()) {
+            event->ignore();
+            return;
+        }
+        Combo::wheelEvent(event);
+    }
+};
+
+// A one-line edit (the value's text; display text while browsing).
+class DbLineEdit : public TextBound<QLineEdit> {
+    Q_OBJECT
+public:
+    explicit DbLineEdit(QWidget *parent = nullptr);
+
     // GBK bytes the input may hold (the String field's size; 0: no limit).
     int maxBytes() const;
 
 protected:
-    void focusOutEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    FieldLink *link() const { return m_link; }
 
 private:
-    void refresh();
-    void updateEditable();
+    void refresh() override;
+    void updateEditable() override;
+    QString inputText() const override { return text(); }
 
-    FieldLink *m_link;
     GbkLengthValidator *m_validator;
-    bool m_ownReadOnly = false;
-    bool m_dirty = false;
-    bool m_showing = false;
 };
 
 // A one-line edit with an input mask (Qt's mask syntax, QLineEdit::inputMask).
@@ -71,91 +171,50 @@ public:
 };
 
 // A multi-line edit for memo and long text fields.
-class DbMemo : public QPlainTextEdit {
+class DbMemo : public TextBound<QPlainTextEdit> {
     Q_OBJECT
 public:
     explicit DbMemo(QWidget *parent = nullptr);
 
-    DataSource *dataSource() const { return m_link->dataSource(); }
-    void setDataSource(DataSource *source) { m_link->setDataSource(source); }
-    const QString &dataField() const { return m_link->fieldName(); }
-    void setDataField(const QString &name) { m_link->setFieldName(name); }
-    Field *field() const { return m_link->field(); }
-
-    bool isReadOnly() const { return m_ownReadOnly; }
-    void setReadOnly(bool readOnly);
-    bool hasPendingInput() const { return m_dirty; }
-    void writeBack();
-
-protected:
-    void focusOutEvent(QFocusEvent *event) override;
-
 private:
-    void refresh();
-    void updateEditable();
+    void refresh() override;
+    void updateEditable() override;
+    QString inputText() const override { return toPlainText(); }
     void textEdited();
 
-    FieldLink *m_link;
-    bool m_ownReadOnly = false;
-    bool m_dirty = false;
-    bool m_showing = false;
     QString m_lastAccepted;
 };
 
 // An editable combo box whose list offers values (setItems); the field takes
 // the text. With setEditable(false) only listed values can be chosen.
-class DbComboBox : public QComboBox {
+class DbComboBox : public GuardedCombo<TextBound<QComboBox>> {
     Q_OBJECT
 public:
     explicit DbComboBox(QWidget *parent = nullptr);
 
-    DataSource *dataSource() const { return m_link->dataSource(); }
-    void setDataSource(DataSource *source) { m_link->setDataSource(source); }
-    const QString &dataField() const { return m_link->fieldName(); }
-    void setDataField(const QString &name) { m_link->setFieldName(name); }
-    Field *field() const { return m_link->field(); }
-
     void setItems(const QStringList &items);
     void setEditable(bool editable);
-    bool isReadOnly() const { return m_ownReadOnly; }
-    void setReadOnly(bool readOnly);
-    // True when the user may change the value now.
-    bool canChange() const;
-    bool hasPendingInput() const { return m_dirty; }
-    void writeBack();
-
-    void showPopup() override;
 
 protected:
-    void focusOutEvent(QFocusEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
+    // Navigation keys; every key when the list is not editable.
+    bool refusedKey(const QKeyEvent *event) const override;
 
 private:
-    void refresh();
-    void updateEditable();
+    void refresh() override;
+    void updateEditable() override;
+    QString inputText() const override { return currentText(); }
     void attachLineEdit();
 
-    FieldLink *m_link;
     GbkLengthValidator *m_validator;
-    bool m_ownReadOnly = false;
-    bool m_dirty = false;
-    bool m_showing = false;
 };
 
 // A check box. Boolean fields take true/false; other fields the texts of
 // valueChecked()/valueUnchecked() (the first of ";"-separated alternatives;
 // any of them counts as checked when read).
-class DbCheckBox : public QCheckBox {
+class DbCheckBox : public FieldBound<QCheckBox> {
     Q_OBJECT
 public:
     explicit DbCheckBox(QWidget *parent = nullptr);
-
-    DataSource *dataSource() const { return m_link->dataSource(); }
-    void setDataSource(DataSource *source) { m_link->setDataSource(source); }
-    const QString &dataField() const { return m_link->fieldName(); }
-    void setDataField(const QString &name) { m_link->setFieldName(name); }
-    Field *field() const { return m_link->field(); }
 
     const QString &valueChecked() const { return m_checked; }
     void setValueChecked(const QString &values) { m_checked = values; refresh(); }
@@ -171,7 +230,6 @@ protected:
 private:
     void refresh();
 
-    FieldLink *m_link;
     QString m_checked = QStringLiteral("True");
     QString m_unchecked = QStringLiteral("False");
     bool m_ownReadOnly = false;
@@ -179,33 +237,20 @@ private:
 };
 
 // A label showing the field's display text.
-class DbLabel : public QLabel {
+class DbLabel : public FieldBound<QLabel> {
     Q_OBJECT
 public:
     explicit DbLabel(QWidget *parent = nullptr);
 
-    DataSource *dataSource() const { return m_link->dataSource(); }
-    void setDataSource(DataSource *source) { m_link->setDataSource(source); }
-    const QString &dataField() const { return m_link->fieldName(); }
-    void setDataField(const QString &name) { m_link->setFieldName(name); }
-    Field *field() const { return m_link->field(); }
-
 private:
     void refresh();
-    FieldLink *m_link;
 };
 
 // The picture held in a blob field (BMP, JPEG, PNG).
-class DbImage : public QFrame {
+class DbImage : public FieldBound<QFrame> {
     Q_OBJECT
 public:
     explicit DbImage(QWidget *parent = nullptr);
-
-    DataSource *dataSource() const { return m_link->dataSource(); }
-    void setDataSource(DataSource *source) { m_link->setDataSource(source); }
-    const QString &dataField() const { return m_link->fieldName(); }
-    void setDataField(const QString &name) { m_link->setFieldName(name); }
-    Field *field() const { return m_link->field(); }
 
     // The picture shown; null when the field is empty or no picture.
     const QImage &image() const { return m_image; }
@@ -227,7 +272,6 @@ protected:
 
 private:
     void refresh();
-    FieldLink *m_link;
     QImage m_image;
     bool m_stretch = false;
     bool m_ownReadOnly = false;
@@ -271,7 +315,7 @@ private:
 // control supplies how its items are filled and which one is current.
 class LookupBinding {
 public:
-    LookupBinding(QWidget *control, std::function<void(const QStringList &)> fill,
+    LookupBinding(FieldLink *link, QWidget *control, std::function<void(const QStringList &)> fill,
                   std::function<void(int)> select);
 
     FieldLink *link;
@@ -294,19 +338,23 @@ private:
     std::function<void(int)> m_select;
 };
 
-// A list of the list data set's rows. Bound to a data field it stores the
-// chosen row's key there (while the data set edits); without a data field
-// choosing a row makes it the list data set's current record.
-class DbLookupList : public QListWidget {
-    Q_OBJECT
+// A lookup control over `Widget`: its field, the list data set and the
+// fields of the key and the text, and its own read-only switch.
+template <class Widget>
+class LookupBound : public FieldBound<Widget> {
 public:
-    explicit DbLookupList(QWidget *parent = nullptr);
+    // `select` makes a row the current item (-1: none).
+    LookupBound(QWidget *parent, std::function<void(int)> select)
+        : FieldBound<Widget>(parent), m_lookup(
+                                          this->m_link, this,
+                                          [this](const QStringList &texts) {
+                                              this->clear();
+                                              this->addItems(texts);
+                                          },
+                                          std::move(select))
+    {
+    }
 
-    DataSource *dataSource() const { return m_lookup.link->dataSource(); }
-    void setDataSource(DataSource *source) { m_lookup.link->setDataSource(source); }
-    const QString &dataField() const { return m_lookup.dataField(); }
-    void setDataField(const QString &name) { m_lookup.link->setFieldName(name); }
-    Field *field() const { return m_lookup.link->field(); }
     LookupRows *rows() const { return m_lookup.rows; }
     void setListSource(DataSource *source) { m_lookup.rows->setListSource(source); }
     void setKeyField(const QString &name) { m_lookup.rows->setKeyField(name); }
@@ -316,37 +364,28 @@ public:
     void setReadOnly(bool readOnly) { m_lookup.ownReadOnly = readOnly; }
     bool canChange() const { return m_lookup.canChange(); }
 
-private:
+protected:
     LookupBinding m_lookup;
 };
 
+// A list of the list data set's rows. Bound to a data field it stores the
+// chosen row's key there (while the data set edits); without a data field
+// choosing a row makes it the list data set's current record.
+class DbLookupList : public LookupBound<QListWidget> {
+    Q_OBJECT
+public:
+    explicit DbLookupList(QWidget *parent = nullptr);
+};
+
 // A drop-down of the list data set's rows; behaves as DbLookupList.
-class DbLookupCombo : public QComboBox {
+class DbLookupCombo : public GuardedCombo<LookupBound<QComboBox>> {
     Q_OBJECT
 public:
     explicit DbLookupCombo(QWidget *parent = nullptr);
 
-    DataSource *dataSource() const { return m_lookup.link->dataSource(); }
-    void setDataSource(DataSource *source) { m_lookup.link->setDataSource(source); }
-    const QString &dataField() const { return m_lookup.dataField(); }
-    void setDataField(const QString &name) { m_lookup.link->setFieldName(name); }
-    Field *field() const { return m_lookup.link->field(); }
-    LookupRows *rows() const { return m_lookup.rows; }
-    void setListSource(DataSource *source) { m_lookup.rows->setListSource(source); }
-    void setKeyField(const QString &name) { m_lookup.rows->setKeyField(name); }
-    void setListField(const QString &name) { m_lookup.rows->setListField(name); }
-
-    bool isReadOnly() const { return m_lookup.ownReadOnly; }
-    void setReadOnly(bool readOnly) { m_lookup.ownReadOnly = readOnly; }
-    bool canChange() const { return m_lookup.canChange(); }
-    void showPopup() override;
-
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
-
-private:
-    LookupBinding m_lookup;
+    // Every key but Tab and Backtab.
+    bool refusedKey(const QKeyEvent *event) const override;
 };
 
 } // namespace platform
