@@ -298,6 +298,15 @@ void ResetDemandGridLayouts(TQZNDBGrid *ownGrid, bool fromMemberList)
     ResetServiceGridLayouts(demandKind(), ownGrid, fromMemberList);
 }
 
+void RereadServiceLayout(const ServiceKind &kind, TQZQuery *layoutQuery, TQZQuery *listQuery, TQZNDBGrid *ownGrid,
+                         bool fromMemberList)
+{
+    layoutQuery->CloseData();
+    layoutQuery->OpenData();
+    listQuery->CloseData();
+    ResetServiceGridLayouts(kind, ownGrid, fromMemberList);
+}
+
 ServiceResetFlags &DemandResetFlags() { return g_demandFlags; }
 
 qz::TFieldsData ServiceStatusColumn()

@@ -180,6 +180,10 @@ QString DemandFieldCaption(const QString &column);
 // are passed over inside it.
 void ResetServiceGridLayouts(const ServiceKind &kind, TQZNDBGrid *ownGrid, bool fromMemberList);
 void ResetDemandGridLayouts(TQZNDBGrid *ownGrid, bool fromMemberList);
+// After a redesign of a list's layout: `layoutQuery` read again, `listQuery`
+// closed, then ResetServiceGridLayouts for `ownGrid`.
+void RereadServiceLayout(const ServiceKind &kind, TQZQuery *layoutQuery, TQZQuery *listQuery, TQZNDBGrid *ownGrid,
+                         bool fromMemberList);
 ServiceResetFlags &DemandResetFlags();
 
 // ---- List columns ------------------------------------------------------------------------

@@ -364,10 +364,7 @@ void TQZRequestManagerForm::Button_OtherClick()
 void TQZRequestManagerForm::ApplyLayoutChange()
 {
     records::RunBehindPanel(PanelShow, DBGrid1, [this] {
-        QyFieldName->CloseData();
-        QyFieldName->OpenData();
-        Query->CloseData();
-        visits::ResetServiceGridLayouts(m_kind.serviceKind(), DBGrid1, false);
+        visits::RereadServiceLayout(m_kind.serviceKind(), QyFieldName, Query, DBGrid1, false);
         BuildColumns();
         Loaded = false;
         ReloadList();

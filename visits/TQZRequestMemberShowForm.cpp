@@ -472,10 +472,7 @@ void TQZRequestMemberShowForm::button_OkClick()
 void TQZRequestMemberShowForm::ApplyLayoutChange()
 {
     records::RunBehindPanel(PanelShow, DBGrid, [this] {
-        QyFieldName->CloseData();
-        QyFieldName->OpenData();
-        Query->CloseData();
-        visits::ResetServiceGridLayouts(m_kind.serviceKind(), DBGrid, true);
+        visits::RereadServiceLayout(m_kind.serviceKind(), QyFieldName, Query, DBGrid, true);
         BuildColumns();
         LoadList();
     });
