@@ -8,11 +8,7 @@
 #include "records/TQZAttachmentEditForm.h"
 #include "records/TQZAttachmentListForm.h"
 
-namespace members {
-// The member families.
-const records::AttachmentKind &clientFileKind();
-const records::AttachmentKind &clientPictureKind();
-} // namespace members
+#include "members/ClientTables.h" // the member families: members::clientFileKind(), clientPictureKind()
 
 // The member's documents; the base of the member's pictures.
 class TSelectClientFileForm : public TQZAttachmentListForm {

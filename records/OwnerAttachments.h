@@ -6,7 +6,7 @@
 // only once the delete is committed, so a refused or failed delete leaves
 // every document readable.
 //
-//   const records::OwnerAttachments files{"QZ_CLIENT_TABLE", "CLIENT_RECORD_ID", {fileTable, pictureTable}};
+//   const records::OwnerAttachments files{"QZ_CLIENT_TABLE", "CLIENT_RECORD_ID", {{&fileKind, failure}, ...}};
 //   files.deleteRows(recordId, folder);                          // before-delete handler
 //   records::DeleteWithStoredFiles(query, files.ownFiles(recordId), folder);
 
@@ -20,12 +20,13 @@ class TQZQuery;
 
 namespace records {
 
-// One attachment table of an owner kind.
+struct AttachmentKind;
+
+// One attachment family of an owner kind: its table, whose id column also
+// names the stored file and whose rows without a title have none.
 struct AttachmentTable {
-    QString table;       // QZ_CLIENT_MASTER_FILE_TABLE
-    QString idColumn;    // FILE_RECORD_ID, also the stored file's name
-    QString titleColumn; // FILE_TITLE_NAME; a row without a title has no file
-    QString failure;     // the warning when the owner's rows cannot be deleted
+    const AttachmentKind *kind = nullptr;
+    QString failure; // the warning when the owner's rows cannot be deleted
 };
 
 struct OwnerAttachments {
