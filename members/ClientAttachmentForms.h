@@ -8,7 +8,11 @@
 #include "records/TQZAttachmentEditForm.h"
 #include "records/TQZAttachmentListForm.h"
 
-#include "members/ClientTables.h" // the member families: members::clientFileKind(), clientPictureKind()
+namespace members {
+// The member families.
+const records::AttachmentKind &clientFileKind();
+const records::AttachmentKind &clientPictureKind();
+} // namespace members
 
 // The member's documents; the base of the member's pictures.
 class TSelectClientFileForm : public TQZAttachmentListForm {

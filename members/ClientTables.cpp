@@ -23,8 +23,14 @@ const records::OwnerAttachments &memberAttachments()
     static const records::OwnerAttachments files{
         .ownerTable = kClientTable,
         .ownerColumn = QStringLiteral("CLIENT_RECORD_ID"),
-        .tables = {{.kind = &clientFileKind(), .failure = QStringLiteral("该会员电子文档记录删除过程发生错误")},
-                   {.kind = &clientPictureKind(), .failure = QStringLiteral("该会员图片文件记录删除过程发生错误")}}};
+        .tables = {{.table = QStringLiteral("QZ_CLIENT_MASTER_FILE_TABLE"),
+                    .idColumn = QStringLiteral("FILE_RECORD_ID"),
+                    .titleColumn = QStringLiteral("FILE_TITLE_NAME"),
+                    .failure = QStringLiteral("该会员电子文档记录删除过程发生错误")},
+                   {.table = QStringLiteral("QZ_CLIENT_MASTER_PICTURE_TABLE"),
+                    .idColumn = QStringLiteral("PICTURE_RECORD_ID"),
+                    .titleColumn = QStringLiteral("PICTURE_TITLE_NAME"),
+                    .failure = QStringLiteral("该会员图片文件记录删除过程发生错误")}}};
     return files;
 }
 
@@ -37,27 +43,6 @@ double countOf(const QString &table, const QString &recordId)
 }
 
 } // namespace
-
-const records::AttachmentKind &clientFileKind()
-{
-    static const records::AttachmentKind k{
-        QStringLiteral("QZ_CLIENT_MASTER_FILE_TABLE"), QStringLiteral("CLIENT_RECORD_ID"), false,
-        QStringLiteral("A"), QStringLiteral("会员电子文档保存浏览窗口"), QStringLiteral("会员电子文档保存窗口"),
-        QStringLiteral("SelectClientFileForm"), QStringLiteral("SYS_SELECT_CLIENT_FILE_TABLE"),
-        QStringLiteral("没有会员电子文档资料"), false, QStringLiteral("EditClientFileForm")};
-    return k;
-}
-
-const records::AttachmentKind &clientPictureKind()
-{
-    // The picture list keeps its layout under the document list's key, in its own table.
-    static const records::AttachmentKind k{
-        QStringLiteral("QZ_CLIENT_MASTER_PICTURE_TABLE"), QStringLiteral("CLIENT_RECORD_ID"), true,
-        QStringLiteral("B"), QStringLiteral("会员图片保存浏览窗口"), QStringLiteral("会员图片保存窗口"),
-        QStringLiteral("SelectClientFileForm"), QStringLiteral("SYS_SELECT_CLIENT_PICTURE_TABLE"),
-        QStringLiteral("没有图片资料"), false, QStringLiteral("EditClientPictureForm")};
-    return k;
-}
 
 const records::RecordKind &ClientKind()
 {

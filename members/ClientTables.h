@@ -15,7 +15,6 @@
 //   members::DeleteClientRecord(Query);          // instead of Query->DeleteData()
 
 #include "core/Descriptors.h"
-#include "records/AttachmentFamily.h"
 #include "records/LayoutRow.h"
 #include "records/RecordKind.h"
 
@@ -42,10 +41,6 @@ const records::RecordKind &ClientKind();
 // The region: table, key, record id, its check and the columns of a
 // region query.
 const records::RecordKind &RegionKind();
-
-// The member's documents ("A") and pictures ("B").
-const records::AttachmentKind &clientFileKind();
-const records::AttachmentKind &clientPictureKind();
 
 // The 34 stored columns of QZ_CLIENT_TABLE in their stored order (from the
 // schema catalogue).

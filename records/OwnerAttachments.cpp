@@ -48,13 +48,12 @@ void DeleteOwnedRows(const QString &table, const QString &ownerColumn, const QSt
 void OwnerAttachments::deleteRows(const QString &recordId, const QString &folder) const
 {
     for (const AttachmentTable &t : tables) {
-        const AttachmentKind &k = *t.kind;
-        RemoveStoredFiles(folder, TitledIds(QStringLiteral("SELECT ") + k.idColumn() + QStringLiteral(",") +
-                                            k.titleColumn() + QStringLiteral(" FROM ") + k.table +
+        RemoveStoredFiles(folder, TitledIds(QStringLiteral("SELECT ") + t.idColumn + QStringLiteral(",") +
+                                            t.titleColumn + QStringLiteral(" FROM ") + t.table +
                                             QStringLiteral(" WHERE NOT(") + ownerColumn +
                                             QStringLiteral(" IN( SELECT ") + ownerColumn +
                                             QStringLiteral(" FROM ") + ownerTable + QStringLiteral("))")));
-        DeleteOwnedRows(k.table, ownerColumn, recordId, t.failure);
+        DeleteOwnedRows(t.table, ownerColumn, recordId, t.failure);
     }
 }
 
@@ -62,8 +61,8 @@ QStringList OwnerAttachments::ownFiles(const QString &recordId) const
 {
     QStringList ids;
     for (const AttachmentTable &t : tables)
-        ids += TitledIds(QStringLiteral("SELECT ") + t.kind->idColumn() + QStringLiteral(",") + t.kind->titleColumn() +
-                             QStringLiteral(" FROM ") + t.kind->table + QStringLiteral(" WHERE ") + ownerColumn +
+        ids += TitledIds(QStringLiteral("SELECT ") + t.idColumn + QStringLiteral(",") + t.titleColumn +
+                             QStringLiteral(" FROM ") + t.table + QStringLiteral(" WHERE ") + ownerColumn +
                              QStringLiteral(" = ?"),
                          {recordId});
     return ids;

@@ -6,7 +6,7 @@
 // only once the delete is committed, so a refused or failed delete leaves
 // every document readable.
 //
-//   const records::OwnerAttachments files{"QZ_CLIENT_TABLE", "CLIENT_RECORD_ID", {{&fileKind, failure}, ...}};
+//   const records::OwnerAttachments files{"QZ_CLIENT_TABLE", "CLIENT_RECORD_ID", {fileTable, pictureTable}};
 //   files.deleteRows(recordId, folder);                          // before-delete handler
 //   records::DeleteWithStoredFiles(query, files.ownFiles(recordId), folder);
 
@@ -20,13 +20,12 @@ class TQZQuery;
 
 namespace records {
 
-struct AttachmentKind;
-
-// One attachment family of an owner kind: its table, whose id column also
-// names the stored file and whose rows without a title have none.
+// One attachment table of an owner kind.
 struct AttachmentTable {
-    const AttachmentKind *kind = nullptr;
-    QString failure; // the warning when the owner's rows cannot be deleted
+    QString table;       // QZ_CLIENT_MASTER_FILE_TABLE
+    QString idColumn;    // FILE_RECORD_ID, also the stored file's name
+    QString titleColumn; // FILE_TITLE_NAME; a row without a title has no file
+    QString failure;     // the warning when the owner's rows cannot be deleted
 };
 
 struct OwnerAttachments {

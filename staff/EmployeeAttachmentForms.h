@@ -8,7 +8,12 @@
 #include "records/TQZAttachmentEditForm.h"
 #include "records/TQZAttachmentListForm.h"
 
-#include "staff/EmployeeTables.h" // the employee families: staff::employeeFileKind(), employeePictureKind()
+namespace staff {
+// "F" documents and "G" pictures of QZ_EMPLOYEE_MASTER_FILE_TABLE and
+// QZ_EMPLOYEE_MASTER_PICTURE_TABLE.
+const records::AttachmentKind &employeeFileKind();
+const records::AttachmentKind &employeePictureKind();
+} // namespace staff
 
 // The employee's documents; the base of the employee's pictures.
 class TSelectEmployeeFileForm : public TQZAttachmentListForm {

@@ -25,8 +25,14 @@ const records::OwnerAttachments &employeeAttachments()
     static const records::OwnerAttachments files{
         .ownerTable = kEmployeeTable,
         .ownerColumn = QStringLiteral("EMPLOYEE_RECORD_ID"),
-        .tables = {{.kind = &employeeFileKind(), .failure = QStringLiteral("该员工的电子文档记录删除过程发生错误")},
-                   {.kind = &employeePictureKind(), .failure = QStringLiteral("该员工的图片记录删除过程发生错误")}}};
+        .tables = {{.table = kEmployeeFileTable,
+                    .idColumn = QStringLiteral("FILE_RECORD_ID"),
+                    .titleColumn = QStringLiteral("FILE_TITLE_NAME"),
+                    .failure = QStringLiteral("该员工的电子文档记录删除过程发生错误")},
+                   {.table = kEmployeePictureTable,
+                    .idColumn = QStringLiteral("PICTURE_RECORD_ID"),
+                    .titleColumn = QStringLiteral("PICTURE_TITLE_NAME"),
+                    .failure = QStringLiteral("该员工的图片记录删除过程发生错误")}}};
     return files;
 }
 
@@ -47,26 +53,6 @@ records::LayoutRow row(const char *name, const char *caption, const char *type, 
 }
 
 } // namespace
-
-const records::AttachmentKind &employeeFileKind()
-{
-    static const records::AttachmentKind k{
-        kEmployeeFileTable, QStringLiteral("EMPLOYEE_RECORD_ID"), false,
-        QStringLiteral("F"), QStringLiteral("员工电子文档保存浏览窗口"), QStringLiteral("员工电子文档保存窗口"),
-        QStringLiteral("SelectClientFileForm"), QStringLiteral("SYS_SELECT_EMPLOYEE_FILE_TABLE"),
-        QStringLiteral("没有员工电子文档资料"), false, QStringLiteral("EditEmployeeFileForm")};
-    return k;
-}
-
-const records::AttachmentKind &employeePictureKind()
-{
-    static const records::AttachmentKind k{
-        kEmployeePictureTable, QStringLiteral("EMPLOYEE_RECORD_ID"), true,
-        QStringLiteral("G"), QStringLiteral("员工图片资料保存浏览窗口"), QStringLiteral("员工图片保存窗口"),
-        QStringLiteral("SelectEmployeePictureForm"), QStringLiteral("SYS_SELECT_EMPLOYEE_PICTURE_TABLE"),
-        QStringLiteral("没有员工图片资料"), false, QStringLiteral("EditEmployeePictureForm")};
-    return k;
-}
 
 const records::RecordKind &EmployeeKind()
 {

@@ -13,7 +13,6 @@
 //   staff::DeleteEmployeeRecord(Query);       // instead of Query->DeleteData()
 
 #include "core/Descriptors.h"
-#include "records/AttachmentFamily.h"
 #include "records/LayoutRow.h"
 #include "records/RecordKind.h"
 
@@ -49,11 +48,6 @@ const records::RecordKind &EmployeeKind();
 // The company and its departments (SYS_COMPANY_TABLE): key, generated
 // record id ("T", 12), its check and the columns of the department window.
 const records::RecordKind &DeptKind();
-
-// "F" documents and "G" pictures of QZ_EMPLOYEE_MASTER_FILE_TABLE and
-// QZ_EMPLOYEE_MASTER_PICTURE_TABLE.
-const records::AttachmentKind &employeeFileKind();
-const records::AttachmentKind &employeePictureKind();
 
 // The stored columns of QZ_EMPLOYEE_TABLE in their stored order.
 const QStringList &EmployeeColumns();
