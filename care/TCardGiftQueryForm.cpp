@@ -11,7 +11,10 @@
 #include "platform/data/Field.h"
 #include "platform/report/Report.h"
 #include "platform/ui/DialogPresenter.h"
+#include "records/DrillDownRows.h"
+#include "records/MemberRecordLists.h"
 #include "records/StatsSupport.h"
+#include "records/StatsWindowTexts.h"
 #include "shell/forms/TQZChild.h"
 #include "shell/options/TreeHelpers.h"
 #include "shell/pickers/FieldPickers.h"
@@ -21,7 +24,6 @@
 #include <QRadioButton>
 
 using records::Column;
-using records::FindEntry;
 using records::MoneyColumn;
 
 namespace {
@@ -66,15 +68,10 @@ void totals(records::StatsGrouping &g)
 
 TCardGiftQueryForm::TCardGiftQueryForm(QWidget *owner) : records::TQZStatsForm(owner)
 {
-    setObjectName(QStringLiteral("CardGiftQueryForm"));
-    setWindowTitle(QStringLiteral("会员礼品赠送统计报表窗口"));
-    GroupName = QStringLiteral("数据统计报表");
-    ProgramName = QStringLiteral("会员礼品赠送统计报表");
-    RadioButton3->setText(QStringLiteral("按礼品名称汇总"));
-    RadioButton5->setText(QStringLiteral("按会员名称汇总"));
-    SpeedButton4->setText(QStringLiteral("赠送明细资料"));
-    FindFormDialog->setCaption(QStringLiteral("礼品赠送数据"));
-    CancelCondition = QStringLiteral("A.GIFT_ID ='GIFT_ID'");
+    records::SetStatsTexts(this, {.objectName = "CardGiftQueryForm", .title = "会员礼品赠送统计报表窗口",
+                                  .program = "会员礼品赠送统计报表", .radio3 = "按礼品名称汇总",
+                                  .radio5 = "按会员名称汇总", .detailButton = "赠送明细资料",
+                                  .findCaption = "礼品赠送数据", .cancelCondition = "A.GIFT_ID ='GIFT_ID'"});
 
     Tree = records::MemberRegionTree(QStringLiteral("B"));
 }
@@ -87,38 +84,29 @@ TCardGiftQueryForm::~TCardGiftQueryForm()
 void TCardGiftQueryForm::FormCreate()
 {
     const records::MemberCaptions captions = records::ReadMemberCaptions(QyClientFieldName);
-    const QString &idCaption = captions.id, &nameCaption = captions.name, &relation = captions.relation,
-                  &phone = captions.phone, &address = captions.address;
+    const QString &idCaption = captions.id, &nameCaption = captions.name;
 
     FindFields = qz::newFieldsDataArray();
     auto &f = *FindFields;
-    auto find = [&f](const char *name, const char *caption, const char *type, const char *kind) {
-        f << FindEntry(QString::fromLatin1(name), QString::fromUtf8(caption), type, kind, "A");
-    };
-    f << FindEntry(QStringLiteral("STATUS"), QStringLiteral("状态"), "C", "B", "A", QStringLiteral("已赠送;未赠送"));
-    find("GIFT_ID", "赠送编号", "C", "T");
-    find("GIFT_DATE", "赠送日期", "D", "D");
-    f << FindEntry(QStringLiteral("CLIENT_ID"), idCaption, "C", "T", "B")
-      << FindEntry(QStringLiteral("CLIENT_NAME"), nameCaption, "C", "T", "B");
-    if (!relation.isEmpty())
-        f << FindEntry(QStringLiteral("CLIENT_RELATION_NAME"), relation, "C", "T", "B");
-    if (!address.isEmpty())
-        f << FindEntry(QStringLiteral("CLIENT_ADD"), address, "C", "T", "B");
-    if (!phone.isEmpty())
-        f << FindEntry(QStringLiteral("CLIENT_PHONE"), phone, "C", "BS", "");
+    f << *records::FieldsOf({{.field = "STATUS", .caption = "状态", .find = "B", .choices = "已赠送;未赠送", .alias = "A"},
+                             {.field = "GIFT_ID", .caption = "赠送编号", .find = "T", .alias = "A"},
+                             {.field = "GIFT_DATE", .caption = "赠送日期", .type = "D", .find = "D", .alias = "A"}});
+    records::AppendMemberFindEntries(f, captions,
+                                     {QStringLiteral("CLIENT_RELATION_NAME"), QStringLiteral("CLIENT_ADD"),
+                                      QStringLiteral("CLIENT_PHONE")});
     f << Column(QStringLiteral("CLIENT_REGION_NAME"), QStringLiteral("会员区域"), "C");
-    find("GIFT_NAME", "礼品名称", "C", "DT");
-    find("GIFT_PRICE", "礼品单价", "N", "T");
-    find("GIFT_NUMBER", "赠送数量", "N", "T");
-    find("GIFT_MONEY", "礼品价值", "N", "T");
-    find("GIFT_INTEGRAL", "消费积分", "N", "T");
-    find("NOTE", "备注", "C", "T");
-    find("VERIFY_NAME", "审核人员", "C", "T");
-    find("CREATE_NAME", "建档人员", "C", "T");
-    find("EDIT_NAME", "修改人员", "C", "T");
-    find("VERIFY_DATE", "审核日期", "D", "D");
-    find("CREATE_DATE", "建档日期", "D", "D");
-    find("EDIT_DATE", "修改日期", "D", "D");
+    f << *records::FieldsOf({{.field = "GIFT_NAME", .caption = "礼品名称", .find = "DT", .alias = "A"},
+                             {.field = "GIFT_PRICE", .caption = "礼品单价", .type = "N", .find = "T", .alias = "A"},
+                             {.field = "GIFT_NUMBER", .caption = "赠送数量", .type = "N", .find = "T", .alias = "A"},
+                             {.field = "GIFT_MONEY", .caption = "礼品价值", .type = "N", .find = "T", .alias = "A"},
+                             {.field = "GIFT_INTEGRAL", .caption = "消费积分", .type = "N", .find = "T", .alias = "A"},
+                             {.field = "NOTE", .caption = "备注", .find = "T", .alias = "A"},
+                             {.field = "VERIFY_NAME", .caption = "审核人员", .find = "T", .alias = "A"},
+                             {.field = "CREATE_NAME", .caption = "建档人员", .find = "T", .alias = "A"},
+                             {.field = "EDIT_NAME", .caption = "修改人员", .find = "T", .alias = "A"},
+                             {.field = "VERIFY_DATE", .caption = "审核日期", .type = "D", .find = "D", .alias = "A"},
+                             {.field = "CREATE_DATE", .caption = "建档日期", .type = "D", .find = "D", .alias = "A"},
+                             {.field = "EDIT_DATE", .caption = "修改日期", .type = "D", .find = "D", .alias = "A"}});
     FindFormDialog->SetFindFields(FindFields);
     FindFormDialog->AllDataSQL = QStringLiteral("SELECT * FROM QZ_CLIENT_GIFT_TABLE");
 
@@ -221,10 +209,9 @@ void TCardGiftQueryForm::SpeedButton4Click()
         row = records::BoundEquals(QStringLiteral("A.GIFT_NAME"), text("GIFT_NAME"), values);
         ShowList->HeaderText = QStringLiteral("礼品名称:") + text("GIFT_NAME");
     } else {
-        row = records::BoundEquals(QStringLiteral("B.CLIENT_ID"), text("CLIENT_ID"), values) + QStringLiteral(" AND ")
-              + records::BoundEquals(QStringLiteral("B.CLIENT_NAME"), text("CLIENT_NAME"), values);
-        ShowList->HeaderText = QStringLiteral("会员编号:") + text("CLIENT_ID") + QStringLiteral("  ") +
-                               QStringLiteral("会员名称:") + text("CLIENT_NAME");
+        const records::DrillDownRow member = records::MemberGroupRow(rows, values);
+        row = member.condition;
+        ShowList->HeaderText = member.title;
     }
     ShowList->ListParams = values;
     ShowList->DetailSql = QStringLiteral("SELECT A.*,B.CLIENT_ID,B.CLIENT_NAME FROM QZ_CLIENT_GIFT_TABLE A,QZ_CLIENT_TABLE B "

@@ -16,6 +16,7 @@
 #include "records/RecordKind.h"
 #include "records/StatsSupport.h"
 #include "records/MemberOpeners.h"
+#include "records/MemberRecordLists.h"
 #include "shell/options/FindFilters.h"
 #include "shell/options/Options.h"
 #include "shell/pickers/FieldPickers.h"
@@ -25,16 +26,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QToolButton>
-
-namespace {
-qz::TFieldsData column(const char *name, const QString &caption, const char *type, const char *alias, const char *find,
-                       bool visible = true, const char *footer = "", int width = 0, int money = 0,
-                       bool required = false)
-{
-    return TQZManagerForm::Column(QLatin1String(name), caption, type, alias, find, visible, footer, width, money,
-                                  required);
-}
-} // namespace
 
 TClientGiftForm::TClientGiftForm(QWidget *owner) : TQZManagerForm(owner)
 {
@@ -78,12 +69,7 @@ TClientGiftForm::TClientGiftForm(QWidget *owner) : TQZManagerForm(owner)
     };
 
     auto text = [this](const char *c) { return Query->fieldByName(QLatin1String(c))->text(); };
-    SpeedButton1 = AddLinkButton({QStringLiteral("相关会员资料"), QStringLiteral("没有会员礼品记录"), {},
-                                  [this, text](const TUserRights &) {
-                                      if (!QyClientFieldName->isActive())
-                                          QyClientFieldName->OpenData();
-                                      records::ShowMemberCard(this, text("CLIENT_RECORD_ID"), QyClientFieldName);
-                                  }});
+    SpeedButton1 = records::AddMemberCardLink(this, QStringLiteral("相关会员资料"), QStringLiteral("没有会员礼品记录"));
     SpeedButton2 = AddLinkButton({QStringLiteral("事务提醒资料"), {}, {}, [this, text](const TUserRights &) {
                                       TSelectClientAwakeForm form(this);
                                       form.EmployeePicker = employeePicker();
@@ -111,59 +97,38 @@ TSelectClientRegionForm *TClientGiftForm::regionPicker()
 
 void TClientGiftForm::buildColumns()
 {
-    auto caption = [](const char *c) { return records::MemberColumnCaption(QLatin1String(c)); };
-    qz::ClientIdCaption = caption("CLIENT_ID");
-    qz::ClientNameCaption = caption("CLIENT_NAME");
-    qz::ClientRelationCaption = caption("CLIENT_RELATION_NAME");
-    qz::ClientPhoneCaption = caption("CLIENT_PHONE");
-    qz::ClientAddressCaption = caption("CLIENT_ADD");
     m_fields = qz::newFieldsDataArray();
     auto &f = *m_fields;
-    f << column("STATUS", QStringLiteral("状态"), "C", "A", "B", true, "合计", 0, 0, true);
-    f.back().FindText = QStringLiteral("未赠送;已赠送");
-    f << column("GIFT_ID", QStringLiteral("赠送编号"), "C", "A", "T", true, "@Count", 0, 0, true);
-    f << column("GIFT_DATE", QStringLiteral("赠送日期"), "D", "A", "D", true, "", 0, 0, true);
-    f << column("CLIENT_ID", qz::ClientIdCaption, "C", "B", "T", true, "", 20);
-    f << column("CLIENT_NAME", qz::ClientNameCaption, "C", "B", "T", true, "", 30);
-    f << column("CLIENT_REGION_NAME", QStringLiteral("会员区域"), "C", "", "", false, "", 20);
-    const std::pair<const char *, QString> optional[] = {{"CLIENT_RELATION_NAME", qz::ClientRelationCaption},
-                                                         {"CLIENT_PHONE", qz::ClientPhoneCaption},
-                                                         {"CLIENT_ADD", qz::ClientAddressCaption}};
-    for (const auto &[c, text] : optional) {
-        if (text.isEmpty())
-            continue;
-        const bool phone = QLatin1String(c) == QLatin1String("CLIENT_PHONE");
-        f << column(c, text, "C", "B", phone ? "BS" : "T", false, "", 20);
-    }
-    f << column("GIFT_NAME", QStringLiteral("礼品名称"), "C", "A", "DT", true, "", 0, 0, true);
-    f << column("GIFT_PRICE", QStringLiteral("礼品单价"), "N", "A", "T");
-    f << column("GIFT_NUMBER", QStringLiteral("赠送数量"), "N", "", "", false, "@Sum");
-    f << column("GIFT_MONEY", QStringLiteral("礼品价值"), "N", "A", "T", true, "@Sum", 21, 12);
-    f << column("GIFT_INTEGRAL", QStringLiteral("消费积分"), "N", "A", "T", true, "@Sum");
-    f << column("NOTE", QStringLiteral("备注"), "C", "A", "T");
-    f << column("VERIFY_NAME", QStringLiteral("审核人员"), "C", "A", "T");
-    f << column("VERIFY_DATE", QStringLiteral("审核日期"), "D", "A", "D");
-    f << column("CREATE_NAME", QStringLiteral("建档人员"), "C", "A", "T");
-    f << column("CREATE_DATE", QStringLiteral("建档日期"), "D", "A", "D");
-    f << column("EDIT_NAME", QStringLiteral("修改人员"), "C", "A", "T");
-    f << column("EDIT_DATE", QStringLiteral("修改日期"), "D", "A", "D");
+    f << *records::FieldsOf({{.field = "STATUS", .caption = "状态", .find = "B", .required = true, .footer = "合计",
+                              .choices = "未赠送;已赠送", .alias = "A"},
+                             {.field = "GIFT_ID", .caption = "赠送编号", .find = "T", .required = true, .footer = "@Count",
+                              .alias = "A"},
+                             {.field = "GIFT_DATE", .caption = "赠送日期", .type = "D", .find = "D", .required = true,
+                              .alias = "A"}});
+    const records::MemberCaptions captions = records::AppendMemberColumns(f);
+    qz::ClientRelationCaption = captions.relation;
+    qz::ClientPhoneCaption = captions.phone;
+    qz::ClientAddressCaption = captions.address;
+    f << *records::FieldsOf({{.field = "GIFT_NAME", .caption = "礼品名称", .find = "DT", .required = true, .alias = "A"},
+                             {.field = "GIFT_PRICE", .caption = "礼品单价", .type = "N", .find = "T", .alias = "A"},
+                             {.field = "GIFT_NUMBER", .caption = "赠送数量", .type = "N", .hidden = true, .footer = "@Sum"},
+                             {.field = "GIFT_MONEY", .caption = "礼品价值", .type = "N", .find = "T", .width = 21,
+                              .footer = "@Sum", .moneyDigits = 12, .alias = "A"},
+                             {.field = "GIFT_INTEGRAL", .caption = "消费积分", .type = "N", .find = "T", .footer = "@Sum",
+                              .alias = "A"}});
+    f << *records::FieldsOf(records::MemberNoteAndStampColumns());
     const int printable = f.size();
-    f << column("CLIENT_RECORD_ID", QStringLiteral("CLIENT_RECORD_ID"), "C", "", "", false);
-    m_printFields.clear();
-    for (int i = 0; i < printable; ++i)
-        m_printFields.append({f[i].FieldName, f[i].DisplayName, QStringLiteral("D"), true, true});
+    f << *records::FieldsOf({{.field = "CLIENT_RECORD_ID", .caption = "CLIENT_RECORD_ID", .hidden = true}});
+    m_printFields = records::PrintFieldsOf(f, printable);
 }
 
 void TClientGiftForm::FormCreate()
 {
     TQZManagerForm::FormCreate();
-    GroupName = QStringLiteral("会员服务管理");
-    ProgramName = QStringLiteral("会员礼品赠送管理");
-    DBGrid1->LayoutFormName = QStringLiteral("ClientGiftForm");
-    DBGrid1->LayoutTableName = QStringLiteral("SYS_CLIENT_GIFT_TABLE");
-    Query->SetStatusEditValue(care::kGiftNotGiven);
-    Query->SetActiveStatus(true);
-    Query->SetCheckData(care::CardGiftKind().checks());
+    records::SetUpMemberManager(this, {.program = QStringLiteral("会员礼品赠送管理"),
+                                       .layoutForm = QStringLiteral("ClientGiftForm"),
+                                       .layoutTable = QStringLiteral("SYS_CLIENT_GIFT_TABLE"),
+                                       .editableStatus = care::kGiftNotGiven, .checks = care::CardGiftKind().checks()});
     AutoGiftId = shell::GetOptionFlag(care::kGiftIdOption);
     buildColumns();
     Query->SetFieldsData(m_fields);
@@ -229,14 +194,9 @@ void TClientGiftForm::button_checkClick()
 
 void TClientGiftForm::button_printClick()
 {
-    TemplatePrint print;
-    print.Caption = QStringLiteral("设置会员礼品赠送资料报表(报表模版)");
-    print.Index = QStringLiteral("ClientGiftForm");
-    print.DataSetLink = QStringLiteral("M,ClientGiftForm.Query");
-    print.DetailLink = QStringLiteral("D,ClientGiftForm.Query");
-    print.ReportName = QStringLiteral("会员礼品赠送资料报表");
-    print.PrintFields = m_printFields;
-    for (const qz::TPrintFields &p : m_printFields)
-        print.ExcelFields.append({p.FieldName, p.Caption});
-    PrintTemplate(print);
+    PrintTemplate({.Caption = QStringLiteral("设置会员礼品赠送资料报表(报表模版)"), .Index = QStringLiteral("ClientGiftForm"),
+                   .DataSetLink = QStringLiteral("M,ClientGiftForm.Query"),
+                   .DetailLink = QStringLiteral("D,ClientGiftForm.Query"),
+                   .ReportName = QStringLiteral("会员礼品赠送资料报表"), .PrintFields = m_printFields,
+                   .ExcelFields = records::ExcelFieldsOf(m_printFields)});
 }

@@ -5,7 +5,7 @@
 // or editing), "审核[F3]" gives or takes back the gift with the member's
 // totals and points rewritten, the status panel is red while "未赠送".
 
-#include "shell/forms/BaseForms.h"
+#include "records/TQZMemberRecordDialog.h"
 
 #include <QPointer>
 #include <memory>
@@ -26,7 +26,7 @@ namespace Ui {
 class TSelectClientGiftShowEditForm;
 }
 
-class TSelectClientGiftShowEditForm : public TQZBasePopEditShowForm {
+class TSelectClientGiftShowEditForm : public TQZMemberRecordDialog {
     Q_OBJECT
 public:
     explicit TSelectClientGiftShowEditForm(QWidget *owner = nullptr);
@@ -37,13 +37,9 @@ public:
     platform::UpdateSql *NormalUpdateObject = nullptr;
     platform::UpdateSql *StatusUpdateObject = nullptr;
     bool AutoGiftId = false;
-    QPointer<platform::DataSet> ClientFieldQuery;
-    QPointer<platform::DataSet> RegionLookupQuery;
-    QPointer<TSelectClientRegionForm> RegionPicker;
 
     QLabel *LabelClientId, *LabelClientName;
     QLabel *Panel3;
-    QPushButton *Button_Client;
     qz::TQZDBEdit *QZDBEditMoney; // the gift's value; the panel holds the other controls
     TGiftEditPanel *GiftPanel; // the gift's controls, money rule and entry helpers
 
@@ -52,19 +48,9 @@ public:
     void button_editClick() override;
     void button_deleteClick() override;
     void button_saveClick() override;
-    void button_cancelClick() override;
     void button_OkClick() override; // "审核[F3]"
-    void button1_firstClick() override;
-    void button1_priorClick() override;
-    void button1_nextClick() override;
-    void button1_lastClick() override;
-    void Button_ClientClick();
-    void ShowStatusPanel();
 
 private:
-    QString rowText(const char *column) const;
-    bool editing() const;
-    void refreshRow();
     void stateChanged();
 
     std::unique_ptr<Ui::TSelectClientGiftShowEditForm> m_ui;

@@ -347,29 +347,29 @@ void TQZNDBGrid::ApplyGridLayout()
             readRows(LayoutKeepsOrder ? QStringLiteral("FIELD_ORDER") : QStringLiteral("FIELD_NAME"));
         }
         for (const qz::TFieldsData &item : items) {
-            for (int c = 0; c < columnCount(); ++c) {
-                platform::Field *f = columnField(c);
-                if (!f || !sameField(f->name(), item.FieldName))
-                    continue;
-                const qsizetype j = m_layoutFields.indexOf(f->name());
-                if (j < 0 || !item.Visible)
-                    continue;
-                const long width = std::lround(qz::StrToMoney(m_layoutWidths.value(j)));
-                if (width > 10) {
-                    setColumnVisible(c, true);
-                    // A width that came from the saved layout is given back
-                    // to the pixel, so that widths do not creep from one
-                    // session to the next.
-                    auto saved = m_savedPixels.constFind(f->name());
-                    if (saved != m_savedPixels.constEnd() && item.DisplayWidth == PixelsToChars(saved.value()))
-                        setColumnWidth(c, saved.value());
-                } else if (hasValueFooter(item)) {
-                    setColumnWidthKept(c, 0);
-                    setColumnVisible(c, true);
-                } else {
-                    setColumnWidthKept(c, 0);
-                    setColumnVisible(c, false);
-                }
+            // Field names are unique in a data set: one column at most.
+            const int c = item.FieldName.isEmpty() ? -1 : columnOf(item.FieldName);
+            platform::Field *f = c >= 0 ? columnField(c) : nullptr;
+            if (!f)
+                continue;
+            const qsizetype j = m_layoutFields.indexOf(f->name());
+            if (j < 0 || !item.Visible)
+                continue;
+            const long width = std::lround(qz::StrToMoney(m_layoutWidths.value(j)));
+            if (width > 10) {
+                setColumnVisible(c, true);
+                // A width that came from the saved layout is given back
+                // to the pixel, so that widths do not creep from one
+                // session to the next.
+                auto saved = m_savedPixels.constFind(f->name());
+                if (saved != m_savedPixels.constEnd() && item.DisplayWidth == PixelsToChars(saved.value()))
+                    setColumnWidth(c, saved.value());
+            } else if (hasValueFooter(item)) {
+                setColumnWidthKept(c, 0);
+                setColumnVisible(c, true);
+            } else {
+                setColumnWidthKept(c, 0);
+                setColumnVisible(c, false);
             }
         }
     }
@@ -378,17 +378,16 @@ void TQZNDBGrid::ApplyGridLayout()
     if (columnCount() <= 1)
         return;
     for (const qz::TFieldsData &item : items) {
-        for (int c = 0; c < columnCount(); ++c) {
-            platform::Field *f = columnField(c);
-            if (!f || item.FieldName.isEmpty() || !sameField(f->name(), item.FieldName))
-                continue;
-            setColumnTitle(c, item.DisplayName.isEmpty() ? f->displayLabel() : item.DisplayName);
-            if (item.DisplayWidth == -1) {
-                setColumnWidthKept(c, 0);
-                setColumnVisible(c, false);
-            } else if (item.DisplayWidth == -2) {
-                setColumnVisible(c, false);
-            }
+        const int c = item.FieldName.isEmpty() ? -1 : columnOf(item.FieldName);
+        platform::Field *f = c >= 0 ? columnField(c) : nullptr;
+        if (!f)
+            continue;
+        setColumnTitle(c, item.DisplayName.isEmpty() ? f->displayLabel() : item.DisplayName);
+        if (item.DisplayWidth == -1) {
+            setColumnWidthKept(c, 0);
+            setColumnVisible(c, false);
+        } else if (item.DisplayWidth == -2) {
+            setColumnVisible(c, false);
         }
     }
 }

@@ -22,6 +22,7 @@ qz::TFieldsData FieldOf(const Column &column)
     f.DisplayName = QString::fromUtf8(column.caption);
     f.FieldType = QString::fromUtf8(column.type);
     f.FindKind = QString::fromUtf8(column.find);
+    f.FindAlias = QString::fromUtf8(column.alias);
     f.Required = column.required;
     f.DisplayWidth = column.hidden ? -2 : column.width;
     f.Visible = !column.hidden;
@@ -117,6 +118,27 @@ qz::TCheckData SiblingOrderCheck(const QString &table, const QString &idColumn, 
     c.Message = QStringLiteral("序号重复");
     c.IsDuplicateCheck = true;
     c.CheckControl = control;
+    return c;
+}
+
+qz::TCheckData DuplicateCheck(const QString &table, const QStringList &fields, const QString &message)
+{
+    qz::TCheckData c = DuplicateCheck(table, fields.last(), message);
+    for (int i = 0; i < fields.size() && i < qz::TCheckData::ItemCount; ++i) {
+        c.Items[i].FieldName = fields[i];
+        c.Items[i].ColumnName = fields[i];
+        c.Items[i].ValueKind = QStringLiteral("C");
+    }
+    c.TriggerField = fields.first();
+    return c;
+}
+
+qz::TCheckData ExistenceCheck(const QString &table, const QString &selected, const QString &field,
+                              const QString &message)
+{
+    qz::TCheckData c = DuplicateCheck(table, field, message);
+    c.SqlHead = QStringLiteral("SELECT ") + selected + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ");
+    c.IsDuplicateCheck = false;
     return c;
 }
 

@@ -125,6 +125,13 @@ qz::TEditDataArray EditStamps();
 // A check that fails when a stored row of `table` has the field's value in
 // `column`, for a query that has `field`.
 qz::TCheckData DuplicateCheck(const QString &table, const QString &field, const QString &message);
+// The same over several fields (all equal): the last one is selected, the
+// first one triggers the check (the owner's id of a numbered line).
+qz::TCheckData DuplicateCheck(const QString &table, const QStringList &fields, const QString &message);
+// A check that fails when no stored row of `table` has the field's value in
+// the column of the same name (`selected` is the column read).
+qz::TCheckData ExistenceCheck(const QString &table, const QString &selected, const QString &field,
+                              const QString &message);
 
 // The position of a tree node among its siblings (ORDER_ID under PRIOR_ID),
 // the highest plus 1 under `condition`, named `caption` in messages.

@@ -5,7 +5,7 @@
 // phone entry, and conditions joined with " AND ".
 
 #include "core/Descriptors.h"
-// Read before the Column function below hides the name of records::Column.
+// The record kind's Column struct is declared before the Column function below.
 #include "records/RecordKind.h"
 
 #include <QColor>

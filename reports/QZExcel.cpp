@@ -403,8 +403,15 @@ void TQZExcel::ExportToExcel(const reports::TExcelFieldArray &fields, const repo
             if (name.isEmpty())
                 continue;
             QByteArrayView utf8;
-            if (!DataSet->textUtf8(name, &utf8) || !w.utf8Value(row, offset + int(i), utf8))
-                w.value(row, offset + int(i), DataSet->text(name));
+            char number[32];
+            int length = -1;
+            if (DataSet->textUtf8(name, &utf8) || (length = DataSet->numberText(name, number)) >= 0) {
+                if (length >= 0)
+                    utf8 = QByteArrayView(number, length);
+                if (w.utf8Value(row, offset + int(i), utf8))
+                    continue;
+            }
+            w.value(row, offset + int(i), DataSet->text(name));
         }
         ++counter;
         ++row;

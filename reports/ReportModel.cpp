@@ -670,4 +670,15 @@ QSize defaultPrinterPageSize()
                  truncHalfUp(double(paint.height()) / res * screenDpiY()));
 }
 
+void freeRows(QList<TReportLine *> &rows)
+{
+    for (TReportLine *r : std::as_const(rows))
+        for (TReportCell *c : std::as_const(r->Cells)) {
+            c->MergeOwner = nullptr;
+            c->MergedCells.clear();
+        }
+    qDeleteAll(rows);
+    rows.clear();
+}
+
 } // namespace qz

@@ -312,4 +312,8 @@ namespace qz {
 // row below the previous one, all rectangles are computed.
 void layoutRows(const QList<TReportLine *> &rows, int top);
 
+// Frees rows and empties the list, unlinking the merges first so that no
+// cell's destructor walks into a cell already freed.
+void freeRows(QList<TReportLine *> &rows);
+
 } // namespace qz

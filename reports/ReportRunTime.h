@@ -165,6 +165,12 @@ private:
     };
 
     bool readInto(const QByteArray &stream, qint64 position, const QString &badVersionText);
+    // The start of printing and previewing: no pages yet, the data sets
+    // bound; false (told, bindings freed) without a printer.
+    bool startPages();
+    // Shows the built pages in `preview` (set up as m_preview by the caller)
+    // until it closes; then the pages and the bindings go.
+    void showPagesIn(TPreviewForm &preview);
     void TranslateCellText(TReportCell *cell);
     QString FieldText(platform::Field *field, const QString &format, TReportCell *pageCell) const;
     void dropPageRow(TReportLine *row);

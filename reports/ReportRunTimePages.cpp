@@ -34,20 +34,13 @@ const QString kTitle = QStringLiteral("提示信息");
 
 void warning(const QString &text)
 {
-    platform::MessageRequest request;
-    request.kind = platform::MessageKind::Warning;
-    request.title = kTitle;
-    request.text = text;
-    platform::DialogPresenter::current().message(request);
+    platform::DialogPresenter::current().message({.kind = platform::MessageKind::Warning, .title = kTitle, .text = text});
 }
 
 // A bad template stream is told in a plain box.
 void plainMessage(const QString &text)
 {
-    platform::MessageRequest request;
-    request.kind = platform::MessageKind::Information;
-    request.text = text;
-    platform::DialogPresenter::current().message(request);
+    platform::DialogPresenter::current().message({.kind = platform::MessageKind::Information, .text = text});
 }
 
 void freeRows(QList<TReportLine *> &rows)
@@ -573,9 +566,8 @@ void TReportRunTime::preparePrinter()
     SetPrinterDevMode(mode);
 }
 
-void TReportRunTime::PrintReport(bool withoutDialog)
+bool TReportRunTime::startPages()
 {
-    m_printedPages = 0;
     m_pages.clear();
     m_serial = 1;
     if (!HasBindings())
@@ -583,8 +575,16 @@ void TReportRunTime::PrintReport(bool withoutDialog)
     if (!PrinterInstalled()) {
         warning(QStringLiteral("未安装打印机"));
         FreeBindings();
-        return;
+        return false;
     }
+    return true;
+}
+
+void TReportRunTime::PrintReport(bool withoutDialog)
+{
+    m_printedPages = 0;
+    if (!startPages())
+        return;
     try {
         const int pageCount = BuildPages(false, 0);
         BuildPages(true, pageCount);
@@ -688,17 +688,20 @@ void TReportRunTime::handPagesToPreview()
         m_preview->SetPageStreams(m_pages);
 }
 
+void TReportRunTime::showPagesIn(TPreviewForm &preview)
+{
+    m_insidePreview = true;
+    preview.ShowPages(m_pages);
+    m_insidePreview = false;
+    m_preview = nullptr;
+    m_pages.clear();
+    FreeBindings();
+}
+
 void TReportRunTime::ShowPreview(int mode)
 {
-    m_pages.clear();
-    m_serial = 1;
-    if (!HasBindings())
-        BindAll(false);
-    if (!PrinterInstalled()) {
-        warning(QStringLiteral("未安装打印机"));
-        FreeBindings();
+    if (!startPages())
         return;
-    }
     int detailRow = 0;
     try {
         const int pageCount = BuildPages(false, 0);
@@ -716,12 +719,7 @@ void TReportRunTime::ShowPreview(int mode)
     preview.SetTemplateButton(EditEpt);
     preview.setProperty("Tag", detailRow);
     preview.SetDisplayMode(mode);
-    m_insidePreview = true;
-    preview.ShowPages(m_pages);
-    m_insidePreview = false;
-    m_preview = nullptr;
-    m_pages.clear();
-    FreeBindings();
+    showPagesIn(preview);
 }
 
 bool TReportRunTime::PageSetup()
@@ -801,10 +799,5 @@ void TReportRunTime::PreviewReport()
     preview.SetPrintButtonsVisible(false);
     preview.setProperty("Tag", detailRow);
     preview.SetDisplayMode(1);
-    m_insidePreview = true;
-    preview.ShowPages(m_pages);
-    m_insidePreview = false;
-    m_preview = nullptr;
-    m_pages.clear();
-    FreeBindings();
+    showPagesIn(preview);
 }

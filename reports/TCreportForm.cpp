@@ -3,7 +3,6 @@
 #include "core/ChoiceDialogs.h"
 #include "core/Common.h"
 #include "core/TQZQuery.h"
-#include "core/TableStatements.h"
 #include "platform/data/Errors.h"
 #include "platform/data/Field.h"
 #include "platform/data/UpdateSql.h"
@@ -18,6 +17,8 @@
 #include "reports/TReportControl.h"
 #include "reports/TSavePrintTableEditForm.h"
 #include "reports/TSavePrintTableForm.h"
+#include "reports/PlainBox.h"
+#include "reports/TemplateCatalogue.h"
 #include "reports/TemplateStorage.h"
 #include "core/Guarded.h"
 #include "ui_TCreportForm.h"
@@ -40,30 +41,32 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
 const QString kNoDocument = QStringLiteral("[无报表]");
 const QString kHint = QStringLiteral("提示信息");
 
-// The template subsystem's own boxes: owned by the designer, not topmost.
-QMessageBox::StandardButton plainBox(QWidget *owner, const QString &title, const QString &text,
-                                     QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-                                     platform::MessageKind kind = platform::MessageKind::Information)
-{
-    platform::MessageRequest request;
-    request.kind = kind;
-    request.title = title;
-    request.text = text;
-    request.owner = owner;
-    request.topmost = false;
-    request.buttons = buttons;
-    return platform::DialogPresenter::current().message(request);
-}
+using reports::PlainBox;
 
 void warn(const QString &text) { qz::ShowWarningMessage(text); }
 
 int execDialog(QDialog *dialog) { return platform::DialogPresenter::current().execDialog(dialog); }
+
+// Shows one of the designer's dialogs, filled in by `prepare`; on OK hands
+// it to `apply`. True when it was accepted.
+template <typename Dialog, typename Apply>
+bool acceptDialog(QWidget *owner, Apply apply, const std::function<void(Dialog &)> &prepare = {})
+{
+    Dialog dialog(owner);
+    if (prepare)
+        prepare(dialog);
+    if (execDialog(&dialog) != QDialog::Accepted)
+        return false;
+    apply(dialog);
+    return true;
+}
 
 } // namespace
 
@@ -89,31 +92,14 @@ TCreportForm::TCreportForm(QWidget *owner) : QDialog(owner), ui(std::make_unique
 
     Query = new TQZQuery(this);
     Query->setObjectName(QStringLiteral("Query"));
-    Query->setCachedUpdates(true);
     m_update = new platform::UpdateSql(this);
-    qz::SetupTableStatements(m_update, QStringLiteral("SYS_PRINT_NAME_TABLE"),
-                             {QStringLiteral("PRINT_INDEX"), QStringLiteral("PRINT_ID")});
-    Query->setUpdateObject(m_update);
-    Query->SetTableName(QStringLiteral("SYS_PRINT_NAME_TABLE"));
+    reports::BindCatalogue(Query, m_update, QStringLiteral("PRINT_ID"));
+    Query->SetTableName(reports::kCatalogueTable);
     Query->setSql(QStringLiteral("SELECT  *  FROM  SYS_PRINT_NAME_TABLE WHERE PRINT_ID = :PRINT_ID"));
 
-    m_checks = qz::newCheckDataArray();
-    qz::TCheckData check;
-    check.SqlHead = QStringLiteral("SELECT PRINT_ID FROM SYS_PRINT_NAME_TABLE WHERE ");
-    check.Items[0].FieldName = QStringLiteral("PRINT_ID");
-    check.Items[0].ColumnName = QStringLiteral("PRINT_ID");
-    check.Items[0].ValueKind = QStringLiteral("C");
-    check.TriggerField = QStringLiteral("PRINT_ID");
-    check.Message = QStringLiteral("报表模板记录编号重复");
-    check.IsDuplicateCheck = true;
-    m_checks->append(check);
+    m_checks = reports::CatalogueIdChecks();
     Query->SetCheckData(m_checks);
-    m_inserts = qz::newInsertDataArray();
-    qz::TInsertData id;
-    id.FieldName = QStringLiteral("PRINT_ID");
-    id.Kind = QStringLiteral("T");
-    id.Prefix = QStringLiteral("BX");
-    m_inserts->append(id);
+    m_inserts = reports::CatalogueIdInserts();
     Query->SetInsertData(m_inserts);
     // A catalogue row always belongs to the calling slot and kind.
     auto fillSlot = [this](platform::DataSet &ds) {
@@ -435,18 +421,7 @@ void TCreportForm::OpenTemplate()
             return;
         }
         TSavePrintTableEditForm editor(this);
-        editor.TemplateTable = TemplateTable;
-        editor.TemplateFolder = TemplateFolder;
-        editor.PrintIndex = PrintIndex;
-        editor.TemplateKind = TemplateKind;
-        editor.DatabaseName = DatabaseName;
-        editor.WorkDate = WorkDate;
-        editor.ImeName = ImeName;
-        editor.UserName = UserName;
-        editor.BrowseColor = BrowseColor;
-        editor.FocusColor = FocusColor;
-        editor.EditColor = EditColor;
-        editor.SqlType = SqlType;
+        static_cast<reports::TemplateSession &>(editor) = *this;
         if (execDialog(&editor) != 1)
             return;
         PrintId = editor.Query->fieldByName(QStringLiteral("PRINT_ID"))->text();
@@ -619,7 +594,7 @@ bool TCreportForm::SaveTemplateAs()
 
 void TCreportForm::CloseDocument()
 {
-    if (plainBox(this, kHint, QStringLiteral("确实要关闭报表吗？"), QMessageBox::Ok | QMessageBox::Cancel,
+    if (PlainBox(this, kHint, QStringLiteral("确实要关闭报表吗？"), QMessageBox::Ok | QMessageBox::Cancel,
                  platform::MessageKind::Question) != QMessageBox::Ok)
         return;
     m_fileTemplate = true;
@@ -636,9 +611,8 @@ void TCreportForm::CloseDocument()
 
 void TCreportForm::NewTable()
 {
-    TfrmNewTable dialog(this);
-    if (execDialog(&dialog) == QDialog::Accepted) {
-        ReportControl1->CreateGrid(dialog.ColumnCount(), dialog.RowCount());
+    if (acceptDialog<TfrmNewTable>(
+            this, [this](TfrmNewTable &d) { ReportControl1->CreateGrid(d.ColumnCount(), d.RowCount()); })) {
         changed();
         PlaceEditor();
     }
@@ -664,7 +638,7 @@ bool TCreportForm::needCurrentCell(const QString &text)
 {
     if (ReportControl1->CurrentCell)
         return true;
-    plainBox(this, kHint, text);
+    PlainBox(this, kHint, text);
     return false;
 }
 
@@ -673,33 +647,30 @@ void TCreportForm::Borders()
     if (!needCurrentCell(QStringLiteral("请选择单元格!!!")))
         return;
     const TReportCell *cell = ReportControl1->CurrentCell;
-    TBorderForm dialog(this);
-    dialog.LeftLine->setChecked(cell->LeftBorder);
-    dialog.TopLine->setChecked(cell->TopBorder);
-    dialog.RightLine->setChecked(cell->RightBorder);
-    dialog.BottomLine->setChecked(cell->BottomBorder);
-    dialog.SpinEdit1->setValue(cell->LeftBorderWidth);
-    dialog.SpinEdit2->setValue(cell->TopBorderWidth);
-    dialog.SpinEdit3->setValue(cell->RightBorderWidth);
-    dialog.SpinEdit4->setValue(cell->BottomBorderWidth);
-    if (execDialog(&dialog) != QDialog::Accepted)
-        return;
-    ReportControl1->ApplyBorders(dialog.LeftLine->isChecked(), dialog.TopLine->isChecked(),
-                                 dialog.RightLine->isChecked(), dialog.BottomLine->isChecked(),
-                                 dialog.SpinEdit1->value(), dialog.SpinEdit2->value(), dialog.SpinEdit3->value(),
-                                 dialog.SpinEdit4->value());
-    changed();
+    const auto fill = [cell](TBorderForm &d) {
+        d.LeftLine->setChecked(cell->LeftBorder);
+        d.TopLine->setChecked(cell->TopBorder);
+        d.RightLine->setChecked(cell->RightBorder);
+        d.BottomLine->setChecked(cell->BottomBorder);
+        d.SpinEdit1->setValue(cell->LeftBorderWidth);
+        d.SpinEdit2->setValue(cell->TopBorderWidth);
+        d.SpinEdit3->setValue(cell->RightBorderWidth);
+        d.SpinEdit4->setValue(cell->BottomBorderWidth);
+    };
+    const auto apply = [this](TBorderForm &d) {
+        ReportControl1->ApplyBorders(d.LeftLine->isChecked(), d.TopLine->isChecked(), d.RightLine->isChecked(),
+                                     d.BottomLine->isChecked(), d.SpinEdit1->value(), d.SpinEdit2->value(),
+                                     d.SpinEdit3->value(), d.SpinEdit4->value());
+    };
+    if (acceptDialog<TBorderForm>(this, apply, fill))
+        changed();
 }
 
 void TCreportForm::Diagonals()
 {
-    if (!ReportControl1->CurrentCell)
-        return;
-    TDiagonalForm dialog(this);
-    if (execDialog(&dialog) != QDialog::Accepted)
-        return;
-    ReportControl1->ApplyDiagonals(dialog.DiagonalBits());
-    changed();
+    if (ReportControl1->CurrentCell &&
+        acceptDialog<TDiagonalForm>(this, [this](TDiagonalForm &d) { ReportControl1->ApplyDiagonals(d.DiagonalBits()); }))
+        changed();
 }
 
 void TCreportForm::FontDialog()
@@ -725,23 +696,16 @@ void TCreportForm::FontDialog()
 
 void TCreportForm::ColorDialog()
 {
-    if (!needCurrentCell(QStringLiteral("请选择单元格!!!")))
-        return;
-    TColorForm dialog(this);
-    if (execDialog(&dialog) != QDialog::Accepted)
-        return;
-    ReportControl1->ApplyColors(dialog.TextColor(), dialog.BackColor());
-    changed();
+    if (needCurrentCell(QStringLiteral("请选择单元格!!!")) &&
+        acceptDialog<TColorForm>(this, [this](TColorForm &d) { ReportControl1->ApplyColors(d.TextColor(), d.BackColor()); }))
+        changed();
 }
 
 void TCreportForm::VSplit()
 {
-    if (!ReportControl1->CurrentCell)
+    if (!ReportControl1->CurrentCell ||
+        !acceptDialog<TVSplitForm>(this, [this](TVSplitForm &d) { ReportControl1->SplitColumns(d.SplitCount()); }))
         return;
-    TVSplitForm dialog(this);
-    if (execDialog(&dialog) != QDialog::Accepted)
-        return;
-    ReportControl1->SplitColumns(dialog.SplitCount());
     changed();
     PlaceEditor();
 }
@@ -810,7 +774,7 @@ void TCreportForm::setSelectedText(const QString &text)
 void TCreportForm::InsertField(bool detail)
 {
     if (!ReportControl1->CurrentCell) {
-        plainBox(this, kHint, QStringLiteral("请先选择单元格!!!"));
+        PlainBox(this, kHint, QStringLiteral("请先选择单元格!!!"));
         return;
     }
     QListWidget *list = detail ? ListBox2 : ListBox1;
@@ -839,7 +803,7 @@ void TCreportForm::InsertVariable()
 void TCreportForm::LoadPicture()
 {
     if (!ReportControl1->CurrentCell) {
-        plainBox(this, kHint, QStringLiteral("请先选择单元格!!!"));
+        PlainBox(this, kHint, QStringLiteral("请先选择单元格!!!"));
         return;
     }
     platform::FileRequest request;
@@ -856,7 +820,7 @@ void TCreportForm::LoadPicture()
 void TCreportForm::ClearPicture()
 {
     if (!ReportControl1->CurrentCell) {
-        plainBox(this, kHint, QStringLiteral("请先选择单元格!!!"));
+        PlainBox(this, kHint, QStringLiteral("请先选择单元格!!!"));
         return;
     }
     ReportControl1->ClearCellPicture(ReportControl1->CurrentCell);
@@ -870,7 +834,7 @@ void TCreportForm::ClearPicture()
 bool TCreportForm::prepareRun()
 {
     if (!TReportRunTime::PrinterInstalled()) {
-        plainBox(this, kHint, QStringLiteral("未安装打印机"), QMessageBox::Ok, platform::MessageKind::Warning);
+        PlainBox(this, kHint, QStringLiteral("未安装打印机"), QMessageBox::Ok, platform::MessageKind::Warning);
         return false;
     }
     const QByteArray bytes = templateBytes();
@@ -911,7 +875,7 @@ bool TCreportForm::canClose()
 {
     if (m_saved)
         return true;
-    const auto answer = plainBox(
+    const auto answer = PlainBox(
         this, QStringLiteral("注意"),
         QStringLiteral("保存报表按“是”，不保存报表按“否”，取消本次操作按“取消”"),
         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, platform::MessageKind::Warning);

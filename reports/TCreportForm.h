@@ -15,8 +15,8 @@
 //   platform::DialogPresenter::current().execDialog(&designer);
 
 #include "core/Descriptors.h"
+#include "reports/TemplateCatalogue.h"
 
-#include <QColor>
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -39,32 +39,20 @@ namespace Ui {
 class TCreportForm;
 }
 
-class TCreportForm : public QDialog {
+class TCreportForm : public QDialog, public reports::TemplateSession {
     Q_OBJECT
 public:
     explicit TCreportForm(QWidget *owner = nullptr);
     ~TCreportForm() override;
 
-    // ---- set by the caller before showing ---------------------------------
+    // ---- set by the caller before showing (with the TemplateSession fields)
     qz::TPrintFieldsArray PrintFields;
     platform::DataSet *KeptDataSet = nullptr; // not owned
     QString PrintId;
     QString TemplateTitle;
-    QString PrintIndex;
-    QString TemplateKind; // "M" or "MD"
-    QString TemplateFolder;
-    QString TemplateTable;
-    QString DatabaseName;
     QString MasterDataSetLink;
     QString DetailDataSetLink;
     QString CompanyName;
-    QString WorkDate;
-    QString ImeName;
-    QString UserName;
-    QColor BrowseColor;
-    QColor FocusColor;
-    QColor EditColor;
-    qz::TSqlType SqlType = qz::urStandard;
 
     // ---- parts ---------------------------------------------------------------
     TReportControl *ReportControl1 = nullptr;

@@ -15,6 +15,7 @@ TMarginForm::TMarginForm(QWidget *owner, FromDefinition tag)
     : TLudrixForm(owner, tag), ui(std::make_unique<Ui::TMarginForm>())
 {
     ui->setupUi(this);
+    TakePageControls(ui.get());
     ui->ReportControl1->hide();
     connect(ui->Button_Setup, &QPushButton::clicked, this, [this] { SetupClick(); });
     connect(ui->Button_Ok, &QPushButton::clicked, this, [this] { OkClick(); });
@@ -26,13 +27,6 @@ TMarginForm::TMarginForm(QWidget *owner, FromDefinition tag)
 
 TMarginForm::~TMarginForm() = default;
 
-QSpinBox *TMarginForm::leftMargin() const { return ui->LeftMargin; }
-QSpinBox *TMarginForm::topMargin() const { return ui->TopMargin; }
-QSpinBox *TMarginForm::rightMargin() const { return ui->RightMargin; }
-QSpinBox *TMarginForm::bottomMargin() const { return ui->BottomMargin; }
-QPushButton *TMarginForm::okButton() const { return ui->Button_Ok; }
-QPushButton *TMarginForm::cancelButton() const { return ui->Button_Cancel; }
-QPushButton *TMarginForm::setupButton() const { return ui->Button_Setup; }
 TReportControl *TMarginForm::ReportControl1() const { return ui->ReportControl1; }
 
 bool TMarginForm::OpenFile(const QString &fileName)
@@ -61,13 +55,7 @@ bool TMarginForm::OpenStream(const QByteArray &stream)
 
 void TMarginForm::takeTemplateSettings()
 {
-    const TRect margins = ui->ReportControl1->GetMargins();
-    ui->LeftMargin->setValue(margins.Left);
-    ui->TopMargin->setValue(margins.Top);
-    ui->RightMargin->setValue(margins.Right);
-    ui->BottomMargin->setValue(margins.Bottom);
-    const TReportPageSettings &page = ui->ReportControl1->Page;
-    TReportRunTime::SetPrinterDevMode({page.PaperSize, page.Orientation, page.PaperLength, page.PaperWidth});
+    reports::ShowPageOf(ui->ReportControl1, marginBoxes());
 }
 
 void TMarginForm::SetupClick()
@@ -82,23 +70,10 @@ void TMarginForm::OkClick()
     // The page takes the paper now chosen for the printer, and the template
     // keeps that paper's code and orientation with it, so that printing
     // does not set the printer back to the old paper.
-    control->ForgetPageSize();
-    if (TReportRunTime::PrinterInstalled()) {
-        QPrinter &printer = TReportRunTime::ApplicationPrinter();
-        const int res = qMax(1, printer.resolution());
-        const QRect paint = printer.pageLayout().paintRectPixels(res);
-        control->SetPageSize(qz::truncHalfUp(double(paint.width()) / res * qz::screenDpiX()),
-                             qz::truncHalfUp(double(paint.height()) / res * qz::screenDpiY()));
-        const TPrinterDevMode mode = TReportRunTime::PrinterDevMode();
-        control->Page.PaperSize = mode.PaperSize;
-        control->Page.Orientation = mode.Orientation;
-        control->Page.PaperLength = mode.PaperLength;
-        control->Page.PaperWidth = mode.PaperWidth;
-    } else {
-        control->FitPageToPrinter();
-    }
-    control->SetMargins(ui->LeftMargin->value(), ui->TopMargin->value(), ui->RightMargin->value(),
-                        ui->BottomMargin->value());
+    reports::FitPageToApplicationPrinter(control);
+    if (TReportRunTime::PrinterInstalled())
+        reports::KeepPaper(control->Page, TReportRunTime::PrinterDevMode());
+    reports::TakeMargins(control, marginBoxes());
     if (!m_fileName.isEmpty()) {
         control->WriteTemplateFile(m_fileName);
     } else {

@@ -33,13 +33,6 @@ public:
     // Confirmed, or the printer set-up was confirmed.
     bool Changed() const { return m_changed; }
 
-    QSpinBox *leftMargin() const;
-    QSpinBox *topMargin() const;
-    QSpinBox *rightMargin() const;
-    QSpinBox *bottomMargin() const;
-    QPushButton *okButton() const;
-    QPushButton *cancelButton() const;
-    QPushButton *setupButton() const;
     TReportControl *ReportControl1() const;
 
 private:

@@ -17,22 +17,6 @@ namespace {
 constexpr double kPixelsPerMmX = 3.6095238;
 constexpr double kPixelsPerMmY = 3.49158249158;
 
-// The page of the application's printer in page pixels (the paper just
-// chosen), or the editor's own fit without a printer.
-void fitPageToApplicationPrinter(TReportControl *editor)
-{
-    editor->ForgetPageSize();
-    if (!TReportRunTime::PrinterInstalled()) {
-        editor->FitPageToPrinter();
-        return;
-    }
-    QPrinter &printer = TReportRunTime::ApplicationPrinter();
-    const int res = qMax(1, printer.resolution());
-    const QRect paint = printer.pageLayout().paintRectPixels(res);
-    editor->SetPageSize(qz::truncHalfUp(double(paint.width()) / res * qz::screenDpiX()),
-                        qz::truncHalfUp(double(paint.height()) / res * qz::screenDpiY()));
-}
-
 } // namespace
 
 TMarginkForm::TMarginkForm(QWidget *designer, FromDefinition tag, TReportControl *editor,
@@ -41,18 +25,10 @@ TMarginkForm::TMarginkForm(QWidget *designer, FromDefinition tag, TReportControl
       m_fitZoom(std::move(fitZoom))
 {
     ui->setupUi(this);
-    const TRect margins = m_editor->GetMargins();
-    ui->LeftMargin->setValue(margins.Left);
-    ui->TopMargin->setValue(margins.Top);
-    ui->RightMargin->setValue(margins.Right);
-    ui->BottomMargin->setValue(margins.Bottom);
-    const TReportPageSettings &page = m_editor->Page;
-    m_paperSize = page.PaperSize;
-    m_orientation = page.Orientation;
-    m_paperLength = page.PaperLength;
-    m_paperWidth = page.PaperWidth;
+    TakePageControls(ui.get());
+    m_paper = reports::PaperOf(m_editor->Page);
     m_rememberedPage = m_editor->RememberedPageSize();
-    TReportRunTime::SetPrinterDevMode({page.PaperSize, page.Orientation, page.PaperLength, page.PaperWidth});
+    reports::ShowPageOf(m_editor, marginBoxes());
 
     connect(ui->Button_Setup, &QPushButton::clicked, this, [this] { SetupClick(); });
     connect(ui->Button_Ok, &QPushButton::clicked, this, [this] { accept(); });
@@ -61,13 +37,6 @@ TMarginkForm::TMarginkForm(QWidget *designer, FromDefinition tag, TReportControl
 
 TMarginkForm::~TMarginkForm() = default;
 
-QSpinBox *TMarginkForm::leftMargin() const { return ui->LeftMargin; }
-QSpinBox *TMarginkForm::topMargin() const { return ui->TopMargin; }
-QSpinBox *TMarginkForm::rightMargin() const { return ui->RightMargin; }
-QSpinBox *TMarginkForm::bottomMargin() const { return ui->BottomMargin; }
-QPushButton *TMarginkForm::okButton() const { return ui->Button_Ok; }
-QPushButton *TMarginkForm::cancelButton() const { return ui->Button_Cancel; }
-QPushButton *TMarginkForm::setupButton() const { return ui->Button_Setup; }
 
 void TMarginkForm::SetupClick()
 {
@@ -97,12 +66,8 @@ void TMarginkForm::ApplyPaperChoice(int choice)
     } else if (choice == 2) {
         QPageSetupDialog dialog(&TReportRunTime::ApplicationPrinter(), this);
         platform::DialogPresenter::current().execDialog(&dialog);
-        const TPrinterDevMode mode = TReportRunTime::PrinterDevMode();
-        page.PaperSize = mode.PaperSize;
-        page.Orientation = mode.Orientation;
-        page.PaperLength = mode.PaperLength;
-        page.PaperWidth = mode.PaperWidth;
-        fitPageToApplicationPrinter(m_editor);
+        reports::KeepPaper(page, TReportRunTime::PrinterDevMode());
+        reports::FitPageToApplicationPrinter(m_editor);
         if (m_fitZoom)
             m_fitZoom();
     }
@@ -110,13 +75,9 @@ void TMarginkForm::ApplyPaperChoice(int choice)
 
 void TMarginkForm::CancelClick()
 {
-    if (m_paperLength != 0) {
-        TReportPageSettings &page = m_editor->Page;
-        page.PaperSize = m_paperSize;
-        page.Orientation = m_orientation;
-        page.PaperLength = m_paperLength;
-        page.PaperWidth = m_paperWidth;
-        TReportRunTime::SetPrinterDevMode({m_paperSize, m_orientation, m_paperLength, m_paperWidth});
+    if (m_paper.PaperLength != 0) {
+        reports::KeepPaper(m_editor->Page, m_paper);
+        TReportRunTime::SetPrinterDevMode(m_paper);
         m_editor->SetPageSize(m_rememberedPage.width(), m_rememberedPage.height());
         if (m_fitZoom)
             m_fitZoom();
@@ -129,7 +90,6 @@ int ShowMarginkForm(QWidget *designer, TReportControl *editor, std::function<voi
     TMarginkForm form(designer, TLudrixForm::FromDefinition{}, editor, std::move(fitZoom));
     if (platform::DialogPresenter::current().execDialog(&form) != QDialog::Accepted)
         return 2;
-    editor->SetMargins(form.leftMargin()->value(), form.topMargin()->value(), form.rightMargin()->value(),
-                       form.bottomMargin()->value());
+    reports::TakeMargins(editor, form.marginBoxes());
     return 1;
 }

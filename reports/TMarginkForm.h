@@ -24,13 +24,6 @@ public:
     TMarginkForm(QWidget *designer, FromDefinition, TReportControl *editor, std::function<void()> fitZoom);
     ~TMarginkForm() override;
 
-    QSpinBox *leftMargin() const;
-    QSpinBox *topMargin() const;
-    QSpinBox *rightMargin() const;
-    QSpinBox *bottomMargin() const;
-    QPushButton *okButton() const;
-    QPushButton *cancelButton() const;
-    QPushButton *setupButton() const;
 
     // "Setup": asks for a user-defined (1) or a standard (2) paper.
     void SetupClick();
@@ -43,10 +36,7 @@ private:
     std::unique_ptr<Ui::TMarginkForm> ui;
     TReportControl *m_editor;
     std::function<void()> m_fitZoom;
-    int m_paperSize = 0;
-    int m_orientation = 0;
-    int m_paperLength = 0;
-    int m_paperWidth = 0;
+    TPrinterDevMode m_paper; // the editor's paper when the dialog opened
     QSize m_rememberedPage;
 };
 

@@ -4,6 +4,7 @@
 #include "core/Gbk.h"
 #include "platform/ui/DialogPresenter.h"
 #include "platform/ui/Picture.h"
+#include "reports/PlainBox.h"
 #include "reports/TemplateStream.h"
 
 #include <QContextMenuEvent>
@@ -19,32 +20,6 @@
 #include <algorithm>
 
 namespace {
-
-// The template subsystem reports in plain boxes, not topmost.
-void plainMessage(QWidget *owner, const QString &title, const QString &text,
-                  platform::MessageKind kind = platform::MessageKind::Information)
-{
-    platform::MessageRequest r;
-    r.kind = kind;
-    r.title = title;
-    r.text = text;
-    r.owner = owner;
-    r.topmost = false;
-    platform::DialogPresenter::current().message(r);
-}
-
-// Unlinks the merges of the rows before freeing them, so no destructor walks
-// into a cell already freed.
-void freeRowList(QList<TReportLine *> &rows)
-{
-    for (TReportLine *r : std::as_const(rows))
-        for (TReportCell *c : std::as_const(r->Cells)) {
-            c->MergeOwner = nullptr;
-            c->MergedCells.clear();
-        }
-    qDeleteAll(rows);
-    rows.clear();
-}
 
 QString editorText(const QString &cellText)
 {
@@ -79,7 +54,7 @@ TReportControl::TReportControl(QWidget *parent) : QWidget(parent)
 TReportControl::~TReportControl()
 {
     Selection.clear();
-    freeRowList(Rows);
+    qz::freeRows(Rows);
 }
 
 void TReportControl::SetPreviewMode(bool on)
@@ -216,7 +191,7 @@ void TReportControl::freeRows()
     m_dragCell = nullptr;
     m_movingCells.clear();
     m_mode = Mode::Idle;
-    freeRowList(Rows);
+    qz::freeRows(Rows);
 }
 
 void TReportControl::ClearGrid()
@@ -276,8 +251,8 @@ TReportCell *TReportControl::CellAtPoint(const QPoint &p) const
 void TReportControl::CreateGrid(int columns, int rows)
 {
     if (!Rows.isEmpty()) {
-        plainMessage(this, QStringLiteral("警告"), QStringLiteral("关闭正在编辑的报表后，才能建立新表格。"),
-                     platform::MessageKind::Warning);
+        reports::PlainBox(this, QStringLiteral("警告"), QStringLiteral("关闭正在编辑的报表后，才能建立新表格。"),
+                          QMessageBox::Ok, platform::MessageKind::Warning);
         return;
     }
     if (columns < 1 || rows < 1)
@@ -724,7 +699,7 @@ bool TReportControl::ReadTemplate(QIODevice &stream, qint64 position)
     options.grid = this;
     const bool positioned = stream.isSequential() || stream.seek(position);
     if (!positioned || qz::readTemplate(stream, settings, rows, options) != qz::TemplateReadResult::Ok) {
-        plainMessage(this, QGuiApplication::applicationDisplayName(), QStringLiteral("格式不正确"));
+        reports::PlainBox(this, QGuiApplication::applicationDisplayName(), QStringLiteral("格式不正确"));
         return false;
     }
     ClearSelection();

@@ -8,13 +8,13 @@
 #include "core/RadioGroup.h"
 #include "core/TQZDataSource.h"
 #include "core/TQZQuery.h"
-#include "core/TableStatements.h"
 #include "platform/data/Errors.h"
 #include "platform/data/Query.h"
 #include "platform/data/UpdateSql.h"
 #include "platform/ui/DialogPresenter.h"
 #include "reports/ReportRunTime.h"
 #include "reports/TCreportForm.h"
+#include "reports/TemplateCatalogue.h"
 #include "reports/TemplateStorage.h"
 #include "ui_SelectPrintTableForm.h"
 
@@ -32,11 +32,8 @@ void warn(const QString &text) { qz::ShowWarningMessage(text); }
 // "未安装打印机" in its own box owned by the application, not topmost.
 void warnNoPrinter()
 {
-    platform::MessageRequest request;
-    request.kind = platform::MessageKind::Warning;
-    request.title = QStringLiteral("提示信息");
-    request.text = kNoPrinter;
-    platform::DialogPresenter::current().message(request);
+    platform::DialogPresenter::current().message(
+        {.kind = platform::MessageKind::Warning, .title = QStringLiteral("提示信息"), .text = kNoPrinter});
 }
 
 } // namespace
@@ -53,30 +50,9 @@ TSelectPrintTableForm::TSelectPrintTableForm(QWidget *owner)
 
     Query = new TQZQuery(this);
     Query->setObjectName(QStringLiteral("Query"));
-    Query->setCachedUpdates(true);
     m_update = new platform::UpdateSql(this);
-    qz::SetupTableStatements(m_update, QStringLiteral("SYS_PRINT_NAME_TABLE"),
-                             {QStringLiteral("PRINT_INDEX"), QStringLiteral("PRINT_NAME")});
-    Query->setUpdateObject(m_update);
-    auto fields = qz::newFieldsDataArray();
-    auto describe = [&fields](const char *name, const char *caption, const char *type, bool required,
-                              bool visible) {
-        qz::TFieldsData d;
-        d.FieldName = QString::fromLatin1(name);
-        d.DisplayName = QString::fromUtf8(caption);
-        d.FieldType = QString::fromLatin1(type);
-        d.Required = required;
-        d.Visible = visible;
-        fields->append(d);
-    };
-    describe("PRINT_NAME", "报表名称", "C", true, true);
-    describe("PRINT_INDEX", "", "C", true, false);
-    describe("PRINT_ID", "序号", "C", true, false);
-    // The catalogue has no editor columns; these two find no field.
-    describe("EDIT_NAME", "编辑人员", "C", false, true);
-    describe("EDIT_DATE", "编辑日期", "D", false, true);
-    describe("PRINT_TYPE", "", "C", true, false);
-    Query->SetFieldsData(fields);
+    reports::BindCatalogue(Query, m_update, QStringLiteral("PRINT_NAME"));
+    Query->SetFieldsData(reports::CatalogueColumns());
 
     QyPrintFile = new platform::Query(this);
     QyPrintFile->setObjectName(QStringLiteral("QyPrintFile"));
@@ -174,7 +150,7 @@ void TSelectPrintTableForm::FormShow()
         warn(QStringLiteral("没有GPRINT_INDEX"));
         return;
     }
-    Query->SetTableName(QStringLiteral("SYS_PRINT_NAME_TABLE"));
+    Query->SetTableName(reports::kCatalogueTable);
     // The slot key is bound, never pasted into the statement.
     Query->setSql(QStringLiteral("SELECT  *  FROM  SYS_PRINT_NAME_TABLE WHERE PRINT_INDEX = :PRINT_INDEX "
                                  "ORDER BY PRINT_TYPE"));
@@ -253,7 +229,7 @@ bool TSelectPrintTableForm::LoadTemplate()
     return ReportRunTime1->LoadTemplateFromStream(stream, 0);
 }
 
-bool TSelectPrintTableForm::prepareRun(const QString &noRows, const QString &noChoice, const QString &notFound)
+bool TSelectPrintTableForm::locateChoice(const QString &noRows, const QString &noChoice, const QString &notFound)
 {
     if (!Query->isActive() || Query->isEmpty()) {
         if (!noRows.isEmpty())
@@ -268,6 +244,13 @@ bool TSelectPrintTableForm::prepareRun(const QString &noRows, const QString &noC
         warn(notFound);
         return false;
     }
+    return true;
+}
+
+bool TSelectPrintTableForm::prepareRun(const QString &noRows, const QString &noChoice, const QString &notFound)
+{
+    if (!locateChoice(noRows, noChoice, notFound))
+        return false;
     if (!TReportRunTime::PrinterInstalled()) {
         warnNoPrinter();
         return false;
@@ -346,18 +329,9 @@ void TSelectPrintTableForm::Add()
 
 void TSelectPrintTableForm::Edit()
 {
-    if (!Query->isActive() || Query->isEmpty()) {
-        warn(QStringLiteral("没有报表模版记录,不能修改报表模版"));
+    if (!locateChoice(QStringLiteral("没有报表模版记录,不能修改报表模版"), QStringLiteral("请选择要修改的报表模版"),
+                      QStringLiteral("没有找到报表模版,不能修改报表模版")))
         return;
-    }
-    if (RadioGroup->itemIndex() < 0) {
-        warn(QStringLiteral("请选择要修改的报表模版"));
-        return;
-    }
-    if (!LocateChosen()) {
-        warn(QStringLiteral("没有找到报表模版,不能修改报表模版"));
-        return;
-    }
     const QString type = Query->fieldByName(QStringLiteral("PRINT_TYPE"))->text();
     if (type != QLatin1String("M") && type != QLatin1String("MD"))
         return;
@@ -401,18 +375,9 @@ void TSelectPrintTableForm::Delete()
 {
     if (!Query->isActive())
         return;
-    if (Query->isEmpty()) {
-        warn(QStringLiteral("没有报表模版记录,不能删除报表模版"));
+    if (!locateChoice(QStringLiteral("没有报表模版记录,不能删除报表模版"), QStringLiteral("请选择要删除的报表模版"),
+                      QStringLiteral("没有找到报表模版,不能删除报表模版")))
         return;
-    }
-    if (RadioGroup->itemIndex() < 0) {
-        warn(QStringLiteral("请选择要删除的报表模版"));
-        return;
-    }
-    if (!LocateChosen()) {
-        warn(QStringLiteral("没有找到报表模版,不能删除报表模版"));
-        return;
-    }
     // Asks "请确认是否删除" and writes the deletion by PRINT_INDEX and
     // PRINT_NAME at once; the template file or table row stays.
     try {

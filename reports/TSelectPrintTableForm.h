@@ -103,6 +103,9 @@ private:
     // The template designer for Add and Edit: the fields both hand over.
     void prepareDesigner(TCreportForm &designer) const;
     void runDesigner(TCreportForm &designer);
+    // The template chosen in the list, located in the query; false (told)
+    // when the list is empty, nothing is chosen or it is not found.
+    bool locateChoice(const QString &noRows, const QString &noChoice, const QString &notFound);
     // Print and preview share their checks; false when one refuses.
     bool prepareRun(const QString &noRows, const QString &noChoice, const QString &notFound);
 

@@ -172,17 +172,7 @@ struct CellLinks {
 struct PendingRows {
     QList<TReportLine *> rows;
     ~PendingRows() { free(); }
-    void free()
-    {
-        // Links first, so no cell's destructor walks into a freed one.
-        for (TReportLine *r : std::as_const(rows))
-            for (TReportCell *c : std::as_const(r->Cells)) {
-                c->MergeOwner = nullptr;
-                c->MergedCells.clear();
-            }
-        qDeleteAll(rows);
-        rows.clear();
-    }
+    void free() { qz::freeRows(rows); }
 };
 
 } // namespace

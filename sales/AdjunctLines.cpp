@@ -7,27 +7,34 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/data/UpdateSql.h"
+#include "records/RecordKind.h"
 
 namespace sales {
 
-namespace {
-
-qz::TFieldsData column(const char *name, const QString &caption, const char *kind, bool required, bool shown,
-                       const QString &footer = QString())
+const records::RecordKind &AdjunctLineKind()
 {
-    qz::TFieldsData f;
-    f.FieldName = QString::fromLatin1(name);
-    f.DisplayName = caption;
-    f.FieldType = QString::fromLatin1(kind);
-    f.Required = required;
-    f.Visible = shown;
-    f.FooterValue = footer;
-    if (!shown)
-        f.DisplayWidth = -2;
-    return f;
+    static const records::RecordKind kind{
+        .table = kAdjunctLineTable,
+        .key = {QStringLiteral("SELL_RECORD_ID"), QStringLiteral("ADJUNCT_ORDER")},
+        .id = {.field = "ADJUNCT_ORDER", .caption = "序号", .kind = "C"},
+        .duplicateMessage = QStringLiteral("已有该序号,序号重复"),
+        .columns = {{.field = "ADJUNCT_ORDER", .caption = "序号", .required = true, .hidden = true},
+                    {.field = "ADJUNCT_TYPE_NAME", .caption = "配件类别", .required = true, .footer = "合计:"},
+                    {.field = "ADJUNCT_NAME", .caption = "配件名称", .required = true, .footer = "@Count"},
+                    {.field = "ADJUNCT_NUMBER", .caption = "数量", .required = true, .footer = "@Sum"},
+                    {.field = "ADJUNCT_PRICE", .caption = "单价"},
+                    {.field = "ADJUNCT_SELL_MONEY", .caption = "金额", .type = "N", .find = "T", .width = 21,
+                     .footer = "@Sum", .moneyDigits = 12},
+                    {.field = "ADJUNCT_SERIAL_ID", .caption = "配件序号"},
+                    {.field = "ADJUNCT_REPAIR_DATE", .caption = "保修期限"},
+                    {.field = "NOTE", .caption = "备注"},
+                    {.field = "CREATE_NAME", .caption = "建档人员"},
+                    {.field = "CREATE_DATE", .caption = "建档日期", .type = "D"},
+                    {.field = "EDIT_NAME", .caption = "修改人员"},
+                    {.field = "EDIT_DATE", .caption = "修改日期", .type = "D"},
+                    {.field = "SELL_RECORD_ID", .caption = "SELL_RECORD_ID", .required = true, .hidden = true}}};
+    return kind;
 }
-
-} // namespace
 
 QStringList AdjunctLineColumns()
 {
@@ -36,86 +43,39 @@ QStringList AdjunctLineColumns()
 
 void SetupAdjunctLineSql(platform::UpdateSql *sql)
 {
-    qz::SetupTableStatements(sql, kAdjunctLineTable, {QStringLiteral("SELL_RECORD_ID"), QStringLiteral("ADJUNCT_ORDER")});
+    AdjunctLineKind().setupFullSql(sql);
 }
 
 qz::TFieldsDataArrayPtr SaleAdjunctLineFields()
 {
-    auto fields = qz::newFieldsDataArray();
-    qz::TFieldsData money = column("ADJUNCT_SELL_MONEY", QStringLiteral("金额"), "N", false, true, QStringLiteral("@Sum"));
-    money.MoneyCells = true;
-    money.MoneyDigits = 12;
-    money.DisplayWidth = 21;
-    money.FindKind = QStringLiteral("T");
-    *fields << column("ADJUNCT_ORDER", QStringLiteral("序号"), "C", true, false)
-            << column("ADJUNCT_TYPE_NAME", QStringLiteral("配件类别"), "C", true, true, QStringLiteral("合计:"))
-            << column("ADJUNCT_NAME", QStringLiteral("配件名称"), "C", true, true, QStringLiteral("@Count"))
-            << column("ADJUNCT_NUMBER", QStringLiteral("数量"), "C", true, true, QStringLiteral("@Sum"))
-            << column("ADJUNCT_PRICE", QStringLiteral("单价"), "C", false, true) << money
-            << column("ADJUNCT_SERIAL_ID", QStringLiteral("配件序号"), "C", false, true)
-            << column("ADJUNCT_REPAIR_DATE", QStringLiteral("保修期限"), "C", false, true)
-            << column("NOTE", QStringLiteral("备注"), "C", false, true)
-            << column("CREATE_NAME", QStringLiteral("建档人员"), "C", false, true)
-            << column("CREATE_DATE", QStringLiteral("建档日期"), "D", false, true)
-            << column("EDIT_NAME", QStringLiteral("修改人员"), "C", false, true)
-            << column("EDIT_DATE", QStringLiteral("修改日期"), "D", false, true)
-            << column("SELL_RECORD_ID", QStringLiteral("SELL_RECORD_ID"), "C", true, false);
-    return fields;
+    return AdjunctLineKind().fields();
 }
 
 qz::TInsertDataArrayPtr AdjunctLineInserts(const QString &sellRecordId)
 {
-    auto fixed = [](const char *name, const QString &value) {
-        qz::TInsertData d;
-        d.FieldName = QString::fromLatin1(name);
-        d.Kind = QStringLiteral("A");
-        d.Value = value;
-        return d;
-    };
-    qz::TInsertData order;
-    order.FieldName = QStringLiteral("ADJUNCT_ORDER");
-    order.DisplayName = QStringLiteral("序号");
-    order.Kind = QStringLiteral("C");
+    qz::TInsertData order = AdjunctLineKind().idInsert();
     order.Condition = QStringLiteral("SELL_RECORD_ID = ") + qz::quoted(sellRecordId);
-    return std::make_shared<qz::TInsertDataArray>(
-        qz::TInsertDataArray{fixed("SELL_RECORD_ID", sellRecordId), fixed("CREATE_NAME", qz::CurrentUserName),
-                             fixed("CREATE_DATE", qz::ServerDate), order});
+    auto inserts = std::make_shared<qz::TInsertDataArray>(
+        qz::TInsertDataArray{records::FixedValue(QStringLiteral("SELL_RECORD_ID"), sellRecordId)});
+    *inserts << records::CreateStamps() << order;
+    return inserts;
 }
 
 qz::TEditDataArrayPtr AdjunctLineEdits()
 {
-    return std::make_shared<qz::TEditDataArray>(
-        qz::TEditDataArray{qz::TEditData{QStringLiteral("EDIT_NAME"), QString(), qz::CurrentUserName},
-                           qz::TEditData{QStringLiteral("EDIT_DATE"), QString(), qz::ServerDate}});
+    return std::make_shared<qz::TEditDataArray>(records::EditStamps());
 }
 
 qz::TCheckDataArrayPtr AdjunctLineChecks(bool adjunctMustExist)
 {
+    const records::RecordKind &kind = AdjunctLineKind();
     auto checks = qz::newCheckDataArray();
-    qz::TCheckData unique;
-    unique.SqlHead = QStringLiteral("SELECT ADJUNCT_ORDER FROM QZ_CLIENT_BUY_ADJUNCT_TABLE WHERE ");
-    unique.Items[0].FieldName = QStringLiteral("SELL_RECORD_ID");
-    unique.Items[0].ColumnName = QStringLiteral("SELL_RECORD_ID");
-    unique.Items[0].ValueKind = QStringLiteral("C");
-    unique.Items[1].FieldName = QStringLiteral("ADJUNCT_ORDER");
-    unique.Items[1].ColumnName = QStringLiteral("ADJUNCT_ORDER");
-    unique.Items[1].ValueKind = QStringLiteral("C");
-    unique.Message = QStringLiteral("已有该序号,序号重复");
     // The sale id is fixed, so a taken line number is refused, not redrawn.
-    unique.TriggerField = QStringLiteral("SELL_RECORD_ID");
-    unique.IsDuplicateCheck = true;
-    checks->append(unique);
-    if (adjunctMustExist) {
-        qz::TCheckData exists;
-        exists.SqlHead = QStringLiteral("SELECT ADJUNCT_RECORD_ID FROM QZ_ENDPRODUCT_ADJUNCT_TABLE WHERE ");
-        exists.Items[0].FieldName = QStringLiteral("ADJUNCT_NAME");
-        exists.Items[0].ColumnName = QStringLiteral("ADJUNCT_NAME");
-        exists.Items[0].ValueKind = QStringLiteral("C");
-        exists.Message = QStringLiteral("配件库存里没有该配件名称的配件");
-        exists.TriggerField = QStringLiteral("ADJUNCT_NAME");
-        exists.IsDuplicateCheck = false;
-        checks->append(exists);
-    }
+    checks->append(records::DuplicateCheck(kind.table, kind.key, kind.duplicateMessage));
+    if (adjunctMustExist)
+        checks->append(records::ExistenceCheck(QStringLiteral("QZ_ENDPRODUCT_ADJUNCT_TABLE"),
+                                               QStringLiteral("ADJUNCT_RECORD_ID"), QStringLiteral("ADJUNCT_NAME"),
+                                               QStringLiteral("配件库存里没有该配件名称的配件")));
     return checks;
 }
 

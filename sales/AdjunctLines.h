@@ -4,19 +4,19 @@
 // the money rules of a line (money = quantity x unit price, or the unit
 // price from typed money).
 
-#include "core/Descriptors.h"
-
-#include <QString>
-#include <QStringList>
+#include "records/RecordKind.h"
 
 namespace platform {
 class DataSet;
-class UpdateSql;
 }
 
 namespace sales {
 
 inline const QString kAdjunctLineTable = QStringLiteral("QZ_CLIENT_BUY_ADJUNCT_TABLE");
+
+// The accessory line kind: table, key (sale and line number), the line
+// number, its check and the columns of the line window.
+const records::RecordKind &AdjunctLineKind();
 
 QStringList AdjunctLineColumns();
 // Every column; the row is found by the old SELL_RECORD_ID and ADJUNCT_ORDER.

@@ -94,30 +94,44 @@ qz::TFieldsDataArrayPtr AdjunctLineFields()
     return fields;
 }
 
+namespace {
+
+// Whether `lines` stands on a line; else `emptyMessage` is shown.
+bool onLine(TQZQuery *lines, const QString &emptyMessage)
+{
+    if (lines->isActive() && !lines->isEmpty())
+        return true;
+    qz::ShowWarningMessage(emptyMessage);
+    return false;
+}
+
+} // namespace
+
 void OpenLineSaleCard(QWidget *owner, TQZQuery *lines, const TUserRights &rights, TSelectEmployeeForm *picker)
 {
+    if (!onLine(lines, QStringLiteral("没有产品配件销售记录")))
+        return;
     const auto member = records::TQZDrillDownForm::MemberOf(lines->fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->text());
-    TShowClientEndproductNameForm card(owner);
-    card.Rights = rights;
-    card.SellRecordID = lines->fieldByName(QStringLiteral("SELL_RECORD_ID"))->text();
-    card.ClientID = member.first;
-    card.ClientName = member.second;
-    card.EmployeePicker = picker;
-    card.LoadSaleRecord();
-    platform::DialogPresenter::current().execDialog(&card);
+    ShowSaleCard(owner, member.first, member.second, lines->fieldByName(QStringLiteral("SELL_RECORD_ID"))->text(),
+                 picker, rights);
 }
 
 void OpenLineDocuments(QWidget *owner, TQZQuery *lines, bool addRight)
 {
+    if (!onLine(lines, QStringLiteral("没有会员购买产品配件记录,不能有相关电子文档")))
+        return;
     const auto member = records::TQZDrillDownForm::MemberOf(lines->fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->text());
-    TSelectClientEndproductFileForm files(owner);
-    files.ClientID = member.first;
-    files.ClientName = member.second;
-    files.ProductName = lines->fieldByName(QStringLiteral("ENDPRODUCT_NAME"))->text();
-    files.SellRecordID = lines->fieldByName(QStringLiteral("SELL_RECORD_ID"))->text();
-    files.Rights = TUserRights{};
-    files.Rights.Add = addRight;
-    platform::DialogPresenter::current().execDialog(&files);
+    ShowSaleDocuments(owner, member.first, member.second, lines->fieldByName(QStringLiteral("ENDPRODUCT_NAME"))->text(),
+                      lines->fieldByName(QStringLiteral("SELL_RECORD_ID"))->text(), addRight);
+}
+
+void OpenLineMemberCard(QWidget *owner, TQZQuery *lines, TQZQuery *layout)
+{
+    if (!onLine(lines, kNoLineForMember))
+        return;
+    records::TQZDrillDownForm card(owner);
+    card.ClientFieldQuery = layout;
+    card.OpenMemberCard(lines->fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->text());
 }
 
 } // namespace sales

@@ -24,9 +24,17 @@ qz::TFieldsDataArrayPtr AdjunctFindFields(TQZQuery *clientLayout);
 // product and member.
 qz::TFieldsDataArrayPtr AdjunctLineFields();
 
-// The sale card of the current line of `lines`.
+// What the links say on an empty list of lines.
+inline const QString kNoLineForMember = QStringLiteral("没有会员购买产品配件记录");
+
+// The sale card of the current line of `lines` ("没有产品配件销售记录" on an
+// empty list).
 void OpenLineSaleCard(QWidget *owner, TQZQuery *lines, const TUserRights &rights, TSelectEmployeeForm *picker);
-// The documents of the sale of the current line; `addRight` lets documents be added.
+// The documents of the sale of the current line; `addRight` lets documents
+// be added ("没有会员购买产品配件记录,不能有相关电子文档" on an empty list).
 void OpenLineDocuments(QWidget *owner, TQZQuery *lines, bool addRight);
+// The member card of the current line's member, with the member layout
+// `layout` (kNoLineForMember on an empty list).
+void OpenLineMemberCard(QWidget *owner, TQZQuery *lines, TQZQuery *layout);
 
 } // namespace sales

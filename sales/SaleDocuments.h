@@ -13,6 +13,13 @@ namespace sales {
 
 const records::AttachmentKind &saleFileKind();
 
+// Opens the documents of a sale (modal), headed by its member and product;
+// adding needs `canAdd`, the opener's own edit right.
+void ShowSaleDocuments(QWidget *owner, const QString &clientId, const QString &clientName, const QString &productName,
+                       const QString &sellRecordId, bool canAdd);
+// The product name of a stored sale.
+QString SaleProductName(const QString &sellRecordId);
+
 // What an opener says when its sale list is empty.
 inline const QString kNoSaleForDocuments = QStringLiteral("没有会员购买产品记录,不能有相关电子文档");
 

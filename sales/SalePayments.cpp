@@ -78,6 +78,30 @@ void SetupPaymentStatusSql(platform::UpdateSql *sql)
     PaymentKind().setupStatusSql(sql);
 }
 
+platform::UpdateSql *MakePaymentStatusSql(QObject *owner)
+{
+    auto *status = new platform::UpdateSql(owner);
+    status->setObjectName(QStringLiteral("UpStatus"));
+    SetupPaymentStatusSql(status);
+    return status;
+}
+
+platform::UpdateSql *SetupOwnPaymentQuery(TQZQuery *query, platform::UpdateSql *full, QObject *owner)
+{
+    query->SetTableName(kPayTable);
+    query->SetActiveControl(QStringLiteral("QZDBComboEdit1"));
+    SetupPaymentFullSql(full, true);
+    return MakePaymentStatusSql(owner);
+}
+
+void SetupPaymentListDescriptors(TQZQuery *query)
+{
+    query->SetSqlType(qz::CurrentSqlType);
+    query->SetActiveStatus(true);
+    query->SetStatusEditValue(kUnverified);
+    query->SetCheckData(PaymentChecks());
+}
+
 qz::TFieldsDataArrayPtr PaymentFields()
 {
     return PaymentKind().fields();
@@ -199,13 +223,9 @@ bool VerifyPayment(TQZQuery *payments, platform::UpdateSql *statusSql, platform:
     const QString sale = payments->fieldByName(QStringLiteral("SELL_RECORD_ID"))->text();
     const QString client = payments->fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->text();
     SalePayment amounts;
-    records::StatusChange change;
-    change.first = kUnverified;
-    change.second = kVerified;
-    change.preselect = preselect;
-    change.statusSql = statusSql;
-    change.fullSql = fullSql;
-    change.writeMore = [&](const QString &) { return RecomputeSalePayment(sale, client, &amounts); };
+    const records::StatusChange change{
+        .first = kUnverified, .second = kVerified, .preselect = preselect, .statusSql = statusSql, .fullSql = fullSql,
+        .writeMore = [&](const QString &) { return RecomputeSalePayment(sale, client, &amounts); }};
     if (!records::ChangeStatus(payments, change))
         return false;
     showSalePayment(saleQuery, sale, amounts);

@@ -10,20 +10,13 @@
 // member are written in one transaction: when any of it fails nothing is
 // kept and the payment shows its old status again.
 
-#include "core/Descriptors.h"
+#include "records/RecordKind.h"
 #include "shell/pickers/TSetStatusForm.h"
 
-#include <QString>
-#include <QStringList>
-
+class QObject;
 class TQZQuery;
 namespace platform {
 class DataSet;
-class UpdateSql;
-}
-
-namespace records {
-struct RecordKind;
 }
 
 namespace sales {
@@ -41,6 +34,15 @@ QStringList PaymentColumns();
 void SetupPaymentFullSql(platform::UpdateSql *sql, bool matchClient);
 // The status update object: STATUS, VERIFY_NAME and VERIFY_DATE only.
 void SetupPaymentStatusSql(platform::UpdateSql *sql);
+// A payment window's status update object "UpStatus", owned by `owner`.
+platform::UpdateSql *MakePaymentStatusSql(QObject *owner);
+// The query of a payments window of its own (per sale, per member): the
+// payment table, the first control, `full` by sale, payment and member; the
+// status update object made for `owner` is returned.
+platform::UpdateSql *SetupOwnPaymentQuery(TQZQuery *query, platform::UpdateSql *full, QObject *owner);
+// Its descriptors once the window is created: unverified rows editable and
+// the payment checks.
+void SetupPaymentListDescriptors(TQZQuery *query);
 
 // The columns of the payment lists (per sale and per member).
 qz::TFieldsDataArrayPtr PaymentFields();

@@ -1,13 +1,16 @@
 #include "sales/SaleRecord.h"
 
+#include "core/Common.h"
 #include "core/Globals.h"
 #include "core/Money.h"
 #include "core/TableStatements.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
+#include "platform/data/Query.h"
 #include "platform/data/UpdateSql.h"
-
-#include <QHash>
+#include "products/CatalogueRules.h"
+#include "products/ItemKind.h"
+#include "records/RecordKind.h"
 
 namespace sales {
 
@@ -15,10 +18,66 @@ namespace {
 
 void setupSubset(platform::UpdateSql *sql, const QStringList &written)
 {
-    qz::SetupTableStatements(sql, kSaleTable, {QStringLiteral("SELL_RECORD_ID")}, written);
+    qz::SetupTableStatements(sql, kSaleTable, SaleKind().key, written);
 }
 
 } // namespace
+
+const records::RecordKind &SaleKind()
+{
+    static const records::RecordKind kind{
+        .table = kSaleTable,
+        .key = {QStringLiteral("SELL_RECORD_ID")},
+        .id = {.field = "SELL_RECORD_ID", .caption = "记录编号", .kind = "T", .digits = 12},
+        .duplicateMessage = QStringLiteral("纪录编号重复"),
+        .columns = {{.field = "STATUS", .caption = "状态", .footer = "合计:"},
+                    {.field = "SELL_DATE", .caption = "销售日期", .type = "D", .footer = "@Count"},
+                    {.field = "ENDPRODUCT_TYPE_NAME", .caption = "产品类别"},
+                    {.field = "ENDPRODUCT_NAME", .caption = "产品名称"},
+                    {.field = "ENDPRODUCT_SELL_NUMBER", .caption = "产品数量", .type = "N", .footer = "@Sum"},
+                    {.field = "ENDPRODUCT_COST_PRICE", .caption = "成本价格", .type = "N", .hidden = true},
+                    {.field = "ENDPRODUCT_SELL_PRICE", .caption = "销售价格", .type = "N"},
+                    {.field = "ENDPRODUCT_SELL_MONEY", .caption = "产品金额", .type = "N",
+                     .footer = "@Sum", .moneyDigits = 2},
+                    {.field = "ENDPRODUCT_KICKBACK_PER", .caption = "优惠扣率", .type = "N"},
+                    {.field = "ENDPRODUCT_KICKBACK_MONEY", .caption = "优惠金额", .type = "N",
+                     .footer = "@Sum", .moneyDigits = 12},
+                    {.field = "ENDPRODUCT_REAL_MONEY", .caption = "实售金额", .type = "N",
+                     .footer = "@Sum", .moneyDigits = 12},
+                    {.field = "ENDPRODUCT_PAY_MONEY", .caption = "已付金额", .type = "N",
+                     .footer = "@Sum", .moneyDigits = 12},
+                    {.field = "ENDPRODUCT_OWE_MONEY", .caption = "未付金额", .type = "N",
+                     .footer = "@Sum", .moneyDigits = 12},
+                    {.field = "ENDPRODUCT_INTEGRAL", .caption = "会员积分", .type = "N", .footer = "@Sum"},
+                    {.field = "ENDPRODUCT_SERIAL_ID", .caption = "产品序号"},
+                    {.field = "SELL_ID", .caption = "单据编号"},
+                    {.field = "SELL_EMPLOYEE_NAME", .caption = "销售人员"},
+                    {.field = "NOTE", .caption = "备注"},
+                    {.field = "VERIFY_NAME", .caption = "审核人员"},
+                    {.field = "VERIFY_DATE", .caption = "审核日期", .type = "D"},
+                    {.field = "CREATE_NAME", .caption = "建档人员"},
+                    {.field = "CREATE_DATE", .caption = "建档日期", .type = "D"},
+                    {.field = "EDIT_NAME", .caption = "修改人员"},
+                    {.field = "EDIT_DATE", .caption = "修改日期", .type = "D"},
+                    {.field = "CLIENT_RECORD_ID", .hidden = true},
+                    {.field = "SELL_RECORD_ID", .caption = "记录编号", .hidden = true},
+                    {.field = "ENDPRODUCT_TYPE_ID", .hidden = true},
+                    {.field = "ENDPRODUCT_COST_MONEY", .caption = "成本金额", .type = "N", .hidden = true},
+                    {.field = "ENDPRODUCT_GAIN_MONEY", .caption = "销售利润", .type = "N", .hidden = true}},
+        .statusColumns = {QStringLiteral("SELL_RECORD_ID"), QStringLiteral("STATUS"), QStringLiteral("VERIFY_NAME"),
+                          QStringLiteral("VERIFY_DATE")}};
+    return kind;
+}
+
+platform::Query *AddProductTypeLookup(QObject *owner, platform::DataSet *sales)
+{
+    auto *types = new platform::Query(owner);
+    types->setObjectName(QStringLiteral("QyEndProductType"));
+    types->setConnectionName(qz::QZCardDatabase);
+    types->setSql(products::TypeLookupSql(products::productKind()));
+    products::AddTypeNameLookup(products::productKind(), sales, types);
+    return types;
+}
 
 QStringList SaleColumns()
 {
@@ -27,11 +86,7 @@ QStringList SaleColumns()
 
 void SetupSaleFullSql(platform::UpdateSql *sql) { setupSubset(sql, SaleColumns()); }
 
-void SetupSaleStatusSql(platform::UpdateSql *sql)
-{
-    setupSubset(sql, {QStringLiteral("SELL_RECORD_ID"), QStringLiteral("STATUS"), QStringLiteral("VERIFY_NAME"),
-                      QStringLiteral("VERIFY_DATE")});
-}
+void SetupSaleStatusSql(platform::UpdateSql *sql) { SaleKind().setupStatusSql(sql); }
 
 void SetupSaleMoneySql(platform::UpdateSql *sql, bool withIntegral)
 {
@@ -42,79 +97,53 @@ void SetupSaleMoneySql(platform::UpdateSql *sql, bool withIntegral)
     setupSubset(sql, cols);
 }
 
+SaleUpdateObjects MakeSaleUpdateObjects(QObject *owner, platform::UpdateSql *full, bool withIntegral)
+{
+    SaleUpdateObjects made{new platform::UpdateSql(owner), new platform::UpdateSql(owner)};
+    made.status->setObjectName(QStringLiteral("UpStatus"));
+    made.money->setObjectName(QStringLiteral("UpMoney"));
+    SetupSaleFullSql(full);
+    SetupSaleStatusSql(made.status);
+    SetupSaleMoneySql(made.money, withIntegral);
+    return made;
+}
+
 qz::TInsertDataArrayPtr SaleInserts(const QString &idPrefix)
 {
-    auto fixed = [](const char *name, const QString &value) {
-        qz::TInsertData d;
-        d.FieldName = QString::fromLatin1(name);
-        d.Kind = QStringLiteral("A");
-        d.Value = value;
-        return d;
-    };
-    qz::TInsertData id;
-    id.FieldName = QStringLiteral("SELL_RECORD_ID");
-    id.DisplayName = QStringLiteral("记录编号");
-    id.Kind = QStringLiteral("T");
-    id.Digits = 12;
+    qz::TInsertData id = SaleKind().idInsert();
     id.Prefix = idPrefix;
+    const qz::TInsertDataArray stamps = records::CreateStamps();
     return std::make_shared<qz::TInsertDataArray>(
-        qz::TInsertDataArray{fixed("STATUS", kUnverified), fixed("CREATE_NAME", qz::CurrentUserName),
-                             fixed("CREATE_DATE", qz::ServerDate), id, fixed("SELL_DATE", qz::ServerDate)});
+        qz::TInsertDataArray{records::FixedValue(QStringLiteral("STATUS"), kUnverified), stamps[0], stamps[1], id,
+                             records::FixedValue(QStringLiteral("SELL_DATE"), qz::ServerDate)});
 }
 
 qz::TEditDataArrayPtr SaleEdits()
 {
-    return std::make_shared<qz::TEditDataArray>(
-        qz::TEditDataArray{qz::TEditData{QStringLiteral("EDIT_NAME"), QString(), qz::CurrentUserName},
-                           qz::TEditData{QStringLiteral("EDIT_DATE"), QString(), qz::ServerDate}});
+    return std::make_shared<qz::TEditDataArray>(records::EditStamps());
 }
 
 qz::TCheckDataArrayPtr SaleChecks()
 {
-    auto checks = qz::newCheckDataArray();
-    qz::TCheckData unique;
-    unique.SqlHead = QStringLiteral("SELECT SELL_RECORD_ID FROM QZ_CLIENT_BUY_TABLE WHERE ");
-    unique.Items[0].FieldName = QStringLiteral("SELL_RECORD_ID");
-    unique.Items[0].ColumnName = QStringLiteral("SELL_RECORD_ID");
-    unique.Items[0].ValueKind = QStringLiteral("C");
-    unique.Message = QStringLiteral("纪录编号重复");
-    unique.TriggerField = unique.Items[0].FieldName;
-    unique.IsDuplicateCheck = true;
-    checks->append(unique);
+    return SaleKind().checks();
+}
+
+qz::TCheckDataArrayPtr SaleWindowChecks()
+{
+    auto checks = SaleChecks();
+    if (qz::UseProductStock)
+        checks->append(records::ExistenceCheck(QStringLiteral("BOM_ENDPRODUCT_TABLE"),
+                                               QStringLiteral("ENDPRODUCT_RECORD_ID"), QStringLiteral("ENDPRODUCT_NAME"),
+                                               QStringLiteral("产品库存里没有该产品名称的产品")));
     return checks;
 }
 
 QString SaleCaption(const QString &column)
 {
-    static const QHash<QString, QString> captions{
-        {QStringLiteral("SELL_RECORD_ID"), QStringLiteral("记录编号")},
-        {QStringLiteral("SELL_DATE"), QStringLiteral("销售日期")},
-        {QStringLiteral("ENDPRODUCT_TYPE_NAME"), QStringLiteral("产品类别")},
-        {QStringLiteral("ENDPRODUCT_NAME"), QStringLiteral("产品名称")},
-        {QStringLiteral("ENDPRODUCT_SELL_NUMBER"), QStringLiteral("产品数量")},
-        {QStringLiteral("ENDPRODUCT_COST_PRICE"), QStringLiteral("成本价格")},
-        {QStringLiteral("ENDPRODUCT_SELL_PRICE"), QStringLiteral("销售价格")},
-        {QStringLiteral("ENDPRODUCT_SELL_MONEY"), QStringLiteral("产品金额")},
-        {QStringLiteral("ENDPRODUCT_KICKBACK_PER"), QStringLiteral("优惠扣率")},
-        {QStringLiteral("ENDPRODUCT_KICKBACK_MONEY"), QStringLiteral("优惠金额")},
-        {QStringLiteral("ENDPRODUCT_REAL_MONEY"), QStringLiteral("实售金额")},
-        {QStringLiteral("ENDPRODUCT_PAY_MONEY"), QStringLiteral("已付金额")},
-        {QStringLiteral("ENDPRODUCT_OWE_MONEY"), QStringLiteral("未付金额")},
-        {QStringLiteral("ENDPRODUCT_INTEGRAL"), QStringLiteral("会员积分")},
-        {QStringLiteral("ENDPRODUCT_COST_MONEY"), QStringLiteral("成本金额")},
-        {QStringLiteral("ENDPRODUCT_GAIN_MONEY"), QStringLiteral("销售利润")},
-        {QStringLiteral("ENDPRODUCT_SERIAL_ID"), QStringLiteral("产品序号")},
-        {QStringLiteral("SELL_ID"), QStringLiteral("单据编号")},
-        {QStringLiteral("SELL_EMPLOYEE_NAME"), QStringLiteral("销售人员")},
-        {QStringLiteral("NOTE"), QStringLiteral("备注")},
-        {QStringLiteral("STATUS"), QStringLiteral("状态")},
-        {QStringLiteral("VERIFY_NAME"), QStringLiteral("审核人员")},
-        {QStringLiteral("VERIFY_DATE"), QStringLiteral("审核日期")},
-        {QStringLiteral("EDIT_NAME"), QStringLiteral("修改人员")},
-        {QStringLiteral("EDIT_DATE"), QStringLiteral("修改日期")},
-        {QStringLiteral("CREATE_NAME"), QStringLiteral("建档人员")},
-        {QStringLiteral("CREATE_DATE"), QStringLiteral("建档日期")}};
-    return captions.value(column);
+    for (const records::Column &c : SaleKind().columns)
+        if (column == QLatin1String(c.field))
+            return QString::fromUtf8(c.caption);
+    return {};
 }
 
 // ---- Money rules -------------------------------------------------------------

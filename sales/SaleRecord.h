@@ -5,15 +5,12 @@
 // money rules that keep amount, discount, rate, real and unpaid amount in
 // line while a sale is typed.
 
-#include "core/Descriptors.h"
+#include "records/RecordKind.h"
 
-#include <QColor>
-#include <QString>
-#include <QStringList>
-
+class QObject;
 namespace platform {
 class DataSet;
-class UpdateSql;
+class Query;
 }
 
 namespace sales {
@@ -22,8 +19,24 @@ inline const QString kSaleTable = QStringLiteral("QZ_CLIENT_BUY_TABLE");
 inline const QString kUnverified = QStringLiteral("未审核");
 inline const QString kVerified = QStringLiteral("已审核");
 
+// The sale record kind: table, key, number, check, status columns and the
+// columns of the member's purchases list (which also give SaleCaption).
+const records::RecordKind &SaleKind();
+
+// The product types behind the lookup column ENDPRODUCT_TYPE_NAME of a sale
+// list: the query "QyEndProductType" (owned by `owner`, opened by the window).
+platform::Query *AddProductTypeLookup(QObject *owner, platform::DataSet *sales);
+
 // The stored columns in table order.
 QStringList SaleColumns();
+
+// The status and money update objects of a sale window ("UpStatus" and
+// "UpMoney", owned by `owner`), set up with `full` (UpdateSQL1).
+struct SaleUpdateObjects {
+    platform::UpdateSql *status = nullptr;
+    platform::UpdateSql *money = nullptr;
+};
+SaleUpdateObjects MakeSaleUpdateObjects(QObject *owner, platform::UpdateSql *full, bool withIntegral);
 
 // UpdateSQL1: every stored column; rows are found by the old SELL_RECORD_ID.
 void SetupSaleFullSql(platform::UpdateSql *sql);
@@ -40,6 +53,9 @@ qz::TInsertDataArrayPtr SaleInserts(const QString &idPrefix = QString());
 qz::TEditDataArrayPtr SaleEdits();
 // SELL_RECORD_ID must be new: "纪录编号重复".
 qz::TCheckDataArrayPtr SaleChecks();
+// The checks of a sale window: SaleChecks and, with the product stock on,
+// the product must be in the catalogue ("产品库存里没有该产品名称的产品").
+qz::TCheckDataArrayPtr SaleWindowChecks();
 
 // Caption of a sale column ("" for columns without one).
 QString SaleCaption(const QString &column);

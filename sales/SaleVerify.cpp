@@ -131,15 +131,12 @@ bool VerifySale(TQZQuery *sale, platform::UpdateSql *statusSql, platform::Update
         clientRecordId.isEmpty() ? sale->fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->text() : clientRecordId;
     TErrorMsgForm messages;
     ClientTotals totals;
-    records::StatusChange change;
-    change.first = kUnverified;
-    change.second = kVerified;
-    change.statusSql = statusSql;
-    change.fullSql = fullSql;
-    change.writeMore = [&](const QString &chosen) {
-        return RecomputeClientTotals(&messages, sale, client, chosen == kVerified, &totals);
-    };
-    change.finished = [&] { messages.showIfAny(); };
+    const records::StatusChange change{
+        .first = kUnverified, .second = kVerified, .statusSql = statusSql, .fullSql = fullSql,
+        .writeMore = [&](const QString &chosen) {
+            return RecomputeClientTotals(&messages, sale, client, chosen == kVerified, &totals);
+        },
+        .finished = [&] { messages.showIfAny(); }};
     const bool changed = records::ChangeStatus(sale, change);
     if (changed)
         ShowClientTotals(clientQuery, client, totals, true);

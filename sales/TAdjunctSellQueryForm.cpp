@@ -8,6 +8,7 @@
 #include "core/TQZQuery.h"
 #include "platform/data/Field.h"
 #include "records/StatsSupport.h"
+#include "records/StatsWindowTexts.h"
 #include "records/TQZDrillDownForm.h"
 #include "reports/TSelectPrintTableForm.h"
 #include "sales/AdjunctStats.h"
@@ -18,11 +19,8 @@
 
 TAdjunctSellQueryForm::TAdjunctSellQueryForm(QWidget *owner) : records::TQZStatsForm(owner), m_pickers(this)
 {
-    setObjectName(QStringLiteral("AdjunctSellQueryForm"));
-    setWindowTitle(QStringLiteral("产品配件销售资料查询窗口"));
-    GroupName = QStringLiteral("数据统计报表");
-    ProgramName = QStringLiteral("产品配件销售资料查询");
-    SpeedButton4->setText(QStringLiteral("产品资料"));
+    records::SetStatsTexts(this, {.objectName = "AdjunctSellQueryForm", .title = "产品配件销售资料查询窗口",
+                                  .program = "产品配件销售资料查询", .detailButton = "产品资料"});
     SpeedButton2->setText(QStringLiteral("相关电子文档资料"));
     SpeedButton3->setText(QStringLiteral("相关会员资料"));
     SpeedButton2->setVisible(true);
@@ -74,36 +72,13 @@ void TAdjunctSellQueryForm::FindFormDialogPopupWindow(QString &value, QString &i
     m_pickers.answer(value, id, fieldName, QStringLiteral("B"));
 }
 
-void TAdjunctSellQueryForm::SpeedButton4Click()
-{
-    if (!Query->isActive() || Query->isEmpty()) {
-        qz::ShowWarningMessage(QStringLiteral("没有产品配件销售记录"));
-        return;
-    }
-    // The sale card gets this window's eight rights.
-    sales::OpenLineSaleCard(this, Query, Rights, m_pickers.employees());
-}
+// The sale card gets this window's eight rights.
+void TAdjunctSellQueryForm::SpeedButton4Click() { sales::OpenLineSaleCard(this, Query, Rights, m_pickers.employees()); }
 
-void TAdjunctSellQueryForm::SpeedButton2Click()
-{
-    if (!Query->isActive() || Query->isEmpty()) {
-        qz::ShowWarningMessage(QStringLiteral("没有会员购买产品配件记录,不能有相关电子文档"));
-        return;
-    }
-    // This window's edit right becomes the document list's add right.
-    sales::OpenLineDocuments(this, Query, Rights.Edit);
-}
+// This window's edit right becomes the document list's add right.
+void TAdjunctSellQueryForm::SpeedButton2Click() { sales::OpenLineDocuments(this, Query, Rights.Edit); }
 
-void TAdjunctSellQueryForm::SpeedButton3Click()
-{
-    if (!Query->isActive() || Query->isEmpty()) {
-        qz::ShowWarningMessage(QStringLiteral("没有会员购买产品配件记录"));
-        return;
-    }
-    records::TQZDrillDownForm card(this);
-    card.ClientFieldQuery = QyClientFieldName;
-    card.OpenMemberCard(Query->fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->text());
-}
+void TAdjunctSellQueryForm::SpeedButton3Click() { sales::OpenLineMemberCard(this, Query, QyClientFieldName); }
 
 void TAdjunctSellQueryForm::button_printClick()
 {

@@ -15,6 +15,7 @@
 #include "platform/data/Query.h"
 #include "platform/ui/DialogPresenter.h"
 #include "records/StatsSupport.h"
+#include "records/StatsWindowTexts.h"
 #include "reports/TSelectPrintTableForm.h"
 #include "sales/AdjunctStats.h"
 #include "sales/TShowClientAdjunctForm.h"
@@ -52,15 +53,11 @@ QString subtreeOf(const QString &id)
 
 TAdjunctSellSumForm::TAdjunctSellSumForm(QWidget *owner) : records::TQZStatsForm(owner), m_pickers(this)
 {
-    setObjectName(QStringLiteral("AdjunctSellSumForm"));
-    setWindowTitle(QStringLiteral("产品配件销售资料统计报表窗口"));
-    GroupName = QStringLiteral("数据统计报表");
-    ProgramName = QStringLiteral("产品配件销售资料统计报表");
-    RadioButton3->setText(QStringLiteral("按配件类别汇总"));
-    RadioButton5->setText(QStringLiteral("按配件名称汇总"));
-    SpeedButton4->setText(QStringLiteral("配件明细资料"));
-    FindFormDialog->setCaption(QStringLiteral("产品配件销售数据"));
-    CancelCondition = QStringLiteral("A.ADJUNCT_TYPE_ID ='GIFT_ID'");
+    records::SetStatsTexts(this, {.objectName = "AdjunctSellSumForm", .title = "产品配件销售资料统计报表窗口",
+                                  .program = "产品配件销售资料统计报表", .radio3 = "按配件类别汇总",
+                                  .radio5 = "按配件名称汇总", .detailButton = "配件明细资料",
+                                  .findCaption = "产品配件销售数据",
+                                  .cancelCondition = "A.ADJUNCT_TYPE_ID ='GIFT_ID'"});
 
     Tree = records::AdjunctTypeTree(QStringLiteral("A"));
 

@@ -7,6 +7,7 @@
 #include "core/Money.h"
 #include "core/QZEdits.h"
 #include "records/MemberOpeners.h"
+#include "records/MemberRecordLists.h"
 #include "shell/options/Options.h"
 #include "core/TQZDataSource.h"
 #include "core/TQZNDBGrid.h"
@@ -39,11 +40,10 @@ namespace {
 
 const QString kEmptyPayments = QStringLiteral("没有会员购买的产品记录，不能有产品销售收款记录");
 
-qz::TFieldsData column(const QString &name, const QString &caption, const char *type, const char *alias,
-                       const char *find, bool visible = true, const char *footer = "", int width = 0,
-                       bool money = false, bool required = false)
+bool isMoneyColumn(const QString &field)
 {
-    return TQZManagerForm::Column(name, caption, type, alias, find, visible, footer, width, money ? 12 : 0, required);
+    return field == QLatin1String("ENDPRODUCT_COST_PRICE") || field == QLatin1String("ENDPRODUCT_COST_MONEY") ||
+           field == QLatin1String("ENDPRODUCT_GAIN_MONEY");
 }
 
 } // namespace
@@ -73,27 +73,14 @@ TClientEndproductForm::TClientEndproductForm(QWidget *owner) : TQZManagerForm(ow
     UseRegionTree(QStringLiteral("B"));
     FindFormDialog->setCaption(QStringLiteral("产品销售资料"));
 
-    UpStatus = new platform::UpdateSql(this);
-    UpStatus->setObjectName(QStringLiteral("UpStatus"));
-    UpMoney = new platform::UpdateSql(this);
-    UpMoney->setObjectName(QStringLiteral("UpMoney"));
-    sales::SetupSaleFullSql(UpdateSQL1);
-    sales::SetupSaleStatusSql(UpStatus);
-    sales::SetupSaleMoneySql(UpMoney, false);
+    const sales::SaleUpdateObjects updates = sales::MakeSaleUpdateObjects(this, UpdateSQL1, false);
+    UpStatus = updates.status;
+    UpMoney = updates.money;
     Query->SetTableName(sales::kSaleTable);
     Query->setUpdateObject(UpdateSQL1);
 
-    QyEndProductType = new platform::Query(this);
-    QyEndProductType->setObjectName(QStringLiteral("QyEndProductType"));
-    QyEndProductType->setConnectionName(qz::QZCardDatabase);
-    QyEndProductType->setSql(
-        QStringLiteral("SELECT ENDPRODUCT_TYPE_ID,ENDPRODUCT_TYPE_NAME FROM  BOM_ENDPRODUCT_TYPE_TABLE"));
-
     UseMemberQueries();
-    platform::Field *typeName = Query->addField(QStringLiteral("ENDPRODUCT_TYPE_NAME"), platform::FieldType::String,
-                                                20, platform::FieldKind::Lookup);
-    typeName->setLookup(QyEndProductType, QStringLiteral("ENDPRODUCT_TYPE_ID"), QStringLiteral("ENDPRODUCT_TYPE_ID"),
-                        QStringLiteral("ENDPRODUCT_TYPE_NAME"));
+    QyEndProductType = sales::AddProductTypeLookup(this, Query);
     // Cost and gain come with the rows (an empty operand counts 0, nothing is
     // rounded), so that their footers are summed by the database like the
     // others; a saved row gets them anew.
@@ -128,35 +115,15 @@ TClientEndproductForm::TClientEndproductForm(QWidget *owner) : TQZManagerForm(ow
         }
     };
 
-    const QString services = QStringLiteral("事务提醒资料管理");
-    SpeedButton1 = AddLinkButton({QStringLiteral("相关客户资料"), QStringLiteral("没有产品销售记录"), {},
-                                  [this](const TUserRights &) {
-                                      if (!QyClientFieldName->isActive())
-                                          QyClientFieldName->OpenData();
-                                      records::ShowMemberCard(
-                                          this, Query->fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->text(),
-                                          QyClientFieldName);
-                                  }});
+    SpeedButton1 = records::AddMemberCardLink(this, QStringLiteral("相关客户资料"), QStringLiteral("没有产品销售记录"));
     SpeedButton4 = AddLinkButton({QStringLiteral("相关电子文档资料"), sales::kNoSaleForDocuments, {},
                                   [this](const TUserRights &) {
-                                      TSelectClientEndproductFileForm files(this);
-                                      files.ClientID = Query->fieldByName(QStringLiteral("CLIENT_ID"))->text();
-                                      files.ClientName = Query->fieldByName(QStringLiteral("CLIENT_NAME"))->text();
-                                      files.ProductName = Query->fieldByName(QStringLiteral("ENDPRODUCT_NAME"))->text();
-                                      files.SellRecordID = Query->fieldByName(QStringLiteral("SELL_RECORD_ID"))->text();
-                                      files.Rights = TUserRights{};
-                                      files.Rights.Add = Rights.Edit;
-                                      platform::DialogPresenter::current().execDialog(&files);
-                                  }});
-    SpeedButton6 = AddLinkButton({QStringLiteral("事务提醒资料"), {}, {}, [this, services](const TUserRights &) {
-                                      TUserRights rights;
-                                      QZChild->LoadUserRights(QStringLiteral("会员服务管理"), services, rights,
-                                                              qz::CurrentUserId);
                                       auto text = [this](const char *c) { return Query->fieldByName(QLatin1String(c))->text(); };
-                                      if (const auto &open = records::memberOpeners().remindersOf)
-                                          open(this, text("CLIENT_RECORD_ID"), text("CLIENT_ID"), text("CLIENT_NAME"),
-                                               employeePicker(), rights);
+                                      sales::ShowSaleDocuments(this, text("CLIENT_ID"), text("CLIENT_NAME"),
+                                                               text("ENDPRODUCT_NAME"), text("SELL_RECORD_ID"),
+                                                               Rights.Edit);
                                   }});
+    SpeedButton6 = records::AddRemindersLink(this, [this] { return employeePicker(); });
     SpeedButton2 = AddLinkButton({QStringLiteral("收款记录"), kEmptyPayments, QStringLiteral("会员付款资料管理"),
                                   [this](const TUserRights &) { openPayments(); }});
     SpeedButton3 = AddLinkButton({QStringLiteral("配件资料"), {}, {}, [this](const TUserRights &) { openAdjuncts(); },
@@ -185,59 +152,52 @@ TSelectClientRegionForm *TClientEndproductForm::regionPicker()
 
 void TClientEndproductForm::buildColumns()
 {
-    auto caption = [](const char *c) { return records::MemberColumnCaption(QLatin1String(c)); };
-    qz::ClientIdCaption = caption("CLIENT_ID");
-    qz::ClientNameCaption = caption("CLIENT_NAME");
     const bool money = Rights.Currency;
     m_fields = qz::newFieldsDataArray();
     auto &f = *m_fields;
-    f << column("STATUS", QStringLiteral("状态"), "C", "A", "B", true, "合计:");
-    f.back().FindText = QStringLiteral("已审核;未审核");
-    f << column("SELL_DATE", QStringLiteral("销售日期"), "D", "A", "D", true, "@Count", 0, false, true);
-    f << column("CLIENT_ID", qz::ClientIdCaption, "C", "B", "T", true, "", 20);
-    f << column("CLIENT_NAME", qz::ClientNameCaption, "C", "B", "T", true, "", 30);
-    f << column("CLIENT_REGION_NAME", QStringLiteral("会员区域"), "C", "", "", false, "", 20);
-    for (const char *c : {"CLIENT_RELATION_NAME", "CLIENT_PHONE", "CLIENT_ADD"}) {
-        const QString text = caption(c);
-        if (text.isEmpty())
-            continue;
-        const bool phone = QLatin1String(c) == QLatin1String("CLIENT_PHONE");
-        f << column(QLatin1String(c), text, "C", phone ? "" : "B", phone ? "BS" : "T", false, "", 20);
-    }
-    f << column("ENDPRODUCT_TYPE_NAME", QStringLiteral("产品类别"), "C", "", "BS");
-    f << column("ENDPRODUCT_NAME", QStringLiteral("产品名称"), "C", "A", "DT", true, "", 0, false, true);
-    f << column("ENDPRODUCT_SELL_NUMBER", QStringLiteral("产品数量"), "N", "A", "T", true, "@Sum", 0, false, true);
-    f << column("ENDPRODUCT_COST_PRICE", QStringLiteral("成本价格"), "N", "A", "", money);
-    f << column("ENDPRODUCT_SELL_PRICE", QStringLiteral("销售价格"), "N", "A", "T");
-    f << column("ENDPRODUCT_SELL_MONEY", QStringLiteral("产品金额"), "N", "A", "T", true, "@Sum", 0, true);
-    f << column("ENDPRODUCT_KICKBACK_PER", QStringLiteral("优惠扣率"), "N", "A", "T");
-    f << column("ENDPRODUCT_KICKBACK_MONEY", QStringLiteral("优惠金额"), "N", "A", "T", true, "@Sum", 0, true);
-    f << column("ENDPRODUCT_REAL_MONEY", QStringLiteral("实售金额"), "N", "A", "T", true, "@Sum", 0, true);
-    f << column("ENDPRODUCT_PAY_MONEY", QStringLiteral("已付金额"), "N", "A", "T", true, "@Sum", 0, true);
-    f << column("ENDPRODUCT_OWE_MONEY", QStringLiteral("未付金额"), "N", "A", "T", true, "@Sum", 0, true);
-    f << column("ENDPRODUCT_COST_MONEY", QStringLiteral("成本金额"), "N", "", "", money, "@Sum", 0, true);
-    f << column("ENDPRODUCT_GAIN_MONEY", QStringLiteral("销售利润"), "N", "", "", money, "@Sum", 0, true);
-    f << column("ENDPRODUCT_SERIAL_ID", QStringLiteral("产品序号"), "C", "A", "T");
-    f << column("ENDPRODUCT_INTEGRAL", QStringLiteral("会员积分"), "C", "A", "T", true, "@Sum");
-    f << column("SELL_ID", QStringLiteral("单据编号"), "C", "A", "T");
-    f << column("SELL_EMPLOYEE_NAME", QStringLiteral("销售人员"), "C", "A", "DT");
-    f << column("NOTE", QStringLiteral("备注"), "C", "A", "T");
-    f << column("VERIFY_NAME", QStringLiteral("审核人员"), "C", "A", "T");
-    f << column("VERIFY_DATE", QStringLiteral("审核日期"), "D", "A", "D");
-    f << column("CREATE_NAME", QStringLiteral("建档人员"), "C", "A", "T");
-    f << column("CREATE_DATE", QStringLiteral("建档日期"), "D", "A", "D");
-    f << column("EDIT_NAME", QStringLiteral("修改人员"), "C", "A", "T");
-    f << column("EDIT_DATE", QStringLiteral("修改日期"), "D", "A", "D");
-    f << column("CLIENT_RECORD_ID", QStringLiteral("CLIENT_RECORD_ID"), "C", "", "", false);
-    f << column("SELL_RECORD_ID", QStringLiteral("记录编号"), "C", "", "", false, "", 0, false, true);
-    f << column("ENDPRODUCT_TYPE_ID", QStringLiteral("ENDPRODUCT_TYPE_ID"), "C", "", "", false, "", 0, false, true);
+    f << *records::FieldsOf({{.field = "STATUS", .caption = "状态", .find = "B", .footer = "合计:",
+                             .choices = "已审核;未审核", .alias = "A"},
+                            {.field = "SELL_DATE", .caption = "销售日期", .type = "D", .find = "D", .required = true,
+                             .footer = "@Count", .alias = "A"}});
+    records::AppendMemberColumns(f, "");
+    f << *records::FieldsOf(
+        {{.field = "ENDPRODUCT_TYPE_NAME", .caption = "产品类别", .find = "BS"},
+         {.field = "ENDPRODUCT_NAME", .caption = "产品名称", .find = "DT", .required = true, .alias = "A"},
+         {.field = "ENDPRODUCT_SELL_NUMBER", .caption = "产品数量", .type = "N", .find = "T", .required = true,
+          .footer = "@Sum", .alias = "A"},
+         {.field = "ENDPRODUCT_COST_PRICE", .caption = "成本价格", .type = "N", .alias = "A"},
+         {.field = "ENDPRODUCT_SELL_PRICE", .caption = "销售价格", .type = "N", .find = "T", .alias = "A"},
+         {.field = "ENDPRODUCT_SELL_MONEY", .caption = "产品金额", .type = "N", .find = "T", .width = 21,
+          .footer = "@Sum", .moneyDigits = 12, .alias = "A"},
+         {.field = "ENDPRODUCT_KICKBACK_PER", .caption = "优惠扣率", .type = "N", .find = "T", .alias = "A"},
+         {.field = "ENDPRODUCT_KICKBACK_MONEY", .caption = "优惠金额", .type = "N", .find = "T", .width = 21,
+          .footer = "@Sum", .moneyDigits = 12, .alias = "A"},
+         {.field = "ENDPRODUCT_REAL_MONEY", .caption = "实售金额", .type = "N", .find = "T", .width = 21,
+          .footer = "@Sum", .moneyDigits = 12, .alias = "A"},
+         {.field = "ENDPRODUCT_PAY_MONEY", .caption = "已付金额", .type = "N", .find = "T", .width = 21,
+          .footer = "@Sum", .moneyDigits = 12, .alias = "A"},
+         {.field = "ENDPRODUCT_OWE_MONEY", .caption = "未付金额", .type = "N", .find = "T", .width = 21,
+          .footer = "@Sum", .moneyDigits = 12, .alias = "A"},
+         {.field = "ENDPRODUCT_COST_MONEY", .caption = "成本金额", .type = "N", .width = 21, .footer = "@Sum",
+          .moneyDigits = 12},
+         {.field = "ENDPRODUCT_GAIN_MONEY", .caption = "销售利润", .type = "N", .width = 21, .footer = "@Sum",
+          .moneyDigits = 12},
+         {.field = "ENDPRODUCT_SERIAL_ID", .caption = "产品序号", .find = "T", .alias = "A"},
+         {.field = "ENDPRODUCT_INTEGRAL", .caption = "会员积分", .find = "T", .footer = "@Sum", .alias = "A"},
+         {.field = "SELL_ID", .caption = "单据编号", .find = "T", .alias = "A"},
+         {.field = "SELL_EMPLOYEE_NAME", .caption = "销售人员", .find = "DT", .alias = "A"}});
+    f << *records::FieldsOf(records::MemberNoteAndStampColumns());
+    f << *records::FieldsOf({{.field = "CLIENT_RECORD_ID", .caption = "CLIENT_RECORD_ID", .hidden = true},
+                            {.field = "SELL_RECORD_ID", .caption = "记录编号", .required = true, .hidden = true},
+                            {.field = "ENDPRODUCT_TYPE_ID", .caption = "ENDPRODUCT_TYPE_ID", .required = true,
+                             .hidden = true}});
     // Without the money right the money columns are not part of the grid at all.
     if (!money)
         for (qz::TFieldsData &d : f)
-            if (d.FieldName == QLatin1String("ENDPRODUCT_COST_PRICE") ||
-                d.FieldName == QLatin1String("ENDPRODUCT_COST_MONEY") ||
-                d.FieldName == QLatin1String("ENDPRODUCT_GAIN_MONEY"))
+            if (isMoneyColumn(d.FieldName)) {
+                d.Visible = false;
                 d.DisplayWidth = -1;
+            }
 
     m_printFields.clear();
     for (const qz::TFieldsData &d : f) {
@@ -268,24 +228,10 @@ QList<QPair<QString, QString>> TClientEndproductForm::ExcelColumns() const
 void TClientEndproductForm::FormCreate()
 {
     TQZManagerForm::FormCreate();
-    GroupName = QStringLiteral("会员服务管理");
-    ProgramName = QStringLiteral("产品销售资料管理");
-    DBGrid1->LayoutFormName = QStringLiteral("ClientEndproductForm");
-    DBGrid1->LayoutTableName = QStringLiteral("SYS_CLIENT_ENDPRODUCT_TABLE");
-    Query->SetStatusEditValue(sales::kUnverified);
-    Query->SetActiveStatus(true);
-    auto checks = sales::SaleChecks();
-    if (qz::UseProductStock) {
-        qz::TCheckData known;
-        known.SqlHead = QStringLiteral("SELECT ENDPRODUCT_RECORD_ID FROM BOM_ENDPRODUCT_TABLE WHERE ");
-        known.Items[0].FieldName = QStringLiteral("ENDPRODUCT_NAME");
-        known.Items[0].ColumnName = QStringLiteral("ENDPRODUCT_NAME");
-        known.Items[0].ValueKind = QStringLiteral("C");
-        known.TriggerField = QStringLiteral("ENDPRODUCT_NAME");
-        known.Message = QStringLiteral("产品库存里没有该产品名称的产品");
-        checks->append(known);
-    }
-    Query->SetCheckData(checks);
+    records::SetUpMemberManager(this, {.program = QStringLiteral("产品销售资料管理"),
+                                       .layoutForm = QStringLiteral("ClientEndproductForm"),
+                                       .layoutTable = QStringLiteral("SYS_CLIENT_ENDPRODUCT_TABLE"),
+                                       .editableStatus = sales::kUnverified, .checks = sales::SaleWindowChecks()});
     QyClientRegion->OpenData();
     QyEndProductType->open();
 }
@@ -398,11 +344,7 @@ void TClientEndproductForm::openAdjuncts()
 
 void TClientEndproductForm::button_printClick()
 {
-    TemplatePrint print;
-    print.Caption = QStringLiteral("设置产品销售资料报表(报表模版)");
-    print.Index = QStringLiteral("ClientEndproductForm");
-    print.ReportName = QStringLiteral("产品销售资料报表");
-    print.PrintFields = m_printFields;
-    print.ExcelFields = ExcelColumns();
-    PrintTemplate(print);
+    PrintTemplate({.Caption = QStringLiteral("设置产品销售资料报表(报表模版)"), .Index = QStringLiteral("ClientEndproductForm"),
+                   .ReportName = QStringLiteral("产品销售资料报表"), .PrintFields = m_printFields,
+                   .ExcelFields = ExcelColumns()});
 }

@@ -9,7 +9,10 @@
 #include "core/TQZQuery.h"
 #include "platform/data/Field.h"
 #include "platform/ui/DialogPresenter.h"
+#include "records/DrillDownRows.h"
+#include "records/MemberRecordLists.h"
 #include "records/StatsSupport.h"
+#include "records/StatsWindowTexts.h"
 #include "sales/TShowClientPayMoneyForm.h"
 #include "shell/options/TreeHelpers.h"
 #include "shell/pickers/FieldPickers.h"
@@ -20,7 +23,6 @@
 #include <QRadioButton>
 
 using records::Column;
-using records::FindEntry;
 using records::MoneyColumn;
 
 namespace {
@@ -34,16 +36,11 @@ const QString kAlone = QStringLiteral(" FROM QZ_CLIENT_PAY_MONEY_TABLE A");
 
 TClientPayMomeyQueryForm::TClientPayMomeyQueryForm(QWidget *owner) : records::TQZStatsForm(owner)
 {
-    setObjectName(QStringLiteral("ClientPayMomeyQueryForm"));
-    setWindowTitle(QStringLiteral("产品销售收款统计报表窗口"));
-    GroupName = QStringLiteral("数据统计报表");
-    ProgramName = QStringLiteral("产品销售收款统计报表");
-    RadioButton3->setText(QStringLiteral("按收款日期汇总"));
-    RadioButton5->setText(QStringLiteral("按销售人员汇总"));
-    RadioButton4->setText(QStringLiteral("按会员名称汇总"));
-    SpeedButton4->setText(QStringLiteral("收款明细资料"));
-    FindFormDialog->setCaption(QStringLiteral("产品销售收款数据"));
-    CancelCondition = QStringLiteral("A.PAY_RECORD_ID ='0'");
+    records::SetStatsTexts(this, {.objectName = "ClientPayMomeyQueryForm", .title = "产品销售收款统计报表窗口",
+                                  .program = "产品销售收款统计报表", .radio3 = "按收款日期汇总",
+                                  .radio5 = "按销售人员汇总", .radio4 = "按会员名称汇总",
+                                  .detailButton = "收款明细资料", .findCaption = "产品销售收款数据",
+                                  .cancelCondition = "A.PAY_RECORD_ID ='0'"});
 
     Tree = records::MemberRegionTree(QStringLiteral("B"));
 }
@@ -56,36 +53,19 @@ TClientPayMomeyQueryForm::~TClientPayMomeyQueryForm()
 void TClientPayMomeyQueryForm::FormCreate()
 {
     const records::MemberCaptions captions = records::ReadMemberCaptions(QyClientFieldName);
-    const QString &idCaption = captions.id, &nameCaption = captions.name, &relation = captions.relation,
-                  &phone = captions.phone, &address = captions.address;
+    const QString &idCaption = captions.id, &nameCaption = captions.name;
 
     FindFields = qz::newFieldsDataArray();
     auto &f = *FindFields;
-    f << FindEntry(QStringLiteral("STATUS"), QStringLiteral("状态"), "C", "B", "A", QStringLiteral("已审核;未审核"))
-      << FindEntry(QStringLiteral("PAY_MONEY_DATE"), QStringLiteral("付款日期"), "D", "D", "A")
-      << FindEntry(QStringLiteral("CLIENT_ID"), idCaption, "C", "T", "B")
-      << FindEntry(QStringLiteral("CLIENT_NAME"), nameCaption, "C", "T", "B");
-    if (!relation.isEmpty())
-        f << FindEntry(QStringLiteral("CLIENT_RELATION_NAME"), relation, "C", "T", "B");
-    if (!phone.isEmpty())
-        f << FindEntry(QStringLiteral("CLIENT_PHONE"), phone, "C", "BS", "");
-    if (!address.isEmpty())
-        f << FindEntry(QStringLiteral("CLIENT_ADD"), address, "C", "T", "B");
-    auto find = [&f](const char *name, const char *caption, const char *type, const char *kind) {
-        f << FindEntry(QString::fromLatin1(name), QString::fromUtf8(caption), type, kind, "A");
-    };
-    find("PAY_MODEL", "付款方式", "C", "DT");
-    find("PAY_MONEY_NAME", "帐款名称", "C", "DT");
-    find("PAY_MONEY_NUMBER", "付款金额", "N", "T");
-    find("PAY_MONEY_ID", "票据编号", "C", "T");
-    find("PAY_EMPLOYEE_NAME", "收款人员", "C", "T");
-    find("NOTE", "备注", "C", "T");
-    find("VERIFY_NAME", "审核人员", "C", "T");
-    find("VERIFY_DATE", "审核日期", "D", "D");
-    find("CREATE_NAME", "建档人员", "C", "T");
-    find("CREATE_DATE", "建档日期", "D", "D");
-    find("EDIT_NAME", "修改人员", "C", "T");
-    find("EDIT_DATE", "修改日期", "D", "D");
+    f << *records::FieldsOf({{.field = "STATUS", .caption = "状态", .find = "B", .choices = "已审核;未审核", .alias = "A"},
+                             {.field = "PAY_MONEY_DATE", .caption = "付款日期", .type = "D", .find = "D", .alias = "A"}});
+    records::AppendMemberFindEntries(f, captions);
+    f << *records::FieldsOf({{.field = "PAY_MODEL", .caption = "付款方式", .find = "DT", .alias = "A"},
+                             {.field = "PAY_MONEY_NAME", .caption = "帐款名称", .find = "DT", .alias = "A"},
+                             {.field = "PAY_MONEY_NUMBER", .caption = "付款金额", .type = "N", .find = "T", .alias = "A"},
+                             {.field = "PAY_MONEY_ID", .caption = "票据编号", .find = "T", .alias = "A"},
+                             {.field = "PAY_EMPLOYEE_NAME", .caption = "收款人员", .find = "T", .alias = "A"}});
+    f << *records::FieldsOf(records::MemberNoteAndStampColumns());
     f << Column(QStringLiteral("CLIENT_REGION_NAME"), QStringLiteral("会员区域"), "C");
     FindFormDialog->SetFindFields(FindFields);
     FindFormDialog->AllDataSQL = QStringLiteral("GSQL_AllSQLStr");
@@ -202,9 +182,6 @@ void TClientPayMomeyQueryForm::SpeedButton4Click()
     EmployeePicker.get(this);
     if (!ShowList)
         ShowList = new TShowClientPayMoneyForm;
-    ShowList->EmployeePicker = EmployeePicker;
-    ShowList->ClientFieldQuery = QyClientFieldName;
-    ShowList->ConditionText = DrillDownConditionLine();
     const int index = Selected();
     TQZQuery *rows = Groupings[index].query;
     auto text = [rows](const char *field) { return rows->fieldByName(QString::fromLatin1(field))->text(); };
@@ -220,17 +197,13 @@ void TClientPayMomeyQueryForm::SpeedButton4Click()
         row = records::TextEquals(QStringLiteral("A.PAY_EMPLOYEE_NAME"), text("PAY_EMPLOYEE_NAME"), values);
         title = QStringLiteral("收款人员:") + text("PAY_EMPLOYEE_NAME");
     } else {
-        row = records::BoundEquals(QStringLiteral("B.CLIENT_ID"), text("CLIENT_ID"), values) + QStringLiteral(" AND ")
-              + records::BoundEquals(QStringLiteral("B.CLIENT_NAME"), text("CLIENT_NAME"), values);
-        title = QStringLiteral("会员编号:") + text("CLIENT_ID") + QStringLiteral("  ") + QStringLiteral("会员名称:") +
-                text("CLIENT_NAME");
+        const records::DrillDownRow member = records::MemberGroupRow(rows, values);
+        row = member.condition;
+        title = member.title;
     }
-    ShowList->TitleText = title;
-    ShowList->ListParams = values;
-    ShowList->ListSQL = QStringLiteral("SELECT A.*,B.CLIENT_ID,B.CLIENT_NAME FROM QZ_CLIENT_PAY_MONEY_TABLE A,QZ_CLIENT_TABLE B "
-                                       "WHERE A.CLIENT_RECORD_ID = B.CLIENT_RECORD_ID AND ") +
+    const QString sql = QStringLiteral("SELECT A.*,B.CLIENT_ID,B.CLIENT_NAME FROM QZ_CLIENT_PAY_MONEY_TABLE A,"
+                                       "QZ_CLIENT_TABLE B WHERE A.CLIENT_RECORD_ID = B.CLIENT_RECORD_ID AND ") +
                         records::JoinConditions({BaseCondition(), row}) +
                         QStringLiteral(" ORDER BY A.PAY_MONEY_DATE,A.PAY_RECORD_ID");
-    ShowList->LoadList();
-    records::ShowDrillDownList(ShowList);
+    records::ShowDrillDownRows(this, ShowList, EmployeePicker, title, sql, values);
 }

@@ -9,7 +9,10 @@
 #include "core/TQZQuery.h"
 #include "platform/data/Field.h"
 #include "platform/ui/DialogPresenter.h"
+#include "records/DrillDownRows.h"
+#include "records/MemberRecordLists.h"
 #include "records/StatsSupport.h"
+#include "records/StatsWindowTexts.h"
 #include "shell/pickers/TSelectEmployeeForm.h"
 #include "sales/TShowClientEndproductForm.h"
 #include "shell/options/TreeHelpers.h"
@@ -72,16 +75,11 @@ QList<QPair<QString, QString>> sortsOf(const QString &key, const QString &nameCa
 
 TClientSellQueryForm::TClientSellQueryForm(QWidget *owner) : records::TQZStatsForm(owner), m_pickers(this)
 {
-    setObjectName(QStringLiteral("ClientSellQueryForm"));
-    setWindowTitle(QStringLiteral("产品销售数据统计报表窗口"));
-    GroupName = QStringLiteral("数据统计报表");
-    ProgramName = QStringLiteral("产品销售数据统计报表");
-    RadioButton3->setText(QStringLiteral("按商品名称汇总"));
-    RadioButton5->setText(QStringLiteral("按销售人员汇总"));
-    RadioButton4->setText(QStringLiteral("按会员名称汇总"));
-    SpeedButton4->setText(QStringLiteral("销售明细资料"));
-    FindFormDialog->setCaption(QStringLiteral("产品销售数据"));
-    CancelCondition = QStringLiteral("A.SELL_RECORD_ID ='0'");
+    records::SetStatsTexts(this, {.objectName = "ClientSellQueryForm", .title = "产品销售数据统计报表窗口",
+                                  .program = "产品销售数据统计报表", .radio3 = "按商品名称汇总",
+                                  .radio5 = "按销售人员汇总", .radio4 = "按会员名称汇总",
+                                  .detailButton = "销售明细资料", .findCaption = "产品销售数据",
+                                  .cancelCondition = "A.SELL_RECORD_ID ='0'"});
 
     Tree = records::EndproductTypeTree(QStringLiteral("A"));
 }
@@ -109,28 +107,20 @@ void TClientSellQueryForm::FormCreate()
         f << FindEntry(sales::PhoneSubselect(QStringLiteral("A")), phone, "C", "LBS", "");
     if (!address.isEmpty())
         f << FindEntry(sales::MemberSubselect(QStringLiteral("A"), QStringLiteral("CLIENT_ADD")), address, "C", "LS", "");
-    auto find = [&f](const char *name, const char *caption, const char *type, const char *kind) {
-        f << FindEntry(QString::fromLatin1(name), QString::fromUtf8(caption), type, kind, "A");
-    };
-    find("ENDPRODUCT_NAME", "产品名称", "C", "DT");
-    find("ENDPRODUCT_SELL_NUMBER", "产品数量", "N", "T");
-    find("ENDPRODUCT_SELL_PRICE", "销售价格", "N", "T");
-    find("ENDPRODUCT_SELL_MONEY", "产品金额", "N", "T");
-    find("ENDPRODUCT_KICKBACK_PER", "优惠扣率", "N", "T");
-    find("ENDPRODUCT_KICKBACK_MONEY", "优惠金额", "N", "T");
-    find("ENDPRODUCT_REAL_MONEY", "实售金额", "N", "T");
-    find("ENDPRODUCT_PAY_MONEY", "已付金额", "N", "T");
-    find("ENDPRODUCT_OWE_MONEY", "未付金额", "N", "T");
-    find("ENDPRODUCT_SERIAL_ID", "产品序号", "C", "T");
-    find("SELL_ID", "单据编号", "C", "T");
-    find("SELL_EMPLOYEE_NAME", "销售人员", "C", "DT");
-    find("NOTE", "备注", "C", "T");
-    find("VERIFY_NAME", "审核人员", "C", "T");
-    find("VERIFY_DATE", "审核日期", "D", "D");
-    find("CREATE_NAME", "建档人员", "C", "T");
-    find("CREATE_DATE", "建档日期", "D", "D");
-    find("EDIT_NAME", "修改人员", "C", "T");
-    find("EDIT_DATE", "修改日期", "D", "D");
+    f << *records::FieldsOf({{.field = "ENDPRODUCT_NAME", .caption = "产品名称", .find = "DT", .alias = "A"},
+                             {.field = "ENDPRODUCT_SELL_NUMBER", .caption = "产品数量", .type = "N", .find = "T", .alias = "A"},
+                             {.field = "ENDPRODUCT_SELL_PRICE", .caption = "销售价格", .type = "N", .find = "T", .alias = "A"},
+                             {.field = "ENDPRODUCT_SELL_MONEY", .caption = "产品金额", .type = "N", .find = "T", .alias = "A"},
+                             {.field = "ENDPRODUCT_KICKBACK_PER", .caption = "优惠扣率", .type = "N", .find = "T", .alias = "A"},
+                             {.field = "ENDPRODUCT_KICKBACK_MONEY", .caption = "优惠金额", .type = "N", .find = "T",
+                              .alias = "A"},
+                             {.field = "ENDPRODUCT_REAL_MONEY", .caption = "实售金额", .type = "N", .find = "T", .alias = "A"},
+                             {.field = "ENDPRODUCT_PAY_MONEY", .caption = "已付金额", .type = "N", .find = "T", .alias = "A"},
+                             {.field = "ENDPRODUCT_OWE_MONEY", .caption = "未付金额", .type = "N", .find = "T", .alias = "A"},
+                             {.field = "ENDPRODUCT_SERIAL_ID", .caption = "产品序号", .find = "T", .alias = "A"},
+                             {.field = "SELL_ID", .caption = "单据编号", .find = "T", .alias = "A"},
+                             {.field = "SELL_EMPLOYEE_NAME", .caption = "销售人员", .find = "DT", .alias = "A"}});
+    f << *records::FieldsOf(records::MemberNoteAndStampColumns());
     f << Column(QStringLiteral("ENDPRODUCT_TYPE_NAME"), QStringLiteral("产品类别"), "C")
       << Column(QStringLiteral("ENDPRODUCT_COST_PRICE"), QStringLiteral("成本价格"), "N")
       << Column(QStringLiteral("ENDPRODUCT_COST_MONEY"), QStringLiteral("成本金额"), "N")
@@ -250,9 +240,6 @@ void TClientSellQueryForm::SpeedButton4Click()
         return;
     if (!ShowList)
         ShowList = new TShowClientEndproductForm;
-    ShowList->EmployeePicker = m_pickers.employees();
-    ShowList->ClientFieldQuery = QyClientFieldName;
-    ShowList->ConditionText = DrillDownConditionLine();
     const int index = Selected();
     TQZQuery *rows = Groupings[index].query;
     auto text = [rows](const char *field) { return rows->fieldByName(QString::fromLatin1(field))->text(); };
@@ -265,17 +252,14 @@ void TClientSellQueryForm::SpeedButton4Click()
         row = records::TextEquals(QStringLiteral("A.SELL_EMPLOYEE_NAME"), text("SELL_EMPLOYEE_NAME"), values);
         title = QStringLiteral("销售人员:") + text("SELL_EMPLOYEE_NAME");
     } else {
-        row = records::BoundEquals(QStringLiteral("B.CLIENT_ID"), text("CLIENT_ID"), values) + QStringLiteral(" AND ")
-              + records::BoundEquals(QStringLiteral("B.CLIENT_NAME"), text("CLIENT_NAME"), values);
-        title = QStringLiteral("会员编号:") + text("CLIENT_ID") + QStringLiteral("  ") + QStringLiteral("会员名称:") +
-                text("CLIENT_NAME");
+        const records::DrillDownRow member = records::MemberGroupRow(rows, values);
+        row = member.condition;
+        title = member.title;
         head = QStringLiteral("SELECT A.* FROM QZ_CLIENT_BUY_TABLE A,QZ_CLIENT_TABLE B WHERE A.CLIENT_RECORD_ID = "
                               "B.CLIENT_RECORD_ID AND ");
     }
-    ShowList->TitleText = title;
-    ShowList->ListParams = values;
-    ShowList->ListSQL = head + records::JoinConditions({BaseCondition(), row}) +
-                        QStringLiteral(" ORDER BY A.SELL_DATE,A.SELL_RECORD_ID");
-    ShowList->LoadList();
-    records::ShowDrillDownList(ShowList);
+    records::ShowDrillDownRows(this, ShowList, m_pickers.employees(), title,
+                               head + records::JoinConditions({BaseCondition(), row}) +
+                                   QStringLiteral(" ORDER BY A.SELL_DATE,A.SELL_RECORD_ID"),
+                               values);
 }

@@ -259,16 +259,12 @@ void TSaleEditPanel::ButtonFilesClick()
         qz::ShowWarningMessage(sales::kNoSaleForDocuments);
         return;
     }
-    TSelectClientEndproductFileForm files;
-    files.ClientID = member("CLIENT_ID");
-    files.ClientName = member("CLIENT_NAME");
-    files.ProductName = m_sale->fieldByName(QStringLiteral("ENDPRODUCT_NAME"))->text();
-    files.SellRecordID = m_sale->fieldByName(QStringLiteral("SELL_RECORD_ID"))->text();
-    files.Rights = TUserRights{};
-    files.Rights.Add = Rights.Edit;
+    auto text = [this](const char *c) { return m_sale->fieldByName(QLatin1String(c))->text(); };
     ButtonFiles->setEnabled(false);
     const auto restore = qScopeGuard([this] { stateChanged(); });
-    platform::DialogPresenter::current().execDialog(&files);
+    sales::ShowSaleDocuments(nullptr, member("CLIENT_ID"), member("CLIENT_NAME"), text("ENDPRODUCT_NAME"),
+                             text("SELL_RECORD_ID"),
+                             Rights.Edit);
 }
 
 void TSaleEditPanel::ButtonAdjunctClick()
@@ -406,6 +402,14 @@ void TSaleEditPanel::InstallDeleteCascade(TQZQuery *sale)
             throw platform::Abort();
         }
     };
+}
+
+void TSaleEditPanel::AppendSale(TQZQuery *sale)
+{
+    if (!sale->GetActive())
+        throw platform::Abort();
+    sale->SetInsertData(sales::SaleInserts());
+    sale->AppendData();
 }
 
 bool TSaleEditPanel::DeleteSale(TQZQuery *sale)

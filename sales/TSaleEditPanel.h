@@ -117,6 +117,9 @@ public:
     // Deletes the current sale with its guard and cascade in one transaction,
     // then removes orphaned document copies. True when it was deleted.
     static bool DeleteSale(TQZQuery *sale);
+    // Appends a new sale to `sale` with the generated values of
+    // sales::SaleInserts; while `sale` is closed the add is refused.
+    static void AppendSale(TQZQuery *sale);
     static void SweepOrphanedDocuments();
 
 protected:

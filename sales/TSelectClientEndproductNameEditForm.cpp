@@ -74,13 +74,7 @@ TSelectClientEndproductNameEditForm::TSelectClientEndproductNameEditForm(QWidget
     UpStatus->setObjectName(QStringLiteral("UpStatus"));
     sales::SetupSaleStatusSql(UpStatus);
     QyEndproduct->setUpdateObject(full);
-    auto *types = new platform::Query(this);
-    types->setConnectionName(qz::QZCardDatabase);
-    types->setSql(QStringLiteral("SELECT ENDPRODUCT_TYPE_ID,ENDPRODUCT_TYPE_NAME FROM  BOM_ENDPRODUCT_TYPE_TABLE"));
-    platform::Field *typeName = QyEndproduct->addField(QStringLiteral("ENDPRODUCT_TYPE_NAME"),
-                                                       platform::FieldType::String, 20, platform::FieldKind::Lookup);
-    typeName->setLookup(types, QStringLiteral("ENDPRODUCT_TYPE_ID"), QStringLiteral("ENDPRODUCT_TYPE_ID"),
-                        QStringLiteral("ENDPRODUCT_TYPE_NAME"));
+    platform::Query *types = sales::AddProductTypeLookup(this, QyEndproduct);
     for (const char *name : {"ENDPRODUCT_COST_MONEY", "ENDPRODUCT_GAIN_MONEY"})
         QyEndproduct->addField(QLatin1String(name), platform::FieldType::Float, 0, platform::FieldKind::Calculated);
     QyEndproduct->events().afterInsert = [this](platform::DataSet &sale) {
@@ -164,9 +158,8 @@ void TSelectClientEndproductNameEditForm::ReopenSaleQuery()
 void TSelectClientEndproductNameEditForm::AppendSale()
 {
     shell::RefreshServerDateTime();
-    QyEndproduct->SetInsertData(sales::SaleInserts());
     QyEndproduct->SetEditData(sales::SaleEdits());
-    QyEndproduct->AppendData();
+    TSaleEditPanel::AppendSale(QyEndproduct);
 }
 
 void TSelectClientEndproductNameEditForm::FormShow()
@@ -186,8 +179,6 @@ void TSelectClientEndproductNameEditForm::FormShow()
 
 void TSelectClientEndproductNameEditForm::Button_addClick()
 {
-    if (!QyEndproduct->GetActive())
-        throw platform::Abort();
     AppendSale();
     Added = true;
 }
@@ -202,9 +193,8 @@ void TSelectClientEndproductNameEditForm::button_deleteClick() { TSaleEditPanel:
 
 void TSelectClientEndproductNameEditForm::button_OkClick()
 {
-    if (!Rights.Verify || !QyEndproduct->isActive() || QyEndproduct->isEmpty() || QyEndproduct->isEditing())
-        return;
-    sales::VerifySale(QyEndproduct, UpStatus, Panel->FullSql, ClientRecordID, ClientQuery);
+    if (Rights.Verify)
+        sales::VerifySale(QyEndproduct, UpStatus, Panel->FullSql, ClientRecordID, ClientQuery);
 }
 
 namespace sales {

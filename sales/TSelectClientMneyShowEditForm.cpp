@@ -24,17 +24,17 @@
 #include <QVBoxLayout>
 
 TSelectClientMneyShowEditForm::TSelectClientMneyShowEditForm(QWidget *owner)
-    : TQZBasePopEditShowForm(owner), m_ui(std::make_unique<Ui::TSelectClientMneyShowEditForm>())
+    : TQZMemberRecordDialog(owner), m_ui(std::make_unique<Ui::TSelectClientMneyShowEditForm>())
 {
     setObjectName(QStringLiteral("SelectClientMneyShowEditForm"));
     setWindowTitle(QStringLiteral("产品销售收款资料显示窗口"));
     auto *page = new QWidget(Panel1);
     m_ui->setupUi(page);
-    Panel1->layout()->setContentsMargins(0, 0, 0, 0);
-    Panel1->layout()->addWidget(page);
+    hostPage(page);
     LabelClientID = m_ui->LabelClientID;
     LabelClientName = m_ui->LabelClientName;
     Panel3 = m_ui->Panel3;
+    useHeader({.id = LabelClientID, .name = LabelClientName, .status = Panel3, .redStatus = sales::kUnverified});
     PaymentPanel = m_ui->PaymentPanel;
     ButtonSale = m_ui->ButtonSale;
     button_Ok->setText(QStringLiteral("审核"));
@@ -48,34 +48,6 @@ TSelectClientMneyShowEditForm::TSelectClientMneyShowEditForm(QWidget *owner)
 
 TSelectClientMneyShowEditForm::~TSelectClientMneyShowEditForm() = default;
 
-QString TSelectClientMneyShowEditForm::rowText(const char *column) const
-{
-    if (!PaymentQuery || !PaymentQuery->isActive() || PaymentQuery->isEmpty())
-        return {};
-    platform::Field *f = PaymentQuery->findField(QLatin1String(column));
-    return f ? f->text() : QString();
-}
-
-bool TSelectClientMneyShowEditForm::editing() const
-{
-    return PaymentQuery && PaymentQuery->isActive() && PaymentQuery->isEditing();
-}
-
-void TSelectClientMneyShowEditForm::refreshHeader()
-{
-    LabelClientID->setText(rowText("CLIENT_ID"));
-    LabelClientName->setText(rowText("CLIENT_NAME"));
-}
-
-void TSelectClientMneyShowEditForm::ShowStatusPanel()
-{
-    const QString status = rowText("STATUS");
-    Panel3->setText(status);
-    QPalette p = Panel3->palette();
-    p.setColor(QPalette::Window, status == sales::kUnverified ? QColor(Qt::red) : palette().color(QPalette::Button));
-    Panel3->setPalette(p);
-}
-
 void TSelectClientMneyShowEditForm::stateChanged()
 {
     ShowStatusPanel();
@@ -88,11 +60,11 @@ void TSelectClientMneyShowEditForm::FormShow()
 {
     EditDataSet = PaymentQuery;
     PaymentPanel->EmployeePicker = EmployeePicker;
-    TQZBasePopEditShowForm::FormShow();
+    TQZMemberRecordDialog::FormShow();
     Button_add->setVisible(false);
     Button_Print->setVisible(false);
     button_Ok->setVisible(true);
-    refreshHeader();
+    refreshRow();
     stateChanged();
 }
 
@@ -100,43 +72,8 @@ void TSelectClientMneyShowEditForm::button_deleteClick()
 {
     if (PaymentQuery && FullUpdateSQL)
         PaymentQuery->setUpdateObject(FullUpdateSQL);
-    TQZBasePopEditShowForm::button_deleteClick();
-    refreshHeader();
-    ShowStatusPanel();
-}
-
-void TSelectClientMneyShowEditForm::button_cancelClick()
-{
-    TQZBasePopEditShowForm::button_cancelClick();
-    ShowStatusPanel();
-}
-
-void TSelectClientMneyShowEditForm::button1_firstClick()
-{
-    TQZBasePopEditShowForm::button1_firstClick();
-    refreshHeader();
-    ShowStatusPanel();
-}
-
-void TSelectClientMneyShowEditForm::button1_priorClick()
-{
-    TQZBasePopEditShowForm::button1_priorClick();
-    refreshHeader();
-    ShowStatusPanel();
-}
-
-void TSelectClientMneyShowEditForm::button1_nextClick()
-{
-    TQZBasePopEditShowForm::button1_nextClick();
-    refreshHeader();
-    ShowStatusPanel();
-}
-
-void TSelectClientMneyShowEditForm::button1_lastClick()
-{
-    TQZBasePopEditShowForm::button1_lastClick();
-    refreshHeader();
-    ShowStatusPanel();
+    TQZMemberRecordDialog::button_deleteClick();
+    refreshRow();
 }
 
 void TSelectClientMneyShowEditForm::button_OkClick()

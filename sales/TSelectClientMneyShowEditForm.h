@@ -5,13 +5,10 @@
 // preselected), edit, delete, save, cancel and navigation on the manager's
 // list, and the sale card of the payment. No add, print or OK.
 
-#include "shell/forms/BaseForms.h"
+#include "records/TQZMemberRecordDialog.h"
 
-#include <QPointer>
 #include <memory>
 
-class QLabel;
-class QPushButton;
 class TPaymentEditPanel;
 class TSelectEmployeeForm;
 namespace platform {
@@ -21,7 +18,7 @@ namespace Ui {
 class TSelectClientMneyShowEditForm;
 }
 
-class TSelectClientMneyShowEditForm : public TQZBasePopEditShowForm {
+class TSelectClientMneyShowEditForm : public TQZMemberRecordDialog {
     Q_OBJECT
 public:
     explicit TSelectClientMneyShowEditForm(QWidget *owner = nullptr);
@@ -40,20 +37,10 @@ public:
 
     void FormShow() override;
     void button_deleteClick() override;
-    void button_cancelClick() override;
     void button_OkClick() override; // "审核"
-    void button1_firstClick() override;
-    void button1_priorClick() override;
-    void button1_nextClick() override;
-    void button1_lastClick() override;
     void ButtonSaleClick();
-    void ShowStatusPanel();
-
 
 private:
-    QString rowText(const char *column) const;
-    bool editing() const;
-    void refreshHeader();
     void stateChanged();
 
     std::unique_ptr<Ui::TSelectClientMneyShowEditForm> m_ui;

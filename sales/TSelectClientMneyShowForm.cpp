@@ -18,6 +18,7 @@
 #include "platform/report/Report.h"
 #include "platform/ui/DialogPresenter.h"
 #include "records/StatsSupport.h"
+#include "records/KindWindow.h"
 #include "sales/PaymentReceipt.h"
 #include "sales/SalePayments.h"
 #include "sales/SaleRecord.h"
@@ -56,12 +57,7 @@ TSelectClientMneyShowForm::TSelectClientMneyShowForm(QWidget *owner)
     button_add->setVisible(false);
     button_find->setVisible(false);
 
-    UpStatus = new platform::UpdateSql(this);
-    UpStatus->setObjectName(QStringLiteral("UpStatus"));
-    sales::SetupPaymentFullSql(UpdateSQL1, true);
-    sales::SetupPaymentStatusSql(UpStatus);
-    Query->SetTableName(sales::kPayTable);
-    Query->SetActiveControl(QStringLiteral("QZDBComboEdit1"));
+    UpStatus = sales::SetupOwnPaymentQuery(Query, UpdateSQL1, this);
 
     PaymentPanel->Attach(DS, [this] { return Query; });
     connect(ButtonSale, &QPushButton::clicked, this, [this] { qz::guarded(this, [this] { ButtonSaleClick(); }); });
@@ -78,17 +74,9 @@ TSelectClientMneyShowForm::~TSelectClientMneyShowForm() = default;
 void TSelectClientMneyShowForm::FormCreate()
 {
     TQZAppPopForm::FormCreate();
-    Query->SetSqlType(qz::CurrentSqlType);
-    Query->SetActiveStatus(true);
-    Query->SetStatusEditValue(sales::kUnverified);
-    Query->SetFieldsData(m_fields);
-    Query->SetCheckData(sales::PaymentChecks());
-    DBGrid->SetGridFieldsData(m_fields);
-    DBGrid->LayoutFormName = QStringLiteral("SelectClientMneyShowForm");
-    DBGrid->LayoutTableName = QStringLiteral("SYS_SHOW_CLIENT_GIFT_TABLE");
-    DBGrid->LayoutDatabaseName = qz::QZCardDatabase;
-    DBGrid->LayoutUserId = qz::CurrentUserId;
-    DBGrid->LayoutKeepsOrder = true;
+    sales::SetupPaymentListDescriptors(Query);
+    records::SetListColumns(Query, DBGrid, m_fields, QStringLiteral("SelectClientMneyShowForm"),
+                            QStringLiteral("SYS_SHOW_CLIENT_GIFT_TABLE"));
     DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
 }
 

@@ -1,5 +1,8 @@
 #include "sales/TSelectClientSellEndProductForm.h"
 
+#include "records/RecordKind.h"
+#include "sales/SaleRecord.h"
+
 #include "ui_TSelectClientSellEndProductForm.h"
 
 #include "core/Color.h"
@@ -22,6 +25,7 @@
 #include "products/TSelectItemEditForm.h"
 #include "products/TSelectTypeForm.h"
 #include "records/StatsSupport.h"
+#include "records/KindWindow.h"
 #include "sales/SaleDocuments.h"
 #include "sales/TSelectClientSellMneyEditForm.h"
 #include "sales/TSelectEndproductAdjunctForm.h"
@@ -46,24 +50,6 @@ const QString kEmptyPayments = QStringLiteral("没有会员购买的产品记录
 const QString &kEmptyFiles = sales::kNoSaleForDocuments;
 const QString kEmptyCostPrice = QStringLiteral("没有销售纪录，不能显示成本价格");
 const QString kReportTitle = QStringLiteral("会员购买产品记录报表");
-
-qz::TFieldsData column(const char *name, const QString &caption, const char *type, const QString &footer = {},
-                       bool visible = true, int moneyDigits = 0)
-{
-    qz::TFieldsData d;
-    d.FieldName = QString::fromLatin1(name);
-    d.DisplayName = caption;
-    d.FieldType = QString::fromLatin1(type);
-    d.FooterValue = footer;
-    d.Visible = visible;
-    if (!visible)
-        d.DisplayWidth = -2;
-    if (moneyDigits > 0) {
-        d.MoneyCells = true;
-        d.MoneyDigits = moneyDigits;
-    }
-    return d;
-}
 
 class SaleListReport : public platform::Report {
 public:
@@ -117,25 +103,13 @@ TSelectClientSellEndProductForm::TSelectClientSellEndProductForm(QWidget *owner)
     button_Ok->setText(QStringLiteral("审核[F3]"));
     button_find->setVisible(false);
 
-    UpStatus = new platform::UpdateSql(this);
-    UpStatus->setObjectName(QStringLiteral("UpStatus"));
-    UpMoney = new platform::UpdateSql(this);
-    UpMoney->setObjectName(QStringLiteral("UpMoney"));
-    sales::SetupSaleFullSql(UpdateSQL1);
-    sales::SetupSaleStatusSql(UpStatus);
-    sales::SetupSaleMoneySql(UpMoney, true);
-
-    QyEndProductType = new platform::Query(this);
-    QyEndProductType->setObjectName(QStringLiteral("QyEndProductType"));
-    QyEndProductType->setSql(
-        QStringLiteral("SELECT ENDPRODUCT_TYPE_ID,ENDPRODUCT_TYPE_NAME FROM  BOM_ENDPRODUCT_TYPE_TABLE"));
+    const sales::SaleUpdateObjects updates = sales::MakeSaleUpdateObjects(this, UpdateSQL1, true);
+    UpStatus = updates.status;
+    UpMoney = updates.money;
 
     Query->SetTableName(sales::kSaleTable);
     Query->SetActiveControl(QStringLiteral("QZDBComboEdit8"));
-    platform::Field *typeName = Query->addField(QStringLiteral("ENDPRODUCT_TYPE_NAME"), platform::FieldType::String,
-                                                20, platform::FieldKind::Lookup);
-    typeName->setLookup(QyEndProductType, QStringLiteral("ENDPRODUCT_TYPE_ID"), QStringLiteral("ENDPRODUCT_TYPE_ID"),
-                        QStringLiteral("ENDPRODUCT_TYPE_NAME"));
+    QyEndProductType = sales::AddProductTypeLookup(this, Query);
     for (const char *name : {"ENDPRODUCT_COST_MONEY", "ENDPRODUCT_GAIN_MONEY"})
         Query->addField(QLatin1String(name), platform::FieldType::Float, 0, platform::FieldKind::Calculated);
     for (const char *name : {"CLIENT_ID", "CLIENT_NAME"})
@@ -163,40 +137,15 @@ TSelectClientSellEndProductForm::TSelectClientSellEndProductForm(QWidget *owner)
     DS->Button_Check = button_Ok;
     DS->OnStateChange = [this](TQZDataSource &) { stateChanged(); };
 
-    m_fields = qz::newFieldsDataArray();
-    *m_fields = qz::TFieldsDataArray{
-        column("STATUS", QStringLiteral("状态"), "C", QStringLiteral("合计:")),
-        column("SELL_DATE", QStringLiteral("销售日期"), "D", QStringLiteral("@Count")),
-        column("ENDPRODUCT_TYPE_NAME", QStringLiteral("产品类别"), "C"),
-        column("ENDPRODUCT_NAME", QStringLiteral("产品名称"), "C"),
-        column("ENDPRODUCT_SELL_NUMBER", QStringLiteral("产品数量"), "N", QStringLiteral("@Sum")),
-        column("ENDPRODUCT_COST_PRICE", QStringLiteral("成本价格"), "N", {}, false),
-        column("ENDPRODUCT_SELL_PRICE", QStringLiteral("销售价格"), "N"),
-        column("ENDPRODUCT_SELL_MONEY", QStringLiteral("产品金额"), "N", QStringLiteral("@Sum"), true, 2),
-        column("ENDPRODUCT_KICKBACK_PER", QStringLiteral("优惠扣率"), "N"),
-        column("ENDPRODUCT_KICKBACK_MONEY", QStringLiteral("优惠金额"), "N", QStringLiteral("@Sum"), true, 12),
-        column("ENDPRODUCT_REAL_MONEY", QStringLiteral("实售金额"), "N", QStringLiteral("@Sum"), true, 12),
-        column("ENDPRODUCT_PAY_MONEY", QStringLiteral("已付金额"), "N", QStringLiteral("@Sum"), true, 12),
-        column("ENDPRODUCT_OWE_MONEY", QStringLiteral("未付金额"), "N", QStringLiteral("@Sum"), true, 12),
-        column("ENDPRODUCT_INTEGRAL", QStringLiteral("会员积分"), "N", QStringLiteral("@Sum")),
-        column("ENDPRODUCT_SERIAL_ID", QStringLiteral("产品序号"), "C"),
-        column("SELL_ID", QStringLiteral("单据编号"), "C"),
-        column("SELL_EMPLOYEE_NAME", QStringLiteral("销售人员"), "C"),
-        column("NOTE", QStringLiteral("备注"), "C"),
-        column("VERIFY_NAME", QStringLiteral("审核人员"), "C"),
-        column("VERIFY_DATE", QStringLiteral("审核日期"), "D"),
-        column("CREATE_NAME", QStringLiteral("建档人员"), "C"),
-        column("CREATE_DATE", QStringLiteral("建档日期"), "D"),
-        column("EDIT_NAME", QStringLiteral("修改人员"), "C"),
-        column("EDIT_DATE", QStringLiteral("修改日期"), "D"),
-        column("CLIENT_RECORD_ID", QString(), "C", {}, false),
-        column("SELL_RECORD_ID", QStringLiteral("记录编号"), "C", {}, false),
-        column("ENDPRODUCT_TYPE_ID", QString(), "C", {}, false),
-        column("ENDPRODUCT_COST_MONEY", QStringLiteral("成本金额"), "N", {}, false),
-        column("ENDPRODUCT_GAIN_MONEY", QStringLiteral("销售利润"), "N", {}, false),
-        column("CLIENT_ID", qz::ClientIdCaption, "C", {}, false),
-        column("CLIENT_NAME", qz::ClientNameCaption, "C", {}, false),
-    };
+    m_fields = sales::SaleKind().fields();
+    // The member number and name, hidden, under the captions of the moment.
+    const std::pair<const char *, QString> members[] = {{"CLIENT_ID", qz::ClientIdCaption},
+                                                        {"CLIENT_NAME", qz::ClientNameCaption}};
+    for (const auto &[field, caption] : members) {
+        qz::TFieldsData member = records::FieldOf({.field = field, .hidden = true});
+        member.DisplayName = caption;
+        *m_fields << member;
+    }
 
     records::ColourRows(
         DBGrid, this, [this](int row) { return sales::SaleRowColour(*Query, row, QColor(208, 255, 220)); },
@@ -227,25 +176,9 @@ void TSelectClientSellEndProductForm::FormCreate()
         for (qz::TFieldsData &d : *m_fields)
             if (d.FieldName == QLatin1String("ENDPRODUCT_NAME"))
                 d.Required = true;
-    Query->SetFieldsData(m_fields);
-    auto checks = sales::SaleChecks();
-    if (qz::UseProductStock) {
-        qz::TCheckData known;
-        known.SqlHead = QStringLiteral("SELECT ENDPRODUCT_RECORD_ID FROM BOM_ENDPRODUCT_TABLE WHERE ");
-        known.Items[0].FieldName = QStringLiteral("ENDPRODUCT_NAME");
-        known.Items[0].ColumnName = QStringLiteral("ENDPRODUCT_NAME");
-        known.Items[0].ValueKind = QStringLiteral("C");
-        known.TriggerField = QStringLiteral("ENDPRODUCT_NAME");
-        known.Message = QStringLiteral("产品库存里没有该产品名称的产品");
-        checks->append(known);
-    }
-    Query->SetCheckData(checks);
-    DBGrid->SetGridFieldsData(m_fields);
-    DBGrid->LayoutFormName = QStringLiteral("SelectClientSellEndProductForm");
-    DBGrid->LayoutTableName = QStringLiteral("SYS_SHOW_CLIENT_ENDPRODUCT_TABLE");
-    DBGrid->LayoutDatabaseName = qz::QZCardDatabase;
-    DBGrid->LayoutUserId = qz::CurrentUserId;
-    DBGrid->LayoutKeepsOrder = true;
+    Query->SetCheckData(sales::SaleWindowChecks());
+    records::SetListColumns(Query, DBGrid, m_fields, QStringLiteral("SelectClientSellEndProductForm"),
+                            QStringLiteral("SYS_SHOW_CLIENT_ENDPRODUCT_TABLE"));
     DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
 }
 
@@ -290,13 +223,7 @@ void TSelectClientSellEndProductForm::stateChanged()
     Panel->stateChanged();
 }
 
-void TSelectClientSellEndProductForm::button_addClick()
-{
-    if (!Query->GetActive())
-        throw platform::Abort();
-    Query->SetInsertData(sales::SaleInserts());
-    Query->AppendData();
-}
+void TSelectClientSellEndProductForm::button_addClick() { TSaleEditPanel::AppendSale(Query); }
 
 void TSelectClientSellEndProductForm::button_editClick()
 {
@@ -310,9 +237,8 @@ void TSelectClientSellEndProductForm::button_deleteClick() { TSaleEditPanel::Del
 
 void TSelectClientSellEndProductForm::button_OkClick()
 {
-    if (!Rights.Verify || !Query->isActive() || Query->isEmpty() || Query->isEditing())
-        return;
-    sales::VerifySale(Query, UpStatus, UpdateSQL1, clientText("CLIENT_RECORD_ID"), ClientQuery);
+    if (Rights.Verify)
+        sales::VerifySale(Query, UpStatus, UpdateSQL1, clientText("CLIENT_RECORD_ID"), ClientQuery);
 }
 
 void TSelectClientSellEndProductForm::ButtonPaymentClick()
@@ -330,21 +256,11 @@ void TSelectClientSellEndProductForm::ButtonAdjunctClick()
     stateChanged();
     Panel->ButtonAdjunctClick();
 }
-void TSelectClientSellEndProductForm::QZDBComboEdit8ButtonClick() { Panel->QZDBComboEdit8ButtonClick(); }
-void TSelectClientSellEndProductForm::QZDBComboEdit8Select(bool &keepFocus) { Panel->QZDBComboEdit8Select(keepFocus); }
-void TSelectClientSellEndProductForm::QZDBComboEdit9ButtonClick() { Panel->QZDBComboEdit9ButtonClick(); }
-void TSelectClientSellEndProductForm::QZDBComboEdit4ButtonClick() { Panel->QZDBComboEdit4ButtonClick(); }
 void TSelectClientSellEndProductForm::QZDBComboEdit11ButtonClick()
 {
     stateChanged();
     Panel->QZDBComboEdit11ButtonClick();
 }
-void TSelectClientSellEndProductForm::QZDBComboEdit12ButtonClick()
-{
-    stateChanged();
-    Panel->QZDBComboEdit12ButtonClick();
-}
-
 // ---- report --------------------------------------------------------------------
 
 std::unique_ptr<platform::Report> TSelectClientSellEndProductForm::BuildReport()

@@ -75,12 +75,7 @@ public:
     void ButtonPaymentClick();
     void ButtonFilesClick();
     void ButtonAdjunctClick();
-    void QZDBComboEdit8ButtonClick();
-    void QZDBComboEdit8Select(bool &keepFocus);
-    void QZDBComboEdit9ButtonClick();
-    void QZDBComboEdit4ButtonClick();
     void QZDBComboEdit11ButtonClick();
-    void QZDBComboEdit12ButtonClick();
 
     // The report over the list; its page count once prepared (0 when empty).
     std::unique_ptr<platform::Report> BuildReport();

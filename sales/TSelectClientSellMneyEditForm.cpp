@@ -18,6 +18,7 @@
 #include "platform/report/Report.h"
 #include "platform/ui/DialogPresenter.h"
 #include "records/StatsSupport.h"
+#include "records/KindWindow.h"
 #include "sales/PaymentReceipt.h"
 #include "sales/SaleRecord.h"
 #include "sales/TPaymentEditPanel.h"
@@ -58,12 +59,7 @@ TSelectClientSellMneyEditForm::TSelectClientSellMneyEditForm(QWidget *owner)
 
     PaymentPanel->Attach(DS, [this] { return Query; });
 
-    Query->SetTableName(sales::kPayTable);
-    Query->SetActiveControl(QStringLiteral("QZDBComboEdit1"));
-    sales::SetupPaymentFullSql(UpdateSQL1, true);
-    UpStatus = new platform::UpdateSql(this);
-    UpStatus->setObjectName(QStringLiteral("UpStatus"));
-    sales::SetupPaymentStatusSql(UpStatus);
+    UpStatus = sales::SetupOwnPaymentQuery(Query, UpdateSQL1, this);
     DS->Button_Check = button_Ok;
     m_fields = sales::PaymentFields();
 
@@ -79,17 +75,9 @@ TSelectClientSellMneyEditForm::~TSelectClientSellMneyEditForm() = default;
 void TSelectClientSellMneyEditForm::FormCreate()
 {
     TQZAppPopForm::FormCreate();
-    Query->SetSqlType(qz::CurrentSqlType);
-    Query->SetActiveStatus(true);
-    Query->SetStatusEditValue(sales::kUnverified);
-    Query->SetFieldsData(m_fields);
-    Query->SetCheckData(sales::PaymentChecks());
-    DBGrid->SetGridFieldsData(m_fields);
-    DBGrid->LayoutFormName = QStringLiteral("SelectClientSellMneyEditForm");
-    DBGrid->LayoutTableName = QStringLiteral("SYS_SHOW_CLIENT_ENDPRODUCT_TABLE");
-    DBGrid->LayoutDatabaseName = qz::QZCardDatabase;
-    DBGrid->LayoutUserId = qz::CurrentUserId;
-    DBGrid->LayoutKeepsOrder = true;
+    sales::SetupPaymentListDescriptors(Query);
+    records::SetListColumns(Query, DBGrid, m_fields, QStringLiteral("SelectClientSellMneyEditForm"),
+                            QStringLiteral("SYS_SHOW_CLIENT_ENDPRODUCT_TABLE"));
 }
 
 void TSelectClientSellMneyEditForm::FormShow()

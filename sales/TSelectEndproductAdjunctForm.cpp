@@ -22,6 +22,7 @@
 #include "sales/SaleRecord.h"
 #include "core/Guarded.h"
 #include "shell/pickers/TSelectEditForm.h"
+#include "records/KindWindow.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -118,15 +119,10 @@ void TSelectEndproductAdjunctForm::FormCreate()
 {
     TQZAppPopForm::FormCreate();
     Query->SetSqlType(qz::CurrentSqlType);
-    Query->SetFieldsData(m_fields);
     Query->SetCheckData(sales::AdjunctLineChecks(qz::UseAdjunctStock));
     products::AddTypeNameLookup(products::adjunctKind(), Query, QyAdjunctType);
-    DBGrid->SetGridFieldsData(m_fields);
-    DBGrid->LayoutFormName = QStringLiteral("SelectEndproductAdjunctForm");
-    DBGrid->LayoutTableName = QStringLiteral("SYS_SELECT_EMPLOYEE_PICTURE_TABLE");
-    DBGrid->LayoutDatabaseName = qz::QZCardDatabase;
-    DBGrid->LayoutUserId = qz::CurrentUserId;
-    DBGrid->LayoutKeepsOrder = false;
+    records::SetListColumns(Query, DBGrid, m_fields, QStringLiteral("SelectEndproductAdjunctForm"),
+                            QStringLiteral("SYS_SELECT_EMPLOYEE_PICTURE_TABLE"), false);
 }
 
 void TSelectEndproductAdjunctForm::FormShow()

@@ -6,6 +6,8 @@
 #include "core/TQZQuery.h"
 #include "platform/data/Field.h"
 #include "sales/AdjunctStats.h"
+#include "records/MemberRecordLists.h"
+#include "records/KindWindow.h"
 
 #include <QPushButton>
 
@@ -22,39 +24,13 @@ TShowClientAdjunctForm::TShowClientAdjunctForm(QWidget *owner) : records::TQZDri
 void TShowClientAdjunctForm::FormCreate()
 {
     TQZAppPopForm::FormCreate();
-    Query->SetFieldsData(m_fields);
-    DBGrid->SetGridFieldsData(m_fields);
+    records::SetListColumns(Query, DBGrid, m_fields, QStringLiteral("ShowClientAdjunctForm"),
+                            QStringLiteral("SYS_SHOW_CLIENT_ENDPRODUCT_TABLE"));
     Query->SetDBNGride(DBGrid);
-    DBGrid->LayoutFormName = QStringLiteral("ShowClientAdjunctForm");
-    DBGrid->LayoutTableName = QStringLiteral("SYS_SHOW_CLIENT_ENDPRODUCT_TABLE");
-    DBGrid->LayoutDatabaseName = qz::QZCardDatabase;
-    DBGrid->LayoutUserId = qz::CurrentUserId;
-    DBGrid->LayoutKeepsOrder = true;
 }
 
-void TShowClientAdjunctForm::SpeedButton4Click()
-{
-    if (!Query->isActive() || Query->isEmpty()) {
-        qz::ShowWarningMessage(QStringLiteral("没有产品配件销售记录"));
-        return;
-    }
-    sales::OpenLineSaleCard(this, Query, Rights, EmployeePicker.data());
-}
+void TShowClientAdjunctForm::SpeedButton4Click() { sales::OpenLineSaleCard(this, Query, Rights, EmployeePicker.data()); }
 
-void TShowClientAdjunctForm::SpeedButton2Click()
-{
-    if (!Query->isActive() || Query->isEmpty()) {
-        qz::ShowWarningMessage(QStringLiteral("没有会员购买产品配件记录,不能有相关电子文档"));
-        return;
-    }
-    sales::OpenLineDocuments(this, Query, Rights.Edit);
-}
+void TShowClientAdjunctForm::SpeedButton2Click() { sales::OpenLineDocuments(this, Query, Rights.Edit); }
 
-void TShowClientAdjunctForm::SpeedButton3Click()
-{
-    if (!Query->isActive() || Query->isEmpty()) {
-        qz::ShowWarningMessage(QStringLiteral("没有会员购买产品配件记录"));
-        return;
-    }
-    OpenMemberCard(Query->fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->text());
-}
+void TShowClientAdjunctForm::SpeedButton3Click() { records::ShowRowMemberCard(this, sales::kNoLineForMember); }

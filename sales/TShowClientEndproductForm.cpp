@@ -12,6 +12,8 @@
 #include "products/CatalogueRules.h"
 #include "products/ItemKind.h"
 #include "records/StatsSupport.h"
+#include "records/MemberRecordLists.h"
+#include "records/KindWindow.h"
 #include "sales/SaleDocuments.h"
 #include "sales/SaleRecord.h"
 #include "sales/TSelectClientSellMneyEditForm.h"
@@ -29,10 +31,7 @@ TShowClientEndproductForm::TShowClientEndproductForm(QWidget *owner) : records::
     Query->SetTableName(sales::kSaleTable);
     sales::SetupSaleMoneySql(UpdateSQL1, false);
     Query->setUpdateObject(UpdateSQL1);
-    QyEndProductType = new platform::Query(this);
-    QyEndProductType->setConnectionName(qz::QZCardDatabase);
-    QyEndProductType->setSql(products::TypeLookupSql(products::productKind()));
-    products::AddTypeNameLookup(products::productKind(), Query, QyEndProductType);
+    QyEndProductType = sales::AddProductTypeLookup(this, Query);
 
     ButtonAdjunct = AddLink(QStringLiteral("配件资料"), QStringLiteral("ButtonAdjunct"), [this] { ButtonAdjunctClick(); });
     ButtonPay = AddLink(QStringLiteral("收款记录"), QStringLiteral("ButtonPay"), [this] { ButtonPayClick(); });
@@ -78,14 +77,9 @@ TShowClientEndproductForm::~TShowClientEndproductForm() { delete PaymentDialog; 
 void TShowClientEndproductForm::FormCreate()
 {
     TQZAppPopForm::FormCreate();
-    Query->SetFieldsData(m_fields);
-    DBGrid->SetGridFieldsData(m_fields);
+    records::SetListColumns(Query, DBGrid, m_fields, QStringLiteral("ShowClientEndproductForm"),
+                            QStringLiteral("SYS_SHOW_CLIENT_ENDPRODUCT_TABLE"));
     Query->SetDBNGride(DBGrid);
-    DBGrid->LayoutFormName = QStringLiteral("ShowClientEndproductForm");
-    DBGrid->LayoutTableName = QStringLiteral("SYS_SHOW_CLIENT_ENDPRODUCT_TABLE");
-    DBGrid->LayoutDatabaseName = qz::QZCardDatabase;
-    DBGrid->LayoutUserId = qz::CurrentUserId;
-    DBGrid->LayoutKeepsOrder = true;
     if (!QyEndProductType->isActive())
         QyEndProductType->open();
 }
@@ -143,28 +137,10 @@ void TShowClientEndproductForm::ButtonFileClick()
         return;
     }
     const auto member = MemberOf(rowText("CLIENT_RECORD_ID"));
-    TSelectClientEndproductFileForm files(this);
-    files.ClientID = member.first;
-    files.ClientName = member.second;
-    files.ProductName = rowText("ENDPRODUCT_NAME");
-    files.SellRecordID = rowText("SELL_RECORD_ID");
-    files.Rights = TUserRights{};
-    files.Rights.Add = Rights.Edit;
-    platform::DialogPresenter::current().execDialog(&files);
+    sales::ShowSaleDocuments(this, member.first, member.second, rowText("ENDPRODUCT_NAME"), rowText("SELL_RECORD_ID"),
+                             Rights.Edit);
 }
 
-void TShowClientEndproductForm::ButtonClientClick()
-{
-    if (!Query->isActive() || Query->isEmpty()) {
-        qz::ShowWarningMessage(QStringLiteral("没有会员购买产品记录"));
-        return;
-    }
-    OpenMemberCard(rowText("CLIENT_RECORD_ID"));
-}
+void TShowClientEndproductForm::ButtonClientClick() { records::ShowRowMemberCard(this, QStringLiteral("没有会员购买产品记录")); }
 
-void TShowClientEndproductForm::ButtonAwakeClick()
-{
-    if (!Query->isActive() || Query->isEmpty())
-        return;
-    OpenMemberReminders(rowText("CLIENT_RECORD_ID"));
-}
+void TShowClientEndproductForm::ButtonAwakeClick() { records::ShowRowMemberReminders(this); }

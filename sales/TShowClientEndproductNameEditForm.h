@@ -11,42 +11,30 @@
 //   dialog.AddOnShow = true; dialog.PresetClient = found;   // for a new sale
 //   platform::DialogPresenter::current().execDialog(&dialog);
 
-#include "shell/forms/BaseForms.h"
+#include "records/TQZMemberRecordDialog.h"
 
-#include <QPointer>
-#include <QStringList>
 #include <memory>
 
-class QLabel;
-class QPushButton;
 class TSaleEditPanel;
-class TSelectClientRegionForm;
 class TSelectEmployeeForm;
 class TSelectEndproductTypeForm;
 namespace platform {
-class DataSet;
 class UpdateSql;
 }
 namespace Ui {
 class TShowClientEndproductNameEditForm;
 }
 
-class TShowClientEndproductNameEditForm : public TQZBasePopEditShowForm {
+class TShowClientEndproductNameEditForm : public TQZMemberRecordDialog {
     Q_OBJECT
 public:
     explicit TShowClientEndproductNameEditForm(QWidget *owner = nullptr);
     ~TShowClientEndproductNameEditForm() override;
 
-    // The eight member columns a sale row carries in the manager's list.
-    static const QStringList &MemberColumns();
-
     // ---- Set by the manager ------------------------------------------------------------
     QPointer<TQZQuery> SaleDataSet;
     TSelectEmployeeForm *EmployeePicker = nullptr;
     TSelectEndproductTypeForm *EndproductTypePicker = nullptr;
-    QPointer<TSelectClientRegionForm> RegionPicker;
-    QPointer<platform::DataSet> ClientFieldQuery;
-    QPointer<platform::DataSet> RegionLookupQuery;
     platform::UpdateSql *StatusUpdateSQL = nullptr;
     platform::UpdateSql *FullUpdateSQL = nullptr;
     platform::UpdateSql *MoneyUpdateSQL = nullptr;
@@ -55,25 +43,15 @@ public:
 
     QLabel *LabelIdCaption, *LabelNameCaption, *LabelClientID, *LabelClientName;
     QLabel *Panel3; // the status panel
-    QPushButton *Button_Client;
     TSaleEditPanel *Panel;
 
     void FormShow() override;
     void Button_addClick() override;
     void button_deleteClick() override;
     void button_saveClick() override;
-    void button_cancelClick() override;
     void button_OkClick() override; // "审核[F3]"
-    void button1_firstClick() override;
-    void button1_priorClick() override;
-    void button1_nextClick() override;
-    void button1_lastClick() override;
-    void Button_ClientClick();
-    void ShowStatusPanel();
 
 private:
-    QString rowText(const char *column) const;
-    void refreshHeader();
     void stateChanged();
 
     std::unique_ptr<Ui::TShowClientEndproductNameEditForm> m_ui;

@@ -45,9 +45,7 @@ TShowClientEndproductNameForm::TShowClientEndproductNameForm(QWidget *owner)
     Query->UserName = qz::CurrentUserName;
     Query->WorkDate = qz::ServerDate;
     Query->SetColorOnFocus(qz::DefaultFocusColor);
-    QyEndProductType = new platform::Query(this);
-    QyEndProductType->setSql(products::TypeLookupSql(products::productKind()));
-    products::AddTypeNameLookup(products::productKind(), Query, QyEndProductType);
+    QyEndProductType = sales::AddProductTypeLookup(this, Query);
 
     DS = new TQZDataSource(Query, this);
     DS->SetEditColor(qz::DefaultEditColor);
@@ -141,13 +139,10 @@ void TShowClientEndproductNameForm::Button_FileClick()
     }
     m_ui->Button_File->setEnabled(false);
     {
-        TSelectClientEndproductFileForm documents(this);
-        documents.ClientID = ClientID;
-        documents.ClientName = ClientName;
-        documents.ProductName = Query->fieldByName(QStringLiteral("ENDPRODUCT_NAME"))->text();
-        documents.SellRecordID = Query->fieldByName(QStringLiteral("SELL_RECORD_ID"))->text();
-        documents.Rights.Add = Rights.Edit;
-        platform::DialogPresenter::current().execDialog(&documents);
+        sales::ShowSaleDocuments(this,
+                                 ClientID, ClientName, Query->fieldByName(QStringLiteral("ENDPRODUCT_NAME"))->text(),
+                                 Query->fieldByName(QStringLiteral("SELL_RECORD_ID"))->text(),
+                                 Rights.Edit);
     }
     m_ui->Button_File->setEnabled(true);
 }

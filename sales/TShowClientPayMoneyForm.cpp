@@ -8,6 +8,8 @@
 #include "platform/data/Field.h"
 #include "platform/ui/DialogPresenter.h"
 #include "records/StatsSupport.h"
+#include "records/MemberRecordLists.h"
+#include "records/KindWindow.h"
 #include "sales/SaleDocuments.h"
 #include "sales/SalePayments.h"
 #include "sales/SaleRecord.h"
@@ -63,14 +65,9 @@ void TShowClientPayMoneyForm::FormCreate()
         else if (d.FieldName == QLatin1String("CLIENT_NAME"))
             d.DisplayName = qz::ClientNameCaption;
     }
-    Query->SetFieldsData(m_fields);
-    DBGrid->SetGridFieldsData(m_fields);
+    records::SetListColumns(Query, DBGrid, m_fields, QStringLiteral("ShowClientPayMoneyForm"),
+                            QStringLiteral("SYS_SHOW_CLIENT_PAY_MONEY_TABLE"));
     Query->SetDBNGride(DBGrid);
-    DBGrid->LayoutFormName = QStringLiteral("ShowClientPayMoneyForm");
-    DBGrid->LayoutTableName = QStringLiteral("SYS_SHOW_CLIENT_PAY_MONEY_TABLE");
-    DBGrid->LayoutDatabaseName = qz::QZCardDatabase;
-    DBGrid->LayoutUserId = qz::CurrentUserId;
-    DBGrid->LayoutKeepsOrder = true;
 }
 
 QString TShowClientPayMoneyForm::rowText(const char *field) const
@@ -82,14 +79,8 @@ void TShowClientPayMoneyForm::ButtonSaleClick()
 {
     if (!Query->isActive() || Query->isEmpty())
         return;
-    TShowClientEndproductNameForm card(this);
-    card.Rights = Rights;
-    card.ClientID = rowText("CLIENT_ID");
-    card.ClientName = rowText("CLIENT_NAME");
-    card.SellRecordID = rowText("SELL_RECORD_ID");
-    card.EmployeePicker = EmployeePicker.data();
-    card.LoadSaleRecord();
-    platform::DialogPresenter::current().execDialog(&card);
+    sales::ShowSaleCard(this, rowText("CLIENT_ID"), rowText("CLIENT_NAME"), rowText("SELL_RECORD_ID"),
+                        EmployeePicker.data(), Rights);
 }
 
 void TShowClientPayMoneyForm::ButtonFileClick()
@@ -98,30 +89,11 @@ void TShowClientPayMoneyForm::ButtonFileClick()
         qz::ShowWarningMessage(QStringLiteral("没有产品销售收款记录,不能有相关电子文档"));
         return;
     }
-    TSelectClientEndproductFileForm files(this);
-    files.ClientID = rowText("CLIENT_ID");
-    files.ClientName = rowText("CLIENT_NAME");
-    files.ProductName = qz::GetSQLValue(qz::QZCardDatabase,
-                                        QStringLiteral("SELECT ENDPRODUCT_NAME FROM QZ_CLIENT_BUY_TABLE WHERE SELL_RECORD_ID = ?"),
-                                        {rowText("SELL_RECORD_ID")});
-    files.SellRecordID = rowText("SELL_RECORD_ID");
-    files.Rights = TUserRights{};
-    files.Rights.Add = Rights.Edit;
-    platform::DialogPresenter::current().execDialog(&files);
+    const QString sale = rowText("SELL_RECORD_ID");
+    sales::ShowSaleDocuments(this, rowText("CLIENT_ID"), rowText("CLIENT_NAME"), sales::SaleProductName(sale), sale,
+                             Rights.Edit);
 }
 
-void TShowClientPayMoneyForm::ButtonClientClick()
-{
-    if (!Query->isActive() || Query->isEmpty()) {
-        qz::ShowWarningMessage(QStringLiteral("没有产品销售收款记录"));
-        return;
-    }
-    OpenMemberCard(rowText("CLIENT_RECORD_ID"));
-}
+void TShowClientPayMoneyForm::ButtonClientClick() { records::ShowRowMemberCard(this, QStringLiteral("没有产品销售收款记录")); }
 
-void TShowClientPayMoneyForm::ButtonAwakeClick()
-{
-    if (!Query->isActive() || Query->isEmpty())
-        return;
-    OpenMemberReminders(rowText("CLIENT_RECORD_ID"));
-}
+void TShowClientPayMoneyForm::ButtonAwakeClick() { records::ShowRowMemberReminders(this); }

@@ -177,17 +177,29 @@ bool createAll(QSqlDatabase &db, QString *why)
 
 // Version 2: the member table's index on member number and name, which the
 // statistics grouped by member read in order.
-bool addMemberNameIndex(QSqlDatabase &db, QString *why)
+bool addMemberNameIndex(QSqlDatabase &db, QString *why, const std::function<void()> &done)
 {
-    return exec(db,
-                QStringLiteral("CREATE INDEX IF NOT EXISTS IX_QZ_CLIENT_TABLE_3 ON QZ_CLIENT_TABLE (CLIENT_ID, CLIENT_NAME)"),
-                why);
+    if (!exec(db,
+              QStringLiteral("CREATE INDEX IF NOT EXISTS IX_QZ_CLIENT_TABLE_3 ON QZ_CLIENT_TABLE (CLIENT_ID, CLIENT_NAME)"),
+              why))
+        return false;
+    done();
+    return true;
 }
 
 // Version 3: the covering indexes of the statistics (the columns a grouping
 // groups by, filters by and sums), made as the catalogue makes them, and
 // the planner's statistics of the tables they index.
-bool addStatisticsIndexes(QSqlDatabase &db, QString *why)
+QStringList statisticsTables()
+{
+    QStringList tables;
+    for (const StatisticsIndex &index : statisticsIndexes())
+        if (!tables.contains(index.table))
+            tables << index.table;
+    return tables;
+}
+
+bool addStatisticsIndexes(QSqlDatabase &db, QString *why, const std::function<void()> &done)
 {
     for (const StatisticsIndex &index : statisticsIndexes()) {
         const Table *table = findTable(index.table);
@@ -197,21 +209,26 @@ bool addStatisticsIndexes(QSqlDatabase &db, QString *why)
         }
         if (!exec(db, indexStatement(*table, index.number, true), why))
             return false;
+        done();
     }
-    QStringList tables;
-    for (const StatisticsIndex &index : statisticsIndexes())
-        if (!tables.contains(index.table))
-            tables << index.table;
-    for (const QString &table : tables)
+    for (const QString &table : statisticsTables()) {
         if (!exec(db, QStringLiteral("ANALYZE ") + table, why))
             return false;
+        done();
+    }
     return true;
 }
 
 // Steps that bring a database of version v to v + 1, indexed by v - 1; a
-// later version adds its step here and raises CurrentVersion.
-using Step = bool (*)(QSqlDatabase &, QString *);
+// later version adds its step here and raises CurrentVersion. A step calls
+// `done` after each piece of its work; pieces counts them beforehand.
+using Step = bool (*)(QSqlDatabase &, QString *, const std::function<void()> &done);
 const std::array<Step, CurrentVersion - 1> migrations = {addMemberNameIndex, addStatisticsIndexes};
+
+int pieces(int version)
+{
+    return version == 2 ? int(statisticsIndexes().size() + statisticsTables().size()) : 1;
+}
 
 } // namespace
 
@@ -225,7 +242,7 @@ bool runUpgradeSteps(QSqlDatabase &db, int fromVersion, QString *error)
     QString why;
     for (int v = fromVersion; v < CurrentVersion; ++v) {
         const Step step = migrations[std::size_t(v - 1)];
-        if (!step || !step(db, &why)) {
+        if (!step || !step(db, &why, [] {})) {
             if (error)
                 *error = QStringLiteral("数据库从版本 %1 升级时发生错误: %2").arg(v).arg(why);
             return false;
@@ -234,7 +251,7 @@ bool runUpgradeSteps(QSqlDatabase &db, int fromVersion, QString *error)
     return true;
 }
 
-bool ensure(QSqlDatabase &db, QString *error)
+bool ensure(QSqlDatabase &db, QString *error, const UpgradeProgress &progress)
 {
     QString why;
     auto fail = [&](const QString &reason) {
@@ -281,9 +298,21 @@ bool ensure(QSqlDatabase &db, QString *error)
         if (!createAll(db, &why))
             return rollback(QStringLiteral("建立数据库时发生错误: %1").arg(why));
     } else {
+        int total = 0;
+        for (int v = version; v < CurrentVersion; ++v)
+            total += pieces(v);
+        int done = 0;
+        const auto report = [&] {
+            if (progress)
+                progress(done, total);
+        };
+        report();
         for (int v = version; v < CurrentVersion; ++v) {
             const Step step = migrations[std::size_t(v - 1)];
-            if (!step || !step(db, &why))
+            if (!step || !step(db, &why, [&] {
+                    ++done;
+                    report();
+                }))
                 return rollback(QStringLiteral("数据库从版本 %1 升级时发生错误: %2").arg(v).arg(why));
         }
     }

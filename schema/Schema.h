@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace schema {
 
 // Version kept in PRAGMA user_version; a later version adds a migration step.
@@ -95,7 +97,13 @@ const QList<Program> &programs();
 // table and the default rows in one transaction; on a current one changes
 // nothing. Returns false with a reason in `error` and leaves the database as it
 // was on failure.
-bool ensure(QSqlDatabase &db, QString *error);
+//
+// An upgrade of an existing database (building the statistics indexes of a
+// large one takes a while) tells `progress` how far it is: (0, total) before
+// its first piece of work, then (done, total) after each; a new or current
+// database does not call it.
+using UpgradeProgress = std::function<void(int done, int total)>;
+bool ensure(QSqlDatabase &db, QString *error, const UpgradeProgress &progress = {});
 
 // Runs the upgrade steps that bring a database of `fromVersion` (1 or more)
 // to CurrentVersion inside the caller's transaction; user_version is left

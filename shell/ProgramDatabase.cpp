@@ -1,14 +1,19 @@
 #include "shell/ProgramDatabase.h"
 
 #include "core/GbkCollation.h"
+#include "core/QZThread.h"
 #include "platform/data/Database.h"
 #include "schema/ColumnTypes.h"
 #include "schema/Schema.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+
+#include <memory>
 
 namespace shell {
 
@@ -28,7 +33,68 @@ bool fileIsWritable(const QString &path)
     return file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly);
 }
 
+// The wait window of an upgrade, shown when the upgrade starts, its bar at
+// the pieces done. The upgrade is one transaction on this thread: while a
+// long statement runs (an index over a large table) only the wait window
+// is painted again, nothing else runs.
+class UpgradeWait {
+public:
+    UpgradeWait() = default;
+    UpgradeWait(const UpgradeWait &) = delete;
+    UpgradeWait &operator=(const UpgradeWait &) = delete;
+    ~UpgradeWait()
+    {
+        if (!m_wait)
+            return;
+        platform::Database::setProgressCallback(nullptr);
+        m_wait->StopWait();
+        qz::setScreenCursor(Qt::ArrowCursor);
+    }
+
+    void progress(int done, int total)
+    {
+        if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+            return; // no windows without a widget application
+        if (!m_wait) {
+            m_wait = std::make_unique<qz::TQZThread>();
+            m_wait->setCaption(caption());
+            m_wait->setKind(qz::TQZThread::crFind);
+            m_wait->setProgressBar2(false);
+            m_wait->setProgressBar3(false);
+            m_wait->SetBar1Max(total);
+            m_wait->setProgressBar1(true);
+            qz::setScreenCursor(qz::SqlWaitCursor);
+            m_wait->StartWait();
+            m_clock.start();
+            platform::Database::setProgressCallback([this] { paint(false); });
+        }
+        m_wait->SetBar1Position(done);
+        paint(true);
+    }
+
+    static QString caption() { return QStringLiteral("正在升级数据库，请稍候....."); }
+
+private:
+    void paint(bool now)
+    {
+        if (!now && m_clock.elapsed() - m_lastPaint < 100)
+            return;
+        m_lastPaint = m_clock.elapsed();
+        if (m_wait->form())
+            m_wait->form()->repaint();
+    }
+
+    std::unique_ptr<qz::TQZThread> m_wait;
+    QElapsedTimer m_clock;
+    qint64 m_lastPaint = 0;
+};
+
 } // namespace
+
+QString upgradeWaitCaption()
+{
+    return UpgradeWait::caption();
+}
 
 QString documentFolder()
 {
@@ -74,7 +140,12 @@ bool openProgramDatabase(QString *error)
         return false;
     QSqlDatabase db = platform::Database::connection(kDatabaseName);
     QString why;
-    if (!schema::ensure(db, &why)) {
+    bool ensured = false;
+    {
+        UpgradeWait wait;
+        ensured = schema::ensure(db, &why, [&wait](int done, int total) { wait.progress(done, total); });
+    }
+    if (!ensured) {
         platform::Database::close(kDatabaseName);
         if (error)
             *error = QStringLiteral("数据库打开过程发生错误: %1 (%2)")

@@ -15,8 +15,11 @@ inline const QString kAliasName = QStringLiteral("QZACardLink");
 inline const QString kDatabaseFile = QStringLiteral("qzcard.sqlite");
 
 // Creates what is missing and opens the database; false with a reason in
-// `error` (nothing is overwritten on failure).
+// `error` (nothing is overwritten on failure). An older database is
+// upgraded in one transaction under a wait window with its progress.
 bool openProgramDatabase(QString *error);
+// The caption of that wait window.
+QString upgradeWaitCaption();
 // The document folder: DataFile in the parent of the database folder.
 QString documentFolder();
 

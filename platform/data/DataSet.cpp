@@ -583,6 +583,30 @@ bool DataSet::currentStoredText(const Field *field, QByteArrayView *utf8) const
     return true;
 }
 
+bool DataSet::currentStoredNumber(const Field *field, bool *integer, qint64 *whole, double *real) const
+{
+    if (!field || !isActive() || field->m_kind != FieldKind::Data || field->m_column < 0 || m_calc || isEditing())
+        return false;
+    if (m_current < 0 || m_current >= int(m_rows.size()))
+        return false;
+    const Row &r = m_rows[std::size_t(m_current)];
+    if (r.values || !r.stored)
+        return false;
+    const char *at = currentColumnAt(r.stored, std::size_t(field->m_column));
+    // Only where the field's value is the engine's number as it is.
+    if (detail::tagAt(at) == detail::TagInteger && field->type() == FieldType::Integer) {
+        *integer = true;
+        *whole = detail::storedInteger(at);
+        return true;
+    }
+    if (detail::tagAt(at) == detail::TagReal && field->type() == FieldType::Float) {
+        *integer = false;
+        *real = detail::storedReal(at);
+        return true;
+    }
+    return false;
+}
+
 QVariant DataSet::dataValue(const Field *field) const
 {
     const int col = field->m_column;

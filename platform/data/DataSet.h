@@ -245,6 +245,10 @@ public:
     // field read and not changed since, outside editing); false otherwise,
     // and the caller reads the field's value instead.
     bool currentStoredText(const Field *field, QByteArrayView *utf8) const;
+    // The same for a number: the current row's value of an integer or float
+    // data field as the engine's number (`*integer` true: in `*whole`),
+    // without making a QVariant; false otherwise.
+    bool currentStoredNumber(const Field *field, bool *integer, qint64 *whole, double *real) const;
 
     // The data set's change counter: any change of rows or values raises it.
     quint64 generation() const { return m_generation; }

@@ -4,8 +4,10 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <optional>
 
@@ -50,31 +52,46 @@ QString gbkLeft(const QString &text, int maxBytes)
     return text.left(i);
 }
 
+int numberTextChars(double value, char *out)
+{
+    auto put = [out](const char *text) {
+        const int n = int(std::strlen(text));
+        std::memcpy(out, text, size_t(n));
+        return n;
+    };
+    if (std::isnan(value))
+        return put("NAN");
+    if (std::isinf(value))
+        return put(value < 0 ? "-INF" : "INF");
+    if (value == 0)
+        return put("0");
+    if (value == std::floor(value) && std::fabs(value) < 1e15)
+        return int(std::to_chars(out, out + 32, qint64(value)).ptr - out);
+    char buf[32];
+    const char *end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15).ptr;
+    const char *e = std::find(static_cast<const char *>(buf), end, 'e');
+    int n = int(e - buf);
+    std::memcpy(out, buf, size_t(n));
+    if (e == end)
+        return n;
+    // "1.5e+20" -> "1.5E20", "1e-05" -> "1E-5"
+    out[n++] = 'E';
+    const char *x = e + 1;
+    if (*x == '-')
+        out[n++] = '-';
+    if (*x == '+' || *x == '-')
+        ++x;
+    while (end - x > 1 && *x == '0')
+        ++x;
+    while (x < end)
+        out[n++] = *x++;
+    return n;
+}
+
 QString numberText(double value)
 {
-    if (std::isnan(value))
-        return QStringLiteral("NAN");
-    if (std::isinf(value))
-        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
-    if (value == 0)
-        return QStringLiteral("0");
-    if (value == std::floor(value) && std::fabs(value) < 1e15)
-        return QString::number(qint64(value));
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
-    QString s = QString::fromLatin1(buf, r.ptr - buf);
-    const qsizetype e = s.indexOf(QLatin1Char('e'));
-    if (e < 0)
-        return s;
-    // "1.5e+20" -> "1.5E20", "1e-05" -> "1E-5"
-    const QString mantissa = s.left(e);
-    QString exp = s.mid(e + 1);
-    bool negative = exp.startsWith(QLatin1Char('-'));
-    if (exp.startsWith(QLatin1Char('+')) || negative)
-        exp.remove(0, 1);
-    while (exp.size() > 1 && exp.startsWith(QLatin1Char('0')))
-        exp.remove(0, 1);
-    return mantissa + QLatin1Char('E') + (negative ? QStringLiteral("-") : QString()) + exp;
+    char buf[32];
+    return QString::fromLatin1(buf, numberTextChars(value, buf));
 }
 
 namespace {

@@ -39,5 +39,7 @@ bool isFloatType(int typeId);
 // dates "yyyy-MM-dd", date-times "yyyy-MM-dd hh:mm:ss", booleans
 // "True"/"False".
 QString valueText(const QVariant &value);
+// numberText() as ASCII bytes into `out` (room for 32); their count.
+int numberTextChars(double value, char *out);
 
 } // namespace platform

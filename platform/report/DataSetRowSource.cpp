@@ -1,6 +1,9 @@
 #include "platform/report/DataSetRowSource.h"
 
 #include "platform/data/DataSet.h"
+#include "platform/data/Text.h"
+
+#include <charconv>
 
 namespace platform {
 
@@ -55,6 +58,21 @@ bool DataSetRowSource::textUtf8(const QString &field, QByteArrayView *utf8) cons
     if (eof())
         return false;
     return m_dataSet->currentStoredText(m_dataSet->findField(field), utf8);
+}
+
+int DataSetRowSource::numberText(const QString &field, char *out) const
+{
+    if (eof())
+        return -1;
+    bool integer = false;
+    qint64 whole = 0;
+    double real = 0;
+    if (!m_dataSet->currentStoredNumber(m_dataSet->findField(field), &integer, &whole, &real))
+        return -1;
+    // As Field::text() makes it: an integer's digits, a real by numberText().
+    if (integer)
+        return int(std::to_chars(out, out + 32, whole).ptr - out);
+    return numberTextChars(real, out);
 }
 
 } // namespace platform

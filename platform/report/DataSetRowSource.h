@@ -21,6 +21,7 @@ public:
     QString displayText(const QString &field) const override;
     QString text(const QString &field) const override;
     bool textUtf8(const QString &field, QByteArrayView *utf8) const override;
+    int numberText(const QString &field, char *out) const override;
 
 private:
     DataSet *m_dataSet;

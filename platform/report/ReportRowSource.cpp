@@ -19,6 +19,11 @@ bool ReportRowSource::textUtf8(const QString &, QByteArrayView *) const
     return false;
 }
 
+int ReportRowSource::numberText(const QString &, char *) const
+{
+    return -1;
+}
+
 QString ReportRowSource::textOf(const QVariant &value)
 {
     return valueText(value);

@@ -35,6 +35,11 @@ public:
     // when the source has them only as a value (the default), and the
     // caller uses text().
     virtual bool textUtf8(const QString &field, QByteArrayView *utf8) const;
+    // text() of a number the source holds as a number, made as ASCII bytes
+    // into `out` (room for 32) without a QVariant or QString; their count,
+    // or -1 when the source has it only as a value (the default), and the
+    // caller uses text().
+    virtual int numberText(const QString &field, char *out) const;
 
     // A value's plain text: valueText() of the data layer (numbers in their
     // shortest form with up to 15 significant digits, dates as yyyy-MM-dd,

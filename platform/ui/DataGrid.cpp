@@ -70,33 +70,79 @@ void DataSetModel::setDataSource(DataSource *source)
 
 void DataSetModel::reload()
 {
-    m_changing = true;
-    beginResetModel();
-    m_fields.clear();
-    m_rows = 0;
+    QList<Field *> fields;
+    int rows = 0;
     DataSet *ds = dataSet();
     if (ds && ds->isActive() && m_source->isEnabled()) {
-        m_fields = ds->visibleFields();
-        m_rows = ds->fetchedCount();
+        fields = ds->visibleFields();
+        rows = ds->fetchedCount();
     }
-    endResetModel();
+    // The same columns as before (a reopening, a refresh, a relabelling):
+    // the header keeps its sections and only the rows and cells are renewed.
+    bool sameShape = !fields.isEmpty() && fields.size() == m_names.size();
+    for (qsizetype i = 0; sameShape && i < fields.size(); ++i)
+        sameShape = fields[i]->name() == m_names[i];
+    m_changing = true;
+    if (sameShape || (fields.isEmpty() && !m_names.isEmpty() && !m_finishing)) {
+        // Closing keeps the sections (without fields, so without columns
+        // for the grid) until the event loop runs: a reopening of the same
+        // columns in between takes them back.
+        if (fields.isEmpty() && !m_fields.isEmpty()) {
+            for (qsizetype i = 0; i < m_fields.size(); ++i)
+                m_labels[i] = columnTitle(int(i));
+            QMetaObject::invokeMethod(this, [this] { finishClosing(); }, Qt::QueuedConnection);
+        }
+        m_fields = fields;
+        if (rows < m_rows) {
+            beginRemoveRows(QModelIndex(), rows, m_rows - 1);
+            m_rows = rows;
+            endRemoveRows();
+        } else if (rows > m_rows) {
+            beginInsertRows(QModelIndex(), m_rows, rows - 1);
+            m_rows = rows;
+            endInsertRows();
+        }
+        const int last = int(m_names.size()) - 1;
+        if (m_rows > 0)
+            emit dataChanged(index(0, 0), index(m_rows - 1, last));
+        emit headerDataChanged(Qt::Horizontal, 0, last);
+    } else if (!fields.isEmpty() || !m_names.isEmpty() || m_rows > 0) {
+        beginResetModel();
+        m_fields = fields;
+        m_rows = rows;
+        m_names.clear();
+        m_labels.clear();
+        m_columnByName.clear();
+        for (qsizetype i = 0; i < m_fields.size(); ++i) {
+            m_names.append(m_fields[i]->name());
+            m_labels.append(QString());
+            m_columnByName.insert(m_fields[i]->name().toUpper(), int(i));
+        }
+        endResetModel();
+    }
     m_changing = false;
     emit reloaded();
 }
 
+void DataSetModel::finishClosing()
+{
+    if (!m_fields.isEmpty() || m_names.isEmpty())
+        return;
+    m_finishing = true;
+    reload();
+    m_finishing = false;
+}
+
 int DataSetModel::columnOf(const QString &fieldName) const
 {
-    for (int i = 0; i < m_fields.size(); ++i)
-        if (m_fields[i]->name().compare(fieldName, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    return m_fields.isEmpty() ? -1 : m_columnByName.value(fieldName.toUpper(), -1);
 }
 
 QString DataSetModel::columnTitle(int column) const
 {
     Field *f = fieldAt(column);
     if (!f)
-        return QString();
+        return m_labels.value(column); // closed: the caption it had
     auto it = m_titles.constFind(f->name().toUpper());
     return it != m_titles.constEnd() ? it.value() : f->displayLabel();
 }
@@ -106,7 +152,11 @@ void DataSetModel::setColumnTitle(int column, const QString &title)
     Field *f = fieldAt(column);
     if (!f)
         return;
-    m_titles.insert(f->name().toUpper(), title);
+    const QString key = f->name().toUpper();
+    auto it = m_titles.find(key);
+    if (it != m_titles.end() && it.value() == title)
+        return;
+    m_titles.insert(key, title);
     emit headerDataChanged(Qt::Horizontal, column, column);
 }
 
@@ -117,7 +167,7 @@ int DataSetModel::rowCount(const QModelIndex &parent) const
 
 int DataSetModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_fields.size());
+    return parent.isValid() ? 0 : int(m_names.size());
 }
 
 QVariant DataSetModel::data(const QModelIndex &index, int role) const
@@ -362,7 +412,7 @@ int DataGrid::widthForChars(int chars) const
 void DataGrid::applyColumns()
 {
     m_applying = true;
-    for (int c = 0; c < m_model->columnCount(); ++c) {
+    for (int c = 0; c < columnCount(); ++c) {
         Field *f = m_model->fieldAt(c);
         const QString key = f->name().toUpper();
         setColumnWidth(c, m_widths.value(key, widthForChars(f->displayWidth())));
@@ -419,12 +469,12 @@ void DataGrid::syncToDataSet()
     DataSet *ds = dataSet();
     m_syncing = true;
     if (!ds || !ds->isActive() || ds->currentRow() < 0 || ds->currentRow() >= m_model->rowCount()
-        || m_model->columnCount() == 0) {
+        || columnCount() == 0) {
         if (selectionModel())
             selectionModel()->clearSelection();
     } else {
         int column = currentIndex().isValid() ? currentIndex().column() : 0;
-        if (column >= m_model->columnCount())
+        if (column >= columnCount())
             column = 0;
         const QModelIndex index = m_model->index(ds->currentRow(), column);
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -484,7 +534,7 @@ void DataGrid::paintFillerRows(QPainter *painter)
         y = 0;
     const QColor line = palette().color(QPalette::Mid);
     for (; y < viewport()->height(); y += rowHeight) {
-        for (int c = 0; c < m_model->columnCount(); ++c) {
+        for (int c = 0; c < columnCount(); ++c) {
             if (isColumnHidden(c) || columnWidth(c) <= 0)
                 continue;
             const QRect rect(columnViewportPosition(c), y, columnWidth(c), rowHeight);
@@ -525,10 +575,20 @@ void DataGrid::setFooterVisible(bool visible)
 
 void DataGrid::setFooter(const QString &fieldName, const Footer &footer)
 {
-    if (footer.kind == FooterKind::None)
-        m_footers.remove(fieldName.toUpper());
-    else
-        m_footers.insert(fieldName.toUpper(), footer);
+    const QString key = fieldName.toUpper();
+    auto it = m_footers.constFind(key);
+    if (footer.kind == FooterKind::None) {
+        if (it == m_footers.constEnd())
+            return;
+        m_footers.remove(key);
+    } else {
+        // The same footer again (a layout applied on each opening): its
+        // value is already there.
+        if (it != m_footers.constEnd() && it->kind == footer.kind && it->sumField == footer.sumField
+            && it->text == footer.text && it->alignment == footer.alignment && m_footerTexts.contains(key))
+            return;
+        m_footers.insert(key, footer);
+    }
     recalcFooters();
 }
 

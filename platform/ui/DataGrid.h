@@ -37,6 +37,8 @@ public:
     DataSet *dataSet() const;
 
     Field *fieldAt(int column) const { return m_fields.value(column); }
+    // The columns with their fields (columnCount() may be more while closing).
+    int fieldCount() const { return int(m_fields.size()); }
     int columnOf(const QString &fieldName) const;
     QString columnTitle(int column) const;
     void setColumnTitle(int column, const QString &title);
@@ -49,7 +51,10 @@ public:
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
 
-    // Rebuilds the columns and rows from the data set.
+    // Rebuilds the columns and rows from the data set; when the columns
+    // are the same fields as before, only the rows and cells are renewed.
+    // A closed data set has no columns (fieldCount() 0); the view keeps
+    // its sections until the event loop runs, for a reopening in between.
     void reload();
     // True while rows are being added or removed: the view's current index
     // moves then without the user choosing a row.
@@ -62,9 +67,14 @@ private:
     QPointer<DataSource> m_source;
     QList<QMetaObject::Connection> m_connections;
     QList<Field *> m_fields;
+    QStringList m_names;                 // the columns' field names, as the header has them
+    QStringList m_labels;                // their captions, kept while closing
+    QHash<QString, int> m_columnByName;  // upper-case field name -> column
     QHash<QString, QString> m_titles; // upper-case field name -> title
     int m_rows = 0;
     bool m_changing = false;
+    bool m_finishing = false;
+    void finishClosing();
 };
 
 class DataGrid : public QTableView {
@@ -102,7 +112,7 @@ public:
     DataSet *dataSet() const { return m_model->dataSet(); }
 
     // Columns (logical index = position from the left).
-    int columnCount() const { return m_model->columnCount(); }
+    int columnCount() const { return m_model->fieldCount(); }
     Field *columnField(int column) const { return m_model->fieldAt(column); }
     int columnOf(const QString &fieldName) const { return m_model->columnOf(fieldName); }
     QString columnTitle(int column) const { return m_model->columnTitle(column); }

@@ -1,14 +1,10 @@
 #include "reports/CellDialogs/TBorderForm.h"
 
-#include "reports/CellDialogs/DialogPlacement.h"
-
 #include "ui_TBorderForm.h"
 
-TBorderForm::TBorderForm(QWidget *parent) : QDialog(parent), ui(new Ui::TBorderForm)
+TBorderForm::TBorderForm(QWidget *parent) : TCellDialog(parent), ui(new Ui::TBorderForm)
 {
     ui->setupUi(this);
-    setWindowFlags((windowFlags() | Qt::Dialog) & ~Qt::WindowContextHelpButtonHint);
-    setFixedSize(sizeHint());
     LeftLine = ui->LeftLine;
     TopLine = ui->TopLine;
     RightLine = ui->RightLine;
@@ -19,13 +15,9 @@ TBorderForm::TBorderForm(QWidget *parent) : QDialog(parent), ui(new Ui::TBorderF
     SpinEdit4 = ui->SpinEdit4;
     AddAllButton = ui->AddAllButton;
     ClearAllButton = ui->ClearAllButton;
-    OkButton = ui->OkButton;
-    CancelButton = ui->CancelButton;
     connect(AddAllButton, &QPushButton::clicked, this, [this] { setAll(true); });
     connect(ClearAllButton, &QPushButton::clicked, this, [this] { setAll(false); });
-    connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    qz::centerOnScreen(this);
+    SetUpCellDialog(ui->OkButton, ui->CancelButton, Placement::ScreenCentre);
 }
 
 TBorderForm::~TBorderForm()

@@ -4,7 +4,7 @@
 // widths stay as they are. The designer sets the controls from the current
 // cell before showing it.
 
-#include <QDialog>
+#include "reports/CellDialogs/TCellDialog.h"
 
 class QCheckBox;
 class QPushButton;
@@ -13,7 +13,7 @@ namespace Ui {
 class TBorderForm;
 }
 
-class TBorderForm : public QDialog {
+class TBorderForm : public TCellDialog {
     Q_OBJECT
 public:
     explicit TBorderForm(QWidget *parent = nullptr);
@@ -29,8 +29,6 @@ public:
     QSpinBox *SpinEdit4 = nullptr; // bottom width
     QPushButton *AddAllButton = nullptr;
     QPushButton *ClearAllButton = nullptr;
-    QPushButton *OkButton = nullptr;
-    QPushButton *CancelButton = nullptr;
 
 private:
     void setAll(bool shown);

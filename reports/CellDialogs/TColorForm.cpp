@@ -2,27 +2,20 @@
 
 #include "core/Color.h"
 #include "platform/ui/DialogPresenter.h"
-#include "reports/CellDialogs/DialogPlacement.h"
 
 #include "ui_TColorForm.h"
 
-TColorForm::TColorForm(QWidget *parent) : QDialog(parent), ui(new Ui::TColorForm)
+TColorForm::TColorForm(QWidget *parent) : TCellDialog(parent), ui(new Ui::TColorForm)
 {
     ui->setupUi(this);
-    setWindowFlags((windowFlags() | Qt::Dialog) & ~Qt::WindowContextHelpButtonHint);
-    setFixedSize(sizeHint());
     Panel1 = ui->Panel1;
     ForeColorButton = ui->ForeColorButton;
     BackColorButton = ui->BackColorButton;
-    OkButton = ui->OkButton;
-    CancelButton = ui->CancelButton;
     SetBackColor(0xFFFFFF);
     SetTextColor(0x000000);
     connect(ForeColorButton, &QPushButton::clicked, this, [this] { pick(true); });
     connect(BackColorButton, &QPushButton::clicked, this, [this] { pick(false); });
-    connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    qz::centerOnScreen(this);
+    SetUpCellDialog(ui->OkButton, ui->CancelButton, Placement::ScreenCentre);
 }
 
 TColorForm::~TColorForm()

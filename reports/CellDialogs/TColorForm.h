@@ -3,7 +3,7 @@
 // dialog and shown on a sample panel before OK. The sample starts white
 // with the default text colour.
 
-#include <QDialog>
+#include "reports/CellDialogs/TCellDialog.h"
 
 #include <cstdint>
 
@@ -13,7 +13,7 @@ namespace Ui {
 class TColorForm;
 }
 
-class TColorForm : public QDialog {
+class TColorForm : public TCellDialog {
     Q_OBJECT
 public:
     explicit TColorForm(QWidget *parent = nullptr);
@@ -22,8 +22,6 @@ public:
     QLabel *Panel1 = nullptr; // the sample, text "颜色设置"
     QPushButton *ForeColorButton = nullptr; // "前景色"
     QPushButton *BackColorButton = nullptr; // "背景色"
-    QPushButton *OkButton = nullptr;
-    QPushButton *CancelButton = nullptr;
 
     // The sample's colours as Windows RGB values (0x00BBGGRR).
     std::uint32_t TextColor() const;

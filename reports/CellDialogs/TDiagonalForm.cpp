@@ -4,21 +4,16 @@
 
 #include "ui_TDiagonalForm.h"
 
-TDiagonalForm::TDiagonalForm(QWidget *parent) : QDialog(parent), ui(new Ui::TDiagonalForm)
+TDiagonalForm::TDiagonalForm(QWidget *parent) : TCellDialog(parent), ui(new Ui::TDiagonalForm)
 {
     ui->setupUi(this);
-    setWindowFlags((windowFlags() | Qt::Dialog) & ~Qt::WindowContextHelpButtonHint);
-    setFixedSize(sizeHint());
     LeftDiagonal1 = ui->LeftDiagonal1;
     LeftDiagonal2 = ui->LeftDiagonal2;
     LeftDiagonal3 = ui->LeftDiagonal3;
     RightDiagonal1 = ui->RightDiagonal1;
     RightDiagonal2 = ui->RightDiagonal2;
     RightDiagonal3 = ui->RightDiagonal3;
-    OkButton = ui->OkButton;
-    CancelButton = ui->CancelButton;
-    connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    SetUpCellDialog(ui->OkButton, ui->CancelButton, Placement::AsLaidOut);
 }
 
 TDiagonalForm::~TDiagonalForm()
@@ -28,18 +23,13 @@ TDiagonalForm::~TDiagonalForm()
 
 int TDiagonalForm::DiagonalBits() const
 {
+    const std::pair<const QCheckBox *, int> lines[] = {
+        {LeftDiagonal1, qz::DiagonalLeft1},   {LeftDiagonal2, qz::DiagonalLeft2},   {LeftDiagonal3, qz::DiagonalLeft3},
+        {RightDiagonal1, qz::DiagonalRight1}, {RightDiagonal2, qz::DiagonalRight2}, {RightDiagonal3, qz::DiagonalRight3},
+    };
     int bits = 0;
-    if (LeftDiagonal1->isChecked())
-        bits |= qz::DiagonalLeft1;
-    if (LeftDiagonal2->isChecked())
-        bits |= qz::DiagonalLeft2;
-    if (LeftDiagonal3->isChecked())
-        bits |= qz::DiagonalLeft3;
-    if (RightDiagonal1->isChecked())
-        bits |= qz::DiagonalRight1;
-    if (RightDiagonal2->isChecked())
-        bits |= qz::DiagonalRight2;
-    if (RightDiagonal3->isChecked())
-        bits |= qz::DiagonalRight3;
+    for (const auto &[box, bit] : lines)
+        if (box->isChecked())
+            bits |= bit;
     return bits;
 }

@@ -2,7 +2,7 @@
 // The diagonal lines of the selected cells. It always starts with every box
 // clear, so OK without a tick removes the diagonals.
 
-#include <QDialog>
+#include "reports/CellDialogs/TCellDialog.h"
 
 class QCheckBox;
 class QPushButton;
@@ -10,7 +10,7 @@ namespace Ui {
 class TDiagonalForm;
 }
 
-class TDiagonalForm : public QDialog {
+class TDiagonalForm : public TCellDialog {
     Q_OBJECT
 public:
     explicit TDiagonalForm(QWidget *parent = nullptr);
@@ -22,8 +22,6 @@ public:
     QCheckBox *RightDiagonal1 = nullptr;
     QCheckBox *RightDiagonal2 = nullptr;
     QCheckBox *RightDiagonal3 = nullptr;
-    QPushButton *OkButton = nullptr;
-    QPushButton *CancelButton = nullptr;
 
     // The ticked lines as the cell's diagonal bits: 1, 2, 4 for the left
     // lines, 256, 512, 1024 for the right ones.

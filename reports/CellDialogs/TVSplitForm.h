@@ -1,7 +1,7 @@
 #pragma once
 // How many columns the selected cell is split into (2 to 50).
 
-#include <QDialog>
+#include "reports/CellDialogs/TCellDialog.h"
 
 class QPushButton;
 class QSpinBox;
@@ -9,15 +9,13 @@ namespace Ui {
 class TVSplitForm;
 }
 
-class TVSplitForm : public QDialog {
+class TVSplitForm : public TCellDialog {
     Q_OBJECT
 public:
     explicit TVSplitForm(QWidget *parent = nullptr);
     ~TVSplitForm() override;
 
     QSpinBox *VSplitCount = nullptr; // starts at 2
-    QPushButton *OkButton = nullptr;
-    QPushButton *CancelButton = nullptr;
 
     int SplitCount() const;
 

@@ -2,7 +2,6 @@
 
 #include "platform/data/Errors.h"
 #include "platform/ui/DialogPresenter.h"
-#include "reports/CellDialogs/DialogPlacement.h"
 
 #include "ui_TfrmNewTable.h"
 
@@ -28,20 +27,14 @@ bool isCount(const QString &text)
 
 } // namespace
 
-TfrmNewTable::TfrmNewTable(QWidget *parent) : QDialog(parent), ui(new Ui::TfrmNewTable)
+TfrmNewTable::TfrmNewTable(QWidget *parent) : TCellDialog(parent), ui(new Ui::TfrmNewTable)
 {
     ui->setupUi(this);
-    setWindowFlags((windowFlags() | Qt::Dialog) & ~Qt::WindowContextHelpButtonHint);
-    setFixedSize(sizeHint());
     Edit1 = ui->Edit1;
     Edit2 = ui->Edit2;
-    OkButton = ui->OkButton;
-    CancelButton = ui->CancelButton;
     Edit1->installEventFilter(this);
     Edit2->installEventFilter(this);
-    connect(OkButton, &QPushButton::clicked, this, &TfrmNewTable::confirm);
-    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    qz::centerOnScreen(this);
+    SetUpCellDialog(ui->OkButton, ui->CancelButton, Placement::ScreenCentre, [this] { confirm(); });
 }
 
 TfrmNewTable::~TfrmNewTable()
@@ -75,12 +68,10 @@ bool TfrmNewTable::eventFilter(QObject *watched, QEvent *event)
 void TfrmNewTable::confirm()
 {
     if (!isCount(Edit1->text()) || !isCount(Edit2->text())) {
-        platform::MessageRequest r;
-        r.kind = platform::MessageKind::Warning;
-        r.title = QStringLiteral("提示信息");
-        r.text = QStringLiteral("行数和列数必须是大于0的整数");
-        r.owner = this;
-        platform::DialogPresenter::current().message(r);
+        platform::DialogPresenter::current().message({.kind = platform::MessageKind::Warning,
+                                                      .title = QStringLiteral("提示信息"),
+                                                      .text = QStringLiteral("行数和列数必须是大于0的整数"),
+                                                      .owner = this});
         (isCount(Edit1->text()) ? Edit2 : Edit1)->setFocus();
         return;
     }

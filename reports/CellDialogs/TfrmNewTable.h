@@ -4,7 +4,7 @@
 // filtered); OK is refused with a message while either is not a whole
 // number of at least 1.
 
-#include <QDialog>
+#include "reports/CellDialogs/TCellDialog.h"
 
 class QLineEdit;
 class QPushButton;
@@ -12,7 +12,7 @@ namespace Ui {
 class TfrmNewTable;
 }
 
-class TfrmNewTable : public QDialog {
+class TfrmNewTable : public TCellDialog {
     Q_OBJECT
 public:
     explicit TfrmNewTable(QWidget *parent = nullptr);
@@ -20,8 +20,6 @@ public:
 
     QLineEdit *Edit1 = nullptr; // rows, starts at "10"
     QLineEdit *Edit2 = nullptr; // columns, starts at "6"
-    QPushButton *OkButton = nullptr;
-    QPushButton *CancelButton = nullptr;
 
     // The whole numbers of the edits; a text that is none raises
     // platform::ConversionError.

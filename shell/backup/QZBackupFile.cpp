@@ -400,14 +400,15 @@ bool TQZBackupFile::askForDisk(int volume)
         emit OnNeedDisk(volume, goOn);
         return goOn;
     }
-    platform::MessageRequest request;
-    request.kind = platform::MessageKind::Information;
-    request.title = QStringLiteral("提示信息");
-    request.text = QStringLiteral("请插入一个空白的磁盘%1并且按《确定》按钮继续。").arg(volume);
-    request.owner = QApplication::activeWindow();
-    request.topmost = true;
-    request.buttons = QMessageBox::Ok | QMessageBox::Cancel;
-    request.defaultButton = QMessageBox::Ok;
+    const platform::MessageRequest request{
+        .kind = platform::MessageKind::Information,
+        .title = QStringLiteral("提示信息"),
+        .text = QStringLiteral("请插入一个空白的磁盘%1并且按《确定》按钮继续。").arg(volume),
+        .owner = QApplication::activeWindow(),
+        .topmost = true,
+        .buttons = QMessageBox::Ok | QMessageBox::Cancel,
+        .defaultButton = QMessageBox::Ok,
+    };
     return platform::DialogPresenter::current().message(request) == QMessageBox::Ok;
 }
 
@@ -418,14 +419,11 @@ void TQZBackupFile::ReportError(int code)
         emit OnError(code, text);
         return;
     }
-    platform::MessageRequest request;
-    request.kind = platform::MessageKind::Error;
-    request.title = QStringLiteral("错误信息");
-    request.text = text;
-    request.owner = QApplication::activeWindow();
-    request.topmost = true;
-    request.buttons = QMessageBox::Ok;
-    platform::DialogPresenter::current().message(request);
+    platform::DialogPresenter::current().message({.kind = platform::MessageKind::Error,
+                                                  .title = QStringLiteral("错误信息"),
+                                                  .text = text,
+                                                  .owner = QApplication::activeWindow(),
+                                                  .topmost = true});
 }
 
 // ---------------------------------------------------------------- backup

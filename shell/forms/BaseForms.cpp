@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTabBar>
 #include <QToolButton>
@@ -50,22 +51,182 @@ QPushButton *pushButton(QWidget *panel, const char *name, const QString &caption
     return b;
 }
 
-// Runs the handler of a button for a function key: only when the button is
-// enabled (and visible, where the form asks for it).
-bool pressFor(QWidget *form, QWidget *button, bool needVisible, const std::function<void()> &handler)
+// One button of a base form's tool bar or button panel: the member that
+// keeps it, its object name and caption, whether it starts on (shown on a
+// tool bar, enabled on a panel), its handler and the data source's slot
+// that follows it. The function key that presses it is the one its caption
+// ends with ("增加F5", "保存[F8]").
+template <typename Form, typename Button> struct FormButton {
+    Button *Form::*button;
+    const char *name;
+    const char *text;
+    bool on = true;
+    void (Form::*run)() = nullptr;
+    QPointer<QObject> TQZDataSource::*link = nullptr;
+};
+
+// Short names for the button tables.
+using App = TQZAppForm;
+using Edit = TQZBasePopEditShowForm;
+using Stats = TQZAnalyzeForm;
+using Pop = TQZAppPopForm;
+using Source = TQZDataSource;
+
+// The function key a caption ends with (F1 to F12, bracketed or not), or 0.
+int captionKey(const QString &caption)
 {
-    if (!button || !button->isEnabled() || (needVisible && !button->isVisibleTo(form)))
-        return false;
-    qz::guarded(form, handler);
-    return true;
+    static const QRegularExpression re(QStringLiteral("F(1[0-2]|[1-9])\\]?$"));
+    const QRegularExpressionMatch m = re.match(caption);
+    return m.hasMatch() ? Qt::Key_F1 + m.captured(1).toInt() - 1 : 0;
 }
 
-template <typename F> void onClick(QAbstractButton *b, QWidget *form, F handler)
+// Makes the buttons of `rows` on `bar` in their order, connects each to its
+// handler and binds its function key.
+template <typename Form, typename Button, std::size_t N>
+void addButtons(Form *form, TQZFunctionKeys &keys, QWidget *bar,
+                Button *(*make)(QWidget *, const char *, const QString &, bool),
+                const FormButton<Form, Button> (&rows)[N])
 {
-    QObject::connect(b, &QAbstractButton::clicked, form, [form, handler] { qz::guarded(form, handler); });
+    for (const FormButton<Form, Button> &row : rows) {
+        Button *b = make(bar, row.name, QString::fromUtf8(row.text), row.on);
+        form->*row.button = b;
+        if (!row.run)
+            continue;
+        const std::function<void()> run = [form, handler = row.run] { (form->*handler)(); };
+        QObject::connect(b, &QAbstractButton::clicked, form, [form, run] { qz::guarded(form, run); });
+        if (const int key = captionKey(b->text()))
+            keys.bind(key, b, run);
+    }
+}
+
+// Hands the buttons of `rows` to the data source's slots they follow.
+template <typename Form, typename Button, std::size_t N>
+void linkButtons(TQZDataSource *ds, const std::type_identity_t<Form> *form, const FormButton<Form, Button> (&rows)[N])
+{
+    for (const FormButton<Form, Button> &row : rows)
+        if (row.link)
+            ds->*row.link = form->*row.button;
+}
+
+// The window's query and its data source; a cached query also gets its
+// update object, and its data source follows the edit state.
+struct WindowQuery {
+    TQZQuery *query;
+    TQZDataSource *ds;
+    platform::UpdateSql *update = nullptr;
+};
+
+WindowQuery newWindowQuery(QObject *form, bool cached)
+{
+    WindowQuery w{.query = new TQZQuery(form), .ds = nullptr};
+    w.query->setObjectName(QStringLiteral("Query"));
+    if (cached) {
+        w.query->setCachedUpdates(true);
+        w.update = new platform::UpdateSql(form);
+        w.update->setObjectName(QStringLiteral("UpdateSQL1"));
+        w.query->setUpdateObject(w.update);
+    }
+    w.ds = new TQZDataSource(w.query, form);
+    w.ds->setObjectName(QStringLiteral("DS"));
+    w.ds->SetActiveColor(cached);
+    w.query->SetQZDS(w.ds);
+    return w;
+}
+
+// A named child of `parent`.
+template <typename W> W *named(QWidget *parent, const char *name)
+{
+    auto *w = new W(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+// A named sunken frame.
+QFrame *sunkenFrame(QWidget *parent, const char *name)
+{
+    QFrame *frame = named<QFrame>(parent, name);
+    frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    return frame;
+}
+
+// A layout of `widget` that leaves no margin.
+template <typename L> L *flatLayout(QWidget *widget)
+{
+    auto *layout = new L(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return layout;
+}
+
+// The cool bar along the top of a window with its tool bar in it; returns
+// the window's layout, in which the cool bar is to go.
+QVBoxLayout *newCoolBar(QWidget *form, QWidget *&coolBar, QWidget *&toolBar)
+{
+    auto *layout = flatLayout<QVBoxLayout>(form);
+    coolBar = named<QWidget>(form, "CoolBar1");
+    auto *coolLayout = flatLayout<QHBoxLayout>(coolBar);
+    toolBar = named<QWidget>(coolBar, "ToolBar1");
+    auto *barLayout = new QHBoxLayout(toolBar);
+    barLayout->setContentsMargins(2, 0, 2, 0);
+    barLayout->setSpacing(0);
+    coolLayout->addWidget(toolBar);
+    coolLayout->addStretch();
+    return layout;
+}
+
+// The area below the tool bar for the window's own controls.
+QWidget *newClientArea(QWidget *form, QVBoxLayout *layout)
+{
+    QWidget *area = named<QWidget>(form, "ClientArea");
+    new QVBoxLayout(area);
+    layout->addWidget(area, 1);
+    return area;
+}
+
+// The row of push buttons along the bottom of a pop-up or edit dialog.
+QWidget *newButtonPanel(QWidget *parent)
+{
+    QWidget *panel = named<QWidget>(parent, "Panel2");
+    panel->setFocusPolicy(Qt::StrongFocus);
+    new QHBoxLayout(panel);
+    return panel;
+}
+
+// Runs a form's FormCreate the first time only.
+template <typename Form> void createOnce(Form *form, bool &created)
+{
+    if (created)
+        return;
+    created = true;
+    qz::guarded(form, [form] { form->FormCreate(); });
+}
+
+void setEnabledAll(std::initializer_list<QWidget *> buttons, bool on)
+{
+    for (QWidget *b : buttons)
+        b->setEnabled(on);
 }
 
 bool emptySet(const platform::DataSet *ds) { return !ds || !ds->isActive() || ds->isEmpty(); }
+
+// The query an edit handler works on; without an open one the handler stops.
+TQZQuery *activeOrStop(TQZQuery *query)
+{
+    if (!query || !query->GetActive())
+        stop();
+    return query;
+}
+
+void deleteCurrent(TQZQuery *query)
+{
+    if (!activeOrStop(query)->isEmpty())
+        query->DeleteData();
+}
+
+void postEdits(TQZQuery *query)
+{
+    if (activeOrStop(query)->isEditing())
+        query->PostData();
+}
 
 void configureChild(TQZChild *child)
 {
@@ -108,6 +269,33 @@ void movePriorNext(platform::DataSet *ds, bool prior, bool warnEmpty)
 
 QString monthOf(const QString &date) { return QString(date).remove(QLatin1Char('-')).left(6); }
 
+// The working month, user and date of the signed-on user, and the colours
+// and SQL kind of this installation.
+void setupQuery(TQZQuery *query)
+{
+    query->MonthText = monthOf(qz::ServerDate);
+    query->UserName = qz::CurrentUserName;
+    query->WorkDate = qz::ServerDate;
+    query->SetColorOnFocus(qz::DefaultFocusColor);
+    query->SetSqlType(qz::CurrentSqlType);
+}
+
+// Add, edit and delete follow the add right; the colours are this
+// installation's.
+void setupDataSource(TQZDataSource *ds, const TUserRights &rights)
+{
+    ds->ActivateDataSource();
+    ds->RightAdd = rights.Add;
+    ds->RightEdit = rights.Add;
+    ds->RightDelete = rights.Add;
+    ds->RightPrint = rights.Print;
+    ds->RightCheck = rights.Verify;
+    ds->ApplyRightsToButtons();
+    ds->SetEditColor(qz::DefaultEditColor);
+    ds->SetBrowseColor(qz::DefaultBrowseColor);
+    ds->SetColorOnFocus(qz::DefaultFocusColor);
+}
+
 // Places the window's frame in the middle of its owner's (of the screen's
 // available area without a visible owner), as it will be once shown.
 void centreOnOwner(QWidget *window)
@@ -126,7 +314,91 @@ void centreOnOwner(QWidget *window)
     window->move(area.center() - QPoint(frame.width() / 2, frame.height() / 2));
 }
 
+// ---- the buttons of the base forms, one table a form ----------------------
+
+// The list window's tool bar; the data source of TQZDForm follows the
+// linked buttons.
+constexpr FormButton<App, QToolButton> kAppButtons[] = {
+    {.button = &App::button_add, .name = "button_add", .text = "增加F5", .run = &App::button_addClick, .link = &Source::ButtonAdd},
+    {.button = &App::button_edit, .name = "button_edit", .text = "编辑F6", .run = &App::button_editClick, .link = &Source::ButtonEdit},
+    {.button = &App::button_delete, .name = "button_delete", .text = "删除F7", .run = &App::button_deleteClick, .link = &Source::ButtonDelete},
+    {.button = &App::button_save, .name = "button_save", .text = "保存F8", .run = &App::button_saveClick, .link = &Source::ButtonSave},
+    {.button = &App::button_cancel, .name = "button_cancel", .text = "取消F9", .run = &App::button_cancelClick, .link = &Source::ButtonCancel},
+    {.button = &App::button_find, .name = "button_find", .text = "查找F10", .run = &App::button_findClick, .link = &Source::ButtonFind},
+    {.button = &App::button_First, .name = "button_First", .text = "头一条", .on = false, .run = &App::button_FirstClick, .link = &Source::ButtonFirst},
+    {.button = &App::button_Prior, .name = "button_Prior", .text = "前一条 ", .on = false, .run = &App::Button_PriorClick, .link = &Source::ButtonPrior},
+    {.button = &App::button_next, .name = "button_next", .text = "下一条", .on = false, .run = &App::Button_NextClick, .link = &Source::ButtonNext},
+    {.button = &App::button_Last, .name = "button_Last", .text = "末一条", .on = false, .run = &App::button_LastClick, .link = &Source::ButtonLast},
+    {.button = &App::Button_Other, .name = "Button_Other", .text = "补充", .on = false, .run = &App::Button_OtherClick},
+    {.button = &App::button_check, .name = "button_check", .text = "确认", .run = &App::button_checkClick, .link = &Source::ButtonCheck},
+    {.button = &App::button_print, .name = "button_print", .text = "打印F11", .run = &App::button_printClick, .link = &Source::ButtonPrint},
+    {.button = &App::button_close, .name = "button_close", .text = "关闭F12", .run = &App::button_closeClick},
+};
+
+// The edit dialog's buttons; F10 presses none.
+constexpr FormButton<Edit, QPushButton> kEditButtons[] = {
+    {.button = &Edit::button1_first, .name = "button1_first", .text = "首条", .run = &Edit::button1_firstClick, .link = &Source::Button_First},
+    {.button = &Edit::button1_prior, .name = "button1_prior", .text = "前条", .run = &Edit::button1_priorClick, .link = &Source::Button_Prior},
+    {.button = &Edit::button1_next, .name = "button1_next", .text = "下条", .run = &Edit::button1_nextClick, .link = &Source::Button_Next},
+    {.button = &Edit::button1_last, .name = "button1_last", .text = "末条", .run = &Edit::button1_lastClick, .link = &Source::Button_Last},
+    {.button = &Edit::Button_add, .name = "Button_add", .text = "增加[F5]", .run = &Edit::Button_addClick, .link = &Source::Button_Add},
+    {.button = &Edit::button_edit, .name = "button_edit", .text = "编辑[F6]", .run = &Edit::button_editClick, .link = &Source::Button_Edit},
+    {.button = &Edit::button_delete, .name = "button_delete", .text = "删除[F7]", .run = &Edit::button_deleteClick, .link = &Source::Button_Delete},
+    {.button = &Edit::button_save, .name = "button_save", .text = "保存[F8]", .on = false, .run = &Edit::button_saveClick, .link = &Source::Button_Save},
+    {.button = &Edit::button_cancel, .name = "button_cancel", .text = "取消[F9]", .on = false, .run = &Edit::button_cancelClick, .link = &Source::Button_Cancel},
+    {.button = &Edit::Button_Print, .name = "Button_Print", .text = "打印[F11]", .run = &Edit::Button_PrintClick, .link = &Source::Button_Print},
+    {.button = &Edit::button_Ok, .name = "button_Ok", .text = "确定[F3]", .run = &Edit::button_OkClick},
+    {.button = &Edit::button_close, .name = "button_close", .text = "关闭[F12]", .run = &Edit::button_closeClick, .link = &Source::Button_Close},
+};
+
+// The statistics window's tool bar; its keys work on a hidden button too.
+constexpr FormButton<Stats, QToolButton> kAnalyzeButtons[] = {
+    {.button = &Stats::Button_New, .name = "Button_New", .text = "新", .on = false},
+    {.button = &Stats::button_analyze, .name = "button_analyze", .text = "统计F5", .run = &Stats::button_analyzeClick},
+    {.button = &Stats::button_find, .name = "button_find", .text = "查找F10", .run = &Stats::button_findClick},
+    {.button = &Stats::button_First, .name = "button_First", .text = "头一条", .run = &Stats::button_FirstClick},
+    {.button = &Stats::button_Prior, .name = "button_Prior", .text = "前一条 ", .run = &Stats::button_PriorClick},
+    {.button = &Stats::button_next, .name = "button_next", .text = "下一条", .run = &Stats::button_nextClick},
+    {.button = &Stats::button_Last, .name = "button_Last", .text = "末一条", .run = &Stats::button_LastClick},
+    {.button = &Stats::button_print, .name = "button_print", .text = "打印F11", .run = &Stats::button_printClick},
+    {.button = &Stats::button_close, .name = "button_close", .text = "关闭F12", .run = &Stats::button_closeClick},
+    {.button = &Stats::button_Other, .name = "button_Other", .text = "其他", .on = false, .run = &Stats::button_OtherClick},
+};
+
+// The pop-up list's buttons.
+constexpr FormButton<Pop, QPushButton> kPopButtons[] = {
+    {.button = &Pop::button_add, .name = "button_add", .text = "新增[F5]", .run = &Pop::button_addClick, .link = &Source::Button_Add},
+    {.button = &Pop::button_edit, .name = "button_edit", .text = "编辑[F6]", .run = &Pop::button_editClick, .link = &Source::Button_Edit},
+    {.button = &Pop::button_delete, .name = "button_delete", .text = "删除[F7]", .run = &Pop::button_deleteClick, .link = &Source::Button_Delete},
+    {.button = &Pop::button_save, .name = "button_save", .text = "保存[F8]", .on = false, .run = &Pop::button_saveClick, .link = &Source::Button_Save},
+    {.button = &Pop::button_cancel, .name = "button_cancel", .text = "取消[F9]", .on = false, .run = &Pop::button_cancelClick, .link = &Source::Button_Cancel},
+    {.button = &Pop::button_find, .name = "button_find", .text = "查找[F10]", .run = &Pop::button_findClick, .link = &Source::Button_Find},
+    {.button = &Pop::Button_Print, .name = "Button_Print", .text = "打印[F11]", .run = &Pop::Button_PrintClick, .link = &Source::Button_Print},
+    {.button = &Pop::button_Ok, .name = "button_Ok", .text = "确定[F3]", .run = &Pop::button_OkClick},
+    {.button = &Pop::button_close, .name = "button_close", .text = "关闭[F12]", .run = &Pop::button_closeClick, .link = &Source::Button_Close},
+};
+
 } // namespace
+
+// ---- TQZFunctionKeys ---------------------------------------------------------
+
+void TQZFunctionKeys::bind(int key, QWidget *button, std::function<void()> handler)
+{
+    m_bindings.append({.key = key, .button = button, .handler = std::move(handler)});
+}
+
+bool TQZFunctionKeys::press(QWidget *form, int key) const
+{
+    for (const Binding &b : m_bindings) {
+        if (b.key != key)
+            continue;
+        if (!b.button || !b.button->isEnabled() || (needVisible && !b.button->isVisibleTo(form)))
+            return false;
+        qz::guarded(form, b.handler);
+        return true;
+    }
+    return false;
+}
 
 // ---- TQZBaseForm ------------------------------------------------------------
 
@@ -149,13 +421,7 @@ TQZBaseForm::~TQZBaseForm()
                                 false);
 }
 
-void TQZBaseForm::Create()
-{
-    if (m_created)
-        return;
-    m_created = true;
-    qz::guarded(this, [this] { FormCreate(); });
-}
+void TQZBaseForm::Create() { createOnce(this, m_created); }
 
 void TQZBaseForm::setVisible(bool visible)
 {
@@ -209,8 +475,12 @@ void TQZBaseForm::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
+bool TQZBaseForm::FormKeyDown(int key) { return m_functionKeys.press(this, key); }
+
 void TQZBaseForm::keyPressEvent(QKeyEvent *event)
 {
+    if (FormKeyDown(event->key()))
+        return;
     if (event->key() == Qt::Key_Escape) {
         // Esc closes a modal dialog through its close guards; a list window stays.
         if (isModal())
@@ -224,85 +494,28 @@ void TQZBaseForm::SetupWindowQuery(TQZQuery *query)
 {
     if (!query)
         return;
-    query->MonthText = monthOf(qz::ServerDate);
+    setupQuery(query);
     query->DayText = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
-    query->UserName = qz::CurrentUserName;
-    query->WorkDate = qz::ServerDate;
-    query->SetColorOnFocus(qz::DefaultFocusColor);
-    query->SetSqlType(qz::CurrentSqlType);
     query->setConnectionName(qz::QZCardDatabase);
 }
 
 void TQZBaseForm::SetupWindowDataSource(TQZDataSource *ds)
 {
-    if (!ds)
-        return;
-    ds->ActivateDataSource();
-    ds->RightAdd = Rights.Add;
-    ds->RightEdit = Rights.Add;
-    ds->RightDelete = Rights.Add;
-    ds->RightPrint = Rights.Print;
-    ds->RightCheck = Rights.Verify;
-    ds->ApplyRightsToButtons();
-    ds->SetEditColor(qz::DefaultEditColor);
-    ds->SetBrowseColor(qz::DefaultBrowseColor);
-    ds->SetColorOnFocus(qz::DefaultFocusColor);
+    if (ds)
+        setupDataSource(ds, Rights);
 }
 
 // ---- TQZAppForm -------------------------------------------------------------
 
 TQZAppForm::TQZAppForm(QWidget *owner) : TQZBaseForm(owner)
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    CoolBar1 = new QWidget(this);
-    CoolBar1->setObjectName(QStringLiteral("CoolBar1"));
+    QVBoxLayout *layout = newCoolBar(this, CoolBar1, ToolBar1);
     CoolBar1->setMinimumHeight(51);
-    auto *coolLayout = new QHBoxLayout(CoolBar1);
-    coolLayout->setContentsMargins(0, 0, 0, 0);
-    ToolBar1 = new QWidget(CoolBar1);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setFocusPolicy(Qt::StrongFocus);
-    auto *barLayout = new QHBoxLayout(ToolBar1);
-    barLayout->setContentsMargins(2, 0, 2, 0);
-    barLayout->setSpacing(0);
-    coolLayout->addWidget(ToolBar1);
-    coolLayout->addStretch();
-    button_add = toolButton(ToolBar1, "button_add", QStringLiteral("增加F5"), true);
-    button_edit = toolButton(ToolBar1, "button_edit", QStringLiteral("编辑F6"), true);
-    button_delete = toolButton(ToolBar1, "button_delete", QStringLiteral("删除F7"), true);
-    button_save = toolButton(ToolBar1, "button_save", QStringLiteral("保存F8"), true);
-    button_cancel = toolButton(ToolBar1, "button_cancel", QStringLiteral("取消F9"), true);
-    button_find = toolButton(ToolBar1, "button_find", QStringLiteral("查找F10"), true);
-    button_First = toolButton(ToolBar1, "button_First", QStringLiteral("头一条"), false);
-    button_Prior = toolButton(ToolBar1, "button_Prior", QStringLiteral("前一条 "), false);
-    button_next = toolButton(ToolBar1, "button_next", QStringLiteral("下一条"), false);
-    button_Last = toolButton(ToolBar1, "button_Last", QStringLiteral("末一条"), false);
-    Button_Other = toolButton(ToolBar1, "Button_Other", QStringLiteral("补充"), false);
-    button_check = toolButton(ToolBar1, "button_check", QStringLiteral("确认"), true);
-    button_print = toolButton(ToolBar1, "button_print", QStringLiteral("打印F11"), true);
-    button_close = toolButton(ToolBar1, "button_close", QStringLiteral("关闭F12"), true);
+    addButtons(this, m_functionKeys, ToolBar1, toolButton, kAppButtons);
     layout->addWidget(CoolBar1);
-    ClientArea = new QWidget(this);
-    ClientArea->setObjectName(QStringLiteral("ClientArea"));
-    new QVBoxLayout(ClientArea);
+    ClientArea = newClientArea(this, layout);
     ClientArea->layout()->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(ClientArea, 1);
-
-    onClick(button_add, this, [this] { button_addClick(); });
-    onClick(button_edit, this, [this] { button_editClick(); });
-    onClick(button_delete, this, [this] { button_deleteClick(); });
-    onClick(button_save, this, [this] { button_saveClick(); });
-    onClick(button_cancel, this, [this] { button_cancelClick(); });
-    onClick(button_find, this, [this] { button_findClick(); });
-    onClick(button_First, this, [this] { button_FirstClick(); });
-    onClick(button_Prior, this, [this] { Button_PriorClick(); });
-    onClick(button_next, this, [this] { Button_NextClick(); });
-    onClick(button_Last, this, [this] { button_LastClick(); });
-    onClick(Button_Other, this, [this] { Button_OtherClick(); });
-    onClick(button_check, this, [this] { button_checkClick(); });
-    onClick(button_print, this, [this] { button_printClick(); });
-    onClick(button_close, this, [this] { button_closeClick(); });
 }
 
 void TQZAppForm::FormShow()
@@ -328,27 +541,6 @@ void TQZAppForm::button_checkClick() { Confirmed = true; }
 
 void TQZAppForm::button_closeClick() { close(); }
 
-bool TQZAppForm::FormKeyDown(int key)
-{
-    switch (key) {
-    case Qt::Key_F5: return pressFor(this, button_add, true, [this] { button_addClick(); });
-    case Qt::Key_F7: return pressFor(this, button_delete, true, [this] { button_deleteClick(); });
-    case Qt::Key_F9: return pressFor(this, button_cancel, true, [this] { button_cancelClick(); });
-    case Qt::Key_F8: return pressFor(this, button_save, true, [this] { button_saveClick(); });
-    case Qt::Key_F12: return pressFor(this, button_close, true, [this] { button_closeClick(); });
-    case Qt::Key_F6: return pressFor(this, button_edit, true, [this] { button_editClick(); });
-    case Qt::Key_F10: return pressFor(this, button_find, true, [this] { button_findClick(); });
-    case Qt::Key_F11: return pressFor(this, button_print, true, [this] { button_printClick(); });
-    default: return false;
-    }
-}
-
-void TQZAppForm::keyPressEvent(QKeyEvent *event)
-{
-    if (!FormKeyDown(event->key()))
-        TQZBaseForm::keyPressEvent(event);
-}
-
 // ---- TQZDForm ---------------------------------------------------------------
 
 TQZDForm::TQZDForm(QWidget *owner) : TQZAppForm(owner)
@@ -360,35 +552,16 @@ TQZDForm::TQZDForm(QWidget *owner) : TQZAppForm(owner)
     button_cancel->setEnabled(false);
     button_check->setVisible(false);
 
-    Panel1 = new QFrame(ClientArea);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel1 = sunkenFrame(ClientArea, "Panel1");
     new QVBoxLayout(Panel1);
     ClientArea->layout()->addWidget(Panel1);
 
-    Query = new TQZQuery(this);
-    Query->setObjectName(QStringLiteral("Query"));
-    Query->setCachedUpdates(true);
+    const WindowQuery w = newWindowQuery(this, true);
+    Query = w.query;
+    DS = w.ds;
+    UpdateSQL1 = w.update;
     Query->setSql(QStringLiteral("SELECT  *  FROM  "));
-    UpdateSQL1 = new platform::UpdateSql(this);
-    UpdateSQL1->setObjectName(QStringLiteral("UpdateSQL1"));
-    Query->setUpdateObject(UpdateSQL1);
-    DS = new TQZDataSource(Query, this);
-    DS->setObjectName(QStringLiteral("DS"));
-    DS->SetActiveColor(true);
-    DS->ButtonAdd = button_add;
-    DS->ButtonEdit = button_edit;
-    DS->ButtonPrint = button_print;
-    DS->ButtonCheck = button_check;
-    DS->ButtonDelete = button_delete;
-    DS->ButtonCancel = button_cancel;
-    DS->ButtonSave = button_save;
-    DS->ButtonFind = button_find;
-    DS->ButtonPrior = button_Prior;
-    DS->ButtonNext = button_next;
-    DS->ButtonFirst = button_First;
-    DS->ButtonLast = button_Last;
-    Query->SetQZDS(DS);
+    linkButtons(DS, this, kAppButtons);
 }
 
 void TQZDForm::FormCreate()
@@ -406,17 +579,12 @@ void TQZDForm::FormShow()
     TQZAppForm::FormShow();
     if (!GroupName.isEmpty() && !ProgramName.isEmpty()) {
         QZChild->LoadUserRights(GroupName, ProgramName, Rights, qz::CurrentUserId);
-        button_add->setEnabled(Rights.Add);
-        button_edit->setEnabled(Rights.Add);
-        button_delete->setEnabled(Rights.Add);
         button_print->setEnabled(Rights.Print);
         button_check->setEnabled(Rights.Verify);
     } else {
         Rights.Add = true;
-        button_add->setEnabled(true);
-        button_edit->setEnabled(true);
-        button_delete->setEnabled(true);
     }
+    setEnabledAll({button_add, button_edit, button_delete}, Rights.Add);
     SetupWindowQuery(Query);
     SetupWindowDataSource(DS);
     DS->ApplyStateToControls();
@@ -430,10 +598,9 @@ void TQZDForm::FormClose(bool &freeOnClose)
 
 void TQZDForm::button_addClick()
 {
-    if (!EditQuery || !EditQuery->GetActive())
-        stop();
+    TQZQuery *query = activeOrStop(EditQuery);
     shell::RefreshServerDateTime();
-    EditQuery->AppendData();
+    query->AppendData();
     Adding = true;
     Editing = false;
     Confirmed = false;
@@ -441,40 +608,25 @@ void TQZDForm::button_addClick()
 
 void TQZDForm::button_editClick()
 {
-    if (!EditQuery || !EditQuery->GetActive())
-        stop();
-    if (EditQuery->isEmpty())
+    TQZQuery *query = activeOrStop(EditQuery);
+    if (query->isEmpty())
         return;
     shell::RefreshServerDateTime();
-    EditQuery->EditData();
+    query->EditData();
     Adding = false;
     Editing = true;
     Confirmed = false;
 }
 
-void TQZDForm::button_deleteClick()
-{
-    if (!EditQuery || !EditQuery->GetActive())
-        stop();
-    if (!EditQuery->isEmpty())
-        EditQuery->DeleteData();
-}
+void TQZDForm::button_deleteClick() { deleteCurrent(EditQuery); }
 
 void TQZDForm::button_saveClick()
 {
     TQZAppForm::button_saveClick();
-    if (!EditQuery || !EditQuery->GetActive())
-        stop();
-    if (EditQuery->isEditing())
-        EditQuery->PostData();
+    postEdits(EditQuery);
 }
 
-void TQZDForm::button_cancelClick()
-{
-    if (!EditQuery || !EditQuery->GetActive())
-        stop();
-    EditQuery->CancelData();
-}
+void TQZDForm::button_cancelClick() { activeOrStop(EditQuery)->CancelData(); }
 
 void TQZDForm::button_checkClick()
 {
@@ -496,56 +648,18 @@ TQZBasePopEditShowForm::TQZBasePopEditShowForm(QWidget *owner) : TQZBaseForm(own
 {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     auto *layout = new QVBoxLayout(this);
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1 = named<QFrame>(this, "Panel1");
     new QVBoxLayout(Panel1);
     layout->addWidget(Panel1, 1);
-    Panel2 = new QWidget(this);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setFocusPolicy(Qt::StrongFocus);
-    new QHBoxLayout(Panel2);
+    Panel2 = newButtonPanel(this);
     layout->addWidget(Panel2);
-    button1_first = pushButton(Panel2, "button1_first", QStringLiteral("首条"), true);
-    button1_prior = pushButton(Panel2, "button1_prior", QStringLiteral("前条"), true);
-    button1_next = pushButton(Panel2, "button1_next", QStringLiteral("下条"), true);
-    button1_last = pushButton(Panel2, "button1_last", QStringLiteral("末条"), true);
-    Button_add = pushButton(Panel2, "Button_add", QStringLiteral("增加[F5]"), true);
-    button_edit = pushButton(Panel2, "button_edit", QStringLiteral("编辑[F6]"), true);
-    button_delete = pushButton(Panel2, "button_delete", QStringLiteral("删除[F7]"), true);
-    button_save = pushButton(Panel2, "button_save", QStringLiteral("保存[F8]"), false);
-    button_cancel = pushButton(Panel2, "button_cancel", QStringLiteral("取消[F9]"), false);
-    Button_Print = pushButton(Panel2, "Button_Print", QStringLiteral("打印[F11]"), true);
-    button_Ok = pushButton(Panel2, "button_Ok", QStringLiteral("确定[F3]"), true);
-    button_close = pushButton(Panel2, "button_close", QStringLiteral("关闭[F12]"), true);
+    addButtons(this, m_functionKeys, Panel2, pushButton, kEditButtons);
 
     DS = new TQZDataSource(this);
     DS->setObjectName(QStringLiteral("DS"));
     DS->SetActiveColor(true);
-    DS->Button_Add = Button_add;
-    DS->Button_Edit = button_edit;
-    DS->Button_Delete = button_delete;
+    linkButtons(DS, this, kEditButtons);
     DS->Button_Find = Button_add;
-    DS->Button_Print = Button_Print;
-    DS->Button_Save = button_save;
-    DS->Button_Cancel = button_cancel;
-    DS->Button_Close = button_close;
-    DS->Button_Prior = button1_prior;
-    DS->Button_Next = button1_next;
-    DS->Button_First = button1_first;
-    DS->Button_Last = button1_last;
-
-    onClick(Button_add, this, [this] { Button_addClick(); });
-    onClick(button_edit, this, [this] { button_editClick(); });
-    onClick(button_delete, this, [this] { button_deleteClick(); });
-    onClick(button_save, this, [this] { button_saveClick(); });
-    onClick(button_cancel, this, [this] { button_cancelClick(); });
-    onClick(Button_Print, this, [this] { Button_PrintClick(); });
-    onClick(button_Ok, this, [this] { button_OkClick(); });
-    onClick(button_close, this, [this] { button_closeClick(); });
-    onClick(button1_first, this, [this] { button1_firstClick(); });
-    onClick(button1_prior, this, [this] { button1_priorClick(); });
-    onClick(button1_next, this, [this] { button1_nextClick(); });
-    onClick(button1_last, this, [this] { button1_lastClick(); });
 }
 
 void TQZBasePopEditShowForm::FormShow()
@@ -553,9 +667,7 @@ void TQZBasePopEditShowForm::FormShow()
     TQZBaseForm::FormShow();
     if (!GroupName.isEmpty() && !ProgramName.isEmpty())
         QZChild->LoadUserRights(GroupName, ProgramName, Rights, qz::CurrentUserId);
-    Button_add->setEnabled(Rights.Add);
-    button_edit->setEnabled(Rights.Add);
-    button_delete->setEnabled(Rights.Add);
+    setEnabledAll({Button_add, button_edit, button_delete}, Rights.Add);
     Button_Print->setEnabled(Rights.Print);
     DS->setDataSet(EditDataSet.data());
     SetupWindowDataSource(DS);
@@ -585,69 +697,32 @@ bool TQZBasePopEditShowForm::event(QEvent *e)
     return TQZBaseForm::event(e);
 }
 
-bool TQZBasePopEditShowForm::FormKeyDown(int key)
-{
-    switch (key) {
-    case Qt::Key_F5: return pressFor(this, Button_add, true, [this] { Button_addClick(); });
-    case Qt::Key_F7: return pressFor(this, button_delete, true, [this] { button_deleteClick(); });
-    case Qt::Key_F9: return pressFor(this, button_cancel, true, [this] { button_cancelClick(); });
-    case Qt::Key_F8: return pressFor(this, button_save, true, [this] { button_saveClick(); });
-    case Qt::Key_F12: return pressFor(this, button_close, true, [this] { button_closeClick(); });
-    case Qt::Key_F6: return pressFor(this, button_edit, true, [this] { button_editClick(); });
-    case Qt::Key_F11: return pressFor(this, Button_Print, true, [this] { Button_PrintClick(); });
-    case Qt::Key_F3: return pressFor(this, button_Ok, true, [this] { button_OkClick(); });
-    default: return false;
-    }
-}
-
-void TQZBasePopEditShowForm::keyPressEvent(QKeyEvent *event)
-{
-    if (!FormKeyDown(event->key()))
-        TQZBaseForm::keyPressEvent(event);
-}
-
 void TQZBasePopEditShowForm::Button_addClick()
 {
-    if (!EditDataSet || !EditDataSet->GetActive())
-        stop();
+    TQZQuery *query = activeOrStop(EditDataSet);
     shell::RefreshServerDateTime();
-    EditDataSet->AppendData();
+    query->AppendData();
     Added = true;
 }
 
 void TQZBasePopEditShowForm::button_editClick()
 {
-    if (!EditDataSet || !EditDataSet->GetActive())
-        stop();
-    if (!EditDataSet->isEmpty()) {
+    TQZQuery *query = activeOrStop(EditDataSet);
+    if (!query->isEmpty()) {
         shell::RefreshServerDateTime();
-        EditDataSet->EditData();
+        query->EditData();
     }
 }
 
-void TQZBasePopEditShowForm::button_deleteClick()
-{
-    if (!EditDataSet || !EditDataSet->GetActive())
-        stop();
-    if (!EditDataSet->isEmpty())
-        EditDataSet->DeleteData();
-}
+void TQZBasePopEditShowForm::button_deleteClick() { deleteCurrent(EditDataSet); }
 
 void TQZBasePopEditShowForm::button_saveClick()
 {
     Panel2->setFocus();
-    if (!EditDataSet || !EditDataSet->GetActive())
-        stop();
-    if (EditDataSet->isEditing())
-        EditDataSet->PostData();
+    postEdits(EditDataSet);
 }
 
-void TQZBasePopEditShowForm::button_cancelClick()
-{
-    if (!EditDataSet || !EditDataSet->GetActive())
-        stop();
-    EditDataSet->CancelData();
-}
+void TQZBasePopEditShowForm::button_cancelClick() { activeOrStop(EditDataSet)->CancelData(); }
 
 void TQZBasePopEditShowForm::button_OkClick()
 {
@@ -669,54 +744,18 @@ void TQZBasePopEditShowForm::button1_nextClick() { movePriorNext(EditDataSet.dat
 TQZAnalyzeForm::TQZAnalyzeForm(QWidget *owner) : TQZBaseForm(owner)
 {
     setFixedSize(760, 500);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    CoolBar1 = new QWidget(this);
-    CoolBar1->setObjectName(QStringLiteral("CoolBar1"));
-    auto *coolLayout = new QHBoxLayout(CoolBar1);
-    coolLayout->setContentsMargins(0, 0, 0, 0);
-    ToolBar1 = new QWidget(CoolBar1);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    auto *barLayout = new QHBoxLayout(ToolBar1);
-    barLayout->setContentsMargins(2, 0, 2, 0);
-    barLayout->setSpacing(0);
-    coolLayout->addWidget(ToolBar1);
-    coolLayout->addStretch();
-    Panel1000 = new QWidget(ToolBar1);
-    Panel1000->setObjectName(QStringLiteral("Panel1000"));
+    m_functionKeys.needVisible = false;
+    QVBoxLayout *layout = newCoolBar(this, CoolBar1, ToolBar1);
+    Panel1000 = named<QWidget>(ToolBar1, "Panel1000");
     Panel1000->setVisible(false);
-    Button_New = toolButton(ToolBar1, "Button_New", QStringLiteral("新"), false);
-    button_analyze = toolButton(ToolBar1, "button_analyze", QStringLiteral("统计F5"), true);
-    button_find = toolButton(ToolBar1, "button_find", QStringLiteral("查找F10"), true);
-    button_First = toolButton(ToolBar1, "button_First", QStringLiteral("头一条"), true);
-    button_Prior = toolButton(ToolBar1, "button_Prior", QStringLiteral("前一条 "), true);
-    button_next = toolButton(ToolBar1, "button_next", QStringLiteral("下一条"), true);
-    button_Last = toolButton(ToolBar1, "button_Last", QStringLiteral("末一条"), true);
-    button_print = toolButton(ToolBar1, "button_print", QStringLiteral("打印F11"), true);
-    button_close = toolButton(ToolBar1, "button_close", QStringLiteral("关闭F12"), true);
-    button_Other = toolButton(ToolBar1, "button_Other", QStringLiteral("其他"), false);
+    addButtons(this, m_functionKeys, ToolBar1, toolButton, kAnalyzeButtons);
     ToolBar1->layout()->addWidget(Panel1000);
     layout->addWidget(CoolBar1);
-    ClientArea = new QWidget(this);
-    ClientArea->setObjectName(QStringLiteral("ClientArea"));
-    new QVBoxLayout(ClientArea);
-    layout->addWidget(ClientArea, 1);
+    ClientArea = newClientArea(this, layout);
 
-    Query = new TQZQuery(this);
-    Query->setObjectName(QStringLiteral("Query"));
-    DS = new TQZDataSource(Query, this);
-    DS->setObjectName(QStringLiteral("DS"));
-    Query->SetQZDS(DS);
-
-    onClick(button_analyze, this, [this] { button_analyzeClick(); });
-    onClick(button_find, this, [this] { button_findClick(); });
-    onClick(button_First, this, [this] { button_FirstClick(); });
-    onClick(button_Prior, this, [this] { button_PriorClick(); });
-    onClick(button_next, this, [this] { button_nextClick(); });
-    onClick(button_Last, this, [this] { button_LastClick(); });
-    onClick(button_print, this, [this] { button_printClick(); });
-    onClick(button_close, this, [this] { button_closeClick(); });
-    onClick(button_Other, this, [this] { button_OtherClick(); });
+    const WindowQuery w = newWindowQuery(this, false);
+    Query = w.query;
+    DS = w.ds;
 }
 
 void TQZAnalyzeForm::FormCreate()
@@ -742,23 +781,6 @@ void TQZAnalyzeForm::FormClose(bool &freeOnClose)
     freeOnClose = true;
 }
 
-bool TQZAnalyzeForm::FormKeyDown(int key)
-{
-    switch (key) {
-    case Qt::Key_F5: return pressFor(this, button_analyze, false, [this] { button_analyzeClick(); });
-    case Qt::Key_F12: return pressFor(this, button_close, false, [this] { button_closeClick(); });
-    case Qt::Key_F10: return pressFor(this, button_find, false, [this] { button_findClick(); });
-    case Qt::Key_F11: return pressFor(this, button_print, false, [this] { button_printClick(); });
-    default: return false;
-    }
-}
-
-void TQZAnalyzeForm::keyPressEvent(QKeyEvent *event)
-{
-    if (!FormKeyDown(event->key()))
-        TQZBaseForm::keyPressEvent(event);
-}
-
 void TQZAnalyzeForm::button_closeClick() { close(); }
 void TQZAnalyzeForm::button_FirstClick() { moveFirstLast(NavDataSet, true, false); }
 void TQZAnalyzeForm::button_LastClick() { moveFirstLast(NavDataSet, false, false); }
@@ -775,90 +797,40 @@ TQZAppPopForm::TQZAppPopForm(QWidget *owner) : QDialog(owner)
     QZChild->OnFormShow = [this] { qz::guarded(this, [this] { FormShow(); }); };
     QZChild->OnCloseQuery = [this](bool &canClose) { FormCloseQuery(canClose); };
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    Panel400 = new QWidget(this);
-    Panel400->setObjectName(QStringLiteral("Panel400"));
+    auto *outer = flatLayout<QVBoxLayout>(this);
+    Panel400 = named<QWidget>(this, "Panel400");
     outer->addWidget(Panel400);
     auto *l400 = new QVBoxLayout(Panel400);
-    Panel1 = new QWidget(Panel400);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    auto *l1 = new QVBoxLayout(Panel1);
-    l1->setContentsMargins(0, 0, 0, 0);
-    Panel3 = new QFrame(Panel1);
-    Panel3->setObjectName(QStringLiteral("Panel3"));
-    Panel3->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel1 = named<QWidget>(Panel400, "Panel1");
+    auto *l1 = flatLayout<QVBoxLayout>(Panel1);
+    Panel3 = sunkenFrame(Panel1, "Panel3");
     new QHBoxLayout(Panel3);
-    Panel1000 = new QFrame(Panel1);
-    Panel1000->setObjectName(QStringLiteral("Panel1000"));
-    Panel1000->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    auto *l1000 = new QVBoxLayout(Panel1000);
-    l1000->setContentsMargins(0, 0, 0, 0);
-    DBGrid = new TQZNDBGrid(Panel1000);
-    DBGrid->setObjectName(QStringLiteral("DBGrid"));
+    Panel1000 = sunkenFrame(Panel1, "Panel1000");
+    auto *l1000 = flatLayout<QVBoxLayout>(Panel1000);
+    DBGrid = named<TQZNDBGrid>(Panel1000, "DBGrid");
     DBGrid->setFont(shell::songFont(9));
     l1000->addWidget(DBGrid);
     l1->addWidget(Panel3);
     l1->addWidget(Panel1000, 1);
     l400->addWidget(Panel1, 1);
-    Panel2 = new QWidget(Panel400);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setFocusPolicy(Qt::StrongFocus);
-    new QHBoxLayout(Panel2);
+    Panel2 = newButtonPanel(Panel400);
     l400->addWidget(Panel2);
-    button_add = pushButton(Panel2, "button_add", QStringLiteral("新增[F5]"), true);
-    button_edit = pushButton(Panel2, "button_edit", QStringLiteral("编辑[F6]"), true);
-    button_delete = pushButton(Panel2, "button_delete", QStringLiteral("删除[F7]"), true);
-    button_save = pushButton(Panel2, "button_save", QStringLiteral("保存[F8]"), false);
-    button_cancel = pushButton(Panel2, "button_cancel", QStringLiteral("取消[F9]"), false);
-    button_find = pushButton(Panel2, "button_find", QStringLiteral("查找[F10]"), true);
-    Button_Print = pushButton(Panel2, "Button_Print", QStringLiteral("打印[F11]"), true);
-    button_Ok = pushButton(Panel2, "button_Ok", QStringLiteral("确定[F3]"), true);
-    button_close = pushButton(Panel2, "button_close", QStringLiteral("关闭[F12]"), true);
+    addButtons(this, m_functionKeys, Panel2, pushButton, kPopButtons);
 
-    Query = new TQZQuery(this);
-    Query->setObjectName(QStringLiteral("Query"));
-    Query->setCachedUpdates(true);
-    UpdateSQL1 = new platform::UpdateSql(this);
-    UpdateSQL1->setObjectName(QStringLiteral("UpdateSQL1"));
-    Query->setUpdateObject(UpdateSQL1);
-    DS = new TQZDataSource(Query, this);
-    DS->setObjectName(QStringLiteral("DS"));
-    DS->SetActiveColor(true);
-    DS->Button_Add = button_add;
-    DS->Button_Edit = button_edit;
-    DS->Button_Delete = button_delete;
-    DS->Button_Save = button_save;
-    DS->Button_Cancel = button_cancel;
-    DS->Button_Find = button_find;
-    DS->Button_Print = Button_Print;
-    DS->Button_Close = button_close;
+    const WindowQuery w = newWindowQuery(this, true);
+    Query = w.query;
+    DS = w.ds;
+    UpdateSQL1 = w.update;
+    linkButtons(DS, this, kPopButtons);
     Query->SetDBNGride(DBGrid);
-    Query->SetQZDS(DS);
     DBGrid->setDataSource(DS);
-
-    onClick(button_add, this, [this] { button_addClick(); });
-    onClick(button_edit, this, [this] { button_editClick(); });
-    onClick(button_delete, this, [this] { button_deleteClick(); });
-    onClick(button_save, this, [this] { button_saveClick(); });
-    onClick(button_cancel, this, [this] { button_cancelClick(); });
-    onClick(button_find, this, [this] { button_findClick(); });
-    onClick(Button_Print, this, [this] { Button_PrintClick(); });
-    onClick(button_Ok, this, [this] { button_OkClick(); });
-    onClick(button_close, this, [this] { button_closeClick(); });
     connect(DBGrid, &QAbstractItemView::doubleClicked, this,
             [this] { qz::guarded(this, [this] { DBGridDblClick(); }); });
 }
 
 TQZAppPopForm::~TQZAppPopForm() { QZChild->FormDestroy(); }
 
-void TQZAppPopForm::Create()
-{
-    if (m_created)
-        return;
-    m_created = true;
-    qz::guarded(this, [this] { FormCreate(); });
-}
+void TQZAppPopForm::Create() { createOnce(this, m_created); }
 
 void TQZAppPopForm::setVisible(bool visible)
 {
@@ -882,23 +854,10 @@ void TQZAppPopForm::FormShow()
 {
     if (!GroupName.isEmpty() && !ProgramName.isEmpty())
         QZChild->LoadUserRights(GroupName, ProgramName, Rights, qz::CurrentUserId);
-    button_add->setEnabled(Rights.Add);
-    button_edit->setEnabled(Rights.Add);
-    button_delete->setEnabled(Rights.Add);
+    setEnabledAll({button_add, button_edit, button_delete}, Rights.Add);
     Button_Print->setEnabled(Rights.Print);
-    Query->MonthText = monthOf(qz::ServerDate);
-    Query->UserName = qz::CurrentUserName;
-    Query->WorkDate = qz::ServerDate;
-    Query->SetColorOnFocus(qz::DefaultFocusColor);
-    Query->SetSqlType(qz::CurrentSqlType);
-    DS->ActivateDataSource();
-    DS->RightAdd = DS->RightEdit = DS->RightDelete = Rights.Add;
-    DS->RightPrint = Rights.Print;
-    DS->RightCheck = Rights.Verify;
-    DS->ApplyRightsToButtons();
-    DS->SetEditColor(qz::DefaultEditColor);
-    DS->SetBrowseColor(qz::DefaultBrowseColor);
-    DS->SetColorOnFocus(qz::DefaultFocusColor);
+    setupQuery(Query);
+    setupDataSource(DS, Rights);
     button_add->setEnabled(button_add->isEnabled() && Rights.Add);
     DS->ApplyStateToControls();
     DBGrid->setFocus();
@@ -912,21 +871,7 @@ void TQZAppPopForm::FormCloseQuery(bool &canClose)
     }
 }
 
-bool TQZAppPopForm::FormKeyDown(int key)
-{
-    switch (key) {
-    case Qt::Key_F5: return pressFor(this, button_add, true, [this] { button_addClick(); });
-    case Qt::Key_F7: return pressFor(this, button_delete, true, [this] { button_deleteClick(); });
-    case Qt::Key_F9: return pressFor(this, button_cancel, true, [this] { button_cancelClick(); });
-    case Qt::Key_F8: return pressFor(this, button_save, true, [this] { button_saveClick(); });
-    case Qt::Key_F12: return pressFor(this, button_close, true, [this] { button_closeClick(); });
-    case Qt::Key_F6: return pressFor(this, button_edit, true, [this] { button_editClick(); });
-    case Qt::Key_F10: return pressFor(this, button_find, true, [this] { button_findClick(); });
-    case Qt::Key_F11: return pressFor(this, Button_Print, true, [this] { Button_PrintClick(); });
-    case Qt::Key_F3: return pressFor(this, button_Ok, true, [this] { button_OkClick(); });
-    default: return false;
-    }
-}
+bool TQZAppPopForm::FormKeyDown(int key) { return m_functionKeys.press(this, key); }
 
 void TQZAppPopForm::keyPressEvent(QKeyEvent *event)
 {

@@ -29,6 +29,8 @@
 #include <QPointer>
 #include <QTabWidget>
 
+#include <QList>
+
 #include <functional>
 
 class QCloseEvent;
@@ -42,6 +44,26 @@ namespace platform {
 class DataSet;
 class UpdateSql;
 }
+
+// The function keys of a base form: each presses its button's handler when
+// the button is enabled (and visible to the form, unless the form says
+// otherwise). The base forms bind them as they make their buttons.
+class TQZFunctionKeys {
+public:
+    bool needVisible = true;
+
+    void bind(int key, QWidget *button, std::function<void()> handler);
+    // True when a handler ran.
+    bool press(QWidget *form, int key) const;
+
+private:
+    struct Binding {
+        int key;
+        QPointer<QWidget> button;
+        std::function<void()> handler;
+    };
+    QList<Binding> m_bindings;
+};
 
 class TQZBaseForm : public QDialog {
     Q_OBJECT
@@ -74,11 +96,17 @@ public:
     // Called when a close is asked for; clear the flag to refuse it.
     virtual void FormCloseQuery(bool &canClose);
 
+    // The function keys of the form's buttons (see each form's buttons). True
+    // when a handler ran.
+    bool FormKeyDown(int key);
+
     void setVisible(bool visible) override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+
+    TQZFunctionKeys m_functionKeys;
 
 private:
     bool m_created = false;
@@ -103,9 +131,8 @@ public:
     void FormShow() override;
     void FormClose(bool &freeOnClose) override;
 
-    // Function keys F5, F7, F9, F8, F12, F6, F10, F11: the button's handler
-    // when the button is enabled and visible. True when a handler ran.
-    bool FormKeyDown(int key);
+    // Function keys F5, F6, F7, F8, F9, F10, F11 and F12 press their buttons
+    // when they are enabled and visible.
 
     virtual void button_addClick() {}
     virtual void button_editClick() {}
@@ -121,9 +148,6 @@ public:
     virtual void button_checkClick();
     virtual void button_printClick() {}
     virtual void button_closeClick();
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
 };
 
 class TQZDForm : public TQZAppForm {
@@ -176,8 +200,7 @@ public:
     void FormClose(bool &freeOnClose) override;
     void FormCloseQuery(bool &canClose) override;
     virtual void FormActivate();
-    // F5, F7, F9, F8, F12, F6, F11, F3 (no F10).
-    bool FormKeyDown(int key);
+    // Function keys F3, F5, F6, F7, F8, F9, F11 and F12 (no F10).
 
     virtual void Button_addClick();
     virtual void button_editClick();
@@ -193,7 +216,6 @@ public:
     virtual void button1_lastClick();
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     bool event(QEvent *event) override;
 };
 
@@ -215,8 +237,7 @@ public:
     void FormCreate() override;
     void FormShow() override;
     void FormClose(bool &freeOnClose) override;
-    // F5 (统计), F12, F10, F11 when the button is enabled.
-    bool FormKeyDown(int key);
+    // Function keys F5 (统计), F10, F11 and F12 when the button is enabled.
 
     virtual void button_analyzeClick() {}
     virtual void button_findClick() {}
@@ -227,9 +248,6 @@ public:
     virtual void button_PriorClick();
     virtual void button_nextClick();
     virtual void button_LastClick();
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
 };
 
 class TQZAppPopForm : public QDialog {
@@ -278,6 +296,7 @@ protected:
 
 private:
     bool m_created = false;
+    TQZFunctionKeys m_functionKeys;
 };
 
 class TQZPageControl : public QTabWidget {

@@ -199,6 +199,18 @@ void TQZChild::ApplyToComponents(QObject *root)
     const QList<QObject *> all = root->findChildren<QObject *>();
     for (QObject *o : all) {
         const int tag = qz::tagOf(o);
+        // An entry control: the edit colours with tag 100, the window's otherwise.
+        const auto entryColours = [&](auto *c) {
+            if (tag == 100)
+                setColours(c, ColorOnFocus, EditColor, EditColor);
+            else
+                setColours(c, Color, Color, Color);
+        };
+        // A box or list: the window's colour and the language font.
+        const auto plain = [&](auto *c) {
+            setColours(c, Color, Color, Color);
+            c->setFont(langFont);
+        };
         if (auto *q = qobject_cast<TQZQuery *>(o)) {
             q->SetSqlType(SqlType);
             q->SetColorOnFocus(Color);
@@ -240,29 +252,19 @@ void TQZChild::ApplyToComponents(QObject *root)
         } else if (auto *e = qobject_cast<qz::TQZEdit *>(o)) {
             if (tag == 3)
                 setColours(e, LabelColor, LabelColor, LabelColor);
-            else if (tag == 100)
-                setColours(e, ColorOnFocus, EditColor, EditColor);
             else
-                setColours(e, Color, Color, Color);
+                entryColours(e);
             setFontKeepSize(e, tag == 10);
         } else if (auto *c = qobject_cast<qz::TQZComboBox *>(o)) {
-            if (tag == 100)
-                setColours(c, ColorOnFocus, EditColor, EditColor);
-            else
-                setColours(c, Color, Color, Color);
+            entryColours(c);
             c->setFont(langFont);
         } else if (auto *c = qobject_cast<qz::TQZDBComboEdit *>(o)) {
-            setColours(c, Color, Color, Color);
-            c->setFont(langFont);
+            plain(c);
         } else if (auto *c = qobject_cast<qz::TQZLDBComboEdit *>(o)) {
-            setColours(c, Color, Color, Color);
-            c->setFont(langFont);
+            plain(c);
             c->setButtonFont(langFont);
         } else if (auto *c = qobject_cast<qz::TQZLComboEdit *>(o)) {
-            if (tag == 100)
-                setColours(c, ColorOnFocus, EditColor, EditColor);
-            else
-                setColours(c, Color, Color, Color);
+            entryColours(c);
             QFont f = langFont;
             QFont bf = langFont;
             if (tag == 10) {
@@ -272,10 +274,7 @@ void TQZChild::ApplyToComponents(QObject *root)
             c->setFont(f);
             c->setButtonFont(bf);
         } else if (auto *c = qobject_cast<qz::QZButtonEditBase *>(o)) {
-            if (tag == 100)
-                setColours(c, ColorOnFocus, EditColor, EditColor);
-            else
-                setColours(c, Color, Color, Color);
+            entryColours(c);
             setFontKeepSize(c, tag == 10);
         } else if (auto *e = qobject_cast<qz::TQZDBEdit *>(o)) {
             if (tag == 3) {
@@ -285,14 +284,11 @@ void TQZChild::ApplyToComponents(QObject *root)
             }
             setFontKeepSize(e, tag == 10);
         } else if (auto *c = qobject_cast<qz::TQZDBComboBox *>(o)) {
-            setColours(c, Color, Color, Color);
-            c->setFont(langFont);
+            plain(c);
         } else if (auto *c = qobject_cast<qz::TQZDBLookupListBox *>(o)) {
-            setColours(c, Color, Color, Color);
-            c->setFont(langFont);
+            plain(c);
         } else if (auto *c = qobject_cast<qz::TQZDBLookupComboBox *>(o)) {
-            setColours(c, Color, Color, Color);
-            c->setFont(langFont);
+            plain(c);
         }
         if (auto *ds = qobject_cast<TQZDataSource *>(o)) {
             ds->SetBrowseColor(Color);

@@ -21,28 +21,24 @@ QString renamedCaption(RenamableCaption which)
 SectionShortcut icon(const char *name, int section, const QString &caption, const char *command, int x, int top,
                      int labelTop, int height = 80, RenamableCaption renamable = RenamableCaption::None)
 {
-    SectionShortcut s;
-    s.name = QString::fromLatin1(name);
-    s.section = section;
-    s.kind = ShortcutKind::Icon;
-    s.caption = caption;
-    s.command = QString::fromLatin1(command);
-    s.rect = QRect(x, top, 80, height);
-    s.labelTop = labelTop;
-    s.renamable = renamable;
-    return s;
+    return {.name = QString::fromLatin1(name),
+            .section = section,
+            .kind = ShortcutKind::Icon,
+            .caption = caption,
+            .command = QString::fromLatin1(command),
+            .rect = QRect(x, top, 80, height),
+            .labelTop = labelTop,
+            .renamable = renamable};
 }
 
 SectionShortcut link(const char *name, int section, const QString &caption, const char *command, int row)
 {
-    SectionShortcut s;
-    s.name = QString::fromLatin1(name);
-    s.section = section;
-    s.kind = ShortcutKind::Link;
-    s.caption = caption;
-    s.command = QString::fromLatin1(command);
-    s.rect = QRect(570, 90 + row * 40, 150, 24);
-    return s;
+    return {.name = QString::fromLatin1(name),
+            .section = section,
+            .kind = ShortcutKind::Link,
+            .caption = caption,
+            .command = QString::fromLatin1(command),
+            .rect = QRect(570, 90 + row * 40, 150, 24)};
 }
 
 // The six links that PanelServer and PanelReport share.

@@ -479,26 +479,22 @@ QLabel *TMainForm::backgroundImage() const { return m_image; }
 QLabel *TMainForm::statusPanel(int n) const { return n >= 0 && n < 2 ? m_status[n] : nullptr; }
 QLabel *TMainForm::shortcutWidget(const QString &name) const { return m_shortcuts.value(name); }
 
+// Sections are numbered from 1; another number has none.
+template <typename T, std::size_t N> static T *sectionItem(T *const (&items)[N], int n)
+{
+    return n >= 1 && n <= int(N) ? items[n - 1] : nullptr;
+}
+
 QFrame *TMainForm::sectionPanel(int n) const
 {
-    switch (n) {
-    case 1: return ui->PanelServer;
-    case 2: return ui->PanelReport;
-    case 3: return ui->PanelBase;
-    case 4: return ui->PanelEndProduct;
-    default: return nullptr;
-    }
+    QFrame *const panels[] = {ui->PanelServer, ui->PanelReport, ui->PanelBase, ui->PanelEndProduct};
+    return sectionItem(panels, n);
 }
 
 TQZButton *TMainForm::sectionButton(int n) const
 {
-    switch (n) {
-    case 1: return ui->QZButton1;
-    case 2: return ui->QZButton2;
-    case 3: return ui->QZButton3;
-    case 4: return ui->QZButton4;
-    default: return nullptr;
-    }
+    TQZButton *const buttons[] = {ui->QZButton1, ui->QZButton2, ui->QZButton3, ui->QZButton4};
+    return sectionItem(buttons, n);
 }
 
 QWidget *TMainForm::openWindow(const QString &windowKey) const
@@ -745,9 +741,9 @@ void TMainForm::runCommand(const QString &name)
         *m_shortcutRan = true;
     CommandState &state = *it;
     switch (state.command->rule) {
-    case CommandRule::Standard: runStandard(state); break;
-    case CommandRule::Administrator: runAdministrator(state); break;
-    case CommandRule::NoRightCheck: runNoRightCheck(state); break;
+    case CommandRule::Standard:
+    case CommandRule::Administrator:
+    case CommandRule::NoRightCheck: runWindowCommand(state); break;
     case CommandRule::Backup: runBackup(); break;
     case CommandRule::Restore: runRestore(); break;
     case CommandRule::Deletion: runDeletion(state); break;
@@ -778,7 +774,9 @@ void TMainForm::runShortcut(const QString &commandName)
         qz::ShowWarningMessage(QStringLiteral("请先关闭打开的其它窗口"));
 }
 
-void TMainForm::runStandard(CommandState &state)
+// A command that opens a window: brings its window forward when it is open
+// already, checks the right its rule asks for, and makes the window.
+void TMainForm::runWindowCommand(CommandState &state)
 {
     const MainCommand &c = *state.command;
     if (CanOpenWindow())
@@ -787,45 +785,22 @@ void TMainForm::runStandard(CommandState &state)
         showChild(openWindow(c.windowKey));
         return;
     }
-    if (c.renamable != shell::RenamableCaption::None)
-        shell::rebuildRenamableCaptions();
-    const QString program = shell::commandProgram(c);
-    if (!m_main->CheckUserRight(c.group, program, qz::CurrentUserId)) {
-        refuseRight(program);
-        return;
-    }
-    if (QWidget *window = state.factory(this))
-        registerWindow(c.windowKey, window, c.name, state.action->text(), c.bar);
-}
-
-void TMainForm::runAdministrator(CommandState &state)
-{
-    const MainCommand &c = *state.command;
-    if (CanOpenWindow())
-        return;
-    if (m_main->ActivateChildForm(c.windowKey)) {
-        showChild(openWindow(c.windowKey));
-        return;
-    }
-    if (!qz::IsSystemAdmin) {
+    bool onBar = false;
+    if (c.rule == CommandRule::Standard) {
+        if (c.renamable != shell::RenamableCaption::None)
+            shell::rebuildRenamableCaptions();
+        const QString program = shell::commandProgram(c);
+        if (!m_main->CheckUserRight(c.group, program, qz::CurrentUserId)) {
+            refuseRight(program);
+            return;
+        }
+        onBar = c.bar;
+    } else if (c.rule == CommandRule::Administrator && !qz::IsSystemAdmin) {
         qz::ShowWarningMessageTo(nullptr, QStringLiteral("您没有在程序\"人员管理\"中的权限"));
         return;
     }
     if (QWidget *window = state.factory(this))
-        registerWindow(c.windowKey, window, c.name, state.action->text(), false);
-}
-
-void TMainForm::runNoRightCheck(CommandState &state)
-{
-    const MainCommand &c = *state.command;
-    if (CanOpenWindow())
-        return;
-    if (m_main->ActivateChildForm(c.windowKey)) {
-        showChild(openWindow(c.windowKey));
-        return;
-    }
-    if (QWidget *window = state.factory(this))
-        registerWindow(c.windowKey, window, c.name, state.action->text(), false);
+        registerWindow(c.windowKey, window, c.name, state.action->text(), onBar);
 }
 
 void TMainForm::runBackup()

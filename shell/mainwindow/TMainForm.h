@@ -163,9 +163,7 @@ private:
     bool anyWindowOpen() const;
     void refuseRight(const QString &program);
 
-    void runStandard(CommandState &state);
-    void runAdministrator(CommandState &state);
-    void runNoRightCheck(CommandState &state);
+    void runWindowCommand(CommandState &state);
     void runBackup();
     void runRestore();
     void runDeletion(CommandState &state);

@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 #define QZ_X11_HINTS 1
 #endif
 
@@ -68,6 +69,21 @@ QList<uint32_t> property(xcb_connection_t *c, xcb_window_t window, xcb_atom_t na
     return values;
 }
 
+// A property of the native window of `window`, named by `name` (an atom
+// or the name of one); empty without an X11 connection or a native window.
+template <typename Name> QList<uint32_t> windowProperty(const QWidget *window, Name name)
+{
+    xcb_connection_t *c = connection();
+    if (!window || !c || !window->internalWinId())
+        return {};
+    xcb_atom_t a;
+    if constexpr (std::is_same_v<Name, const char *>)
+        a = atom(c, name);
+    else
+        a = name;
+    return property(c, xcb_window_t(window->internalWinId()), a);
+}
+
 } // namespace
 #endif
 
@@ -98,10 +114,7 @@ bool ForbidMoving(QWidget *window)
 bool MovingForbidden(const QWidget *window)
 {
 #ifdef QZ_X11_HINTS
-    xcb_connection_t *c = connection();
-    if (!window || !c || !window->internalWinId())
-        return false;
-    const QList<uint32_t> v = property(c, xcb_window_t(window->internalWinId()), atom(c, "_MOTIF_WM_HINTS"));
+    const QList<uint32_t> v = windowProperty(window, "_MOTIF_WM_HINTS");
     return v.size() >= 2 && (v[0] & kHintsFunctions) && !(v[1] & kFuncAll) && !(v[1] & kFuncMove);
 #else
     Q_UNUSED(window);
@@ -117,14 +130,10 @@ int WindowManagerAllowsMoving(const QWidget *window)
 int WindowManagerAllowsAction(const QWidget *window, const char *action)
 {
 #ifdef QZ_X11_HINTS
-    xcb_connection_t *c = connection();
-    if (!window || !c || !window->internalWinId())
-        return -1;
-    const QList<uint32_t> actions =
-        property(c, xcb_window_t(window->internalWinId()), atom(c, "_NET_WM_ALLOWED_ACTIONS"));
+    const QList<uint32_t> actions = windowProperty(window, "_NET_WM_ALLOWED_ACTIONS");
     if (actions.isEmpty())
         return -1;
-    return actions.contains(atom(c, action)) ? 1 : 0;
+    return actions.contains(atom(connection(), action)) ? 1 : 0;
 #else
     Q_UNUSED(window);
     Q_UNUSED(action);
@@ -226,11 +235,8 @@ void KeepOwnedWindowsAbove(QWidget *mainWindow)
 bool OwnedByMainWindow(const QWidget *window)
 {
 #ifdef QZ_X11_HINTS
-    xcb_connection_t *c = connection();
-    if (!window || !c || !window->internalWinId())
-        return false;
-    const QList<uint32_t> v = property(c, xcb_window_t(window->internalWinId()), XCB_ATOM_WM_TRANSIENT_FOR);
-    return v.size() == 1 && v[0] == rootOf(c);
+    const QList<uint32_t> v = windowProperty(window, xcb_atom_t(XCB_ATOM_WM_TRANSIENT_FOR));
+    return v.size() == 1 && v[0] == rootOf(connection());
 #else
     Q_UNUSED(window);
     return false;

@@ -35,24 +35,24 @@ PickListBinding textFieldBinding(TextFieldFamily family, int n)
     const int max = family == TextFieldFamily::Client ? 9 : 12;
     if (n < 1 || n > max)
         return b;
+    // The pick-list table of text field n of each family and its column.
+    struct Names {
+        TextFieldFamily family;
+        const char *table;
+        const char *column;
+    };
+    static constexpr Names names[] = {
+        {.family = TextFieldFamily::Truck, .table = "QZ_TRUCK_TEXT_FIELD%1_TABLE", .column = "TRUCK_TEXT_FIELD"},
+        {.family = TextFieldFamily::Demand, .table = "QZ_DEMAND_TEXT_FIELD%1_TABLE", .column = "DEMAND_TEXT_FIELD"},
+        {.family = TextFieldFamily::Client, .table = "QZ_CLIENT_TEXT_FIELD%1_TABLE", .column = "TEXT_FIELD"},
+        {.family = TextFieldFamily::Employee, .table = "QZ_EMPLOYEE_TEXT_FIELD%1_TABLE", .column = "EMPLOYEE_TEXT_FIELD"},
+    };
     const QString num = QString::number(n);
-    switch (family) {
-    case TextFieldFamily::Truck:
-        b.table = QStringLiteral("QZ_TRUCK_TEXT_FIELD%1_TABLE").arg(num);
-        b.column = QStringLiteral("TRUCK_TEXT_FIELD") + num;
-        break;
-    case TextFieldFamily::Demand:
-        b.table = QStringLiteral("QZ_DEMAND_TEXT_FIELD%1_TABLE").arg(num);
-        b.column = QStringLiteral("DEMAND_TEXT_FIELD") + num;
-        break;
-    case TextFieldFamily::Client:
-        b.table = QStringLiteral("QZ_CLIENT_TEXT_FIELD%1_TABLE").arg(num);
-        b.column = QStringLiteral("TEXT_FIELD") + num;
-        break;
-    case TextFieldFamily::Employee:
-        b.table = QStringLiteral("QZ_EMPLOYEE_TEXT_FIELD%1_TABLE").arg(num);
-        b.column = QStringLiteral("EMPLOYEE_TEXT_FIELD") + num;
-        break;
+    for (const Names &f : names) {
+        if (f.family == family) {
+            b.table = QString::fromLatin1(f.table).arg(num);
+            b.column = QString::fromLatin1(f.column) + num;
+        }
     }
     return b;
 }

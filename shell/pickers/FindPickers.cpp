@@ -41,6 +41,30 @@ QString TreeCondition(const QString &column, const QString &id, const QString &d
     return QStringLiteral("(") + self + QStringLiteral(" OR ") + descendants + QStringLiteral(")");
 }
 
+namespace {
+using SubtreeFilter = void (*)(const QString &, const QString &, const QString &, QString &);
+
+// A picked tree node: its name, and the condition on `column` for the node
+// and the nodes below it.
+void treeCondition(SubtreeFilter subtree, const QString &column, const QString &nodeId, const QString &nodeName,
+                   QString &value, QString &id, const QString &alias)
+{
+    QString descendants;
+    subtree(nodeId, QString(), alias, descendants);
+    value = nodeName;
+    id = TreeCondition(column, nodeId, descendants, alias);
+}
+
+// A picked name of a list: the name, which is also the id.
+void pickName(QDialog *picker, platform::DataSet *list, const QString &field, QString &value, QString &id)
+{
+    if (!runPicker(picker))
+        return;
+    value = textOf(list, field);
+    id = value;
+}
+} // namespace
+
 void PickEmployeeName(TSelectEmployeeForm *picker, QString &value, QString &id)
 {
     if (!runPicker(picker))
@@ -52,50 +76,35 @@ void PickEmployeeName(TSelectEmployeeForm *picker, QString &value, QString &id)
 
 void PickClientRegionCondition(TSelectClientRegionForm *picker, QString &value, QString &id, const QString &alias)
 {
-    if (!runPicker(picker))
-        return;
-    QString descendants;
-    BuildRegionSubtreeFilter(picker->RegionID, QString(), alias, descendants);
-    value = picker->RegionName;
-    id = TreeCondition(QStringLiteral("CLIENT_REGION_ID"), picker->RegionID, descendants, alias);
+    if (runPicker(picker))
+        treeCondition(BuildRegionSubtreeFilter, QStringLiteral("CLIENT_REGION_ID"), picker->RegionID,
+                      picker->RegionName, value, id, alias);
 }
 
 void PickAdjunctName(QDialog *picker, platform::DataSet *list, QString &value, QString &id)
 {
-    if (!runPicker(picker))
-        return;
-    value = textOf(list, QStringLiteral("ADJUNCT_NAME"));
-    id = value;
+    pickName(picker, list, QStringLiteral("ADJUNCT_NAME"), value, id);
 }
 
 void PickEndproductName(QDialog *picker, platform::DataSet *list, QString &value, QString &id)
 {
-    if (!runPicker(picker))
-        return;
-    value = textOf(list, QStringLiteral("ENDPRODUCT_NAME"));
-    id = value;
+    pickName(picker, list, QStringLiteral("ENDPRODUCT_NAME"), value, id);
 }
 
 void PickAdjunctTypeCondition(QDialog *picker, const QString *typeId, const QString *typeName, QString &value,
                               QString &id, const QString &alias)
 {
-    if (!typeId || !typeName || !runPicker(picker))
-        return;
-    QString descendants;
-    BuildAdjunctTypeSubtreeFilter(*typeId, QString(), alias, descendants);
-    value = *typeName;
-    id = TreeCondition(QStringLiteral("ADJUNCT_TYPE_ID"), *typeId, descendants, alias);
+    if (typeId && typeName && runPicker(picker))
+        treeCondition(BuildAdjunctTypeSubtreeFilter, QStringLiteral("ADJUNCT_TYPE_ID"), *typeId, *typeName, value, id,
+                      alias);
 }
 
 void PickEndproductTypeCondition(QDialog *picker, const QString *typeId, const QString *typeName, QString &value,
                                  QString &id, const QString &alias)
 {
-    if (!typeId || !typeName || !runPicker(picker))
-        return;
-    QString descendants;
-    BuildEndproductTypeSubtreeFilter(*typeId, QString(), alias, descendants);
-    value = *typeName;
-    id = TreeCondition(QStringLiteral("ENDPRODUCT_TYPE_ID"), *typeId, descendants, alias);
+    if (typeId && typeName && runPicker(picker))
+        treeCondition(BuildEndproductTypeSubtreeFilter, QStringLiteral("ENDPRODUCT_TYPE_ID"), *typeId, *typeName,
+                      value, id, alias);
 }
 
 } // namespace shell

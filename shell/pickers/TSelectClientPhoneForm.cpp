@@ -9,16 +9,13 @@
 #include <QPushButton>
 
 TSelectClientPhoneForm::TSelectClientPhoneForm(QWidget *parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TSelectClientPhoneForm>())
+    : TQZOkDialog(parent), ui(std::make_unique<Ui::TSelectClientPhoneForm>())
 {
     ui->setupUi(this);
     Label1 = ui->Label1;
     PhoneEdit = ui->PhoneEdit;
-    Button_ok = ui->Button_ok;
-    Button_Close = ui->Button_Close;
+    SetUpButtons(ui->Button_ok, ui->Button_Close);
     PhoneEdit->setEditType(qz::etPhone);
-    connect(Button_ok, &QPushButton::clicked, this, [this] { Button_okClick(); });
-    connect(Button_Close, &QPushButton::clicked, this, [this] { QDialog::reject(); });
     // Enter in the number moves on to the next control.
     connect(PhoneEdit, &QLineEdit::returnPressed, this, [this] { Button_ok->setFocus(); });
 }
@@ -45,6 +42,3 @@ void TSelectClientPhoneForm::Button_okClick()
     }
     done(QDialog::Accepted);
 }
-
-// Esc presses the OK button, as the window was laid out.
-void TSelectClientPhoneForm::reject() { Button_okClick(); }

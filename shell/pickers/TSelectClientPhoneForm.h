@@ -2,7 +2,7 @@
 // "电话号码输入窗口": asks for the phone number to search for. On OK the
 // caller reads PhoneEdit's text.
 
-#include <QDialog>
+#include "reports/TQZOkDialog.h"
 #include <memory>
 
 namespace Ui {
@@ -14,7 +14,7 @@ namespace qz {
 class TQZEdit;
 }
 
-class TSelectClientPhoneForm : public QDialog {
+class TSelectClientPhoneForm : public TQZOkDialog {
     Q_OBJECT
 public:
     explicit TSelectClientPhoneForm(QWidget *parent = nullptr);
@@ -22,14 +22,11 @@ public:
 
     QLabel *Label1;
     qz::TQZEdit *PhoneEdit;
-    QPushButton *Button_ok;
-    QPushButton *Button_Close;
 
-    void Button_okClick();
+    void Button_okClick() override;
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void reject() override;
 
 private:
     std::unique_ptr<Ui::TSelectClientPhoneForm> ui;

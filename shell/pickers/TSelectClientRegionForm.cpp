@@ -23,12 +23,11 @@ int levelOf(const QTreeWidgetItem *node)
 } // namespace
 
 TSelectClientRegionForm::TSelectClientRegionForm(QWidget *parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TSelectClientRegionForm>())
+    : TQZOkDialog(parent), ui(std::make_unique<Ui::TSelectClientRegionForm>())
 {
     ui->setupUi(this);
     QZTreeView = ui->QZTreeView;
-    Button_ok = ui->Button_ok;
-    Button_Close = ui->Button_Close;
+    SetUpButtons(ui->Button_ok, ui->Button_Close);
 
     QZTreeView->setDataBaseName(qz::QZCardDatabase);
     QZTreeView->RootId = QStringLiteral("G001");
@@ -39,8 +38,6 @@ TSelectClientRegionForm::TSelectClientRegionForm(QWidget *parent)
     QZTreeView->OnChange = [this](QTreeWidgetItem *node) { selectNode(node); };
     QZTreeView->HookTreeEvents();
 
-    connect(Button_ok, &QPushButton::clicked, this, [this] { Button_okClick(); });
-    connect(Button_Close, &QPushButton::clicked, this, [this] { QDialog::reject(); });
     connect(QZTreeView, &QTreeWidget::itemDoubleClicked, this, [this] { Button_okClick(); });
 }
 
@@ -92,6 +89,3 @@ void TSelectClientRegionForm::Button_okClick()
     }
     qz::ShowWarningMessage(QStringLiteral("必须选择一个会员区域节点"));
 }
-
-// Esc presses the OK button, as the window was laid out.
-void TSelectClientRegionForm::reject() { Button_okClick(); }

@@ -14,29 +14,20 @@
 // tables of the schema; the search text is always bound.
 
 #include "core/Descriptors.h"
+#include "reports/TQZListPickDialog.h"
 
-#include <QDialog>
 #include <memory>
 
 namespace Ui {
 class TSelectEditForm;
 }
 class QLabel;
-class QPushButton;
 class QStackedWidget;
-class TQZChild;
-class TQZDataSource;
-class TQZNDBGrid;
-class TQZQuery;
-namespace platform {
-class UpdateSql;
-}
 namespace qz {
-class TQZDBEdit;
 class TQZEdit;
 }
 
-class TSelectEditForm : public QDialog {
+class TSelectEditForm : public TQZListPickDialog {
     Q_OBJECT
 public:
     explicit TSelectEditForm(QWidget *parent = nullptr);
@@ -53,14 +44,7 @@ public:
     void ShowAll();
 
     QLabel *Label1;
-    qz::TQZDBEdit *QZDBEdit1;
     qz::TQZEdit *QZEdit1;
-    TQZNDBGrid *DBGrid;
-    QPushButton *button_close, *button_Ok, *button_add, *button_edit, *button_delete, *button_save,
-        *button_cancel, *button_All;
-    TQZQuery *Query;
-    TQZDataSource *DS;
-    platform::UpdateSql *UpdateSQL1;
 
     const QString &valueField() const { return m_field; }
     const QString &tableName() const { return m_table; }
@@ -68,22 +52,12 @@ public:
     void button_addClick();
     void button_editClick();
     void button_deleteClick();
-    void button_saveClick();
-    void button_cancelClick();
-    void button_OkClick();
-    void button_closeClick();
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void reject() override;
 
 private:
     std::unique_ptr<Ui::TSelectEditForm> ui;
-    void DSStateChange();
+    void FormShow() override;
+    void DSStateChange() override;
     void showCurrentValue();
-    bool editing() const;
 
     QStackedWidget *m_stack;
     qz::TFieldsDataArrayPtr m_fields;
@@ -91,5 +65,4 @@ private:
     qz::TInsertDataArrayPtr m_inserts;
     qz::TEditDataArrayPtr m_edits;
     QString m_caption, m_field, m_table, m_baseSelect;
-    bool m_shown = false;
 };

@@ -9,6 +9,7 @@
 #include "core/TQZQuery.h"
 #include "core/Guarded.h"
 #include "shell/options/TreeHelpers.h"
+#include "shell/pickers/PickerKeys.h"
 #include "ui_TSelectEmployeeForm.h"
 
 #include <QCheckBox>
@@ -39,27 +40,37 @@ TSelectEmployeeForm::TSelectEmployeeForm(QWidget *parent) : QDialog(parent), ui(
     DBGrid->setDataSource(Source_Select);
     Query_Select->SetDBNGride(DBGrid);
 
+    // The grid's columns; the department id is kept but not shown.
+    struct Column {
+        QString name;
+        QString caption;
+        QString type = QStringLiteral("C");
+        bool required = false;
+        bool shown = true;
+    };
+    const Column columns[] = {
+        {.name = QStringLiteral("EMPLOYEE_ID"), .caption = qz::EmployeeIdCaption, .required = true},
+        {.name = QStringLiteral("EMPLOYEE_NAME"), .caption = qz::EmployeeNameCaption, .required = true},
+        {.name = QStringLiteral("NOTE"), .caption = QStringLiteral("备注")},
+        {.name = QStringLiteral("CREATE_NAME"), .caption = QStringLiteral("建档人员")},
+        {.name = QStringLiteral("CREATE_DATE"), .caption = QStringLiteral("建档日期"), .type = QStringLiteral("D")},
+        {.name = QStringLiteral("EDIT_NAME"), .caption = QStringLiteral("修改人员")},
+        {.name = QStringLiteral("EDIT_DATE"), .caption = QStringLiteral("修改日期"), .type = QStringLiteral("D")},
+        {.name = QStringLiteral("COMPANY_ID"), .caption = QStringLiteral("选择"), .required = true, .shown = false},
+        {.name = QStringLiteral("COMPANY_NAME"), .caption = QStringLiteral("任职部门")},
+    };
     m_fields = qz::newFieldsDataArray();
-    auto add = [this](const QString &name, const QString &caption, const QString &type, bool required, bool shown) {
+    for (const Column &c : columns) {
         qz::TFieldsData f;
-        f.FieldName = name;
-        f.DisplayName = caption;
-        f.FieldType = type;
-        f.Required = required;
-        f.Visible = shown;
-        if (!shown)
+        f.FieldName = c.name;
+        f.DisplayName = c.caption;
+        f.FieldType = c.type;
+        f.Required = c.required;
+        f.Visible = c.shown;
+        if (!c.shown)
             f.DisplayWidth = -2;
         m_fields->append(f);
-    };
-    add(QStringLiteral("EMPLOYEE_ID"), qz::EmployeeIdCaption, QStringLiteral("C"), true, true);
-    add(QStringLiteral("EMPLOYEE_NAME"), qz::EmployeeNameCaption, QStringLiteral("C"), true, true);
-    add(QStringLiteral("NOTE"), QStringLiteral("备注"), QStringLiteral("C"), false, true);
-    add(QStringLiteral("CREATE_NAME"), QStringLiteral("建档人员"), QStringLiteral("C"), false, true);
-    add(QStringLiteral("CREATE_DATE"), QStringLiteral("建档日期"), QStringLiteral("D"), false, true);
-    add(QStringLiteral("EDIT_NAME"), QStringLiteral("修改人员"), QStringLiteral("C"), false, true);
-    add(QStringLiteral("EDIT_DATE"), QStringLiteral("修改日期"), QStringLiteral("D"), false, true);
-    add(QStringLiteral("COMPANY_ID"), QStringLiteral("选择"), QStringLiteral("C"), true, false);
-    add(QStringLiteral("COMPANY_NAME"), QStringLiteral("任职部门"), QStringLiteral("C"), false, true);
+    }
     Query_Select->SetFieldsData(m_fields);
     DBGrid->SetGridFieldsData(m_fields);
     DBGrid->SetKeepHundredRows(true);
@@ -175,16 +186,6 @@ void TSelectEmployeeForm::Button_OKClick()
 
 void TSelectEmployeeForm::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_F3:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        Button_OK->click();
-        return;
-    case Qt::Key_F12:
-        reject();
-        return;
-    default:
+    if (!shell::pickerKey(this, event, [this] { Button_OK->click(); }))
         QDialog::keyPressEvent(event);
-    }
 }

@@ -1,5 +1,7 @@
 #include "shell/pickers/TSelectForm.h"
 
+#include "shell/pickers/PickerKeys.h"
+
 #include "core/Common.h"
 #include "core/TQZDataSource.h"
 #include "core/TQZNDBGrid.h"
@@ -90,16 +92,6 @@ void TSelectForm::showEvent(QShowEvent *event)
 
 void TSelectForm::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_F3:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        done(QDialog::Accepted);
-        return;
-    case Qt::Key_F12:
-        reject();
-        return;
-    default:
+    if (!shell::pickerKey(this, event, [this] { done(QDialog::Accepted); }))
         QDialog::keyPressEvent(event);
-    }
 }

@@ -10,16 +10,13 @@
 #include <QPushButton>
 
 TSetStatusForm::TSetStatusForm(QWidget *parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TSetStatusForm>())
+    : TQZOkDialog(parent), ui(std::make_unique<Ui::TSetStatusForm>())
 {
     ui->setupUi(this);
     Label1 = ui->Label1;
     QZComboBox1 = ui->QZComboBox1;
-    Button_ok = ui->Button_ok;
-    Button_Close = ui->Button_Close;
+    SetUpButtons(ui->Button_ok, ui->Button_Close);
     QZComboBox1->setColorOnFocus(qz::DefaultFocusColor);
-    connect(Button_ok, &QPushButton::clicked, this, [this] { Button_okClick(); });
-    connect(Button_Close, &QPushButton::clicked, this, [this] { QDialog::reject(); });
 }
 
 TSetStatusForm::~TSetStatusForm() = default;
@@ -48,9 +45,6 @@ void TSetStatusForm::Button_okClick()
     }
     done(QDialog::Accepted);
 }
-
-// Esc presses the OK button, as the window was laid out.
-void TSetStatusForm::reject() { Button_okClick(); }
 
 namespace shell {
 

@@ -3,7 +3,7 @@
 // QZComboBox1; the other status than CurrentStatus is preselected. On OK
 // the caller reads the combo's text.
 
-#include <QDialog>
+#include "reports/TQZOkDialog.h"
 #include <QString>
 #include <memory>
 
@@ -16,7 +16,7 @@ namespace qz {
 class TQZComboBox;
 }
 
-class TSetStatusForm : public QDialog {
+class TSetStatusForm : public TQZOkDialog {
     Q_OBJECT
 public:
     explicit TSetStatusForm(QWidget *parent = nullptr);
@@ -24,15 +24,12 @@ public:
 
     QLabel *Label1;
     qz::TQZComboBox *QZComboBox1;
-    QPushButton *Button_ok;
-    QPushButton *Button_Close;
     QString CurrentStatus;
 
-    void Button_okClick();
+    void Button_okClick() override;
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void reject() override;
 
 private:
     std::unique_ptr<Ui::TSetStatusForm> ui;

@@ -1,5 +1,4 @@
 #include "shell/startup/TEnrolForm.h"
-#include "shell/startup/DialogKeys.h"
 
 #include "core/Common.h"
 #include "core/ExecOrThrow.h"
@@ -15,13 +14,12 @@
 #include "shell/ProgramDatabase.h"
 #include "shell/options/Options.h"
 #include "shell/options/Password.h"
+#include "shell/startup/SplashLook.h"
 #include "shell/startup/TSetAutoIDForm.h"
 #include "ui_EnrolForm.h"
 
 #include <QDate>
 #include <QKeyEvent>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QPixmap>
 
 namespace shell {
@@ -181,20 +179,12 @@ bool WriteTemplateCatalogue(const std::function<void(int)> &progress)
 
 } // namespace shell
 
-TEnrolForm::TEnrolForm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TEnrolForm>())
+TEnrolForm::TEnrolForm(QWidget *parent) : TKeyedDialog(parent), ui(std::make_unique<Ui::TEnrolForm>())
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
-    QPixmap picture(ui->Image1->size());
-    {
-        QPainter p(&picture);
-        QLinearGradient g(0, 0, 0, picture.height());
-        g.setColorAt(0, QColor(0, 64, 160));
-        g.setColorAt(1, QColor(96, 160, 224));
-        p.fillRect(picture.rect(), g);
-    }
-    ui->Image1->setPixmap(picture);
+    ui->Image1->setPixmap(shell::SplashPicture(ui->Image1->size()));
 
     for (qz::TQZEdit *e : edits()) {
         e->setColor(qz::DefaultEditColor);
@@ -221,6 +211,7 @@ TEnrolForm::TEnrolForm(QWidget *parent) : QDialog(parent), ui(std::make_unique<U
     ui->QZComboBox1->setCurrentIndex(ui->QZComboBox1->count() > 0 ? 0 : -1);
     ui->QZComboBox1->installEventFilter(this);
 
+    SetDialogKeys(ui->Button_Ok, ui->Button_Close);
     connect(ui->Button_Ok, &QPushButton::clicked, this, &TEnrolForm::Button_OkClick);
     connect(ui->Button_Close, &QPushButton::clicked, this, &TEnrolForm::Button_CloseClick);
 }
@@ -250,25 +241,6 @@ void TEnrolForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     ui->QZEdit1->setFocus();
-}
-
-bool TEnrolForm::handleKey(QKeyEvent *event, bool inInput)
-{
-    return shell::handleDialogKey(event, inInput, ui->Button_Ok, ui->Button_Close, [this] { focusNextChild(); });
-}
-
-void TEnrolForm::keyPressEvent(QKeyEvent *event)
-{
-    if (handleKey(event, false))
-        return;
-    QDialog::keyPressEvent(event);
-}
-
-bool TEnrolForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent *>(event), true))
-        return true;
-    return QDialog::eventFilter(watched, event);
 }
 
 void TEnrolForm::Button_OkClick()

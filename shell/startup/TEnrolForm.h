@@ -6,6 +6,8 @@
 // numbering and feature switches, and writes the catalogue of report
 // templates. OK logs the new administrator on; closing it ends the program.
 
+#include "shell/startup/DialogKeys.h"
+
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -71,7 +73,7 @@ bool WriteTemplateCatalogue(const std::function<void(int)> &progress = {});
 
 } // namespace shell
 
-class TEnrolForm : public QDialog {
+class TEnrolForm : public shell::TKeyedDialog {
     Q_OBJECT
 public:
     // FormCreate: colours, lengths and the list of input methods.
@@ -93,13 +95,10 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void Button_OkClick();
     void Button_CloseClick();
-    bool handleKey(QKeyEvent *event, bool inInput);
     // The inputs in their order on the window.
     QList<qz::TQZEdit *> edits() const;
 

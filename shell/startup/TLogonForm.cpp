@@ -1,5 +1,4 @@
 #include "shell/startup/TLogonForm.h"
-#include "shell/startup/DialogKeys.h"
 
 #include "core/Common.h"
 #include "core/Globals.h"
@@ -38,7 +37,7 @@ std::optional<LogonUser> FindLogonUser(const QString &key, const QString &passwo
 
 } // namespace shell
 
-TLogonForm::TLogonForm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TLogonForm>())
+TLogonForm::TLogonForm(QWidget *parent) : TKeyedDialog(parent), ui(std::make_unique<Ui::TLogonForm>())
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -70,6 +69,7 @@ TLogonForm::TLogonForm(QWidget *parent) : QDialog(parent), ui(std::make_unique<U
     if (ui->UserIDBox->lineEdit())
         ui->UserIDBox->lineEdit()->installEventFilter(this);
 
+    SetDialogKeys(ui->ButtonOK, ui->ButtonCancel);
     connect(ui->ButtonOK, &QPushButton::clicked, this, &TLogonForm::ButtonOKClick);
     connect(ui->ButtonCancel, &QPushButton::clicked, this, &TLogonForm::ButtonCancelClick);
 }
@@ -85,25 +85,6 @@ void TLogonForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     ui->UserIDBox->setFocus();
-}
-
-bool TLogonForm::handleKey(QKeyEvent *event, bool inInput)
-{
-    return shell::handleDialogKey(event, inInput, ui->ButtonOK, ui->ButtonCancel, [this] { focusNextChild(); });
-}
-
-void TLogonForm::keyPressEvent(QKeyEvent *event)
-{
-    if (handleKey(event, false))
-        return;
-    QDialog::keyPressEvent(event);
-}
-
-bool TLogonForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent *>(event), true))
-        return true;
-    return QDialog::eventFilter(watched, event);
 }
 
 void TLogonForm::ButtonOKClick()

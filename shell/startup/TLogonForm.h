@@ -5,6 +5,8 @@
 // failures are answered with a warning and the window stays; the fourth
 // ends it with Cancel, which ends the program.
 
+#include "shell/startup/DialogKeys.h"
+
 #include <QDialog>
 #include <QString>
 #include <memory>
@@ -36,7 +38,7 @@ std::optional<LogonUser> FindLogonUser(const QString &key, const QString &passwo
 
 } // namespace shell
 
-class TLogonForm : public QDialog {
+class TLogonForm : public shell::TKeyedDialog {
     Q_OBJECT
 public:
     // FormCreate: colours, labels and the list of valid users.
@@ -51,14 +53,10 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void ButtonOKClick();
     void ButtonCancelClick();
-    // F3 and F4 for the window; Enter in an input moves to the next control.
-    bool handleKey(QKeyEvent *event, bool inInput);
 
     std::unique_ptr<Ui::TLogonForm> ui;
     int m_failed = 0;

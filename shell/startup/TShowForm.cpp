@@ -1,30 +1,13 @@
 #include "shell/startup/TShowForm.h"
 
+#include "shell/startup/SplashLook.h"
 #include "shell/widgets/TQZ3DLabel.h"
 #include "ui_ShowForm.h"
 
 #include <QGuiApplication>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
-
-namespace {
-
-// The splash picture: a calm blue gradient under the title.
-QPixmap splashPicture(const QSize &size)
-{
-    QPixmap pixmap(size);
-    QPainter p(&pixmap);
-    QLinearGradient g(0, 0, 0, size.height());
-    g.setColorAt(0, QColor(0, 64, 160));
-    g.setColorAt(1, QColor(96, 160, 224));
-    p.fillRect(pixmap.rect(), g);
-    return pixmap;
-}
-
-} // namespace
 
 TShowForm::TShowForm(QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
@@ -36,17 +19,8 @@ TShowForm::TShowForm(QWidget *parent)
     m_timer->setSingleShot(false);
     connect(m_timer, &QTimer::timeout, this, &TShowForm::tmMainTimerTimer);
 
-    ui->Image1->setPixmap(splashPicture(ui->Image1->size()));
-    // The title is centred over the panel's width, not fitted to its text.
-    ui->QZ3DLabel1->SetAutoSize(false);
-    ui->QZ3DLabel1->setGeometry(40, 70, 340, 50);
-    ui->QZ3DLabel1->SetCaption(QStringLiteral("会员管理系统"));
-    ui->QZ3DLabel1->SetAlignment(Qt::AlignHCenter);
-    ui->QZ3DLabel1->SetDrawType(TCustomExtLabel::dtLightRaised);
-    ui->QZ3DLabel1->SetLightColor(Qt::white);
-    ui->QZ3DLabel1->SetDarkColor(Qt::black);
-    ui->QZ3DLabel1->SetFontColor(QColor(255, 255, 0));
-    ui->QZ3DLabel1->SetTransparent(true);
+    ui->Image1->setPixmap(shell::SplashPicture(ui->Image1->size()));
+    shell::ShowProgramTitle(ui->QZ3DLabel1, QRect(40, 70, 340, 50));
     for (QLabel *l : {ui->Label1, ui->Label2}) {
         l->setAttribute(Qt::WA_TranslucentBackground);
         l->setStyleSheet(QStringLiteral("color: white; background: transparent;"));

@@ -20,7 +20,7 @@ constexpr int kPasswordLength = 10;
 } // namespace
 
 TPasswordChangeForm::TPasswordChangeForm(QWidget *parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TPasswordChangeForm>())
+    : TKeyedDialog(parent), ui(std::make_unique<Ui::TPasswordChangeForm>())
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -40,6 +40,7 @@ TPasswordChangeForm::TPasswordChangeForm(QWidget *parent)
     ui->Button_Close->installEventFilter(this);
     ui->Button_ok->installEventFilter(this);
 
+    SetDialogKeys(ui->Button_ok, ui->Button_Close);
     connect(ui->Button_ok, &QPushButton::clicked, this, &TPasswordChangeForm::Button_okClick);
     connect(ui->Button_Close, &QPushButton::clicked, this, &TPasswordChangeForm::Button_CloseClick);
 }
@@ -65,44 +66,17 @@ void TPasswordChangeForm::showEvent(QShowEvent *event)
     ui->QZEdit1->setFocus();
 }
 
-bool TPasswordChangeForm::handleKey(QObject *target, QKeyEvent *event)
+bool TPasswordChangeForm::enterIn(QObject *target)
 {
-    switch (event->key()) {
-    case Qt::Key_F3:
+    if (target == ui->Button_ok) {
         ui->Button_ok->click();
         return true;
-    case Qt::Key_F4:
-        ui->Button_Close->click();
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (target == ui->Button_ok) {
-            ui->Button_ok->click();
-            return true;
-        }
-        if (target == ui->QZEdit1 || target == ui->QZEdit2 || target == ui->QZEdit3 ||
-            target == ui->Button_Close) {
-            focusNextChild();
-            return true;
-        }
-        return false;
-    default:
-        return false;
     }
-}
-
-void TPasswordChangeForm::keyPressEvent(QKeyEvent *event)
-{
-    if (handleKey(this, event))
-        return;
-    QDialog::keyPressEvent(event);
-}
-
-bool TPasswordChangeForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress && handleKey(watched, static_cast<QKeyEvent *>(event)))
+    if (target == ui->QZEdit1 || target == ui->QZEdit2 || target == ui->QZEdit3 || target == ui->Button_Close) {
+        focusNextChild();
         return true;
-    return QDialog::eventFilter(watched, event);
+    }
+    return false;
 }
 
 void TPasswordChangeForm::Button_okClick()

@@ -5,6 +5,8 @@
 // The log-on state stays as it is; the new password counts from the next
 // log-on.
 
+#include "shell/startup/DialogKeys.h"
+
 #include <QDialog>
 #include <memory>
 
@@ -16,7 +18,7 @@ namespace qz {
 class TQZEdit;
 }
 
-class TPasswordChangeForm : public QDialog {
+class TPasswordChangeForm : public shell::TKeyedDialog {
     Q_OBJECT
 public:
     explicit TPasswordChangeForm(QWidget *parent = nullptr);
@@ -31,15 +33,13 @@ public:
 protected:
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Enter moves on from the edits and the close button and presses the
+    // OK button.
+    bool enterIn(QObject *target) override;
 
 private:
     void Button_okClick();
     void Button_CloseClick();
-    // F3 and F4 for the window; Enter moves on from the edits and the close
-    // button and presses the OK button.
-    bool handleKey(QObject *target, QKeyEvent *event);
 
     std::unique_ptr<Ui::TPasswordChangeForm> ui;
 };

@@ -60,24 +60,17 @@ qz::TFieldsData field(const char *name, const char *caption, const char *type, i
 
 qz::TCheckData uniqueCheck(const char *column, const char *message)
 {
-    qz::TCheckData c;
-    c.SqlHead = QStringLiteral("SELECT USE_ID FROM SYS_USER_TABLE WHERE ");
-    c.Items[0].FieldName = QString::fromLatin1(column);
-    c.Items[0].ColumnName = QString::fromLatin1(column);
-    c.Items[0].ValueKind = QStringLiteral("C");
-    c.TriggerField = QString::fromLatin1(column);
-    c.Message = QString::fromUtf8(message);
-    c.IsDuplicateCheck = true;
-    return c;
+    const QString c = QString::fromLatin1(column);
+    return {.Items = {{{.FieldName = c, .ColumnName = c, .ValueKind = QStringLiteral("C")}}},
+            .Message = QString::fromUtf8(message),
+            .TriggerField = c,
+            .SqlHead = QStringLiteral("SELECT USE_ID FROM SYS_USER_TABLE WHERE "),
+            .IsDuplicateCheck = true};
 }
 
 qz::TInsertData fixedValue(const char *name, const QString &value)
 {
-    qz::TInsertData d;
-    d.FieldName = QString::fromLatin1(name);
-    d.Kind = QStringLiteral("A");
-    d.Value = value;
-    return d;
+    return {.FieldName = QString::fromLatin1(name), .Value = value, .Kind = QStringLiteral("A")};
 }
 
 } // namespace
@@ -255,11 +248,16 @@ void TUserForm::showCurrentRecord()
     m_ui->EditUseName->setText(has ? Query->fieldValue(QStringLiteral("USE_NAME")).toString() : QString());
     m_ui->EditNote->setText(has ? Query->fieldValue(QStringLiteral("NOTE")).toString() : QString());
     m_ui->ComboStopRight->setCurrentText(has ? Query->fieldValue(QStringLiteral("STOP_RIGHT")).toString() : kValid);
-    m_ui->EditUseId->setReadOnly(true);
-    m_ui->EditUseName->setReadOnly(true);
-    m_ui->EditNote->setReadOnly(true);
-    m_ui->ComboStopRight->setEnabled(false);
+    openEntries(false, false);
     qz::setControlColor(m_ui->EditUseId, qz::controlColor(m_ui->EditUseName));
+}
+
+void TUserForm::openEntries(bool open, bool idOpen)
+{
+    m_ui->EditUseId->setReadOnly(!idOpen);
+    m_ui->EditUseName->setReadOnly(!open);
+    m_ui->EditNote->setReadOnly(!open);
+    m_ui->ComboStopRight->setEnabled(open);
 }
 
 void TUserForm::button_addClick()
@@ -273,10 +271,7 @@ void TUserForm::button_addClick()
     m_ui->EditUseName->clear();
     m_ui->EditNote->clear();
     m_ui->ComboStopRight->setCurrentText(kValid);
-    m_ui->EditUseId->setReadOnly(false);
-    m_ui->EditUseName->setReadOnly(false);
-    m_ui->EditNote->setReadOnly(false);
-    m_ui->ComboStopRight->setEnabled(true);
+    openEntries(true, true);
     qz::setControlColor(m_ui->EditUseId, qz::controlColor(m_ui->EditUseName));
 }
 
@@ -288,11 +283,8 @@ void TUserForm::button_editClick()
     if (!Query->isEditing())
         return;
     // The user number is the key: it is kept while the user is edited.
-    m_ui->EditUseId->setReadOnly(true);
+    openEntries(true, false);
     qz::setControlColor(m_ui->EditUseId, qz::DefaultBrowseColor);
-    m_ui->EditUseName->setReadOnly(false);
-    m_ui->EditNote->setReadOnly(false);
-    m_ui->ComboStopRight->setEnabled(true);
 }
 
 void TUserForm::button_cancelClick()

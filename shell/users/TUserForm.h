@@ -71,6 +71,8 @@ protected:
 
 private:
     void showCurrentRecord();
+    // The user's entries open for typing or not; the user number apart.
+    void openEntries(bool open, bool idOpen);
     void fillUserList();
     QString currentComposeId() const;
     QString currentProgramId() const;

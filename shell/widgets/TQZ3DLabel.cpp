@@ -1,5 +1,6 @@
 #include "shell/widgets/TQZ3DLabel.h"
 
+#include "shell/widgets/PaintedProperty.h"
 #include "core/Color.h"
 
 #include <QApplication>
@@ -24,40 +25,32 @@ TCustomExtLabel::~TCustomExtLabel() = default;
 
 void TCustomExtLabel::SetCaption(const QString &caption)
 {
-    m_caption = caption;
+    shell::setPainted(this, m_caption, caption);
     updateAccelerator();
     adjustBounds();
-    update();
 }
 
 void TCustomExtLabel::SetAlignment(Qt::Alignment alignment)
 {
-    alignment &= Qt::AlignHorizontal_Mask;
-    if (alignment == m_alignment)
-        return;
-    m_alignment = alignment;
-    update();
+    shell::changePainted(this, m_alignment, alignment & Qt::AlignHorizontal_Mask);
 }
 
 void TCustomExtLabel::SetAutoSize(bool on)
 {
-    m_autoSize = on;
+    shell::setPainted(this, m_autoSize, on);
     adjustBounds();
-    update();
 }
 
 void TCustomExtLabel::SetWordWrap(bool on)
 {
-    m_wordWrap = on;
+    shell::setPainted(this, m_wordWrap, on);
     adjustBounds();
-    update();
 }
 
 void TCustomExtLabel::SetShowAccelChar(bool on)
 {
-    m_showAccelChar = on;
+    shell::setPainted(this, m_showAccelChar, on);
     updateAccelerator();
-    update();
 }
 
 void TCustomExtLabel::SetFocusControl(QWidget *control)
@@ -65,41 +58,20 @@ void TCustomExtLabel::SetFocusControl(QWidget *control)
     m_focusControl = control;
 }
 
-void TCustomExtLabel::SetTransparent(bool on)
-{
-    m_transparent = on;
-    update();
-}
+void TCustomExtLabel::SetTransparent(bool on) { shell::setPainted(this, m_transparent, on); }
 
-void TCustomExtLabel::SetColor(const QColor &color)
-{
-    m_color = color;
-    update();
-}
+void TCustomExtLabel::SetColor(const QColor &color) { shell::setPainted(this, m_color, color); }
 
-void TCustomExtLabel::SetFontColor(const QColor &color)
-{
-    m_fontColor = color;
-    update();
-}
+void TCustomExtLabel::SetFontColor(const QColor &color) { shell::setPainted(this, m_fontColor, color); }
 
-void TCustomExtLabel::SetLightColor(const QColor &color)
-{
-    m_lightColor = color;
-    update();
-}
+void TCustomExtLabel::SetLightColor(const QColor &color) { shell::setPainted(this, m_lightColor, color); }
 
-void TCustomExtLabel::SetDarkColor(const QColor &color)
-{
-    m_darkColor = color;
-    update();
-}
+void TCustomExtLabel::SetDarkColor(const QColor &color) { shell::setPainted(this, m_darkColor, color); }
 
 void TCustomExtLabel::SetDrawType(TDrawType type)
 {
-    m_drawType = type;
+    shell::setPainted(this, m_drawType, type);
     adjustBounds();
-    update();
 }
 
 void TCustomExtLabel::SetShadowIndent(int indent)

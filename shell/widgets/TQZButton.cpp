@@ -1,5 +1,6 @@
 #include "shell/widgets/TQZButton.h"
 
+#include "shell/widgets/PaintedProperty.h"
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
@@ -13,57 +14,34 @@ TQZButton::TQZButton(QWidget *parent)
     resize(75, 25);
 }
 
-void TQZButton::SetAlignment(TAlignment alignment)
-{
-    m_alignment = alignment;
-    update();
-}
+void TQZButton::SetAlignment(TAlignment alignment) { shell::setPainted(this, m_alignment, alignment); }
 
-void TQZButton::SetBevelStyle(TButtonBevel style)
-{
-    m_bevelStyle = style;
-    update();
-}
+void TQZButton::SetBevelStyle(TButtonBevel style) { shell::setPainted(this, m_bevelStyle, style); }
 
 void TQZButton::SetBevelSize(int size)
 {
-    m_bevelSize = size <= 0 ? 1 : size;
+    shell::setPainted(this, m_bevelSize, size <= 0 ? 1 : size);
     autoSize();
-    update();
 }
 
-void TQZButton::SetColor(const QColor &color)
-{
-    m_color = color;
-    update();
-}
+void TQZButton::SetColor(const QColor &color) { shell::setPainted(this, m_color, color); }
 
-void TQZButton::SetFontColor(const QColor &color)
-{
-    m_fontColor = color;
-    update();
-}
+void TQZButton::SetFontColor(const QColor &color) { shell::setPainted(this, m_fontColor, color); }
 
 void TQZButton::SetPicture(const QPixmap &picture)
 {
     if (!picture.isNull() && picture.cacheKey() == m_picture.cacheKey())
         return; // the same picture
-    m_picture = picture;
+    shell::setPainted(this, m_picture, picture);
     autoSize();
-    update();
 }
 
-void TQZButton::SetSpacing(int spacing)
-{
-    m_spacing = qMax(spacing, 0);
-    update();
-}
+void TQZButton::SetSpacing(int spacing) { shell::setPainted(this, m_spacing, qMax(spacing, 0)); }
 
 void TQZButton::SetStyle(TButtonStyles style)
 {
-    m_style = style;
+    shell::setPainted(this, m_style, style);
     autoSize();
-    update();
 }
 
 void TQZButton::SetCaption(const QString &caption)

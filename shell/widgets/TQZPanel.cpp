@@ -1,5 +1,6 @@
 #include "shell/widgets/TQZPanel.h"
 
+#include "shell/widgets/PaintedProperty.h"
 #include "core/Color.h"
 
 #include <QEvent>
@@ -19,96 +20,34 @@ TQZPanel::TQZPanel(QWidget *parent)
     updateChildArea();
 }
 
-void TQZPanel::SetCaption(const QString &caption)
-{
-    if (caption == m_caption)
-        return;
-    m_caption = caption;
-    update();
-}
+void TQZPanel::SetCaption(const QString &caption) { shell::changePainted(this, m_caption, caption); }
 
 void TQZPanel::SetAlignment(Qt::Alignment alignment)
 {
-    alignment &= Qt::AlignHorizontal_Mask;
-    if (alignment == m_alignment)
-        return;
-    m_alignment = alignment;
-    update();
+    shell::changePainted(this, m_alignment, alignment & Qt::AlignHorizontal_Mask);
 }
 
-void TQZPanel::SetColor(const QColor &color)
-{
-    if (color == m_color)
-        return;
-    m_color = color;
-    update();
-}
+void TQZPanel::SetColor(const QColor &color) { shell::changePainted(this, m_color, color); }
 
-void TQZPanel::SetBorderLine(TBorderLine line)
-{
-    if (line == m_borderLine)
-        return;
-    m_borderLine = line;
-    update();
-}
+void TQZPanel::SetBorderLine(TBorderLine line) { shell::changePainted(this, m_borderLine, line); }
 
-void TQZPanel::SetColor_High(const QColor &color)
-{
-    if (color == m_colorHigh)
-        return;
-    m_colorHigh = color;
-    update();
-}
+void TQZPanel::SetColor_High(const QColor &color) { shell::changePainted(this, m_colorHigh, color); }
 
-void TQZPanel::SetColor_Low(const QColor &color)
-{
-    if (color == m_colorLow)
-        return;
-    m_colorLow = color;
-    update();
-}
+void TQZPanel::SetColor_Low(const QColor &color) { shell::changePainted(this, m_colorLow, color); }
 
-void TQZPanel::SetFaceColor(const QColor &color)
-{
-    if (color == m_faceColor)
-        return;
-    m_faceColor = color;
-    update();
-}
+void TQZPanel::SetFaceColor(const QColor &color) { shell::changePainted(this, m_faceColor, color); }
 
-void TQZPanel::SetShadowColor(const QColor &color)
-{
-    if (color == m_shadowColor)
-        return;
-    m_shadowColor = color;
-    update();
-}
+void TQZPanel::SetShadowColor(const QColor &color) { shell::changePainted(this, m_shadowColor, color); }
 
 void TQZPanel::SetShadowWidth(int width)
 {
-    width = qBound(0, width, kMaxShadowWidth);
-    if (width == m_shadowWidth)
-        return;
-    m_shadowWidth = width;
-    updateChildArea();
-    update();
+    if (shell::changePainted(this, m_shadowWidth, qBound(0, width, kMaxShadowWidth)))
+        updateChildArea();
 }
 
-void TQZPanel::SetTextStyle(TTextStyle style)
-{
-    if (style == m_textStyle)
-        return;
-    m_textStyle = style;
-    update();
-}
+void TQZPanel::SetTextStyle(TTextStyle style) { shell::changePainted(this, m_textStyle, style); }
 
-void TQZPanel::SetFontColor(const QColor &color)
-{
-    if (color == m_fontColor)
-        return;
-    m_fontColor = color;
-    update();
-}
+void TQZPanel::SetFontColor(const QColor &color) { shell::changePainted(this, m_fontColor, color); }
 
 QRect TQZPanel::faceRect() const
 {

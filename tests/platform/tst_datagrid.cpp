@@ -71,6 +71,7 @@ private slots:
     void cleanupTestCase();
 
     void columnsFromVisibleFields();
+    void reopeningTheSameColumnsKeepsTheHeader();
     void currentRowFollowsDataSetAndBack();
     void refusedMoveKeepsGridOnRecord();
     void readsOnlyTheRowsShown();
@@ -122,6 +123,49 @@ void TestDataGrid::columnsFromVisibleFields()
     QCOMPARE(grid.columnTitle(grid.columnOf(QStringLiteral("NAME"))), QStringLiteral("品名"));
     g.ds.close();
     QCOMPARE(grid.columnCount(), 0);
+}
+
+// Closing and opening again with the same columns (as a list reopened for
+// another condition) renews the rows but not the header's sections; a
+// closed data set still has no columns, and the header follows once the
+// event loop runs.
+void TestDataGrid::reopeningTheSameColumnsKeepsTheHeader()
+{
+    Goods g(3);
+    DataGrid grid;
+    grid.setDataSource(&g.source);
+    grid.setColumnTitle(1, QStringLiteral("品名"));
+    QSignalSpy resets(grid.dataModel(), &QAbstractItemModel::modelReset);
+
+    g.ds.close();
+    QCOMPARE(grid.columnCount(), 0);
+    QCOMPARE(grid.columnOf(QStringLiteral("NAME")), -1);
+    QVERIFY(!grid.columnField(0));
+    g.ds.open();
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(grid.columnCount(), 3);
+    QCOMPARE(grid.horizontalHeader()->count(), 3);
+    QCOMPARE(grid.columnField(2), g.ds.fieldByName("PRICE"));
+    QCOMPARE(grid.columnTitle(1), QStringLiteral("品名"));
+    QCOMPARE(grid.dataModel()->rowCount(), 0);
+    g.ds.append();
+    g.ds.fieldByName("CODE")->setText(QStringLiteral("N1"));
+    g.ds.post();
+    QCOMPARE(grid.dataModel()->rowCount(), 1);
+    QCOMPARE(grid.dataModel()->index(0, 0).data().toString(), QStringLiteral("N1"));
+
+    g.ds.close();
+    QCoreApplication::processEvents();
+    QCOMPARE(grid.horizontalHeader()->count(), 0);
+    QCOMPARE(resets.count(), 1);
+
+    // Other columns: rebuilt.
+    g.ds.fieldByName("HIDDEN")->setVisible(true);
+    g.ds.open();
+    QCOMPARE(grid.columnCount(), 4);
+    QCOMPARE(grid.horizontalHeader()->count(), 4);
+    QCOMPARE(grid.columnField(3), g.ds.fieldByName("HIDDEN"));
+    QCOMPARE(resets.count(), 2);
 }
 
 void TestDataGrid::currentRowFollowsDataSetAndBack()

@@ -484,6 +484,8 @@ void TestDataSet::textForms_data()
     QTest::newRow("15 digits") << 123456789012345.0 << QString() << "123456789012345";
     QTest::newRow("large") << 1.5e20 << QString() << "1.5E20";
     QTest::newRow("small") << 0.00001 << QString() << "1E-5";
+    QTest::newRow("small negative") << -1.5e-7 << QString() << "-1.5E-7";
+    QTest::newRow("three-digit exponent") << 1e100 << QString() << "1E100";
     QTest::newRow("thousands") << 1234567.891 << "#,##0.00" << "1,234,567.89";
     QTest::newRow("half away") << 2.675 << "0.00" << "2.68";
     QTest::newRow("optional decimals") << 2.5 << "0.##" << "2.5";

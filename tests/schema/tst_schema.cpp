@@ -164,6 +164,7 @@ private slots:
     void newerVersionIsRefused();
     void olderVersionIsBroughtUpToDate();
     void versionTwoGetsTheStatisticsIndexes();
+    void upgradeReportsProgressAndAFailureLeavesVersionTwo();
     void failedCreationLeavesNothing();
 
 private:
@@ -632,6 +633,59 @@ void TestSchema::versionTwoGetsTheStatisticsIndexes()
     }
     QVERIFY(scalar(db, QStringLiteral("SELECT count(*) FROM sqlite_stat1 WHERE tbl = 'QZ_CLIENT_BUY_TABLE'")).toInt() > 0);
     QCOMPARE(scalar(db, QStringLiteral("SELECT count(*) FROM QZ_CLIENT_BUY_TABLE")).toInt(), 1);
+}
+
+// The upgrade tells how far it is, from (0, total) to (total, total); one
+// that fails part-way (an index name taken by a table) leaves the version-2
+// database as it was, none of the indexes made before the failure kept.
+void TestSchema::upgradeReportsProgressAndAFailureLeavesVersionTwo()
+{
+    TempDataRoot root;
+    Connection c(root.path() + QStringLiteral("/v2.sqlite"));
+    QVERIFY(c.ok());
+    QSqlDatabase db = c.db();
+    QString error;
+    QVERIFY2(ensure(db, &error), qPrintable(error));
+    QStringList names;
+    for (const StatisticsIndex &index : statisticsIndexes()) {
+        names << indexName(*findTable(index.table), index.number);
+        QVERIFY(QSqlQuery(db).exec(QStringLiteral("DROP INDEX ") + names.last()));
+    }
+    QVERIFY(QSqlQuery(db).exec(QStringLiteral("PRAGMA user_version = 2")));
+    auto indexesMade = [&] {
+        return scalar(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name IN ('%1')")
+                              .arg(names.join(QStringLiteral("','"))))
+            .toInt();
+    };
+
+    // The last index's name taken: every other index is built first.
+    QVERIFY(QSqlQuery(db).exec(QStringLiteral("CREATE TABLE %1 (X)").arg(names.last())));
+    QList<QPair<int, int>> steps;
+    const auto record = [&steps](int done, int total) { steps.append({done, total}); };
+    QVERIFY(!ensure(db, &error, record));
+    QVERIFY2(error.contains(QStringLiteral("升级")), qPrintable(error));
+    QCOMPARE(steps.size(), int(statisticsIndexes().size())); // (0, n) and one per index before the last
+    QCOMPARE(scalar(db, QStringLiteral("PRAGMA user_version")).toInt(), 2);
+    QCOMPARE(indexesMade(), 0);
+
+    QVERIFY(QSqlQuery(db).exec(QStringLiteral("DROP TABLE %1").arg(names.last())));
+    steps.clear();
+    QVERIFY2(ensure(db, &error, record), qPrintable(error));
+    QCOMPARE(scalar(db, QStringLiteral("PRAGMA user_version")).toInt(), CurrentVersion);
+    QCOMPARE(indexesMade(), int(names.size()));
+    QVERIFY(steps.size() > names.size());
+    const int total = steps.first().second;
+    QCOMPARE(steps.first().first, 0);
+    QCOMPARE(steps.last().first, total);
+    for (int i = 1; i < steps.size(); ++i) {
+        QCOMPARE(steps.at(i).first, steps.at(i - 1).first + 1);
+        QCOMPARE(steps.at(i).second, total);
+    }
+
+    // A current database is not upgraded: no progress.
+    steps.clear();
+    QVERIFY2(ensure(db, &error, record), qPrintable(error));
+    QVERIFY(steps.isEmpty());
 }
 
 void TestSchema::failedCreationLeavesNothing()

@@ -128,6 +128,8 @@ private slots:
     void textRule();
     void storedTextsAsTheirTexts_data();
     void storedTextsAsTheirTexts();
+    void storedNumbersAsTheirTexts_data();
+    void storedNumbersAsTheirTexts();
     void sequenceColumnAndCaptions();
     void headingsAndFooters();
     void refusals_data();
@@ -284,6 +286,74 @@ void TestExcel::storedTextsAsTheirTexts()
         QCOMPARE(c.number, kind == QLatin1String("number"));
         QCOMPARE(c.textFormat, kind == QLatin1String("text"));
     }
+}
+
+// A query's numbers are written from the numbers the data layer holds; each
+// cell must be what the field's text gives, as for the texts.
+void TestExcel::storedNumbersAsTheirTexts_data()
+{
+    QTest::addColumn<QString>("real");    // an SQL literal for the REAL column
+    QTest::addColumn<QString>("integer"); // and for the INTEGER column
+    QTest::addColumn<QString>("shown");   // the real's cell
+
+    QTest::newRow("sum noise") << "0.1 + 0.2" << "12345678" << "0.3";
+    QTest::newRow("integral real") << "3.0" << "123456789" << "3";
+    QTest::newRow("nine-digit real") << "123456789.0" << "-1234567" << "123456789";
+    QTest::newRow("12 bytes with a point") << "123456789.12" << "0" << "123456789.12";
+    QTest::newRow("exponent") << "1.5e20" << "9007199254740993" << "1.5E20";
+    QTest::newRow("negative small") << "-0.00001" << "-12345678" << "-1E-5";
+    QTest::newRow("negative zero") << "-0.0" << "NULL" << "0";
+    QTest::newRow("null") << "NULL" << "7" << "";
+}
+
+void TestExcel::storedNumbersAsTheirTexts()
+{
+    QFETCH(QString, real);
+    QFETCH(QString, integer);
+    QFETCH(QString, shown);
+
+    QString error;
+    QVERIFY2(platform::Database::open(QStringLiteral("QZCardDatabase"), m_root->dataFolder(),
+                                      QStringLiteral("qzcard.sqlite"), &error),
+             qPrintable(error));
+    {
+        QSqlQuery q(platform::Database::connection(QStringLiteral("QZCardDatabase")));
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE T (R REAL, I INTEGER)")));
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO T VALUES (%1, %2)").arg(real, integer)));
+    }
+    platform::Query query;
+    query.setSql(QStringLiteral("SELECT R, I FROM T"));
+    query.open();
+    platform::DataSetRowSource rows(&query);
+    rows.first();
+    char number[32];
+    QCOMPARE(rows.numberText(QStringLiteral("R"), number) >= 0, !shown.isEmpty());
+    const QVariantList texts = {rows.text(QStringLiteral("R")), rows.text(QStringLiteral("I"))};
+    const TExcelFieldArray fields = {entry(QStringLiteral("R"), QStringLiteral("实数")),
+                                     entry(QStringLiteral("I"), QStringLiteral("整数"))};
+
+    TQZExcel fromQuery;
+    fromQuery.DataSet = &rows;
+    fromQuery.ReportName = QStringLiteral("查询");
+    fromQuery.ExportToExcel(fields, {}, {});
+    MemoryRowSource memory({QStringLiteral("R"), QStringLiteral("I")}, {texts});
+    TQZExcel fromText;
+    fromText.DataSet = &memory;
+    fromText.ReportName = QStringLiteral("文本");
+    fromText.ExportToExcel(fields, {}, {});
+    query.close();
+    platform::Database::close(QStringLiteral("QZCardDatabase"));
+    QVERIFY2(m_dialogs->messages.isEmpty(), qPrintable(m_dialogs->texts().join(QLatin1Char('/'))));
+
+    const QMap<QString, Cell> ours = readSheet(fromQuery.lastWorkbook());
+    const QMap<QString, Cell> want = readSheet(fromText.lastWorkbook());
+    QCOMPARE(ours.keys(), want.keys());
+    for (const QString &ref : want.keys()) {
+        QCOMPARE(ours.value(ref).text, want.value(ref).text);
+        QCOMPARE(ours.value(ref).number, want.value(ref).number);
+        QCOMPARE(ours.value(ref).textFormat, want.value(ref).textFormat);
+    }
+    QCOMPARE(ours.value(QStringLiteral("A2")).text, shown);
 }
 
 void TestExcel::sequenceColumnAndCaptions()

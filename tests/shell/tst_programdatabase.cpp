@@ -3,12 +3,16 @@
 // a database another program holds is reported as such, not as a bad file.
 
 #include "shell/ProgramDatabase.h"
+#include "core/QZThread.h"
 #include "platform/data/Database.h"
 #include "platform/data/Query.h"
 #include "platform/data/Field.h"
+#include "schema/Schema.h"
 #include "support/TempDataRoot.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QProgressBar>
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
@@ -32,6 +36,7 @@ private slots:
     void failureTexts_data();
     void failureTexts();
     void namesSortInGbkOrder();
+    void upgradeShowsTheWaitWindow();
 };
 
 void TestProgramDatabase::firstStartCreatesFolders()
@@ -210,6 +215,88 @@ void TestProgramDatabase::namesSortInGbkOrder()
     platform::Database::close(shell::kDatabaseName);
 }
 
+// A version-2 database is upgraded at start-up under the wait window, its
+// bar going to the end; a failed upgrade leaves the version-2 file as it
+// was, and the wait window goes either way.
+void TestProgramDatabase::upgradeShowsTheWaitWindow()
+{
+    TempDataRoot root;
+    QString error;
+    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
+    QStringList names;
+    {
+        QSqlDatabase db = platform::Database::connection(shell::kDatabaseName);
+        for (const schema::StatisticsIndex &index : schema::statisticsIndexes()) {
+            names << schema::indexName(*schema::findTable(index.table), index.number);
+            QVERIFY(QSqlQuery(db).exec("DROP INDEX " + names.last()));
+        }
+        QVERIFY(QSqlQuery(db).exec("CREATE TABLE " + names.last() + " (X)")); // the upgrade fails at it
+        QVERIFY(QSqlQuery(db).exec("PRAGMA user_version = 2"));
+    }
+    platform::Database::close(shell::kDatabaseName);
+
+    // What the wait windows showed: their captions, and where their bars went.
+    struct Seen : QObject {
+        QStringList captions;
+        int maximum = -1, last = -1;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            auto *form = qobject_cast<qz::TThreadForm *>(o);
+            if (form && e->type() == QEvent::Show) {
+                captions << form->windowTitle();
+                if (QProgressBar *bar = form->progressBar(1))
+                    connect(bar, &QProgressBar::valueChanged, this, [this, bar](int value) {
+                        maximum = bar->maximum();
+                        last = value;
+                    });
+            }
+            return false;
+        }
+    } seen;
+    qApp->installEventFilter(&seen);
+    const auto remove = qScopeGuard([&] { qApp->removeEventFilter(&seen); });
+    auto waitShown = [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<qz::TThreadForm *>(w) && w->isVisible())
+                return true;
+        return false;
+    };
+    auto version = [] {
+        QSqlQuery q(platform::Database::connection(shell::kDatabaseName));
+        return q.exec("PRAGMA user_version") && q.next() ? q.value(0).toInt() : -1;
+    };
+
+    QVERIFY(!shell::openProgramDatabase(&error));
+    QVERIFY2(error.contains(QStringLiteral("升级")), qPrintable(error));
+    QCOMPARE(seen.captions, QStringList{shell::upgradeWaitCaption()});
+    QVERIFY(!waitShown());
+    QVERIFY(platform::Database::open(shell::kDatabaseName, root.dataFolder(), shell::kDatabaseFile, &error));
+    QCOMPARE(version(), 2);
+    {
+        QSqlQuery q(platform::Database::connection(shell::kDatabaseName));
+        QVERIFY(q.exec("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name IN ('" + names.join("','") + "')"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 0);
+        QVERIFY(q.exec("DROP TABLE " + names.last()));
+    }
+    platform::Database::close(shell::kDatabaseName);
+
+    seen.captions.clear();
+    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
+    QCOMPARE(seen.captions, QStringList{shell::upgradeWaitCaption()});
+    QVERIFY(seen.maximum > 0);
+    QCOMPARE(seen.last, seen.maximum);
+    QVERIFY(!waitShown());
+    QCOMPARE(version(), schema::CurrentVersion);
+    platform::Database::close(shell::kDatabaseName);
+
+    // A current database opens without it.
+    seen.captions.clear();
+    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
+    QVERIFY(seen.captions.isEmpty());
+    platform::Database::close(shell::kDatabaseName);
+}
+
 // The child of lockedDatabaseIsNamed: takes the file's lock for good, says
 // "locked", and lets go when its input closes.
 static int holdLock(const char *path)
@@ -233,7 +320,7 @@ int main(int argc, char *argv[])
 {
     if (argc == 3 && qstrcmp(argv[1], "--hold-lock") == 0)
         return holdLock(argv[2]);
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     TestProgramDatabase test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
