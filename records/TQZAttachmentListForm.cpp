@@ -143,6 +143,13 @@ void TQZAttachmentListForm::LoadList()
     Query->OpenData();
 }
 
+TQZAttachmentEditForm *TQZAttachmentListForm::CreateEditDialog()
+{
+    auto *dialog = new TQZAttachmentEditForm(m_kind, this);
+    dialog->setObjectName(m_kind.editFormName);
+    return dialog;
+}
+
 void TQZAttachmentListForm::openDialog(bool add)
 {
     if (!add && (!Query->isActive() || Query->isEmpty())) {
