@@ -40,23 +40,20 @@ TQZAttachmentListForm::TQZAttachmentListForm(const records::AttachmentKind &kind
     Query->SetTableName(m_kind.table);
     qz::SetupTableStatements(UpdateSQL1, m_kind.table, {owner_, id});
 
-    // The owner and record ids are carried but not shown.
+    // The order and title, the note and stamps; the owner and record ids
+    // are carried but not shown.
     m_fields = std::make_shared<qz::TFieldsDataArray>(qz::TFieldsDataArray{
         {.FieldName = order, .DisplayName = QStringLiteral("序号"), .FieldType = QStringLiteral("N"), .Required = true},
-        {.FieldName = title, .DisplayName = m_kind.titleCaption(), .FieldType = QStringLiteral("C"), .Required = true},
-        {.FieldName = QStringLiteral("NOTE"), .DisplayName = QStringLiteral("备注"), .FieldType = QStringLiteral("C")},
-        {.FieldName = QStringLiteral("CREATE_NAME"), .DisplayName = QStringLiteral("建档人员"),
-         .FieldType = QStringLiteral("C")},
-        {.FieldName = QStringLiteral("CREATE_DATE"), .DisplayName = QStringLiteral("建档日期"),
-         .FieldType = QStringLiteral("D")},
-        {.FieldName = QStringLiteral("EDIT_NAME"), .DisplayName = QStringLiteral("修改人员"),
-         .FieldType = QStringLiteral("C")},
-        {.FieldName = QStringLiteral("EDIT_DATE"), .DisplayName = QStringLiteral("修改日期"),
-         .FieldType = QStringLiteral("D")},
-        {.FieldName = owner_, .DisplayName = owner_, .DisplayWidth = -2, .FieldType = QStringLiteral("C"),
-         .Required = true, .Visible = false},
-        {.FieldName = id, .DisplayName = QStringLiteral("纪录编号重复"), .DisplayWidth = -2,
-         .FieldType = QStringLiteral("C"), .Required = true, .Visible = false}});
+        {.FieldName = title, .DisplayName = m_kind.titleCaption(), .FieldType = QStringLiteral("C"), .Required = true}});
+    *m_fields += *records::FieldsOf({{.field = "NOTE", .caption = "备注"},
+                                     {.field = "CREATE_NAME", .caption = "建档人员"},
+                                     {.field = "CREATE_DATE", .caption = "建档日期", .type = "D"},
+                                     {.field = "EDIT_NAME", .caption = "修改人员"},
+                                     {.field = "EDIT_DATE", .caption = "修改日期", .type = "D"}});
+    *m_fields << qz::TFieldsData{.FieldName = owner_, .DisplayName = owner_, .DisplayWidth = -2,
+                                 .FieldType = QStringLiteral("C"), .Required = true, .Visible = false}
+              << qz::TFieldsData{.FieldName = id, .DisplayName = QStringLiteral("纪录编号重复"), .DisplayWidth = -2,
+                                 .FieldType = QStringLiteral("C"), .Required = true, .Visible = false};
 
     // A duplicate record id is drawn again once; still taken, the save is refused.
     m_checks = std::make_shared<qz::TCheckDataArray>(
