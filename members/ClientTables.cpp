@@ -1,4 +1,5 @@
 #include "members/ClientTables.h"
+#include "records/RecordKind.h"
 
 #include "core/Common.h"
 #include "core/Globals.h"
@@ -68,14 +69,10 @@ const records::RecordKind &RegionKind()
         .key = {QStringLiteral("CLIENT_REGION_ID")},
         .id = {.field = "CLIENT_REGION_ID", .caption = "记录编号", .kind = "T", .digits = 12},
         .duplicateMessage = QStringLiteral("纪录编号重复"),
-        .columns = {{.field = "ORDER_ID", .caption = "记录编号", .required = true},
-                    {.field = "CLIENT_REGION_ID", .caption = "记录编号"},
-                    {.field = "CLIENT_REGION_NAME", .caption = "会员区域", .find = "T", .required = true},
-                    {.field = "NOTE", .caption = "备注"},
-                    {.field = "CREATE_NAME", .caption = "建档人员"},
-                    {.field = "CREATE_DATE", .caption = "建档日期", .type = "D"},
-                    {.field = "EDIT_NAME", .caption = "修改人员"},
-                    {.field = "EDIT_DATE", .caption = "修改日期", .type = "D"}}};
+        .columns = records::WithNoteAndEditStamps(
+            {{.field = "ORDER_ID", .caption = "记录编号", .required = true},
+             {.field = "CLIENT_REGION_ID", .caption = "记录编号"},
+             {.field = "CLIENT_REGION_NAME", .caption = "会员区域", .find = "T", .required = true}})};
     return kind;
 }
 

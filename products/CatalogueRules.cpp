@@ -83,15 +83,11 @@ records::RecordKind makeTypeRecord(const ItemKind &kind)
         .key = {kind.typeIdColumn},
         .id = {.field = KeptText(kind.typeIdColumn), .kind = "T", .digits = 12},
         .duplicateMessage = QStringLiteral("纪录编号重复"),
-        .columns = {{.field = "ORDER_ID", .caption = "记录编号", .required = true},
-                    {.field = KeptText(kind.typeIdColumn), .caption = "记录编号"},
-                    {.field = KeptText(kind.typeNameColumn), .caption = KeptText(kind.rootCaption), .find = "T",
-                     .required = true},
-                    {.field = "NOTE", .caption = "备注"},
-                    {.field = "CREATE_NAME", .caption = "建档人员"},
-                    {.field = "CREATE_DATE", .caption = "建档日期", .type = "D"},
-                    {.field = "EDIT_NAME", .caption = "修改人员"},
-                    {.field = "EDIT_DATE", .caption = "修改日期", .type = "D"}}};
+        .columns = records::WithNoteAndEditStamps(
+            {{.field = "ORDER_ID", .caption = "记录编号", .required = true},
+             {.field = KeptText(kind.typeIdColumn), .caption = "记录编号"},
+             {.field = KeptText(kind.typeNameColumn), .caption = KeptText(kind.rootCaption), .find = "T",
+              .required = true}})};
 }
 
 qz::TCheckData uniqueCheck(const QString &table, const QString &keyColumn, const QStringList &columns,

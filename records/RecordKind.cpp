@@ -15,6 +15,17 @@ Columns WithStampColumns(const Columns &more)
     return columns;
 }
 
+Columns WithNoteAndEditStamps(Columns head, const Columns &tail)
+{
+    head.insert(head.end(), {{.field = "NOTE", .caption = "备注"},
+                             {.field = "CREATE_NAME", .caption = "建档人员"},
+                             {.field = "CREATE_DATE", .caption = "建档日期", .type = "D"},
+                             {.field = "EDIT_NAME", .caption = "修改人员"},
+                             {.field = "EDIT_DATE", .caption = "修改日期", .type = "D"}});
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+}
+
 qz::TFieldsData FieldOf(const Column &column)
 {
     qz::TFieldsData f;

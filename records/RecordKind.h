@@ -106,6 +106,8 @@ struct RecordKind {
 // The stamp columns of a list (CREATE_NAME, CREATE_DATE, EDIT_NAME,
 // EDIT_DATE: found by text or date, shown), followed by `more`.
 Columns WithStampColumns(const Columns &more);
+// `head`, the note and the create and edit stamps (in that order), then `tail`.
+Columns WithNoteAndEditStamps(Columns head, const Columns &tail = {});
 
 // One list column as a field descriptor.
 qz::TFieldsData FieldOf(const Column &column);

@@ -45,11 +45,7 @@ TQZAttachmentListForm::TQZAttachmentListForm(const records::AttachmentKind &kind
     m_fields = std::make_shared<qz::TFieldsDataArray>(qz::TFieldsDataArray{
         {.FieldName = order, .DisplayName = QStringLiteral("序号"), .FieldType = QStringLiteral("N"), .Required = true},
         {.FieldName = title, .DisplayName = m_kind.titleCaption(), .FieldType = QStringLiteral("C"), .Required = true}});
-    *m_fields += *records::FieldsOf({{.field = "NOTE", .caption = "备注"},
-                                     {.field = "CREATE_NAME", .caption = "建档人员"},
-                                     {.field = "CREATE_DATE", .caption = "建档日期", .type = "D"},
-                                     {.field = "EDIT_NAME", .caption = "修改人员"},
-                                     {.field = "EDIT_DATE", .caption = "修改日期", .type = "D"}});
+    *m_fields += *records::FieldsOf(records::WithNoteAndEditStamps({}));
     *m_fields << qz::TFieldsData{.FieldName = owner_, .DisplayName = owner_, .DisplayWidth = -2,
                                  .FieldType = QStringLiteral("C"), .Required = true, .Visible = false}
               << qz::TFieldsData{.FieldName = id, .DisplayName = QStringLiteral("纪录编号重复"), .DisplayWidth = -2,

@@ -18,21 +18,17 @@ const records::RecordKind &AdjunctLineKind()
         .key = {QStringLiteral("SELL_RECORD_ID"), QStringLiteral("ADJUNCT_ORDER")},
         .id = {.field = "ADJUNCT_ORDER", .caption = "序号", .kind = "C"},
         .duplicateMessage = QStringLiteral("已有该序号,序号重复"),
-        .columns = {{.field = "ADJUNCT_ORDER", .caption = "序号", .required = true, .hidden = true},
-                    {.field = "ADJUNCT_TYPE_NAME", .caption = "配件类别", .required = true, .footer = "合计:"},
-                    {.field = "ADJUNCT_NAME", .caption = "配件名称", .required = true, .footer = "@Count"},
-                    {.field = "ADJUNCT_NUMBER", .caption = "数量", .required = true, .footer = "@Sum"},
-                    {.field = "ADJUNCT_PRICE", .caption = "单价"},
-                    {.field = "ADJUNCT_SELL_MONEY", .caption = "金额", .type = "N", .find = "T", .width = 21,
-                     .footer = "@Sum", .moneyDigits = 12},
-                    {.field = "ADJUNCT_SERIAL_ID", .caption = "配件序号"},
-                    {.field = "ADJUNCT_REPAIR_DATE", .caption = "保修期限"},
-                    {.field = "NOTE", .caption = "备注"},
-                    {.field = "CREATE_NAME", .caption = "建档人员"},
-                    {.field = "CREATE_DATE", .caption = "建档日期", .type = "D"},
-                    {.field = "EDIT_NAME", .caption = "修改人员"},
-                    {.field = "EDIT_DATE", .caption = "修改日期", .type = "D"},
-                    {.field = "SELL_RECORD_ID", .caption = "SELL_RECORD_ID", .required = true, .hidden = true}}};
+        .columns = records::WithNoteAndEditStamps(
+            {{.field = "ADJUNCT_ORDER", .caption = "序号", .required = true, .hidden = true},
+             {.field = "ADJUNCT_TYPE_NAME", .caption = "配件类别", .required = true, .footer = "合计:"},
+             {.field = "ADJUNCT_NAME", .caption = "配件名称", .required = true, .footer = "@Count"},
+             {.field = "ADJUNCT_NUMBER", .caption = "数量", .required = true, .footer = "@Sum"},
+             {.field = "ADJUNCT_PRICE", .caption = "单价"},
+             {.field = "ADJUNCT_SELL_MONEY", .caption = "金额", .type = "N", .find = "T", .width = 21,
+              .footer = "@Sum", .moneyDigits = 12},
+             {.field = "ADJUNCT_SERIAL_ID", .caption = "配件序号"},
+             {.field = "ADJUNCT_REPAIR_DATE", .caption = "保修期限"}},
+            {{.field = "SELL_RECORD_ID", .caption = "SELL_RECORD_ID", .required = true, .hidden = true}})};
     return kind;
 }
 

@@ -1,4 +1,5 @@
 #include "staff/EmployeeTables.h"
+#include "records/RecordKind.h"
 
 #include "core/Common.h"
 #include "core/Globals.h"
@@ -78,22 +79,18 @@ const records::RecordKind &DeptKind()
         .key = {QStringLiteral("COMPANY_ID")},
         .id = {.field = "COMPANY_ID", .kind = "T", .digits = 12},
         .duplicateMessage = QStringLiteral("纪录编号重复"),
-        .columns = {{.field = "ORDER_ID", .caption = "序号", .required = true},
-                    {.field = "COMPANY_ID", .caption = "记录编号", .required = true},
-                    {.field = "COMPANY_NAME", .caption = "单位名称", .required = true},
-                    {.field = "COMPANY_ADDRESS", .caption = "单位地址"},
-                    {.field = "COMPANY_POSTCODE", .caption = "邮编"},
-                    {.field = "COMPANY_PHONE", .caption = "电话"},
-                    {.field = "COMPANY_FAX", .caption = "传真"},
-                    {.field = "COMPANY_EMAIL", .caption = "电子邮箱"},
-                    {.field = "ACCOUNT_NUMBER", .caption = "银行账号"},
-                    {.field = "COMPANY_BANK", .caption = "开户银行"},
-                    {.field = "PRIOR_ID", .caption = "PRIOR_ID", .required = true},
-                    {.field = "NOTE", .caption = "备注"},
-                    {.field = "CREATE_NAME", .caption = "建档人员"},
-                    {.field = "CREATE_DATE", .caption = "建档日期", .type = "D"},
-                    {.field = "EDIT_NAME", .caption = "修改人员"},
-                    {.field = "EDIT_DATE", .caption = "修改日期", .type = "D"}}};
+        .columns = records::WithNoteAndEditStamps(
+            {{.field = "ORDER_ID", .caption = "序号", .required = true},
+             {.field = "COMPANY_ID", .caption = "记录编号", .required = true},
+             {.field = "COMPANY_NAME", .caption = "单位名称", .required = true},
+             {.field = "COMPANY_ADDRESS", .caption = "单位地址"},
+             {.field = "COMPANY_POSTCODE", .caption = "邮编"},
+             {.field = "COMPANY_PHONE", .caption = "电话"},
+             {.field = "COMPANY_FAX", .caption = "传真"},
+             {.field = "COMPANY_EMAIL", .caption = "电子邮箱"},
+             {.field = "ACCOUNT_NUMBER", .caption = "银行账号"},
+             {.field = "COMPANY_BANK", .caption = "开户银行"},
+             {.field = "PRIOR_ID", .caption = "PRIOR_ID", .required = true}})};
     return kind;
 }
 
