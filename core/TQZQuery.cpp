@@ -15,6 +15,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QHash>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -473,13 +474,13 @@ void TQZQuery::ApplyFieldsData()
 {
     if (!m_fieldsData || fieldCount() < 2)
         return;
+    // The first descriptor of each name, whatever its case.
+    QHash<QString, const qz::TFieldsData *> byName;
+    byName.reserve(m_fieldsData->size());
+    for (auto it = m_fieldsData->crbegin(); it != m_fieldsData->crend(); ++it)
+        byName.insert(it->FieldName.toUpper(), &*it);
     for (Field *f : fields()) {
-        const qz::TFieldsData *d = nullptr;
-        for (const qz::TFieldsData &item : *m_fieldsData)
-            if (item.FieldName.compare(f->name(), Qt::CaseInsensitive) == 0) {
-                d = &item;
-                break;
-            }
+        const qz::TFieldsData *d = byName.value(f->name().toUpper(), nullptr);
         if (!d) {
             f->setVisible(false);
             continue;
