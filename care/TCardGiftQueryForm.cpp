@@ -23,7 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-using records::Column;
+using records::StatsColumn;
 using records::MoneyColumn;
 
 namespace {
@@ -35,10 +35,10 @@ const QString kSums = QStringLiteral(
 
 void valueColumns(qz::TFieldsDataArray &f)
 {
-    f << Column(QStringLiteral("GIFT_COUNT"), QStringLiteral("赠送次数"), "N", QStringLiteral("@Sum"))
-      << Column(QStringLiteral("GIFT_NUMBER"), QStringLiteral("赠送数量"), "N", QStringLiteral("@Sum"))
+    f << StatsColumn(QStringLiteral("GIFT_COUNT"), QStringLiteral("赠送次数"), "N", QStringLiteral("@Sum"))
+      << StatsColumn(QStringLiteral("GIFT_NUMBER"), QStringLiteral("赠送数量"), "N", QStringLiteral("@Sum"))
       << MoneyColumn(QStringLiteral("GIFT_MONEY"), QStringLiteral("礼品价值"), 13, 21)
-      << Column(QStringLiteral("GIFT_INTEGRAL"), QStringLiteral("消费积分"), "N", QStringLiteral("@Sum"));
+      << StatsColumn(QStringLiteral("GIFT_INTEGRAL"), QStringLiteral("消费积分"), "N", QStringLiteral("@Sum"));
 }
 
 // The sort choices: `key` is the grouping's key column.
@@ -94,7 +94,7 @@ void TCardGiftQueryForm::FormCreate()
     records::AppendMemberFindEntries(f, captions,
                                      {QStringLiteral("CLIENT_RELATION_NAME"), QStringLiteral("CLIENT_ADD"),
                                       QStringLiteral("CLIENT_PHONE")});
-    f << Column(QStringLiteral("CLIENT_REGION_NAME"), QStringLiteral("会员区域"), "C");
+    f << StatsColumn(QStringLiteral("CLIENT_REGION_NAME"), QStringLiteral("会员区域"), "C");
     f << *records::FieldsOf({{.field = "GIFT_NAME", .caption = "礼品名称", .find = "DT", .alias = "A"},
                              {.field = "GIFT_PRICE", .caption = "礼品单价", .type = "N", .find = "T", .alias = "A"},
                              {.field = "GIFT_NUMBER", .caption = "赠送数量", .type = "N", .find = "T", .alias = "A"},
@@ -120,7 +120,7 @@ void TCardGiftQueryForm::FormCreate()
                        "AS GIFT_MONEY,SUM(A.GIFT_INTEGRAL) AS GIFT_INTEGRAL FROM QZ_CLIENT_GIFT_TABLE A"),
         QStringLiteral("QZ_CLIENT_GIFT_TABLE"));
     gift.fields = qz::newFieldsDataArray();
-    *gift.fields << Column(QStringLiteral("GIFT_NAME"), QStringLiteral("礼品名称"), "C", QStringLiteral("合计:"));
+    *gift.fields << StatsColumn(QStringLiteral("GIFT_NAME"), QStringLiteral("礼品名称"), "C", QStringLiteral("合计:"));
     valueColumns(*gift.fields);
     gift.sorts = sortsOf(QStringLiteral("A.GIFT_NAME"), QStringLiteral("按礼品名称排序"));
     gift.askOnSwitch = false;
@@ -143,8 +143,8 @@ void TCardGiftQueryForm::FormCreate()
     member.joiner = QStringLiteral("  AND  ");
     member.groupBy = QStringLiteral(" GROUP BY B.CLIENT_ID,B.CLIENT_NAME ");
     member.fields = qz::newFieldsDataArray();
-    *member.fields << Column(QStringLiteral("CLIENT_ID"), idCaption, "C", QStringLiteral("合计:"))
-                   << Column(QStringLiteral("CLIENT_NAME"), nameCaption, "C", QStringLiteral("@Count"));
+    *member.fields << StatsColumn(QStringLiteral("CLIENT_ID"), idCaption, "C", QStringLiteral("合计:"))
+                   << StatsColumn(QStringLiteral("CLIENT_NAME"), nameCaption, "C", QStringLiteral("@Count"));
     valueColumns(*member.fields);
     member.sorts = sortsOf(QStringLiteral("B.CLIENT_ID"), QStringLiteral("按会员编号排序"));
     member.askAtFind = records::FindAsk::WhileNone;

@@ -2,7 +2,6 @@
 
 #include "complaints/TruckRecord.h"
 #include "core/TQZQuery.h"
-#include "platform/ui/DialogPresenter.h"
 #include "complaints/TSelectShowClientTruckForm.h"
 
 TClientTruckQueryForm::TClientTruckQueryForm(QWidget *owner) : TQZRequestStatsForm(complaints::truckWindowKind(), owner) {}
@@ -11,10 +10,5 @@ void TClientTruckQueryForm::OpenMemberRecords(const QString &recordId, const QSt
                                   const QString &clientName)
 {
     TSelectShowClientTruckForm list;
-    list.ClientRecordID = recordId;
-    list.ClientRegionID = regionId;
-    list.ClientID = clientId;
-    list.ClientName = clientName;
-    list.RegionLookupQuery = QyClientRegion;
-    platform::DialogPresenter::current().execDialog(&list);
+    ShowMemberRecords(list, recordId, regionId, clientId, clientName);
 }

@@ -20,19 +20,6 @@ visits::ServiceResetFlags g_truckFlags;
 
 QString truckProgramName() { return qz::TruckProgramName; }
 
-visits::LayoutRow row(int slot, const QString &field, const QString &caption, const QString &findType, int width,
-                      int displayWidth)
-{
-    visits::LayoutRow r;
-    r.FieldName = field;
-    r.DisplayName = caption;
-    r.FieldType = records::kTypeString;
-    r.FieldWidth = width;
-    r.DisplayWidth = displayWidth;
-    r.FindType = findType;
-    r.Order = slot;
-    return r;
-}
 
 } // namespace
 
@@ -46,30 +33,18 @@ const visits::ServiceKind &truckKind()
 {
     static const visits::ServiceKind kind = [] {
         visits::ServiceKind k = visits::demandKind(); // the same shape, other names
-        k.Prefix = QStringLiteral("TRUCK");
-        k.RecordTable = QStringLiteral("QZ_CLIENT_TRUCK_TABLE");
-        k.LayoutTable = QStringLiteral("SYS_CLIENT_TRUCK_FIELD_TABLE");
-        k.RecordIdField = QStringLiteral("TRUCK_RECORD_ID");
-        k.IdField = QStringLiteral("TRUCK_ID");
-        k.DateField = QStringLiteral("TRUCK_DATE");
-        k.TimeField = QStringLiteral("TRUCK_TIME");
-        k.DateTimeField = QStringLiteral("TRUCK_DATE_TIME");
-        k.FinishDateField = QStringLiteral("FINISH_DATE");
-        k.FinishTimeField = QStringLiteral("FINISH_TIME");
-        k.FinishDateTimeField = QStringLiteral("FINISH_DATE_TIME");
-        k.NoteField = QStringLiteral("TRUCK_TEXT_NOTE");
+        k.DuplicateIdMessage = QStringLiteral("会员投诉编号重复");
+        visits::NameServiceKind(k, QStringLiteral("TRUCK"), QStringLiteral("FINISH"), "TRUCK_RECORD_ID", "TRUCK_ID");
+        k.Captions = &TruckFieldCaptions();
+        k.Flags = &g_truckFlags;
         k.ProgramName = &truckProgramName;
         k.NumberSwitch = QStringLiteral("会员投诉编号");
-        k.DuplicateIdMessage = QStringLiteral("会员投诉编号重复");
-        k.GridMark = QStringLiteral("GTRUCK_SHOW_NAME");
-        k.ResetTables = {QStringLiteral("SYS_SELECT_CLIENT_TRUCK_TABLE"), QStringLiteral("SYS_CLIENT_TRUCK_QUERY_TABLE"),
-                         QStringLiteral("SYS_CLIENT_TRUCK_TABLE")};
         k.WidthHint = QStringLiteral("备注字段、和字符字段12 可以输入160英文字符,其他字符字段可以输入50个英文字符");
-        k.SeedRows = {row(1, k.IdField, QStringLiteral("投诉编号"), QStringLiteral("T"), 20, 13),
-                      row(2, k.DateTimeField, QStringLiteral("投诉时间"), QStringLiteral("D"), 17, 17),
-                      row(3, k.TextField(1), QStringLiteral("投诉原因"), QStringLiteral("T"), 50, 40),
-                      row(5, k.TextField(2), QStringLiteral("处理结果"), QStringLiteral("T"), 50, 40),
-                      row(21, k.NoteField, QStringLiteral("备注"), QStringLiteral("T"), 160, 80)};
+        k.SeedRows = {visits::SeedRow(1, k.IdField, QStringLiteral("投诉编号"), QStringLiteral("T"), 20, 13),
+                      visits::SeedRow(2, k.DateTimeField, QStringLiteral("投诉时间"), QStringLiteral("D"), 17, 17),
+                      visits::SeedRow(3, k.TextField(1), QStringLiteral("投诉原因"), QStringLiteral("T"), 50, 40),
+                      visits::SeedRow(5, k.TextField(2), QStringLiteral("处理结果"), QStringLiteral("T"), 50, 40),
+                      visits::SeedRow(21, k.NoteField, QStringLiteral("备注"), QStringLiteral("T"), 160, 80)};
         using D = visits::ServiceSlotDefault;
         const QString s = records::kTypeString, t = QStringLiteral("T");
         k.SlotDefaults = {
@@ -86,20 +61,6 @@ const visits::ServiceKind &truckKind()
                                     {k.TextField(13), 21}};
         k.RenamesTruckTitle = true;
 
-        records::RecordLayoutKind &l = k.EditLayout;
-        l.idField = k.IdField;
-        l.nameField = k.DateTimeField;
-        l.noteField = k.NoteField;
-        l.dateFields = QStringList{k.SpareDateField(1), k.SpareDateField(2), k.FinishDateTimeField};
-        l.pickTextFields.clear();
-        for (int n = 1; n <= visits::kTextFieldCount; ++n)
-            l.pickTextFields << k.TextField(n);
-        l.numberFields.clear();
-        for (int n = 1; n <= visits::kNumberFieldCount; ++n)
-            l.numberFields << k.NumberField(n);
-        l.boundFields = {{k.DateTimeField, k.DateField}, {k.FinishDateTimeField, k.FinishDateField}};
-        k.Captions = &TruckFieldCaptions();
-        k.Flags = &g_truckFlags;
         return k;
     }();
     return kind;
@@ -107,14 +68,7 @@ const visits::ServiceKind &truckKind()
 
 bool SeedTruckLayout() { return visits::SeedServiceLayout(truckKind()); }
 
-QString TruckColumnKind(const QString &fieldType)
-{
-    if (fieldType == QLatin1String("Integer") || fieldType == QLatin1String("Float"))
-        return QStringLiteral("N");
-    if (fieldType == QLatin1String("Date"))
-        return QStringLiteral("D");
-    return QStringLiteral("C");
-}
+QString TruckColumnKind(const QString &fieldType) { return records::ColumnKindOf(fieldType); }
 
 void StoreTruckFieldCaption(const QString &column, const QString &caption)
 {

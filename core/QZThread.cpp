@@ -163,4 +163,18 @@ void TQZThread::SetBar2Max(int value)
     restartBar(m_form->progressBar(2), value);
 }
 
+std::unique_ptr<TQZThread> TQZThread::StartOneBarWait(const QString &caption, int barMax)
+{
+    auto wait = std::make_unique<TQZThread>();
+    wait->setCaption(caption);
+    wait->setKind(crFind);
+    wait->setProgressBar2(false);
+    wait->setProgressBar3(false);
+    wait->SetBar1Max(barMax);
+    wait->setProgressBar1(true);
+    setScreenCursor(SqlWaitCursor);
+    wait->StartWait();
+    return wait;
+}
+
 } // namespace qz

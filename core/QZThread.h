@@ -83,6 +83,10 @@ public:
 
     TThreadForm *form() const { return m_form.get(); }
 
+    // A finding wait window with its first bar alone, counting to `barMax`,
+    // shown now under the statement wait cursor.
+    static std::unique_ptr<TQZThread> StartOneBarWait(const QString &caption, int barMax);
+
 private:
     void setBarShown(int number, bool shown);
     bool barShown(int number) const;

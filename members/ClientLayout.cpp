@@ -6,12 +6,12 @@
 #include "core/Globals.h"
 #include "core/TQZQuery.h"
 #include "core/TableStatements.h"
+#include "records/LayoutTable.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Transaction.h"
 #include "platform/data/UpdateSql.h"
 
 #include <QSqlQuery>
-#include <cmath>
 
 namespace members {
 
@@ -34,34 +34,11 @@ ClientFieldRow seed(int order, const char *field, const char *caption, const QSt
     return row;
 }
 
-// Empty text is stored as NULL.
-QVariant textValue(const QString &text)
-{
-    return text.isEmpty() ? QVariant() : QVariant(text);
-}
-
 } // namespace
 
 // ---- Reading and seeding ----------------------------------------------------
 
-ClientFieldRows LoadClientFieldRows()
-{
-    ClientFieldRows rows;
-    auto query = qz::OpenQuery(qz::QZCardDatabase, kClientFieldSql);
-    while (query->next()) {
-        ClientFieldRow row;
-        row.FieldName = query->value(QStringLiteral("FIELD_NAME")).toString();
-        row.DisplayName = query->value(QStringLiteral("FIELD_DISPLAY_NAME")).toString();
-        row.FieldType = query->value(QStringLiteral("FIELD_TYPE")).toString();
-        row.FieldWidth = int(std::lround(query->value(QStringLiteral("FIELD_WIDTH")).toDouble()));
-        row.DisplayWidth = int(std::lround(query->value(QStringLiteral("FIELD_DISPLAY_WIDTH")).toDouble()));
-        row.FindType = query->value(QStringLiteral("FIELD_FIND_TYPE")).toString();
-        row.OrderType = query->value(QStringLiteral("FIELD_ORDER_TYPE")).toString();
-        row.Order = int(std::lround(query->value(QStringLiteral("FIELD_ORDER")).toDouble()));
-        rows.append(row);
-    }
-    return rows;
-}
+ClientFieldRows LoadClientFieldRows() { return records::LoadLayoutRows(kClientFieldSql); }
 
 const ClientFieldRows &DefaultClientFieldRows()
 {
@@ -85,30 +62,11 @@ const ClientFieldRows &DefaultClientFieldRows()
     return rows;
 }
 
-bool EnsureClientFieldRows()
-{
-    if (qz::GetSQLNumber(qz::QZCardDatabase, QStringLiteral("SELECT COUNT(*) FROM SYS_CLIENT_FIELD_TABLE")) > 0)
-        return false;
-    platform::Transaction transaction(qz::QZCardDatabase);
-    const QString sql = QStringLiteral(
-        "INSERT INTO SYS_CLIENT_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_WIDTH,"
-        " FIELD_DISPLAY_WIDTH, FIELD_FIND_TYPE, FIELD_ORDER_TYPE, FIELD_ORDER) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-    for (const ClientFieldRow &row : DefaultClientFieldRows()) {
-        // A failing row raises the engine's error; the transaction ends unwritten.
-        qz::ExecOrThrow(sql, {row.FieldName, row.DisplayName, row.FieldType, row.FieldWidth, row.DisplayWidth,
-                          row.FindType, textValue(row.OrderType), row.Order});
-    }
-    transaction.commit();
-    return true;
-}
+bool EnsureClientFieldRows() { return records::SeedLayoutTable(kClientFieldTable, DefaultClientFieldRows()); }
 
 void SetupClientFieldQuery(TQZQuery *query, platform::UpdateSql *updateObject)
 {
-    qz::SetupTableStatements(updateObject, kClientFieldTable, {QStringLiteral("FIELD_NAME")});
-    query->SetTableName(kClientFieldTable);
-    query->setSql(kClientFieldSql);
-    query->setCachedUpdates(true);
-    query->setUpdateObject(updateObject);
+    records::SetupLayoutQuery(query, updateObject, kClientFieldTable, kClientFieldSql);
 }
 
 // ---- Field catalogue --------------------------------------------------------

@@ -16,6 +16,7 @@
 
 #include "core/Descriptors.h"
 #include "records/LayoutRow.h"
+#include "records/RecordKind.h"
 
 #include <QString>
 
@@ -31,6 +32,15 @@ inline const QString kClientTable = QStringLiteral("QZ_CLIENT_TABLE");
 inline const QString kRegionTable = QStringLiteral("QZ_CLIENT_REGION_TABLE");
 inline const QString kRootRegionId = QStringLiteral("G001");
 inline const QString kRootRegionName = QStringLiteral("会员区域");
+
+// The member: table, key (region, record id), the generated record id
+// ("T", 12), the checks of the number, the name and the record id, the
+// member number generated with automatic numbering ("Y", 10); its columns
+// are the built-in ones every member list shows after the layout's.
+const records::RecordKind &ClientKind();
+// The region: table, key, record id, its check and the columns of a
+// region query.
+const records::RecordKind &RegionKind();
 
 // The 34 stored columns of QZ_CLIENT_TABLE in their stored order (from the
 // schema catalogue).

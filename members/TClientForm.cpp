@@ -45,6 +45,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -302,9 +303,7 @@ void TClientForm::BuildColumnSettings()
     for (const members::ClientFieldRow &row : m_rows) {
         if (entry >= kColumnCount - 8)
             break;
-        const QString kind = (row.FieldType == QLatin1String("Integer") || row.FieldType == members::kTypeFloat)
-                                 ? QStringLiteral("N")
-                                 : row.isDate() ? QStringLiteral("D") : QStringLiteral("C");
+        const QString kind = records::ColumnKindOf(row.FieldType);
         qz::TFieldsData &d = SetLayoutColumn(entry++, row.FieldName, row.DisplayName, row.DisplayWidth, kind,
                                              row.FindType, QStringLiteral("CLIENT_ID"), QStringLiteral("CLIENT_NAME"));
         if (row.FieldName == QLatin1String("CLIENT_REGION_NAME")) {
@@ -324,19 +323,7 @@ void TClientForm::BuildColumnSettings()
         ClientPrintFields.append({row.FieldName, row.DisplayName, QStringLiteral("M"), true, false});
     }
     ++entry; // one entry stays empty
-    auto fixed = [&](const char *name, const char *caption, const char *type, const char *find, bool visible,
-                     bool required, bool printable) {
-        const qz::TFieldsData &d = SetFixedColumn(entry++, name, caption, type, find, required, visible);
-        if (printable)
-            PrintFields.append({d.FieldName, d.DisplayName, QStringLiteral("M"), true, true});
-    };
-    fixed("CREATE_NAME", "建档人员", "C", "T", true, false, true);
-    fixed("CREATE_DATE", "建档日期", "D", "D", true, false, true);
-    fixed("EDIT_NAME", "修改人员", "C", "T", true, false, true);
-    fixed("EDIT_DATE", "修改日期", "D", "D", true, false, true);
-    fixed("CLIENT_RECORD_ID", "记录编号", "C", "", false, true, false);
-    fixed("CLIENT_REGION_ID", "CLIENT_REGION_ID", "C", "", false, true, false);
-    fixed("CLIENT_PHONE_NEW", "CLIENT_PHONE_NEW", "C", "", false, false, false);
+    SetFixedColumns(entry, members::ClientKind().columns, &PrintFields);
     ApplyColumnSettings();
 }
 
@@ -545,6 +532,48 @@ void TClientForm::SpeedButton4Click()
     PopupMenu->popup(SpeedButton4->mapToGlobal(pos));
 }
 
+bool TClientForm::regionNodeChangeable(const QString &noRight) const
+{
+    if (!Rights.Add) {
+        qz::ShowWarningMessage(noRight);
+        return false;
+    }
+    if (!SelectedRegionNode) {
+        qz::ShowWarningMessage(QStringLiteral("必须选择一个会员区域(节点)"));
+        return false;
+    }
+    if (!SelectedRegionNode->parent()) {
+        qz::ShowWarningMessage(QStringLiteral("当前节点不是会员区域(节点)"));
+        return false;
+    }
+    return true;
+}
+
+bool TClientForm::locateRegion(const QString &id)
+{
+    if (QyClientRegion->locate(QStringLiteral("CLIENT_REGION_ID"), id))
+        return true;
+    qz::ShowWarningMessage(QStringLiteral("会员区域数据查找过程发生错误"));
+    return false;
+}
+
+bool TClientForm::writeRegion(const std::function<void()> &write, const QString &failure)
+{
+    bool saved = false;
+    try {
+        write();
+        saved = QyClientRegion->SaveDone();
+    } catch (...) {
+        saved = false;
+    }
+    if (!saved) {
+        if (QyClientRegion->isEditing())
+            QyClientRegion->CancelData();
+        qz::ShowWarningMessage(failure);
+    }
+    return saved;
+}
+
 void TClientForm::MenuItem1Click()
 {
     if (!Rights.Add) {
@@ -560,18 +589,7 @@ void TClientForm::MenuItem1Click()
             QyClientRegion->setFieldValue(QStringLiteral("ORDER_ID"), dialog.EditOrderId->text().trimmed().toInt());
             QyClientRegion->setFieldValue(QStringLiteral("CLIENT_REGION_NAME"), name);
             QyClientRegion->setFieldValue(QStringLiteral("PRIOR_ID"), SelectedRegionID);
-            bool saved = false;
-            try {
-                QyClientRegion->PostData();
-                saved = QyClientRegion->SaveDone();
-            } catch (...) {
-                saved = false;
-            }
-            if (!saved) {
-                if (QyClientRegion->isEditing())
-                    QyClientRegion->CancelData();
-                qz::ShowWarningMessage(QStringLiteral("会员区域数据保存过程发生错误"));
-            } else {
+            if (writeRegion([this] { QyClientRegion->PostData(); }, QStringLiteral("会员区域数据保存过程发生错误"))) {
                 clearRegionPickerTree();
                 const QString id = QyClientRegion->fieldValue(QStringLiteral("CLIENT_REGION_ID")).toString();
                 // A node whose children are not loaded yet shows the new
@@ -593,46 +611,26 @@ void TClientForm::MenuItem1Click()
 
 void TClientForm::MenuItem20Click()
 {
-    if (!Rights.Add) {
-        qz::ShowWarningMessage(QStringLiteral("您没有编辑权限，不能修改会员区域"));
+    if (!regionNodeChangeable(QStringLiteral("您没有编辑权限，不能修改会员区域")))
         return;
-    }
-    if (!SelectedRegionNode) {
-        qz::ShowWarningMessage(QStringLiteral("必须选择一个会员区域(节点)"));
-        return;
-    }
-    if (!SelectedRegionNode->parent()) {
-        qz::ShowWarningMessage(QStringLiteral("当前节点不是会员区域(节点)"));
-        return;
-    }
     const QString id = SelectedRegionID;
     TSetClientRegionForm dialog(this);
     dialog.EditOrderId->setText(qz::GetSQLValue(
         qz::QZCardDatabase, QStringLiteral("SELECT ORDER_ID FROM QZ_CLIENT_REGION_TABLE WHERE CLIENT_REGION_ID = ?"), {id}));
     dialog.EditRegionName->setText(SelectedRegionNode->text(0));
-    if (platform::DialogPresenter::current().execDialog(&dialog) != QDialog::Accepted)
+    if (platform::DialogPresenter::current().execDialog(&dialog) != QDialog::Accepted || !locateRegion(id))
         return;
-    if (!QyClientRegion->locate(QStringLiteral("CLIENT_REGION_ID"), id)) {
-        qz::ShowWarningMessage(QStringLiteral("会员区域数据查找过程发生错误"));
-        return;
-    }
     const QString name = dialog.EditRegionName->text().trimmed();
-    bool saved = false;
-    try {
-        QyClientRegion->EditData();
-        QyClientRegion->setFieldValue(QStringLiteral("ORDER_ID"), dialog.EditOrderId->text().trimmed().toInt());
-        QyClientRegion->setFieldValue(QStringLiteral("CLIENT_REGION_NAME"), name);
-        QyClientRegion->PostData();
-        saved = QyClientRegion->SaveDone();
-    } catch (...) {
-        saved = false;
-    }
-    if (!saved) {
-        if (QyClientRegion->isEditing())
-            QyClientRegion->CancelData();
-        qz::ShowWarningMessage(QStringLiteral("会员区域数据保存过程发生错误"));
+    const bool saved = writeRegion(
+        [&] {
+            QyClientRegion->EditData();
+            QyClientRegion->setFieldValue(QStringLiteral("ORDER_ID"), dialog.EditOrderId->text().trimmed().toInt());
+            QyClientRegion->setFieldValue(QStringLiteral("CLIENT_REGION_NAME"), name);
+            QyClientRegion->PostData();
+        },
+        QStringLiteral("会员区域数据保存过程发生错误"));
+    if (!saved)
         return;
-    }
     SelectedRegionNode->setText(0, name);
     QZTreeView->SetNodeName(SelectedRegionNode, name);
     SelectedRegionName = name;
@@ -641,18 +639,8 @@ void TClientForm::MenuItem20Click()
 
 void TClientForm::MenuItem3Click()
 {
-    if (!Rights.Add) {
-        qz::ShowWarningMessage(QStringLiteral("您没有编辑权限，不能删除会员区域"));
+    if (!regionNodeChangeable(QStringLiteral("您没有编辑权限，不能删除会员区域")))
         return;
-    }
-    if (!SelectedRegionNode) {
-        qz::ShowWarningMessage(QStringLiteral("必须选择一个会员区域(节点)"));
-        return;
-    }
-    if (!SelectedRegionNode->parent()) {
-        qz::ShowWarningMessage(QStringLiteral("当前节点不是会员区域(节点)"));
-        return;
-    }
     if (SelectedRegionNode->childCount() > 0) {
         qz::ShowWarningMessage(QStringLiteral("请先删除该会员区域(节点)的下级会员区域(节点)"));
         return;
@@ -664,27 +652,15 @@ void TClientForm::MenuItem3Click()
         qz::ShowWarningMessage(QStringLiteral("有该会员区域下的会员资料,该会员区域不能删除"));
         return;
     }
-    if (!qz::ConfirmMessage(QStringLiteral("是否删除会员区域：") + SelectedRegionNode->text(0)))
+    if (!qz::ConfirmMessage(QStringLiteral("是否删除会员区域：") + SelectedRegionNode->text(0)) || !locateRegion(id))
         return;
-    if (!QyClientRegion->locate(QStringLiteral("CLIENT_REGION_ID"), id)) {
-        qz::ShowWarningMessage(QStringLiteral("会员区域数据查找过程发生错误"));
-        return;
-    }
-    bool deleted = false;
-    try {
-        QyClientRegion->DeleteWithoutAsking = true;
-        QyClientRegion->DeleteData();
-        deleted = QyClientRegion->SaveDone();
-    } catch (...) {
-        deleted = false;
-    }
+    // The question was asked above.
+    QyClientRegion->DeleteWithoutAsking = true;
+    const bool deleted = writeRegion([this] { QyClientRegion->DeleteData(); },
+                                     QStringLiteral("会员区域数据删除过程发生错误"));
     QyClientRegion->DeleteWithoutAsking = false;
-    if (!deleted) {
-        if (QyClientRegion->isEditing())
-            QyClientRegion->CancelData();
-        qz::ShowWarningMessage(QStringLiteral("会员区域数据删除过程发生错误"));
+    if (!deleted)
         return;
-    }
     QZTreeView->DeleteTreeNode(SelectedRegionNode, false);
     clearRegionPickerTree();
 }
@@ -705,61 +681,52 @@ void TClientForm::SpeedButton3Click()
     const QString recordId = Query->fieldValue(QStringLiteral("CLIENT_RECORD_ID")).toString();
     const QString regionId = Query->fieldValue(QStringLiteral("CLIENT_REGION_ID")).toString();
     SpeedButton3->setEnabled(false);
-    struct Enable {
-        QPushButton *button;
-        ~Enable() { button->setEnabled(true); }
-    } enableAgain{SpeedButton3};
-    if (option == 1) {
-        TSelectClientFileForm list(this);
-        list.ClientName = name;
-        list.ClientRecordID = recordId;
-        list.ClientRegionID = regionId;
-        list.Rights.Add = Rights.Edit;
-        platform::DialogPresenter::current().execDialog(&list);
-    } else {
-        TSelectClientPictureForm list(this);
-        list.ClientName = name;
-        list.ClientRecordID = recordId;
-        list.ClientRegionID = regionId;
-        list.Rights.Add = Rights.Edit;
-        platform::DialogPresenter::current().execDialog(&list);
-    }
+    const auto enableAgain = qScopeGuard([b = SpeedButton3] { b->setEnabled(true); });
+    const std::unique_ptr<TSelectClientFileForm> list(option == 1 ? new TSelectClientFileForm(this)
+                                                                  : new TSelectClientPictureForm(this));
+    list->ClientName = name;
+    list->ClientRecordID = recordId;
+    list->ClientRegionID = regionId;
+    list->Rights.Add = Rights.Edit;
+    platform::DialogPresenter::current().execDialog(list.get());
 }
 
 // ---- Payments and purchases ----------------------------------------------------------------
+
+bool TClientForm::loadServiceRights(const QString &program, TUserRights &rights, bool browseNeeded)
+{
+    QZChild->LoadUserRights(kServices, program, rights, qz::CurrentUserId);
+    if (!browseNeeded || rights.Browse)
+        return true;
+    qz::ShowWarningMessage(QStringLiteral("您没有在程序\"") + program + QStringLiteral("\"中的权限"));
+    return false;
+}
 
 void TClientForm::SpeedButton1Click()
 {
     if (!Query->isActive() || Query->isEmpty())
         return;
     TUserRights rights;
-    QZChild->LoadUserRights(QStringLiteral("会员服务管理"), QStringLiteral("会员付款资料管理"), rights,
-                            qz::CurrentUserId);
-    if (!rights.Browse) {
-        qz::ShowWarningMessage(QStringLiteral("您没有在程序\"会员付款资料管理\"中的权限"));
+    if (!loadServiceRights(QStringLiteral("会员付款资料管理"), rights, true))
         return;
-    }
     ensureEmployeePicker();
-    SpeedButton1->setEnabled(false);
-    struct Enable {
-        QPushButton *button;
-        ~Enable() { button->setEnabled(true); }
-    } enableAgain{SpeedButton1};
-    if (const auto &open = records::memberOpeners().payments)
-        open({this, Query, EmployeePicker, rights});
+    openMemberWindow(SpeedButton1, records::memberOpeners().payments, rights);
 }
 
 void TClientForm::SpeedButton8Click()
 {
     if (!Query->isActive() || Query->isEmpty())
         return;
-    SpeedButton8->setEnabled(false);
-    struct Enable {
-        QPushButton *button;
-        ~Enable() { button->setEnabled(true); }
-    } enableAgain{SpeedButton8};
-    if (const auto &open = records::memberOpeners().gifts)
-        open({this, Query, EmployeePicker, {}});
+    openMemberWindow(SpeedButton8, records::memberOpeners().gifts, TUserRights{});
+}
+
+void TClientForm::openMemberWindow(QPushButton *button, const records::MemberWindowOpener &open,
+                                   const TUserRights &rights)
+{
+    button->setEnabled(false);
+    const auto enableAgain = qScopeGuard([button] { button->setEnabled(true); });
+    if (open)
+        open({this, Query, EmployeePicker, rights});
 }
 
 // ---- A member's complaints and return visits ------------------------------------------
@@ -774,16 +741,10 @@ void TClientForm::openMemberRecords(QPushButton *button, const QString &title, c
     if (!open)
         return;
     TUserRights rights;
-    QZChild->LoadUserRights(QStringLiteral("会员服务管理"), program, rights, qz::CurrentUserId);
-    if (!rights.Browse) {
-        qz::ShowWarningMessage(QStringLiteral("您没有在程序\"") + program + QStringLiteral("\"中的权限"));
+    if (!loadServiceRights(program, rights, true))
         return;
-    }
     button->setEnabled(false);
-    struct Enable {
-        QPushButton *button;
-        ~Enable() { button->setEnabled(true); }
-    } enableAgain{button};
+    const auto enableAgain = qScopeGuard([b = button] { b->setEnabled(true); });
     records::MemberWindowContext context{this, Query, EmployeePicker, rights};
     context.callerButton = button;
     context.clientPrintFields = &ClientPrintFields;
@@ -808,15 +769,8 @@ void TClientForm::SpeedButton6Click()
         return;
     ensureEmployeePicker();
     TUserRights rights;
-    QZChild->LoadUserRights(QStringLiteral("会员服务管理"), QStringLiteral("事务提醒资料管理"), rights,
-                            qz::CurrentUserId);
-    SpeedButton6->setEnabled(false);
-    struct Enable {
-        QPushButton *button;
-        ~Enable() { button->setEnabled(true); }
-    } enableAgain{SpeedButton6};
-    if (const auto &open = records::memberOpeners().reminders)
-        open({this, Query, EmployeePicker, rights});
+    loadServiceRights(QStringLiteral("事务提醒资料管理"), rights, false);
+    openMemberWindow(SpeedButton6, records::memberOpeners().reminders, rights);
 }
 
 void TClientForm::SpeedButton2Click()
@@ -824,26 +778,16 @@ void TClientForm::SpeedButton2Click()
     if (!Query->isActive() || Query->isEmpty())
         return;
     TUserRights rights;
-    QZChild->LoadUserRights(QStringLiteral("会员服务管理"), QStringLiteral("产品销售资料管理"), rights,
-                            qz::CurrentUserId);
-    if (!rights.Browse) {
-        qz::ShowWarningMessage(QStringLiteral("您没有在程序\"产品销售资料管理\"中的权限"));
+    if (!loadServiceRights(QStringLiteral("产品销售资料管理"), rights, true))
         return;
-    }
     const int option = qz::SelectQueryOption2(QStringLiteral("显示该会员购买的产品资料"),
                                               QStringLiteral("增加其他会员购买的产品资料"), QStringLiteral("操作选择"));
     if (option == 0)
         return;
     ensureEmployeePicker();
-    SpeedButton2->setEnabled(false);
-    struct Enable {
-        QPushButton *button;
-        ~Enable() { button->setEnabled(true); }
-    } enableAgain{SpeedButton2};
     // A sale for another member, found by number, in the single-sale dialog.
-    const auto &open = option == 2 ? records::memberOpeners().otherPurchase : records::memberOpeners().purchases;
-    if (open)
-        open({this, Query, EmployeePicker, rights});
+    openMemberWindow(SpeedButton2,
+                     option == 2 ? records::memberOpeners().otherPurchase : records::memberOpeners().purchases, rights);
 }
 
 // ---- Set-up -------------------------------------------------------------------------------

@@ -137,6 +137,19 @@ private:
     void ensureEmployeePicker();
     void openEditDialog(bool forAdd, bool forEdit);
     void clearRegionPickerTree();
+    // The rights of `program` in "会员服务管理"; with `browseNeeded`, false
+    // (and the warning) when browsing it is not allowed.
+    bool loadServiceRights(const QString &program, TUserRights &rights, bool browseNeeded);
+    // `open` with the member and `rights`, `button` disabled meanwhile.
+    void openMemberWindow(QPushButton *button, const records::MemberWindowOpener &open, const TUserRights &rights);
+    // The rules of a change to the selected region: the edit right
+    // (`noRight` warned otherwise), a selected node below the root.
+    bool regionNodeChangeable(const QString &noRight) const;
+    // Finds the region `id` in QyClientRegion; false, with the warning, when it is gone.
+    bool locateRegion(const QString &id);
+    // Runs `write` on QyClientRegion and saves; a failure, thrown or
+    // reported, cancels the pending change and warns with `failure`.
+    bool writeRegion(const std::function<void()> &write, const QString &failure);
     int levelOf(const QTreeWidgetItem *node) const;
     void setBirthdayMenuShown(bool shown);
     void refreshFindLine();

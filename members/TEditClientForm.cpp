@@ -9,6 +9,7 @@
 #include "members/ClientTables.h"
 #include "platform/ui/DialogPresenter.h"
 #include "core/Guarded.h"
+#include "records/RecordDialogSetup.h"
 #include "shell/options/TreeHelpers.h"
 #include "shell/pickers/TSelectClientRegionForm.h"
 #include "shell/pickers/TSelectEditForm.h"
@@ -25,10 +26,6 @@ namespace {
 const QString kRoot = QStringLiteral("G001");
 constexpr int kTitleWidth = 777;
 
-void placeButton(QPushButton *b, int left, int top)
-{
-    b->setGeometry(left, top, 76, 27);
-}
 } // namespace
 
 TEditClientForm::TEditClientForm(QWidget *owner)
@@ -37,33 +34,16 @@ TEditClientForm::TEditClientForm(QWidget *owner)
 {
     setObjectName(QStringLiteral("EditClientForm"));
     setWindowTitle(QStringLiteral("会员资料录入编辑窗口"));
-    layout()->setContentsMargins(0, 0, 0, 0);
-    layout()->setSpacing(0);
-    Panel1->layout()->setContentsMargins(0, 0, 0, 0);
-    auto *page = new QWidget(Panel1);
-    m_ui->setupUi(page);
-    page->setFixedSize(807, 218);
-    Panel1->layout()->addWidget(page);
+    QWidget *page = records::AddRecordPage(this, 218, [this](QWidget *p) { m_ui->setupUi(p); });
     Label24 = m_ui->Label24;
-    Label24->SetAutoSize(false);
-    Label24->SetAlignment(Qt::AlignCenter);
+    records::CentreTitleLabel(Label24);
     QZDBEdit41 = m_ui->QZDBEdit41;
     QZDBEdit5 = m_ui->QZDBEdit5;
 
     // The button panel: two rows of fixed places.
-    delete Panel2->layout();
-    Panel2->setFixedSize(807, 72);
-    placeButton(Button_add, 175, 9);
-    placeButton(button_edit, 251, 9);
-    placeButton(button_delete, 327, 9);
-    placeButton(button_save, 403, 9);
-    placeButton(button_cancel, 479, 9);
-    placeButton(Button_Print, 555, 9);
-    placeButton(button1_first, 213, 36);
-    placeButton(button1_prior, 289, 36);
-    placeButton(button1_next, 365, 36);
-    placeButton(button1_last, 441, 36);
-    placeButton(button_close, 517, 36);
+    records::ClearButtonPanel(Panel2);
+    records::PlaceButtonRow({Button_add, button_edit, button_delete, button_save, button_cancel, Button_Print}, 175, 9, 76);
+    records::PlaceButtonRow({button1_first, button1_prior, button1_next, button1_last, button_close}, 213, 36, 76);
     Button_Print->setText(QStringLiteral("会员区域"));
     button_Ok->setText(QStringLiteral("审核[F3]"));
     button_Ok->hide();
@@ -85,25 +65,17 @@ TEditClientForm::TEditClientForm(QWidget *owner)
         page->findChild<qz::TQZDBEdit *>(QStringLiteral("QZDBEdit_NUMBER_FIELD%1").arg(i))->setEditType(qz::etFloat);
         combo(QStringLiteral("DATE_FIELD%1").arg(i))->setEditType(qz::etDate);
     }
-    const QList<qz::TQZDBComboEdit *> combos = page->findChildren<qz::TQZDBComboEdit *>();
-    for (qz::TQZDBComboEdit *c : combos)
-        c->setButtonWidth(19);
+    records::NarrowComboButtons(page);
 
     m_layout.attachPool(m_ui->FieldPanel, QStringLiteral("QZDBEdit41"), QStringLiteral("QZDBEdit5"));
     m_layout.bind = [this](QWidget *control, const QString &field) { records::BindDataControl(control, field, DS); };
 
-    for (int n = 1; n <= 9; ++n) {
-        qz::TQZDBComboEdit *c = combo(QStringLiteral("TEXT_FIELD%1").arg(n));
-        connect(c, &qz::TQZCustomComboEdit::buttonClicked, this,
-                [this, n] { qz::guarded(this, [this, n] { ChooseTextField(n); }); });
-        c->OnSelect = [this, n](bool &stay) { qz::guarded(this, [this, n, &stay] { stay = ChooseTextField(n); }); };
-    }
-    for (int n = 1; n <= 3; ++n) {
-        qz::TQZDBComboEdit *c = combo(QStringLiteral("DATE_FIELD%1").arg(n));
-        connect(c, &qz::TQZCustomComboEdit::buttonClicked, this,
-                [this, n] { qz::guarded(this, [this, n] { DateFieldButtonClick(n); }); });
-        c->OnSelect = [this, n](bool &stay) { qz::guarded(this, [this, n, &stay] { stay = DateFieldSelect(n); }); };
-    }
+    for (int n = 1; n <= 9; ++n)
+        records::ConnectComboActions(this, combo(QStringLiteral("TEXT_FIELD%1").arg(n)), [this, n] { ChooseTextField(n); },
+                                     [this, n] { return ChooseTextField(n); });
+    for (int n = 1; n <= 3; ++n)
+        records::ConnectComboActions(this, combo(QStringLiteral("DATE_FIELD%1").arg(n)),
+                                     [this, n] { DateFieldButtonClick(n); }, [this, n] { return DateFieldSelect(n); });
     connect(combo(QStringLiteral("CLIENT_EMPLOYEE_NAME")), &qz::TQZCustomComboEdit::buttonClicked, this,
             [this] { qz::guarded(this, [this] { ChooseEmployee(); }); });
 }
@@ -237,16 +209,8 @@ void TEditClientForm::button_editClick()
 
 void TEditClientForm::button_saveClick()
 {
-    if (QZDBEdit41->text().trimmed().isEmpty()) {
-        qz::ShowWarningMessage(QStringLiteral("必须输入") + qz::ClientIdCaption);
-        QZDBEdit41->setFocus();
-        stop();
-    }
-    if (QZDBEdit5->text().trimmed().isEmpty()) {
-        qz::ShowWarningMessage(QStringLiteral("必须输入") + qz::ClientNameCaption);
-        QZDBEdit5->setFocus();
-        stop();
-    }
+    records::RequireValue(QZDBEdit41->text().trimmed().isEmpty(), qz::ClientIdCaption, QZDBEdit41);
+    records::RequireValue(QZDBEdit5->text().trimmed().isEmpty(), qz::ClientNameCaption, QZDBEdit5);
     TQZBasePopEditShowForm::button_saveClick();
 }
 
@@ -312,17 +276,9 @@ bool TEditClientForm::ChooseTextField(int n)
 {
     if (!editing())
         return false;
-    const QString field = QStringLiteral("TEXT_FIELD%1").arg(n);
-    TSelectEditForm list;
-    if (!list.SetLookupTable(field, members::ClientColumnCaptions().TextFieldCaption[n - 1],
-                             QStringLiteral("QZ_CLIENT_TEXT_FIELD%1_TABLE").arg(n)))
-        return true;
-    list.Query->OpenData();
-    qz::ForceFocusWindow(&list);
-    if (platform::DialogPresenter::current().execDialog(&list) != QDialog::Accepted)
-        return true;
-    EditDataSet->setFieldValue(field, list.Query->fieldValue(field));
-    return false;
+    return records::PickTextInto(EditDataSet.data(), QStringLiteral("TEXT_FIELD%1").arg(n),
+                                 members::ClientColumnCaptions().TextFieldCaption[n - 1],
+                                 QStringLiteral("QZ_CLIENT_TEXT_FIELD%1_TABLE").arg(n));
 }
 
 void TEditClientForm::ChooseEmployee()
@@ -344,24 +300,13 @@ void TEditClientForm::ChooseEmployee()
 
 void TEditClientForm::DateFieldButtonClick(int n)
 {
-    if (!editing())
-        return;
-    qz::TQZDBComboEdit *edit = combo(QStringLiteral("DATE_FIELD%1").arg(n));
-    const QString date = qz::PickDate(edit->text().trimmed(), qz::ServerDate);
-    if (!date.isEmpty())
-        EditDataSet->setFieldValue(QStringLiteral("DATE_FIELD%1").arg(n), date);
+    const QString field = QStringLiteral("DATE_FIELD%1").arg(n);
+    if (editing())
+        records::PickDateInto(EditDataSet.data(), field, combo(field)->text().trimmed());
 }
 
 bool TEditClientForm::DateFieldSelect(int n)
 {
-    if (!editing())
-        return false;
-    qz::TQZDBComboEdit *edit = combo(QStringLiteral("DATE_FIELD%1").arg(n));
-    if (!edit->text().trimmed().isEmpty())
-        return false;
-    const QString date = qz::PickDate(QString(), qz::ServerDate);
-    if (date.isEmpty())
-        return true;
-    EditDataSet->setFieldValue(QStringLiteral("DATE_FIELD%1").arg(n), date);
-    return false;
+    const QString field = QStringLiteral("DATE_FIELD%1").arg(n);
+    return editing() && records::PickDateOnEnter(EditDataSet.data(), field, combo(field)->text());
 }

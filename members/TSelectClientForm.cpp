@@ -31,7 +31,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
-#include <cmath>
 
 namespace {
 
@@ -41,28 +40,7 @@ const QString kFindHeader = QStringLiteral("查找条件：");
 const QString kNoMembers = QStringLiteral(" CLIENT_ID = 'CLIENT_ID'");
 const QColor kOwingColor(0xFF, 0xD7, 0xD7);
 
-qz::TFieldsData column(const QString &name, const QString &caption, const QString &type, const QString &find,
-                       bool required = false, bool shown = true, int width = 0)
-{
-    qz::TFieldsData f;
-    f.FieldName = name;
-    f.DisplayName = caption;
-    f.FieldType = type;
-    f.FindKind = find;
-    f.Required = required;
-    f.Visible = shown;
-    f.DisplayWidth = shown ? width : -2;
-    return f;
-}
-
-QString kindLetter(const QString &fieldType)
-{
-    if (fieldType == QLatin1String("Integer") || fieldType == QLatin1String("Float"))
-        return QStringLiteral("N");
-    if (fieldType == QLatin1String("Date"))
-        return QStringLiteral("D");
-    return QStringLiteral("C");
-}
+QString kindLetter(const QString &fieldType) { return records::ColumnKindOf(fieldType); }
 
 // TEXT_FIELD1 .. TEXT_FIELD9 -> 1 .. 9; 0 for any other column.
 int textFieldNumber(const QString &fieldName)
@@ -226,24 +204,15 @@ void TSelectClientForm::BuildColumns()
         rows = members::ReadClientFieldRows(*ClientFieldQuery);
     if (rows.isEmpty()) {
         // The layout table was never seeded: a built-in set, as the member list has.
-        qz::TFieldsData id = column(QStringLiteral("CLIENT_ID"), qz::ClientIdCaption.isEmpty()
-                                                                     ? QStringLiteral("会员编号")
-                                                                     : qz::ClientIdCaption,
-                                    QStringLiteral("C"), QStringLiteral("T"));
-        id.FooterValue = QStringLiteral("合计:");
-        qz::TFieldsData name = column(QStringLiteral("CLIENT_NAME"), qz::ClientNameCaption.isEmpty()
-                                                                         ? QStringLiteral("会员名称")
-                                                                         : qz::ClientNameCaption,
-                                      QStringLiteral("C"), QStringLiteral("T"));
-        name.FooterValue = QStringLiteral("@Count");
+        qz::TFieldsData id = records::FieldOf({.field = "CLIENT_ID", .find = "T", .footer = "合计:"});
+        id.DisplayName = qz::ClientIdCaption.isEmpty() ? QStringLiteral("会员编号") : qz::ClientIdCaption;
+        qz::TFieldsData name = records::FieldOf({.field = "CLIENT_NAME", .find = "T", .footer = "@Count"});
+        name.DisplayName = qz::ClientNameCaption.isEmpty() ? QStringLiteral("会员名称") : qz::ClientNameCaption;
         *m_fields << id << name
-                  << column(QStringLiteral("CLIENT_REGION_NAME"), QStringLiteral("会员区域"), QStringLiteral("C"), {})
-                  << column(QStringLiteral("CLIENT_PHONE"), QStringLiteral("联系电话"), QStringLiteral("C"),
-                            QStringLiteral("BS"))
-                  << column(QStringLiteral("CLIENT_ADD"), QStringLiteral("地址"), QStringLiteral("C"),
-                            QStringLiteral("T"))
-                  << column(QStringLiteral("TEXT_NOTE"), QStringLiteral("备注"), QStringLiteral("C"),
-                            QStringLiteral("T"));
+                  << *records::FieldsOf({{.field = "CLIENT_REGION_NAME", .caption = "会员区域"},
+                                         {.field = "CLIENT_PHONE", .caption = "联系电话", .find = "BS"},
+                                         {.field = "CLIENT_ADD", .caption = "地址", .find = "T"},
+                                         {.field = "TEXT_NOTE", .caption = "备注", .find = "T"}});
     } else {
         // As in the member list: only a column stored in the member table is
         // sorted or found on.
@@ -251,9 +220,12 @@ void TSelectClientForm::BuildColumns()
         for (const members::ClientFieldRow &row : rows) {
             m_layoutOrder << row.FieldName;
             const bool isStored = stored.contains(row.FieldName);
-            qz::TFieldsData f = column(row.FieldName, row.DisplayName, kindLetter(row.FieldType),
-                                       isStored ? row.FindType : QString(), false, true,
-                                       int(std::lround(double(row.DisplayWidth))));
+            qz::TFieldsData f;
+            f.FieldName = row.FieldName;
+            f.DisplayName = row.DisplayName;
+            f.FieldType = kindLetter(row.FieldType);
+            f.FindKind = isStored ? row.FindType : QString();
+            f.DisplayWidth = row.DisplayWidth;
             if (row.FieldName == QLatin1String("CLIENT_REGION_NAME"))
                 f.FindKind.clear();
             else if (row.FieldName == QLatin1String("CLIENT_PHONE"))
@@ -268,20 +240,7 @@ void TSelectClientForm::BuildColumns()
             }
         }
     }
-    *m_fields << column(QStringLiteral("CREATE_NAME"), QStringLiteral("建档人员"), QStringLiteral("C"),
-                        QStringLiteral("T"))
-              << column(QStringLiteral("CREATE_DATE"), QStringLiteral("建档日期"), QStringLiteral("D"),
-                        QStringLiteral("D"))
-              << column(QStringLiteral("EDIT_NAME"), QStringLiteral("修改人员"), QStringLiteral("C"),
-                        QStringLiteral("T"))
-              << column(QStringLiteral("EDIT_DATE"), QStringLiteral("修改日期"), QStringLiteral("D"),
-                        QStringLiteral("D"))
-              << column(QStringLiteral("CLIENT_RECORD_ID"), QStringLiteral("记录编号"), QStringLiteral("C"), {}, true,
-                        false)
-              << column(QStringLiteral("CLIENT_REGION_ID"), QStringLiteral("CLIENT_REGION_ID"), QStringLiteral("C"),
-                        {}, true, false)
-              << column(QStringLiteral("CLIENT_PHONE_NEW"), QStringLiteral("CLIENT_PHONE_NEW"), QStringLiteral("C"),
-                        {}, false, false);
+    *m_fields << *members::ClientKind().fields();
 }
 
 bool TSelectClientForm::runFind(bool first)

@@ -6,6 +6,7 @@
 #include "core/TQZQuery.h"
 #include "members/ClientLayout.h"
 #include "members/ClientTables.h"
+#include "records/RecordDialogSetup.h"
 #include "shell/options/TreeHelpers.h"
 #include "shell/widgets/TQZ3DLabel.h"
 #include "ui_TShowClientForm.h"
@@ -23,20 +24,12 @@ TShowClientForm::TShowClientForm(QWidget *owner)
 {
     setObjectName(QStringLiteral("ShowClientForm"));
     setWindowTitle(QStringLiteral("会员资料显示窗口"));
-    layout()->setContentsMargins(0, 0, 0, 0);
-    layout()->setSpacing(0);
-    Panel1->layout()->setContentsMargins(0, 0, 0, 0);
-    auto *page = new QWidget(Panel1);
-    m_ui->setupUi(page);
-    page->setFixedSize(807, 222);
-    Panel1->layout()->addWidget(page);
+    QWidget *page = records::AddRecordPage(this, 222, [this](QWidget *p) { m_ui->setupUi(p); });
     Label24 = m_ui->Label24;
-    Label24->SetAutoSize(false);
-    Label24->SetAlignment(Qt::AlignCenter);
+    records::CentreTitleLabel(Label24);
 
     // Only "关闭[F12]"; the function keys act on visible buttons alone.
-    delete Panel2->layout();
-    Panel2->setFixedSize(807, 72);
+    records::ClearButtonPanel(Panel2);
     for (QPushButton *b : {Button_add, button_edit, button_delete, button_save, button_cancel, Button_Print,
                            button_Ok, button1_first, button1_prior, button1_next, button1_last})
         b->hide();

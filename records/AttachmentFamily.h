@@ -32,6 +32,7 @@ struct AttachmentKind {
     // only browsed it exports or browses the stored file. Otherwise it is
     // enabled only while the row is added or edited.
     bool fileButtonAlways = false;
+    QString editFormName;     // object name of the one-item dialog the list makes by default
 
     QString columnPrefix() const { return picture ? QStringLiteral("PICTURE") : QStringLiteral("FILE"); }
     QString idColumn() const { return columnPrefix() + QStringLiteral("_RECORD_ID"); }

@@ -51,6 +51,15 @@ LayoutRows ReadLayoutRows(platform::DataSet &dataSet)
     return rows;
 }
 
+QString ColumnKindOf(const QString &fieldType)
+{
+    if (fieldType == QLatin1String("Integer") || fieldType == QLatin1String("Float"))
+        return QStringLiteral("N");
+    if (fieldType == QLatin1String("Date"))
+        return QStringLiteral("D");
+    return QStringLiteral("C");
+}
+
 qz::TEditDataArrayPtr NewEditStamps()
 {
     return std::make_shared<qz::TEditDataArray>(EditStamps());

@@ -42,6 +42,10 @@ LayoutRow CurrentLayoutRow(const platform::DataSet &dataSet);
 // the data set is left on its first row.
 LayoutRows ReadLayoutRows(platform::DataSet &dataSet);
 
+// The column kind of a FIELD_TYPE: "N" for "Integer" and "Float", "D" for
+// "Date", "C" for anything else.
+QString ColumnKindOf(const QString &fieldType);
+
 // EDIT_NAME := CurrentUserName, EDIT_DATE := ServerDate, as they stand now.
 qz::TEditDataArrayPtr NewEditStamps();
 

@@ -5,6 +5,16 @@
 
 namespace records {
 
+Columns WithStampColumns(const Columns &more)
+{
+    Columns columns = {{.field = "CREATE_NAME", .caption = "建档人员", .find = "T"},
+                       {.field = "CREATE_DATE", .caption = "建档日期", .type = "D", .find = "D"},
+                       {.field = "EDIT_NAME", .caption = "修改人员", .find = "T"},
+                       {.field = "EDIT_DATE", .caption = "修改日期", .type = "D", .find = "D"}};
+    columns.insert(columns.end(), more.begin(), more.end());
+    return columns;
+}
+
 qz::TFieldsData FieldOf(const Column &column)
 {
     qz::TFieldsData f;
@@ -18,6 +28,7 @@ qz::TFieldsData FieldOf(const Column &column)
     f.Visible = !column.hidden;
     f.FooterValue = QString::fromUtf8(column.footer);
     f.FindText = QString::fromUtf8(column.choices);
+    f.FindAlias = QString::fromUtf8(column.alias);
     if (column.moneyDigits > 0) {
         f.MoneyCells = true;
         f.MoneyDigits = column.moneyDigits;
@@ -43,6 +54,25 @@ qz::TInsertData FixedValue(const QString &field, const QString &value)
     return d;
 }
 
+qz::TInsertData FixedValue(const QString &field, const QString &value, const QString &caption)
+{
+    qz::TInsertData d = FixedValue(field, value);
+    d.DisplayName = caption;
+    return d;
+}
+
+qz::TInsertData InsertOf(const IdRule &rule, const QString &caption)
+{
+    qz::TInsertData d;
+    d.FieldName = QString::fromUtf8(rule.field);
+    d.DisplayName = caption;
+    d.Kind = QString::fromUtf8(rule.kind);
+    d.Digits = rule.digits;
+    d.Prefix = QString::fromUtf8(rule.prefix);
+    d.NumericMax = rule.numericMax;
+    return d;
+}
+
 qz::TInsertDataArray CreateStamps()
 {
     return {FixedValue(QStringLiteral("CREATE_NAME"), qz::CurrentUserName),
@@ -65,6 +95,29 @@ qz::TCheckData DuplicateCheck(const QString &table, const QString &field, const 
     c.TriggerField = field;
     c.Message = message;
     c.IsDuplicateCheck = true;
+    return c;
+}
+
+qz::TInsertData SiblingOrderInsert(const QString &caption, const QString &condition)
+{
+    qz::TInsertData d;
+    d.FieldName = QStringLiteral("ORDER_ID");
+    d.DisplayName = caption;
+    d.Kind = QStringLiteral("C");
+    d.Condition = condition;
+    return d;
+}
+
+qz::TCheckData SiblingOrderCheck(const QString &table, const QString &idColumn, QWidget *control)
+{
+    qz::TCheckData c;
+    c.Items[0] = {QStringLiteral("PRIOR_ID"), QStringLiteral("PRIOR_ID"), QString(), QString(), QStringLiteral("C")};
+    c.Items[1] = {QStringLiteral("ORDER_ID"), QStringLiteral("ORDER_ID"), QString(), QString(), QStringLiteral("N")};
+    c.TriggerField = QStringLiteral("PRIOR_ID");
+    c.SqlHead = QStringLiteral("SELECT ") + idColumn + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ");
+    c.Message = QStringLiteral("序号重复");
+    c.IsDuplicateCheck = true;
+    c.CheckControl = control;
     return c;
 }
 
@@ -94,21 +147,28 @@ qz::TFieldsDataArrayPtr RecordKind::fields() const { return FieldsOf(columns); }
 qz::TCheckDataArrayPtr RecordKind::checks() const
 {
     auto checks = qz::newCheckDataArray();
+    for (const UniqueColumn &u : unique) {
+        checks->append(DuplicateCheck(table, u.field, u.message));
+        checks->back().AskToContinue = u.ask;
+    }
     if (!duplicateMessage.isEmpty())
         checks->append(DuplicateCheck(table, QString::fromUtf8(id.field), duplicateMessage));
     return checks;
 }
 
-qz::TInsertData RecordKind::idInsert() const
+qz::TInsertData RecordKind::idInsert() const { return InsertOf(id, QString::fromUtf8(id.caption)); }
+
+qz::TInsertDataArrayPtr RecordKind::newInserts(const QString &prefix) const
 {
-    qz::TInsertData d;
-    d.FieldName = QString::fromUtf8(id.field);
-    d.DisplayName = QString::fromUtf8(id.caption);
-    d.Kind = QString::fromUtf8(id.kind);
-    d.Digits = id.digits;
-    d.Prefix = QString::fromUtf8(id.prefix);
-    return d;
+    auto inserts = qz::newInsertDataArray();
+    inserts->append(idInsert());
+    inserts->back().Prefix += prefix;
+    inserts->append(FixedValue(QStringLiteral("CREATE_NAME"), qz::CurrentUserName, QStringLiteral("建档人员")));
+    inserts->append(FixedValue(QStringLiteral("CREATE_DATE"), qz::ServerDate, QStringLiteral("建档日期")));
+    return inserts;
 }
+
+qz::TInsertData RecordKind::numberInsert(const QString &caption) const { return InsertOf(number, caption); }
 
 void RecordKind::setupFullSql(platform::UpdateSql *update, const QStringList &extraKey) const
 {

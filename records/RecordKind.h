@@ -42,6 +42,8 @@ struct Column {
     int moneyDigits = 0;      // > 0: drawn one digit per cell, at least this many cells
     const char *alias = "";   // table alias written before the column in find conditions
 };
+// Several, in order (a name that stays a type where a function Column is seen).
+using Columns = std::vector<Column>;
 
 // The generated record number of an add.
 struct IdRule {
@@ -50,6 +52,15 @@ struct IdRule {
     const char *kind = "T"; // insert kind: "T", "C", "Y", "M", "D"
     int digits = 0;
     const char *prefix = "";
+    bool numericMax = false; // "C": the highest stored serial taken as a number
+};
+
+// A column besides the number whose value must be new: refused with
+// `message`, or, with `ask`, the question `message` whether to save anyway.
+struct UniqueColumn {
+    QString field;
+    QString message;
+    bool ask = false;
 };
 
 // A status value and the colour of its rows (invalid: the grid's own).
@@ -81,7 +92,20 @@ struct RecordKind {
     void setupStatusSql(platform::UpdateSql *update) const;
     // The colour of a row with this status; invalid for an unknown one.
     QColor colourOf(const QString &status) const;
+
+    std::vector<UniqueColumn> unique; // checked before the number, in this order
+    IdRule number;                    // the visible number, generated when numbering is on
+
+    // The generated number behind `prefix`, then CREATE_NAME and
+    // CREATE_DATE (with their captions), as an add writes them.
+    qz::TInsertDataArrayPtr newInserts(const QString &prefix = QString()) const;
+    // The visible number as an insert value, captioned `caption`.
+    qz::TInsertData numberInsert(const QString &caption) const;
 };
+
+// The stamp columns of a list (CREATE_NAME, CREATE_DATE, EDIT_NAME,
+// EDIT_DATE: found by text or date, shown), followed by `more`.
+Columns WithStampColumns(const Columns &more);
 
 // One list column as a field descriptor.
 qz::TFieldsData FieldOf(const Column &column);
@@ -90,6 +114,10 @@ qz::TFieldsDataArrayPtr FieldsOf(const std::vector<Column> &columns);
 
 // A fixed value written on add ("A" kind).
 qz::TInsertData FixedValue(const QString &field, const QString &value);
+// The same, named `caption` in the message of an empty value.
+qz::TInsertData FixedValue(const QString &field, const QString &value, const QString &caption);
+// A generated value by its rule, captioned `caption`.
+qz::TInsertData InsertOf(const IdRule &rule, const QString &caption);
 // CREATE_NAME and CREATE_DATE from the current user and the server date.
 qz::TInsertDataArray CreateStamps();
 // EDIT_NAME and EDIT_DATE from the current user and the server date.
@@ -105,6 +133,12 @@ qz::TCheckData DuplicateCheck(const QString &table, const QStringList &fields, c
 qz::TCheckData ExistenceCheck(const QString &table, const QString &selected, const QString &field,
                               const QString &message);
 
+// The position of a tree node among its siblings (ORDER_ID under PRIOR_ID),
+// the highest plus 1 under `condition`, named `caption` in messages.
+qz::TInsertData SiblingOrderInsert(const QString &caption, const QString &condition = QString());
+// A check that refuses a position another row of `table` under the same
+// PRIOR_ID holds ("序号重复"; `idColumn` is read); `control` gets the focus.
+qz::TCheckData SiblingOrderCheck(const QString &table, const QString &idColumn, QWidget *control);
 // The columns a verified kind's list ends with, each found by: the note, the
 // verifier, the editor and the creator with their dates.
 std::vector<Column> NoteAndStampColumns();

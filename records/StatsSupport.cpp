@@ -168,7 +168,7 @@ bool PickPhoneFilter(QWidget *owner, QString &value, QString &id, const QString 
     return true;
 }
 
-qz::TFieldsData Column(const QString &name, const QString &caption, const char *type, const QString &footer,
+qz::TFieldsData StatsColumn(const QString &name, const QString &caption, const char *type, const QString &footer,
                        bool visible)
 {
     qz::TFieldsData d;
@@ -184,7 +184,7 @@ qz::TFieldsData Column(const QString &name, const QString &caption, const char *
 
 qz::TFieldsData MoneyColumn(const QString &name, const QString &caption, int digits, int width, const QString &footer)
 {
-    qz::TFieldsData d = Column(name, caption, "N", footer);
+    qz::TFieldsData d = StatsColumn(name, caption, "N", footer);
     d.MoneyCells = true;
     d.MoneyDigits = digits;
     d.DisplayWidth = width;
@@ -194,7 +194,7 @@ qz::TFieldsData MoneyColumn(const QString &name, const QString &caption, int dig
 qz::TFieldsData FindEntry(const QString &name, const QString &caption, const char *type, const char *findKind,
                           const char *alias, const QString &findText)
 {
-    qz::TFieldsData d = Column(name, caption, type);
+    qz::TFieldsData d = StatsColumn(name, caption, type);
     d.FindKind = QString::fromLatin1(findKind);
     d.FindAlias = QString::fromLatin1(alias);
     d.FindText = findText;
@@ -314,15 +314,7 @@ void StatsWait::tick()
         return;
     m_lastPaint = now;
     if (!m_wait) {
-        m_wait = std::make_unique<qz::TQZThread>();
-        m_wait->setCaption(caption());
-        m_wait->setKind(qz::TQZThread::crFind);
-        m_wait->setProgressBar2(false);
-        m_wait->setProgressBar3(false);
-        m_wait->SetBar1Max(100);
-        m_wait->setProgressBar1(true);
-        qz::setScreenCursor(qz::SqlWaitCursor);
-        m_wait->StartWait();
+        m_wait = qz::TQZThread::StartOneBarWait(caption(), 100);
         m_shown = true;
     }
     // The engine is busy inside a statement here: only the wait window is

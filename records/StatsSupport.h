@@ -104,7 +104,7 @@ void ShowDrillDownList(QDialog *list);
 
 // Column descriptions of the statistics grids and find lists. `type` is "C",
 // "N" or "D"; money columns draw one digit a cell.
-qz::TFieldsData Column(const QString &name, const QString &caption, const char *type,
+qz::TFieldsData StatsColumn(const QString &name, const QString &caption, const char *type,
                        const QString &footer = QString(), bool visible = true);
 qz::TFieldsData MoneyColumn(const QString &name, const QString &caption, int digits, int width,
                             const QString &footer = QStringLiteral("@Sum"));

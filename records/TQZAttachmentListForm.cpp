@@ -1,4 +1,5 @@
 #include "records/TQZAttachmentListForm.h"
+#include "records/RecordKind.h"
 #include "records/TQZAttachmentEditForm.h"
 
 #include "ui_TQZAttachmentListForm.h"
@@ -17,31 +18,6 @@
 #include <QLayout>
 #include <QPushButton>
 
-namespace {
-
-qz::TFieldsData column(const QString &name, const QString &caption, const char *type, bool required, bool shown)
-{
-    qz::TFieldsData f;
-    f.FieldName = name;
-    f.DisplayName = caption;
-    f.FieldType = QString::fromLatin1(type);
-    f.Required = required;
-    f.Visible = shown;
-    if (!shown)
-        f.DisplayWidth = -2;
-    return f;
-}
-
-qz::TInsertData generated(const QString &field, const char *kind, const QString &value = {})
-{
-    qz::TInsertData d;
-    d.FieldName = field;
-    d.Kind = QString::fromLatin1(kind);
-    d.Value = value;
-    return d;
-}
-
-} // namespace
 
 TQZAttachmentListForm::TQZAttachmentListForm(const records::AttachmentKind &kind, QWidget *owner)
     : TQZAppPopForm(owner), m_kind(kind), ui(std::make_unique<Ui::TQZAttachmentListForm>())
@@ -64,28 +40,24 @@ TQZAttachmentListForm::TQZAttachmentListForm(const records::AttachmentKind &kind
     Query->SetTableName(m_kind.table);
     qz::SetupTableStatements(UpdateSQL1, m_kind.table, {owner_, id});
 
-    m_fields = qz::newFieldsDataArray();
-    *m_fields << column(order, QStringLiteral("序号"), "N", true, true)
-              << column(title, m_kind.titleCaption(), "C", true, true)
-              << column(QStringLiteral("NOTE"), QStringLiteral("备注"), "C", false, true)
-              << column(QStringLiteral("CREATE_NAME"), QStringLiteral("建档人员"), "C", false, true)
-              << column(QStringLiteral("CREATE_DATE"), QStringLiteral("建档日期"), "D", false, true)
-              << column(QStringLiteral("EDIT_NAME"), QStringLiteral("修改人员"), "C", false, true)
-              << column(QStringLiteral("EDIT_DATE"), QStringLiteral("修改日期"), "D", false, true)
-              << column(owner_, owner_, "C", true, false)
-              << column(id, QStringLiteral("纪录编号重复"), "C", true, false);
+    // The order and title, the note and stamps; the owner and record ids
+    // are carried but not shown.
+    m_fields = std::make_shared<qz::TFieldsDataArray>(qz::TFieldsDataArray{
+        {.FieldName = order, .DisplayName = QStringLiteral("序号"), .FieldType = QStringLiteral("N"), .Required = true},
+        {.FieldName = title, .DisplayName = m_kind.titleCaption(), .FieldType = QStringLiteral("C"), .Required = true}});
+    *m_fields += *records::FieldsOf({{.field = "NOTE", .caption = "备注"},
+                                     {.field = "CREATE_NAME", .caption = "建档人员"},
+                                     {.field = "CREATE_DATE", .caption = "建档日期", .type = "D"},
+                                     {.field = "EDIT_NAME", .caption = "修改人员"},
+                                     {.field = "EDIT_DATE", .caption = "修改日期", .type = "D"}});
+    *m_fields << qz::TFieldsData{.FieldName = owner_, .DisplayName = owner_, .DisplayWidth = -2,
+                                 .FieldType = QStringLiteral("C"), .Required = true, .Visible = false}
+              << qz::TFieldsData{.FieldName = id, .DisplayName = QStringLiteral("纪录编号重复"), .DisplayWidth = -2,
+                                 .FieldType = QStringLiteral("C"), .Required = true, .Visible = false};
 
     // A duplicate record id is drawn again once; still taken, the save is refused.
-    qz::TCheckData check;
-    check.SqlHead = QStringLiteral("SELECT ") + id + QStringLiteral(" FROM ") + m_kind.table + QStringLiteral(" WHERE ");
-    check.Items[0].FieldName = id;
-    check.Items[0].ColumnName = id;
-    check.Items[0].ValueKind = QStringLiteral("C");
-    check.TriggerField = id;
-    check.ResultField.clear();
-    check.Message = QStringLiteral("纪录编号重复");
-    check.IsDuplicateCheck = true;
-    m_checks = std::make_shared<qz::TCheckDataArray>(qz::TCheckDataArray{check});
+    m_checks = std::make_shared<qz::TCheckDataArray>(
+        qz::TCheckDataArray{records::DuplicateCheck(m_kind.table, id, QStringLiteral("纪录编号重复"))});
     m_inserts = qz::newInsertDataArray();
     m_edits = qz::newEditDataArray();
 
@@ -115,19 +87,15 @@ void TQZAttachmentListForm::FormCreate()
 void TQZAttachmentListForm::FormShow()
 {
     TQZAppPopForm::FormShow();
-    m_inserts->clear();
-    *m_inserts << generated(QStringLiteral("CREATE_NAME"), "A", qz::CurrentUserName)
-               << generated(QStringLiteral("CREATE_DATE"), "A", qz::ServerDate);
-    qz::TInsertData idValue = generated(m_kind.idColumn(), "T");
-    idValue.Prefix = m_kind.idPrefix;
-    idValue.Digits = 12;
-    qz::TInsertData orderValue = generated(m_kind.orderColumn(), "C");
-    orderValue.Condition = QLatin1Char(' ') + m_kind.ownerColumn + QStringLiteral(" = ") + qz::quoted(OwnerRecordID);
-    *m_inserts << idValue << orderValue;
+    *m_inserts = records::CreateStamps();
+    *m_inserts << qz::TInsertData{.FieldName = m_kind.idColumn(), .Digits = 12, .Kind = QStringLiteral("T"),
+                                  .Prefix = m_kind.idPrefix}
+               << qz::TInsertData{.FieldName = m_kind.orderColumn(),
+                                  .Condition = QLatin1Char(' ') + m_kind.ownerColumn + QStringLiteral(" = ") +
+                                               qz::quoted(OwnerRecordID),
+                                  .Kind = QStringLiteral("C")};
     Query->SetInsertData(m_inserts);
-    m_edits->clear();
-    *m_edits << qz::TEditData{QStringLiteral("EDIT_NAME"), {}, qz::CurrentUserName}
-             << qz::TEditData{QStringLiteral("EDIT_DATE"), {}, qz::ServerDate};
+    *m_edits = records::EditStamps();
     Query->SetEditData(m_edits);
 
     ui->QZ3DLabel1->SetCaption(BuildHeader());
@@ -141,6 +109,13 @@ void TQZAttachmentListForm::LoadList()
                   QStringLiteral(" = :OWNER ") + m_kind.sortText());
     Query->setParam(QStringLiteral("OWNER"), OwnerRecordID);
     Query->OpenData();
+}
+
+TQZAttachmentEditForm *TQZAttachmentListForm::CreateEditDialog()
+{
+    auto *dialog = new TQZAttachmentEditForm(m_kind, this);
+    dialog->setObjectName(m_kind.editFormName);
+    return dialog;
 }
 
 void TQZAttachmentListForm::openDialog(bool add)

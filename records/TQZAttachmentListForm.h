@@ -44,7 +44,8 @@ public:
 
 protected:
     virtual QString BuildHeader() const = 0;
-    virtual TQZAttachmentEditForm *CreateEditDialog() = 0;
+    // The family's one-item dialog, named by the kind's editFormName.
+    virtual TQZAttachmentEditForm *CreateEditDialog();
 
 private:
     void openDialog(bool add);

@@ -1,5 +1,7 @@
 #include "records/TQZDesignableListForm.h"
 
+#include "records/BehindPanel.h"
+
 #include "core/ChoiceDialogs.h"
 #include "core/Common.h"
 #include "core/FindDialogs.h"
@@ -150,6 +152,16 @@ qz::TFieldsData &TQZDesignableListForm::SetFixedColumn(int entry, const char *na
     return d;
 }
 
+void TQZDesignableListForm::SetFixedColumns(int &entry, const records::Columns &columns,
+                                            qz::TPrintFieldsArray *print)
+{
+    for (const auto &c : columns) {
+        const qz::TFieldsData &d = SetFixedColumn(entry++, c.field, c.caption, c.type, c.find, c.required, !c.hidden);
+        if (print && !c.hidden)
+            print->append({d.FieldName, d.DisplayName, QStringLiteral("M"), true, true});
+    }
+}
+
 void TQZDesignableListForm::ApplyColumnSettings()
 {
     Query->SetFieldsData(ColumnSettings);
@@ -168,23 +180,15 @@ bool TQZDesignableListForm::CheckSystemAdmin() const
 void TQZDesignableListForm::RebuildAfterRedesign(const std::function<void()> &afterReread,
                                                  const std::function<void()> &rebuild)
 {
-    ProcessingPanel->setVisible(true);
-    DBGrid1->setVisible(false);
-    struct Restore {
-        TQZDesignableListForm *form;
-        ~Restore()
-        {
-            form->DBGrid1->setVisible(true);
-            form->ProcessingPanel->setVisible(false);
-        }
-    } restore{this};
-    QyFieldName->CloseData();
-    QyFieldName->OpenData();
-    if (afterReread)
-        afterReread();
-    Query->CloseData();
-    DBGrid1->ResetLayoutAllUsers();
-    rebuild();
+    records::RunBehindPanel(ProcessingPanel, DBGrid1, [&] {
+        QyFieldName->CloseData();
+        QyFieldName->OpenData();
+        if (afterReread)
+            afterReread();
+        Query->CloseData();
+        DBGrid1->ResetLayoutAllUsers();
+        rebuild();
+    });
 }
 
 void TQZDesignableListForm::MoveCurrentRecord(const QString &column, const QString &picked)

@@ -13,6 +13,7 @@
 // from its own form, then calls AttachListGrid().
 
 #include "core/Descriptors.h"
+#include "records/RecordKind.h"
 #include "shell/forms/BaseForms.h"
 
 #include <QStringList>
@@ -87,6 +88,10 @@ protected:
     // A built-in column's entry.
     qz::TFieldsData &SetFixedColumn(int entry, const char *name, const char *caption, const char *kind,
                                     const char *findKind, bool required, bool visible);
+    // The built-in columns after the layout's, from entry `entry` on (moved
+    // past them); with `print`, the shown ones also become print fields.
+    void SetFixedColumns(int &entry, const records::Columns &columns,
+                         qz::TPrintFieldsArray *print = nullptr);
     // Hands ColumnSettings to the query, the grid and the find dialog.
     void ApplyColumnSettings();
     // "设 置" is the administrator's: false, with the warning, for anyone else.

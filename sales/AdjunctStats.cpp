@@ -11,7 +11,7 @@
 #include "sales/SaleStatsPickers.h"
 #include "sales/TShowClientEndproductNameForm.h"
 
-using records::Column;
+using records::StatsColumn;
 using records::FindEntry;
 
 namespace sales {
@@ -63,8 +63,8 @@ qz::TFieldsDataArrayPtr AdjunctFindFields(TQZQuery *layout)
     on("B", "VERIFY_DATE", "审核日期", "D", "D");
     on("B", "CREATE_DATE", "建档日期", "D", "D");
     on("B", "EDIT_DATE", "修改日期", "D", "D");
-    f << Column(QStringLiteral("ADJUNCT_TYPE_NAME"), QStringLiteral("配件类别"), "C")
-      << Column(QStringLiteral("ENDPRODUCT_COST_PRICE"), QStringLiteral("成本价格"), "N");
+    f << StatsColumn(QStringLiteral("ADJUNCT_TYPE_NAME"), QStringLiteral("配件类别"), "C")
+      << StatsColumn(QStringLiteral("ENDPRODUCT_COST_PRICE"), QStringLiteral("成本价格"), "N");
     while (f.size() < 35)
         f << qz::TFieldsData{};
     return fields;
@@ -77,20 +77,20 @@ qz::TFieldsDataArrayPtr AdjunctLineFields()
         return d;
     };
     auto text = [](const char *name, const char *caption, const char *type = "C", const char *footer = "") {
-        return Column(QString::fromLatin1(name), QString::fromUtf8(caption), type, QString::fromUtf8(footer));
+        return StatsColumn(QString::fromLatin1(name), QString::fromUtf8(caption), type, QString::fromUtf8(footer));
     };
     qz::TFieldsData money = records::MoneyColumn(QStringLiteral("ADJUNCT_SELL_MONEY"), QStringLiteral("金额"), 12, 21);
     money.FindKind = QStringLiteral("T");
     auto fields = qz::newFieldsDataArray();
-    *fields << Column(QStringLiteral("ADJUNCT_ORDER"), QStringLiteral("序号"), "C", QString(), false)
+    *fields << StatsColumn(QStringLiteral("ADJUNCT_ORDER"), QStringLiteral("序号"), "C", QString(), false)
             << req(text("SELL_DATE", "销售日期", "C", "合计:")) << req(text("ADJUNCT_NAME", "配件名称", "C", "@Count"))
             << req(text("ADJUNCT_NUMBER", "数量", "C", "@Sum")) << text("ADJUNCT_PRICE", "单价") << money
             << text("ADJUNCT_SERIAL_ID", "配件序号") << text("ADJUNCT_REPAIR_DATE", "保修期限") << text("NOTE", "备注")
             << text("CREATE_NAME", "建档人员") << text("CREATE_DATE", "建档日期", "D") << text("EDIT_NAME", "修改人员")
             << text("EDIT_DATE", "修改日期", "D")
-            << req(Column(QStringLiteral("SELL_RECORD_ID"), QString(), "C", QString(), false))
-            << Column(QStringLiteral("CLIENT_RECORD_ID"), QString(), "C", QString(), false)
-            << Column(QStringLiteral("ENDPRODUCT_NAME"), QStringLiteral("产品名称"), "C", QString(), false);
+            << req(StatsColumn(QStringLiteral("SELL_RECORD_ID"), QString(), "C", QString(), false))
+            << StatsColumn(QStringLiteral("CLIENT_RECORD_ID"), QString(), "C", QString(), false)
+            << StatsColumn(QStringLiteral("ENDPRODUCT_NAME"), QStringLiteral("产品名称"), "C", QString(), false);
     return fields;
 }
 

@@ -25,7 +25,7 @@
 #include <QRadioButton>
 #include <QSqlQuery>
 
-using records::Column;
+using records::StatsColumn;
 using records::MoneyColumn;
 
 namespace {
@@ -89,10 +89,10 @@ void TAdjunctSellSumForm::FormCreate()
     records::StatsGrouping byType;
     byType.query = QyTypeSum;
     byType.fields = qz::newFieldsDataArray();
-    *byType.fields << Column(QStringLiteral("ADJUNCT_TYPE_NAME"), QStringLiteral("配件类别"), "C", QStringLiteral("合计"))
-                   << Column(QStringLiteral("ADJUNCT_NUMBER"), QStringLiteral("数量"), "N", QStringLiteral("@Sum"))
+    *byType.fields << StatsColumn(QStringLiteral("ADJUNCT_TYPE_NAME"), QStringLiteral("配件类别"), "C", QStringLiteral("合计"))
+                   << StatsColumn(QStringLiteral("ADJUNCT_NUMBER"), QStringLiteral("数量"), "N", QStringLiteral("@Sum"))
                    << MoneyColumn(QStringLiteral("ADJUNCT_SELL_MONEY"), QStringLiteral("金额"), 16, 39)
-                   << Column(QStringLiteral("ADJUNCT_TYPE_ID"), QStringLiteral("ADJUNCT_TYPE_ID"), "C", QString(), false);
+                   << StatsColumn(QStringLiteral("ADJUNCT_TYPE_ID"), QStringLiteral("ADJUNCT_TYPE_ID"), "C", QString(), false);
     byType.askOnSwitch = false;
 
     records::StatsGrouping byName;
@@ -105,9 +105,9 @@ void TAdjunctSellSumForm::FormCreate()
                                                          "SUM(A.ADJUNCT_SELL_MONEY) AS ADJUNCT_SELL_MONEY FROM "
                                                          "QZ_CLIENT_BUY_ADJUNCT_TABLE A"));
     byName.fields = qz::newFieldsDataArray();
-    qz::TFieldsData name = Column(QStringLiteral("ADJUNCT_NAME"), QStringLiteral("配件名称"), "C", QStringLiteral("合计:"));
+    qz::TFieldsData name = StatsColumn(QStringLiteral("ADJUNCT_NAME"), QStringLiteral("配件名称"), "C", QStringLiteral("合计:"));
     name.Required = true;
-    *byName.fields << name << Column(QStringLiteral("ADJUNCT_NUMBER"), QStringLiteral("数量"), "N", QStringLiteral("@Sum"))
+    *byName.fields << name << StatsColumn(QStringLiteral("ADJUNCT_NUMBER"), QStringLiteral("数量"), "N", QStringLiteral("@Sum"))
                    << MoneyColumn(QStringLiteral("ADJUNCT_SELL_MONEY"), QStringLiteral("金额"), 16, 39);
     byName.sorts = {{QStringLiteral("按销售数量排序"), QStringLiteral(" ORDER BY ADJUNCT_NUMBER DESC,ADJUNCT_SELL_MONEY DESC,A.ADJUNCT_NAME ")},
                     {QStringLiteral("按销售金额排序"), QStringLiteral(" ORDER BY ADJUNCT_SELL_MONEY DESC,ADJUNCT_NUMBER DESC,A.ADJUNCT_NAME ")},

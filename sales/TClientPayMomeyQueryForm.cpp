@@ -22,7 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-using records::Column;
+using records::StatsColumn;
 using records::MoneyColumn;
 
 namespace {
@@ -66,7 +66,7 @@ void TClientPayMomeyQueryForm::FormCreate()
                              {.field = "PAY_MONEY_ID", .caption = "票据编号", .find = "T", .alias = "A"},
                              {.field = "PAY_EMPLOYEE_NAME", .caption = "收款人员", .find = "T", .alias = "A"}});
     f << *records::FieldsOf(records::MemberNoteAndStampColumns());
-    f << Column(QStringLiteral("CLIENT_REGION_NAME"), QStringLiteral("会员区域"), "C");
+    f << StatsColumn(QStringLiteral("CLIENT_REGION_NAME"), QStringLiteral("会员区域"), "C");
     FindFormDialog->SetFindFields(FindFields);
     FindFormDialog->AllDataSQL = QStringLiteral("GSQL_AllSQLStr");
 
@@ -83,8 +83,8 @@ void TClientPayMomeyQueryForm::FormCreate()
                                               kSum + kAlone,
                                           kPayments);
     date.fields = qz::newFieldsDataArray();
-    *date.fields << Column(QStringLiteral("PAY_MONEY_DATE"), QStringLiteral("付款日期"), "C", QStringLiteral("合计:"))
-                 << Column(QStringLiteral("PAY_COUNT"), QStringLiteral("付款次数"), "N", QStringLiteral("@Sum"))
+    *date.fields << StatsColumn(QStringLiteral("PAY_MONEY_DATE"), QStringLiteral("付款日期"), "C", QStringLiteral("合计:"))
+                 << StatsColumn(QStringLiteral("PAY_COUNT"), QStringLiteral("付款次数"), "N", QStringLiteral("@Sum"))
                  << MoneyColumn(QStringLiteral("PAY_MONEY_NUMBER"), QStringLiteral("付款金额"), 21, 21);
     date.sorts = {{QStringLiteral("按收款日期排序"), QStringLiteral(" ORDER BY A.PAY_MONEY_DATE,PAY_MONEY_NUMBER")},
                   {QStringLiteral("按收款金额排序"), QStringLiteral(" ORDER BY PAY_MONEY_NUMBER DESC,A.PAY_MONEY_DATE")}};
@@ -110,8 +110,8 @@ void TClientPayMomeyQueryForm::FormCreate()
     collector.partner =
         records::MemberPartner(QStringLiteral("SELECT A.PAY_EMPLOYEE_NAME,COUNT(*) AS PAY_COUNT,") + kSum + kAlone, kPayments);
     collector.fields = qz::newFieldsDataArray();
-    *collector.fields << Column(QStringLiteral("PAY_EMPLOYEE_NAME"), QStringLiteral("收款人员"), "C", QStringLiteral("合计:"))
-                      << Column(QStringLiteral("PAY_COUNT"), QStringLiteral("付款次数"), "N", QStringLiteral("@Sum"))
+    *collector.fields << StatsColumn(QStringLiteral("PAY_EMPLOYEE_NAME"), QStringLiteral("收款人员"), "C", QStringLiteral("合计:"))
+                      << StatsColumn(QStringLiteral("PAY_COUNT"), QStringLiteral("付款次数"), "N", QStringLiteral("@Sum"))
                       << MoneyColumn(QStringLiteral("PAY_MONEY_NUMBER"), QStringLiteral("付款金额"), 21, 21);
     collector.sorts = {{QStringLiteral("按销售人员排序"), QStringLiteral(" ORDER BY A.PAY_EMPLOYEE_NAME,PAY_MONEY_NUMBER DESC")},
                        {QStringLiteral("按收款金额排序"), QStringLiteral(" ORDER BY PAY_MONEY_NUMBER DESC,A.PAY_EMPLOYEE_NAME")}};
@@ -133,9 +133,9 @@ void TClientPayMomeyQueryForm::FormCreate()
     member.joiner = QStringLiteral("  AND  ");
     member.groupBy = QStringLiteral(" GROUP BY B.CLIENT_ID,B.CLIENT_NAME ");
     member.fields = qz::newFieldsDataArray();
-    *member.fields << Column(QStringLiteral("CLIENT_ID"), idCaption, "C", QStringLiteral("合计:"))
-                   << Column(QStringLiteral("CLIENT_NAME"), nameCaption, "C", QStringLiteral("@Count"))
-                   << Column(QStringLiteral("PAY_COUNT"), QStringLiteral("付款次数"), "N", QStringLiteral("@Sum"))
+    *member.fields << StatsColumn(QStringLiteral("CLIENT_ID"), idCaption, "C", QStringLiteral("合计:"))
+                   << StatsColumn(QStringLiteral("CLIENT_NAME"), nameCaption, "C", QStringLiteral("@Count"))
+                   << StatsColumn(QStringLiteral("PAY_COUNT"), QStringLiteral("付款次数"), "N", QStringLiteral("@Sum"))
                    << MoneyColumn(QStringLiteral("PAY_MONEY_NUMBER"), QStringLiteral("付款金额"), 18, 21);
     member.sorts = {{QStringLiteral("按会员编号排序"), QStringLiteral(" ORDER BY B.CLIENT_ID,PAY_MONEY_NUMBER DESC,B.CLIENT_NAME")},
                     {QStringLiteral("按收款金额排序"), QStringLiteral(" ORDER BY PAY_MONEY_NUMBER DESC,B.CLIENT_ID,B.CLIENT_NAME")}};

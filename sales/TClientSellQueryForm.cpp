@@ -20,7 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-using records::Column;
+using records::StatsColumn;
 using records::FindEntry;
 using records::MoneyColumn;
 
@@ -40,8 +40,8 @@ const char *const kMoneyFields[] = {"ENDPRODUCT_SELL_MONEY", "ENDPRODUCT_KICKBAC
 // The value columns every grouping shows after its key columns.
 void addValueColumns(qz::TFieldsDataArray &fields)
 {
-    fields << Column(QStringLiteral("SELL_COUNT"), QStringLiteral("购买次数"), "N", QStringLiteral("@Sum"))
-           << Column(QStringLiteral("ENDPRODUCT_SELL_NUMBER"), QStringLiteral("产品数量"), "N", QStringLiteral("@Sum"));
+    fields << StatsColumn(QStringLiteral("SELL_COUNT"), QStringLiteral("购买次数"), "N", QStringLiteral("@Sum"))
+           << StatsColumn(QStringLiteral("ENDPRODUCT_SELL_NUMBER"), QStringLiteral("产品数量"), "N", QStringLiteral("@Sum"));
     const char *captions[] = {"产品金额", "优惠金额", "实售金额", "已付金额", "未付金额"};
     for (int i = 0; i < 5; ++i)
         fields << MoneyColumn(QString::fromLatin1(kMoneyFields[i]), QString::fromUtf8(captions[i]), 12, 21);
@@ -121,13 +121,13 @@ void TClientSellQueryForm::FormCreate()
                              {.field = "SELL_ID", .caption = "单据编号", .find = "T", .alias = "A"},
                              {.field = "SELL_EMPLOYEE_NAME", .caption = "销售人员", .find = "DT", .alias = "A"}});
     f << *records::FieldsOf(records::MemberNoteAndStampColumns());
-    f << Column(QStringLiteral("ENDPRODUCT_TYPE_NAME"), QStringLiteral("产品类别"), "C")
-      << Column(QStringLiteral("ENDPRODUCT_COST_PRICE"), QStringLiteral("成本价格"), "N")
-      << Column(QStringLiteral("ENDPRODUCT_COST_MONEY"), QStringLiteral("成本金额"), "N")
-      << Column(QStringLiteral("ENDPRODUCT_GAIN_MONEY"), QStringLiteral("销售利润"), "N")
-      << Column(QStringLiteral("CLIENT_RECORD_ID"), QString(), "C")
-      << Column(QStringLiteral("SELL_RECORD_ID"), QStringLiteral("记录编号"), "C")
-      << Column(QStringLiteral("ENDPRODUCT_TYPE_ID"), QString(), "C");
+    f << StatsColumn(QStringLiteral("ENDPRODUCT_TYPE_NAME"), QStringLiteral("产品类别"), "C")
+      << StatsColumn(QStringLiteral("ENDPRODUCT_COST_PRICE"), QStringLiteral("成本价格"), "N")
+      << StatsColumn(QStringLiteral("ENDPRODUCT_COST_MONEY"), QStringLiteral("成本金额"), "N")
+      << StatsColumn(QStringLiteral("ENDPRODUCT_GAIN_MONEY"), QStringLiteral("销售利润"), "N")
+      << StatsColumn(QStringLiteral("CLIENT_RECORD_ID"), QString(), "C")
+      << StatsColumn(QStringLiteral("SELL_RECORD_ID"), QStringLiteral("记录编号"), "C")
+      << StatsColumn(QStringLiteral("ENDPRODUCT_TYPE_ID"), QString(), "C");
     FindFormDialog->SetFindFields(FindFields);
     FindFormDialog->AllDataSQL = QStringLiteral("SELECT * FROM QZ_CLIENT_BUY_TABLE A");
 
@@ -139,7 +139,7 @@ void TClientSellQueryForm::FormCreate()
     product.joiner = QStringLiteral("  WHERE  ");
     product.groupBy = QStringLiteral(" GROUP BY A.ENDPRODUCT_NAME ");
     product.fields = qz::newFieldsDataArray();
-    *product.fields << Column(QStringLiteral("ENDPRODUCT_NAME"), QStringLiteral("产品名称"), "C", QStringLiteral("合计:"));
+    *product.fields << StatsColumn(QStringLiteral("ENDPRODUCT_NAME"), QStringLiteral("产品名称"), "C", QStringLiteral("合计:"));
     addValueColumns(*product.fields);
     product.reportName = QStringLiteral("RepSumMoney");
     product.reportTitle = QStringLiteral("产品销售数据统计报表");
@@ -151,7 +151,7 @@ void TClientSellQueryForm::FormCreate()
     // Every sale counts in its group, also those without a salesperson.
     employee.head = QStringLiteral("SELECT A.SELL_EMPLOYEE_NAME,COUNT(*) AS SELL_COUNT,") + kSums + tail;
     employee.groupBy = QStringLiteral(" GROUP BY A.SELL_EMPLOYEE_NAME ");
-    *employee.fields << Column(QStringLiteral("SELL_EMPLOYEE_NAME"), QStringLiteral("销售人员"), "C", QStringLiteral("合计"));
+    *employee.fields << StatsColumn(QStringLiteral("SELL_EMPLOYEE_NAME"), QStringLiteral("销售人员"), "C", QStringLiteral("合计"));
     addValueColumns(*employee.fields);
     employee.reportName = QStringLiteral("RepSumEmployee");
     employee.reportTitle = QStringLiteral("销售人员产品销售数据统计报表");
@@ -165,8 +165,8 @@ void TClientSellQueryForm::FormCreate()
     member.joiner = QStringLiteral("  AND  ");
     member.groupBy = QStringLiteral(" GROUP BY B.CLIENT_ID,B.CLIENT_NAME ");
     member.askAtFind = records::FindAsk::WhileNone;
-    *member.fields << Column(QStringLiteral("CLIENT_ID"), idCaption, "C", QStringLiteral("合计:"))
-                   << Column(QStringLiteral("CLIENT_NAME"), nameCaption, "C", QStringLiteral("@Count"));
+    *member.fields << StatsColumn(QStringLiteral("CLIENT_ID"), idCaption, "C", QStringLiteral("合计:"))
+                   << StatsColumn(QStringLiteral("CLIENT_NAME"), nameCaption, "C", QStringLiteral("@Count"));
     addValueColumns(*member.fields);
     member.reportName = QStringLiteral("RepSumClient");
     member.reportTitle = QStringLiteral("会员购买产品数据统计报表");

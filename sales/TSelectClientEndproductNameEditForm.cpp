@@ -1,6 +1,7 @@
 #include "sales/TSelectClientEndproductNameEditForm.h"
 
 #include "records/MemberOpeners.h"
+#include "records/RecordKind.h"
 #include "ui_TSelectClientEndproductNameEditForm.h"
 
 #include "core/Common.h"
@@ -24,18 +25,6 @@
 
 namespace {
 const QString kDesignSql = QStringLiteral("SELECT * FROM QZ_CLIENT_BUY_TABLE WHERE SELL_RECORD_ID = 'SELL_RECORD_ID'");
-
-qz::TFieldsData column(const char *name, const QString &caption, const char *type, const char *footer = "",
-                       bool visible = true)
-{
-    qz::TFieldsData d;
-    d.FieldName = QString::fromLatin1(name);
-    d.DisplayName = caption;
-    d.FieldType = QString::fromLatin1(type);
-    d.FooterValue = QString::fromUtf8(footer);
-    d.Visible = visible;
-    return d;
-}
 } // namespace
 
 TSelectClientEndproductNameEditForm::TSelectClientEndproductNameEditForm(QWidget *owner)
@@ -86,36 +75,8 @@ TSelectClientEndproductNameEditForm::TSelectClientEndproductNameEditForm(QWidget
     };
     TSaleEditPanel::InstallDeleteCascade(QyEndproduct);
 
-    m_fields = qz::newFieldsDataArray();
-    *m_fields = qz::TFieldsDataArray{
-        column("STATUS", QStringLiteral("状态"), "C", "合计:"),
-        column("SELL_DATE", QStringLiteral("销售日期"), "D", "@Count"),
-        column("ENDPRODUCT_TYPE_NAME", QStringLiteral("产品类别"), "C"),
-        column("ENDPRODUCT_NAME", QStringLiteral("产品名称"), "C"),
-        column("ENDPRODUCT_SELL_NUMBER", QStringLiteral("产品数量"), "N", "@Sum"),
-        column("ENDPRODUCT_COST_PRICE", QStringLiteral("成本价格"), "N", "", false),
-        column("ENDPRODUCT_SELL_PRICE", QStringLiteral("销售价格"), "N"),
-        column("ENDPRODUCT_SELL_MONEY", QStringLiteral("产品金额"), "N", "@Sum"),
-        column("ENDPRODUCT_KICKBACK_PER", QStringLiteral("优惠扣率"), "N"),
-        column("ENDPRODUCT_KICKBACK_MONEY", QStringLiteral("优惠金额"), "N", "@Sum"),
-        column("ENDPRODUCT_REAL_MONEY", QStringLiteral("实售金额"), "N", "@Sum"),
-        column("ENDPRODUCT_PAY_MONEY", QStringLiteral("已付金额"), "N", "@Sum"),
-        column("ENDPRODUCT_OWE_MONEY", QStringLiteral("未付金额"), "N", "@Sum"),
-        column("ENDPRODUCT_INTEGRAL", QStringLiteral("会员积分"), "N", "@Sum"),
-        column("ENDPRODUCT_SERIAL_ID", QStringLiteral("产品序号"), "C"),
-        column("SELL_ID", QStringLiteral("单据编号"), "C"),
-        column("SELL_EMPLOYEE_NAME", QStringLiteral("销售人员"), "C"),
-        column("NOTE", QStringLiteral("备注"), "C"),
-        column("VERIFY_NAME", QStringLiteral("审核人员"), "C"),
-        column("VERIFY_DATE", QStringLiteral("审核日期"), "D"),
-        column("CREATE_NAME", QStringLiteral("建档人员"), "C"),
-        column("CREATE_DATE", QStringLiteral("建档日期"), "D"),
-        column("EDIT_NAME", QStringLiteral("修改人员"), "C"),
-        column("EDIT_DATE", QStringLiteral("修改日期"), "D"),
-        column("CLIENT_RECORD_ID", QString(), "C", "", false),
-        column("SELL_RECORD_ID", QStringLiteral("记录编号"), "C", "", false),
-        column("ENDPRODUCT_TYPE_ID", QString(), "C", "", false),
-    };
+    // The sale's own columns, as the member's purchases list shows them.
+    m_fields = sales::SaleKind().fields();
     QyEndproduct->SetFieldsData(m_fields);
     QyEndproduct->SetCheckData(sales::SaleChecks());
 

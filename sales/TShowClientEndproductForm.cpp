@@ -21,7 +21,7 @@
 
 #include <QPushButton>
 
-using records::Column;
+using records::StatsColumn;
 using records::MoneyColumn;
 
 TShowClientEndproductForm::TShowClientEndproductForm(QWidget *owner) : records::TQZDrillDownForm(owner)
@@ -39,7 +39,7 @@ TShowClientEndproductForm::TShowClientEndproductForm(QWidget *owner) : records::
     ButtonClient = AddLink(QStringLiteral("相关会员资料"), QStringLiteral("ButtonClient"), [this] { ButtonClientClick(); });
     ButtonAwake = AddLink(QStringLiteral("事务提醒资料"), QStringLiteral("ButtonAwake"), [this] { ButtonAwakeClick(); });
 
-    qz::TFieldsData status = Column(QStringLiteral("STATUS"), QStringLiteral("状态"), "C", QStringLiteral("合计:"));
+    qz::TFieldsData status = StatsColumn(QStringLiteral("STATUS"), QStringLiteral("状态"), "C", QStringLiteral("合计:"));
     status.FindText = QStringLiteral("已审核;未审核");
     auto req = [](qz::TFieldsData d) {
         d.Required = true;
@@ -49,13 +49,13 @@ TShowClientEndproductForm::TShowClientEndproductForm(QWidget *owner) : records::
         return MoneyColumn(QString::fromLatin1(name), QString::fromUtf8(caption), 12, 21);
     };
     auto text = [](const char *name, const char *caption, const char *type = "C") {
-        return Column(QString::fromLatin1(name), QString::fromUtf8(caption), type);
+        return StatsColumn(QString::fromLatin1(name), QString::fromUtf8(caption), type);
     };
     m_fields = qz::newFieldsDataArray();
-    *m_fields << status << req(Column(QStringLiteral("SELL_DATE"), QStringLiteral("销售日期"), "D", QStringLiteral("@Count")))
+    *m_fields << status << req(StatsColumn(QStringLiteral("SELL_DATE"), QStringLiteral("销售日期"), "D", QStringLiteral("@Count")))
               << text("ENDPRODUCT_TYPE_NAME", "产品类别") << req(text("ENDPRODUCT_NAME", "产品名称"))
-              << req(Column(QStringLiteral("ENDPRODUCT_SELL_NUMBER"), QStringLiteral("产品数量"), "N", QStringLiteral("@Sum")))
-              << Column(QStringLiteral("ENDPRODUCT_COST_PRICE"), QStringLiteral("成本价格"), "N", QString(), false)
+              << req(StatsColumn(QStringLiteral("ENDPRODUCT_SELL_NUMBER"), QStringLiteral("产品数量"), "N", QStringLiteral("@Sum")))
+              << StatsColumn(QStringLiteral("ENDPRODUCT_COST_PRICE"), QStringLiteral("成本价格"), "N", QString(), false)
               << text("ENDPRODUCT_SELL_PRICE", "销售价格", "N") << money("ENDPRODUCT_SELL_MONEY", "产品金额")
               << text("ENDPRODUCT_KICKBACK_PER", "优惠扣率", "N") << money("ENDPRODUCT_KICKBACK_MONEY", "优惠金额")
               << money("ENDPRODUCT_REAL_MONEY", "实售金额") << money("ENDPRODUCT_PAY_MONEY", "已付金额")
@@ -64,12 +64,12 @@ TShowClientEndproductForm::TShowClientEndproductForm(QWidget *owner) : records::
               << text("VERIFY_NAME", "审核人员") << text("VERIFY_DATE", "审核日期", "D")
               << text("CREATE_NAME", "建档人员") << text("CREATE_DATE", "建档日期", "D")
               << text("EDIT_NAME", "修改人员") << text("EDIT_DATE", "修改日期", "D")
-              << Column(QStringLiteral("CLIENT_RECORD_ID"), QString(), "C", QString(), false)
-              << req(Column(QStringLiteral("SELL_RECORD_ID"), QStringLiteral("记录编号"), "C", QString(), false))
-              << req(Column(QStringLiteral("ENDPRODUCT_TYPE_ID"), QString(), "C", QString(), false))
-              << Column(QStringLiteral("ENDPRODUCT_COST_MONEY"), QStringLiteral("成本金额"), "N", QString(), false)
-              << Column(QStringLiteral("ENDPRODUCT_GAIN_MONEY"), QStringLiteral("销售利润"), "N", QString(), false)
-              << Column(QStringLiteral("ENDPRODUCT_INTEGRAL"), QStringLiteral("会员积分"), "N", QStringLiteral("@Sum"));
+              << StatsColumn(QStringLiteral("CLIENT_RECORD_ID"), QString(), "C", QString(), false)
+              << req(StatsColumn(QStringLiteral("SELL_RECORD_ID"), QStringLiteral("记录编号"), "C", QString(), false))
+              << req(StatsColumn(QStringLiteral("ENDPRODUCT_TYPE_ID"), QString(), "C", QString(), false))
+              << StatsColumn(QStringLiteral("ENDPRODUCT_COST_MONEY"), QStringLiteral("成本金额"), "N", QString(), false)
+              << StatsColumn(QStringLiteral("ENDPRODUCT_GAIN_MONEY"), QStringLiteral("销售利润"), "N", QString(), false)
+              << StatsColumn(QStringLiteral("ENDPRODUCT_INTEGRAL"), QStringLiteral("会员积分"), "N", QStringLiteral("@Sum"));
 }
 
 TShowClientEndproductForm::~TShowClientEndproductForm() { delete PaymentDialog; }

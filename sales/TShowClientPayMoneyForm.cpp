@@ -17,7 +17,7 @@
 
 #include <QPushButton>
 
-using records::Column;
+using records::StatsColumn;
 
 TShowClientPayMoneyForm::TShowClientPayMoneyForm(QWidget *owner) : records::TQZDrillDownForm(owner)
 {
@@ -34,23 +34,23 @@ TShowClientPayMoneyForm::TShowClientPayMoneyForm(QWidget *owner) : records::TQZD
         return d;
     };
     auto text = [](const char *name, const char *caption, const char *type = "C") {
-        return Column(QString::fromLatin1(name), QString::fromUtf8(caption), type);
+        return StatsColumn(QString::fromLatin1(name), QString::fromUtf8(caption), type);
     };
-    qz::TFieldsData status = req(Column(QStringLiteral("STATUS"), QStringLiteral("状态"), "C", QStringLiteral("合计:")));
+    qz::TFieldsData status = req(StatsColumn(QStringLiteral("STATUS"), QStringLiteral("状态"), "C", QStringLiteral("合计:")));
     status.FindText = QStringLiteral("已审核;未审核");
     m_fields = qz::newFieldsDataArray();
     *m_fields << status << req(text("PAY_MONEY_DATE", "付款日期", "D"))
-              << Column(QStringLiteral("CLIENT_ID"), qz::ClientIdCaption, "C")
-              << Column(QStringLiteral("CLIENT_NAME"), qz::ClientNameCaption, "C") << text("PAY_MODEL", "付款方式")
+              << StatsColumn(QStringLiteral("CLIENT_ID"), qz::ClientIdCaption, "C")
+              << StatsColumn(QStringLiteral("CLIENT_NAME"), qz::ClientNameCaption, "C") << text("PAY_MODEL", "付款方式")
               << req(records::MoneyColumn(QStringLiteral("PAY_MONEY_NUMBER"), QStringLiteral("付款金额"), 11, 19))
               << text("PAY_MONEY_NAME", "帐款名称") << text("PAY_MONEY_ID", "票据编号")
               << text("PAY_EMPLOYEE_NAME", "收款人员") << text("NOTE", "备注") << text("VERIFY_NAME", "审核人员")
               << text("VERIFY_DATE", "审核日期", "D") << text("CREATE_NAME", "建档人员")
               << text("CREATE_DATE", "建档日期", "D") << text("EDIT_NAME", "修改人员")
               << text("EDIT_DATE", "修改日期", "D")
-              << Column(QStringLiteral("CLIENT_RECORD_ID"), QString(), "C", QString(), false)
-              << req(Column(QStringLiteral("PAY_RECORD_ID"), QStringLiteral("记录编号"), "C", QString(), false))
-              << Column(QStringLiteral("SELL_RECORD_ID"), QString(), "C", QString(), false);
+              << StatsColumn(QStringLiteral("CLIENT_RECORD_ID"), QString(), "C", QString(), false)
+              << req(StatsColumn(QStringLiteral("PAY_RECORD_ID"), QStringLiteral("记录编号"), "C", QString(), false))
+              << StatsColumn(QStringLiteral("SELL_RECORD_ID"), QString(), "C", QString(), false);
 
     records::MarkRowsWithStatus(DBGrid, Query, sales::kUnverified, this);
 }

@@ -56,15 +56,7 @@ public:
         if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
             return; // no windows without a widget application
         if (!m_wait) {
-            m_wait = std::make_unique<qz::TQZThread>();
-            m_wait->setCaption(caption());
-            m_wait->setKind(qz::TQZThread::crFind);
-            m_wait->setProgressBar2(false);
-            m_wait->setProgressBar3(false);
-            m_wait->SetBar1Max(total);
-            m_wait->setProgressBar1(true);
-            qz::setScreenCursor(qz::SqlWaitCursor);
-            m_wait->StartWait();
+            m_wait = qz::TQZThread::StartOneBarWait(caption(), total);
             m_clock.start();
             platform::Database::setProgressCallback([this] { paint(false); });
         }

@@ -8,7 +8,7 @@ const records::AttachmentKind &employeeFileKind()
         QStringLiteral("QZ_EMPLOYEE_MASTER_FILE_TABLE"), QStringLiteral("EMPLOYEE_RECORD_ID"), false,
         QStringLiteral("F"), QStringLiteral("员工电子文档保存浏览窗口"), QStringLiteral("员工电子文档保存窗口"),
         QStringLiteral("SelectClientFileForm"), QStringLiteral("SYS_SELECT_EMPLOYEE_FILE_TABLE"),
-        QStringLiteral("没有员工电子文档资料")};
+        QStringLiteral("没有员工电子文档资料"), false, QStringLiteral("EditEmployeeFileForm")};
     return k;
 }
 
@@ -18,45 +18,25 @@ const records::AttachmentKind &employeePictureKind()
         QStringLiteral("QZ_EMPLOYEE_MASTER_PICTURE_TABLE"), QStringLiteral("EMPLOYEE_RECORD_ID"), true,
         QStringLiteral("G"), QStringLiteral("员工图片资料保存浏览窗口"), QStringLiteral("员工图片保存窗口"),
         QStringLiteral("SelectEmployeePictureForm"), QStringLiteral("SYS_SELECT_EMPLOYEE_PICTURE_TABLE"),
-        QStringLiteral("没有员工图片资料")};
+        QStringLiteral("没有员工图片资料"), false, QStringLiteral("EditEmployeePictureForm")};
     return k;
 }
 
 } // namespace staff
 
-TEditEmployeeFileForm::TEditEmployeeFileForm(QWidget *owner) : TQZAttachmentEditForm(staff::employeeFileKind(), owner)
-{
-    setObjectName(QStringLiteral("EditEmployeeFileForm"));
-}
-
-TEditEmployeePictureForm::TEditEmployeePictureForm(QWidget *owner)
-    : TQZAttachmentEditForm(staff::employeePictureKind(), owner)
-{
-    setObjectName(QStringLiteral("EditEmployeePictureForm"));
-}
-
 TSelectEmployeeFileForm::TSelectEmployeeFileForm(QWidget *owner)
-    : TQZAttachmentListForm(staff::employeeFileKind(), owner)
+    : TSelectEmployeeFileForm(staff::employeeFileKind(), owner)
 {
     setObjectName(QStringLiteral("SelectEmployeeFileForm"));
 }
 
-QString TSelectEmployeeFileForm::BuildHeader() const
+TSelectEmployeeFileForm::TSelectEmployeeFileForm(const records::AttachmentKind &kind, QWidget *owner)
+    : TQZAttachmentListForm(kind, owner)
 {
-    return DeptPathName + QLatin1Char(' ') + EmployeeName;
 }
 
-TQZAttachmentEditForm *TSelectEmployeeFileForm::CreateEditDialog() { return new TEditEmployeeFileForm(this); }
-
 TSelectEmployeePictureForm::TSelectEmployeePictureForm(QWidget *owner)
-    : TQZAttachmentListForm(staff::employeePictureKind(), owner)
+    : TSelectEmployeeFileForm(staff::employeePictureKind(), owner)
 {
     setObjectName(QStringLiteral("SelectEmployeePictureForm"));
 }
-
-QString TSelectEmployeePictureForm::BuildHeader() const
-{
-    return DeptPathName + QLatin1Char(' ') + EmployeeName;
-}
-
-TQZAttachmentEditForm *TSelectEmployeePictureForm::CreateEditDialog() { return new TEditEmployeePictureForm(this); }

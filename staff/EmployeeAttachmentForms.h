@@ -1,8 +1,8 @@
 #pragma once
 // Documents and pictures of one employee: the two lists (opened by the
-// employee window) and their one-item dialogs, the attachment family's
-// windows on the employee tables. The heading is the department path of the
-// employee, a blank and the employee's name.
+// employee window), each making the attachment family's one-item dialog on
+// the employee tables. The heading is the department path of the employee,
+// a blank and the employee's name.
 
 #include "records/AttachmentFamily.h"
 #include "records/TQZAttachmentEditForm.h"
@@ -15,20 +15,7 @@ const records::AttachmentKind &employeeFileKind();
 const records::AttachmentKind &employeePictureKind();
 } // namespace staff
 
-class TEditEmployeeFileForm : public TQZAttachmentEditForm {
-    Q_OBJECT
-public:
-    explicit TEditEmployeeFileForm(QWidget *owner = nullptr);
-    QString &EmployeeRecordID = OwnerRecordID;
-};
-
-class TEditEmployeePictureForm : public TQZAttachmentEditForm {
-    Q_OBJECT
-public:
-    explicit TEditEmployeePictureForm(QWidget *owner = nullptr);
-    QString &EmployeeRecordID = OwnerRecordID;
-};
-
+// The employee's documents; the base of the employee's pictures.
 class TSelectEmployeeFileForm : public TQZAttachmentListForm {
     Q_OBJECT
 public:
@@ -38,19 +25,12 @@ public:
     QString EmployeeName;
 
 protected:
-    QString BuildHeader() const override;
-    TQZAttachmentEditForm *CreateEditDialog() override;
+    TSelectEmployeeFileForm(const records::AttachmentKind &kind, QWidget *owner);
+    QString BuildHeader() const override { return DeptPathName + QLatin1Char(' ') + EmployeeName; }
 };
 
-class TSelectEmployeePictureForm : public TQZAttachmentListForm {
+class TSelectEmployeePictureForm : public TSelectEmployeeFileForm {
     Q_OBJECT
 public:
     explicit TSelectEmployeePictureForm(QWidget *owner = nullptr);
-    QString &EmployeeRecordID = OwnerRecordID;
-    QString DeptPathName;
-    QString EmployeeName;
-
-protected:
-    QString BuildHeader() const override;
-    TQZAttachmentEditForm *CreateEditDialog() override;
 };

@@ -5,83 +5,35 @@
 #include "core/TQZQuery.h"
 #include "core/TableStatements.h"
 #include "records/AttachmentFamily.h"
+#include "records/OwnerAttachments.h"
 #include "core/ExecOrThrow.h"
 #include "records/LayoutRow.h"
+#include "records/LayoutTable.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Errors.h"
 #include "platform/data/Transaction.h"
 #include "platform/data/UpdateSql.h"
 
-#include <QFile>
 #include <QSqlQuery>
-#include <cmath>
 
 namespace staff {
 namespace {
 
-qz::TCheckData duplicateCheck(const QString &column, const QString &head, const QString &message)
+// The employee's documents and pictures, kept in the attachment folder.
+const records::OwnerAttachments &employeeAttachments()
 {
-    qz::TCheckData check;
-    check.Items[0].FieldName = column;
-    check.Items[0].ColumnName = column;
-    check.Items[0].ValueKind = QStringLiteral("C");
-    check.TriggerField = column;
-    check.SqlHead = head;
-    check.Message = message;
-    check.IsDuplicateCheck = true;
-    return check;
-}
-
-qz::TInsertData generated(const QString &field, const QString &caption, const QString &kind, int digits = 0,
-                          const QString &value = QString())
-{
-    qz::TInsertData d;
-    d.FieldName = field;
-    d.DisplayName = caption;
-    d.Kind = kind;
-    d.Digits = digits;
-    d.Value = value;
-    return d;
-}
-
-void removeStoredCopies(const QStringList &ids)
-{
-    for (const QString &id : ids) {
-        // storedFilePath is empty for an id that could leave the document folder.
-        const QString path = records::storedFilePath(id);
-        if (!path.isEmpty())
-            QFile::remove(path); // a copy that cannot go is passed over
-    }
-}
-
-// The ids of rows with a title, read by `sql` with `params`.
-QStringList titledIds(const QString &sql, const QVariantList &params = {})
-{
-    QStringList ids;
-    auto query = qz::OpenQuery(qz::QZCardDatabase, sql, params);
-    while (query->next())
-        if (!query->value(1).toString().isEmpty())
-            ids.append(query->value(0).toString());
-    return ids;
-}
-
-void sweepOrphanCopies(const QString &table, const QString &idColumn, const QString &titleColumn)
-{
-    removeStoredCopies(titledIds(QStringLiteral("SELECT ") + idColumn + QStringLiteral(",") + titleColumn +
-                                 QStringLiteral(" FROM ") + table +
-                                 QStringLiteral(" WHERE NOT(EMPLOYEE_RECORD_ID IN( SELECT EMPLOYEE_RECORD_ID FROM "
-                                                "QZ_EMPLOYEE_TABLE))")));
-}
-
-void deleteRowsOf(const QString &table, const QString &recordId, const QString &failure)
-{
-    try {
-        qz::ExecOrThrow(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE EMPLOYEE_RECORD_ID = ?"),
-                             {recordId});
-    } catch (const platform::DatabaseError &) {
-        qz::ShowWarningMessage(failure);
-        throw platform::Abort();
-    }
+    static const records::OwnerAttachments files{
+        .ownerTable = kEmployeeTable,
+        .ownerColumn = QStringLiteral("EMPLOYEE_RECORD_ID"),
+        .tables = {{.table = kEmployeeFileTable,
+                    .idColumn = QStringLiteral("FILE_RECORD_ID"),
+                    .titleColumn = QStringLiteral("FILE_TITLE_NAME"),
+                    .failure = QStringLiteral("该员工的电子文档记录删除过程发生错误")},
+                   {.table = kEmployeePictureTable,
+                    .idColumn = QStringLiteral("PICTURE_RECORD_ID"),
+                    .titleColumn = QStringLiteral("PICTURE_TITLE_NAME"),
+                    .failure = QStringLiteral("该员工的图片记录删除过程发生错误")}}};
+    return files;
 }
 
 records::LayoutRow row(const char *name, const char *caption, const char *type, const char *find, int width,
@@ -100,9 +52,50 @@ records::LayoutRow row(const char *name, const char *caption, const char *type, 
     return r;
 }
 
-QVariant textOrNull(const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); }
-
 } // namespace
+
+const records::RecordKind &EmployeeKind()
+{
+    static const records::RecordKind kind{
+        .table = kEmployeeTable,
+        .key = {QStringLiteral("COMPANY_ID"), QStringLiteral("EMPLOYEE_RECORD_ID"), QStringLiteral("EMPLOYEE_ID")},
+        .id = {.field = "EMPLOYEE_RECORD_ID", .caption = "记录编号", .kind = "T", .digits = 12},
+        .duplicateMessage = QStringLiteral("纪录编号重复"),
+        .columns = records::WithStampColumns(
+            {{.field = "EMPLOYEE_RECORD_ID", .caption = "记录编号", .required = true, .hidden = true},
+             {.field = "COMPANY_ID", .caption = "COMPANY_ID", .required = true, .hidden = true},
+             {.field = "EMPLOYEE_ORDER_ID", .caption = "排列序号", .required = true}}),
+        .unique = {{.field = QStringLiteral("EMPLOYEE_ID"), .message = QStringLiteral("员工编号重复")}},
+        // Both serials follow the highest stored number, not the highest text.
+        .number = {.field = "EMPLOYEE_ID", .caption = "员工编号", .kind = "C", .digits = 5, .numericMax = true}};
+    return kind;
+}
+
+const records::RecordKind &DeptKind()
+{
+    static const records::RecordKind kind{
+        .table = kCompanyTable,
+        .key = {QStringLiteral("COMPANY_ID")},
+        .id = {.field = "COMPANY_ID", .kind = "T", .digits = 12},
+        .duplicateMessage = QStringLiteral("纪录编号重复"),
+        .columns = {{.field = "ORDER_ID", .caption = "序号", .required = true},
+                    {.field = "COMPANY_ID", .caption = "记录编号", .required = true},
+                    {.field = "COMPANY_NAME", .caption = "单位名称", .required = true},
+                    {.field = "COMPANY_ADDRESS", .caption = "单位地址"},
+                    {.field = "COMPANY_POSTCODE", .caption = "邮编"},
+                    {.field = "COMPANY_PHONE", .caption = "电话"},
+                    {.field = "COMPANY_FAX", .caption = "传真"},
+                    {.field = "COMPANY_EMAIL", .caption = "电子邮箱"},
+                    {.field = "ACCOUNT_NUMBER", .caption = "银行账号"},
+                    {.field = "COMPANY_BANK", .caption = "开户银行"},
+                    {.field = "PRIOR_ID", .caption = "PRIOR_ID", .required = true},
+                    {.field = "NOTE", .caption = "备注"},
+                    {.field = "CREATE_NAME", .caption = "建档人员"},
+                    {.field = "CREATE_DATE", .caption = "建档日期", .type = "D"},
+                    {.field = "EDIT_NAME", .caption = "修改人员"},
+                    {.field = "EDIT_DATE", .caption = "修改日期", .type = "D"}}};
+    return kind;
+}
 
 const QStringList &EmployeeColumns()
 {
@@ -110,41 +103,23 @@ const QStringList &EmployeeColumns()
     return columns;
 }
 
-void SetupEmployeeUpdateSql(platform::UpdateSql *updateObject)
-{
-    qz::SetupTableStatements(updateObject, kEmployeeTable,
-                             {QStringLiteral("COMPANY_ID"), QStringLiteral("EMPLOYEE_RECORD_ID"), QStringLiteral("EMPLOYEE_ID")});
-}
+void SetupEmployeeUpdateSql(platform::UpdateSql *updateObject) { EmployeeKind().setupFullSql(updateObject); }
 
 qz::TCheckDataArrayPtr NewEmployeeChecks(QWidget *idControl)
 {
-    auto checks = qz::newCheckDataArray();
-    qz::TCheckData id = duplicateCheck(QStringLiteral("EMPLOYEE_ID"),
-                                       QStringLiteral("SELECT EMPLOYEE_ID FROM QZ_EMPLOYEE_TABLE WHERE "),
-                                       QStringLiteral("员工编号重复"));
-    id.CheckControl = idControl;
-    checks->append(id);
-    checks->append(duplicateCheck(QStringLiteral("EMPLOYEE_RECORD_ID"),
-                                  QStringLiteral("SELECT EMPLOYEE_RECORD_ID FROM QZ_EMPLOYEE_TABLE WHERE "),
-                                  QStringLiteral("纪录编号重复")));
+    auto checks = EmployeeKind().checks();
+    (*checks)[0].CheckControl = idControl;
     return checks;
 }
 
 qz::TInsertDataArrayPtr NewEmployeeInserts(bool autoNumbering)
 {
-    auto inserts = qz::newInsertDataArray();
-    inserts->append(generated(QStringLiteral("EMPLOYEE_RECORD_ID"), QStringLiteral("记录编号"), QStringLiteral("T"), 12));
-    inserts->append(generated(QStringLiteral("CREATE_NAME"), QStringLiteral("建档人员"), QStringLiteral("A"), 0,
-                              qz::CurrentUserName));
-    inserts->append(generated(QStringLiteral("CREATE_DATE"), QStringLiteral("建档日期"), QStringLiteral("A"), 0,
-                              qz::ServerDate));
-    // Both serials follow the highest stored number, not the highest text.
-    inserts->append(generated(QStringLiteral("EMPLOYEE_ORDER_ID"), QStringLiteral("排列序号"), QStringLiteral("C"), 0));
-    inserts->back().NumericMax = true;
-    if (autoNumbering) {
-        inserts->append(generated(QStringLiteral("EMPLOYEE_ID"), QStringLiteral("员工编号"), QStringLiteral("C"), 5));
-        inserts->back().NumericMax = true;
-    }
+    const records::RecordKind &kind = EmployeeKind();
+    auto inserts = kind.newInserts();
+    inserts->append(records::InsertOf({.field = "EMPLOYEE_ORDER_ID", .kind = "C", .numericMax = true},
+                                      QStringLiteral("排列序号")));
+    if (autoNumbering)
+        inserts->append(kind.numberInsert(QString::fromUtf8(kind.number.caption)));
     return inserts;
 }
 
@@ -174,59 +149,16 @@ const records::LayoutRows &DefaultEmployeeFieldRows()
     return rows;
 }
 
-bool EnsureEmployeeFieldRows()
-{
-    if (qz::GetSQLNumber(qz::QZCardDatabase, QStringLiteral("SELECT COUNT(*) FROM SYS_EMPLOYEE_FIELD_TABLE")) > 0)
-        return false;
-    platform::Transaction transaction(qz::QZCardDatabase);
-    const QString sql = QStringLiteral(
-        "INSERT INTO SYS_EMPLOYEE_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_WIDTH,"
-        " FIELD_DISPLAY_WIDTH, FIELD_FIND_TYPE, FIELD_ORDER_TYPE, FIELD_ORDER) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-    for (const records::LayoutRow &r : DefaultEmployeeFieldRows())
-        qz::ExecOrThrow(sql, {r.FieldName, r.DisplayName, r.FieldType, r.FieldWidth, r.DisplayWidth,
-                                   textOrNull(r.FindType), textOrNull(r.OrderType), r.Order});
-    transaction.commit();
-    return true;
-}
+bool EnsureEmployeeFieldRows() { return records::SeedLayoutTable(kEmployeeFieldTable, DefaultEmployeeFieldRows()); }
 
-records::LayoutRows LoadEmployeeFieldRows()
-{
-    records::LayoutRows rows;
-    auto query = qz::OpenQuery(qz::QZCardDatabase, kEmployeeFieldSql);
-    while (query->next()) {
-        records::LayoutRow r;
-        r.FieldName = query->value(QStringLiteral("FIELD_NAME")).toString();
-        r.DisplayName = query->value(QStringLiteral("FIELD_DISPLAY_NAME")).toString();
-        r.FieldType = query->value(QStringLiteral("FIELD_TYPE")).toString();
-        r.FieldWidth = int(std::lround(query->value(QStringLiteral("FIELD_WIDTH")).toDouble()));
-        r.DisplayWidth = int(std::lround(query->value(QStringLiteral("FIELD_DISPLAY_WIDTH")).toDouble()));
-        r.FindType = query->value(QStringLiteral("FIELD_FIND_TYPE")).toString();
-        r.OrderType = query->value(QStringLiteral("FIELD_ORDER_TYPE")).toString();
-        r.Order = int(std::lround(query->value(QStringLiteral("FIELD_ORDER")).toDouble()));
-        rows.append(r);
-    }
-    return rows;
-}
+records::LayoutRows LoadEmployeeFieldRows() { return records::LoadLayoutRows(kEmployeeFieldSql); }
 
 void SetupEmployeeFieldQuery(TQZQuery *query, platform::UpdateSql *updateObject)
 {
-    qz::SetupTableStatements(updateObject, kEmployeeFieldTable, {QStringLiteral("FIELD_NAME")});
-    query->SetTableName(kEmployeeFieldTable);
-    query->setSql(kEmployeeFieldSql);
-    query->setCachedUpdates(true);
-    query->setUpdateObject(updateObject);
+    records::SetupLayoutQuery(query, updateObject, kEmployeeFieldTable, kEmployeeFieldSql);
 }
 
-QString EmployeeColumnKind(const QString &fieldType)
-{
-    if (fieldType == QLatin1String("String"))
-        return QStringLiteral("C");
-    if (fieldType == QLatin1String("Integer") || fieldType == QLatin1String("Float"))
-        return QStringLiteral("N");
-    if (fieldType == QLatin1String("Date"))
-        return QStringLiteral("D");
-    return QStringLiteral("C");
-}
+QString EmployeeColumnKind(const QString &fieldType) { return records::ColumnKindOf(fieldType); }
 
 // ---- Captions ------------------------------------------------------------------
 
@@ -259,10 +191,7 @@ bool StoreEmployeeFieldCaption(const QString &fieldName, const QString &caption)
 
 void DeleteEmployeeDependents(const QString &recordId)
 {
-    sweepOrphanCopies(kEmployeeFileTable, QStringLiteral("FILE_RECORD_ID"), QStringLiteral("FILE_TITLE_NAME"));
-    deleteRowsOf(kEmployeeFileTable, recordId, QStringLiteral("该员工的电子文档记录删除过程发生错误"));
-    sweepOrphanCopies(kEmployeePictureTable, QStringLiteral("PICTURE_RECORD_ID"), QStringLiteral("PICTURE_TITLE_NAME"));
-    deleteRowsOf(kEmployeePictureTable, recordId, QStringLiteral("该员工的图片记录删除过程发生错误"));
+    employeeAttachments().deleteRows(recordId, records::attachmentFolder());
 }
 
 void InstallEmployeeDeleteRules(TQZQuery *query)
@@ -275,26 +204,7 @@ void InstallEmployeeDeleteRules(TQZQuery *query)
 void DeleteEmployeeRecord(TQZQuery *query)
 {
     const QString recordId = query->fieldValue(QStringLiteral("EMPLOYEE_RECORD_ID")).toString();
-    // The employee's own stored copies; removed only once the rows are gone
-    // for good, so a failed delete leaves every document readable.
-    QStringList copies =
-        titledIds(QStringLiteral("SELECT FILE_RECORD_ID,FILE_TITLE_NAME FROM QZ_EMPLOYEE_MASTER_FILE_TABLE"
-                                 " WHERE EMPLOYEE_RECORD_ID = ?"),
-                  {recordId});
-    copies += titledIds(QStringLiteral("SELECT PICTURE_RECORD_ID,PICTURE_TITLE_NAME FROM QZ_EMPLOYEE_MASTER_PICTURE_TABLE"
-                                       " WHERE EMPLOYEE_RECORD_ID = ?"),
-                        {recordId});
-    bool committed = false;
-    {
-        platform::Transaction transaction(query->connectionName());
-        query->DeleteData();
-        if (query->SaveDone()) {
-            transaction.commit();
-            committed = true;
-        }
-    }
-    if (committed)
-        removeStoredCopies(copies);
+    records::DeleteWithStoredFiles(query, employeeAttachments().ownFiles(recordId), records::attachmentFolder());
 }
 
 } // namespace staff

@@ -14,6 +14,7 @@
 
 #include "core/Descriptors.h"
 #include "records/LayoutRow.h"
+#include "records/RecordKind.h"
 
 #include <QString>
 #include <QStringList>
@@ -32,10 +33,21 @@ inline const QString kEmployeeFieldTable = QStringLiteral("SYS_EMPLOYEE_FIELD_TA
 inline const QString kEmployeeFieldSql =
     QStringLiteral("SELECT  *  FROM  SYS_EMPLOYEE_FIELD_TABLE ORDER BY FIELD_ORDER");
 inline const QString kCompanyRootId = QStringLiteral("G001");
+inline const QString kCompanyTable = QStringLiteral("SYS_COMPANY_TABLE");
 inline const QString kEmployeeFileTable = QStringLiteral("QZ_EMPLOYEE_MASTER_FILE_TABLE");
 inline const QString kEmployeePictureTable = QStringLiteral("QZ_EMPLOYEE_MASTER_PICTURE_TABLE");
 // The looked-up department name of the employee query.
 inline const QString kDeptNameField = QStringLiteral("COMPANY_DEPT_NAME");
+
+// The employee: table, key (department, record id, number), the generated
+// record id ("T", 12), the checks of the number and the record id, the
+// number generated with automatic numbering ("C", 5, highest plus 1); its
+// columns are the built-in ones the employee list shows after the layout's.
+const records::RecordKind &EmployeeKind();
+
+// The company and its departments (SYS_COMPANY_TABLE): key, generated
+// record id ("T", 12), its check and the columns of the department window.
+const records::RecordKind &DeptKind();
 
 // The stored columns of QZ_EMPLOYEE_TABLE in their stored order.
 const QStringList &EmployeeColumns();

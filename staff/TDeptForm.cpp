@@ -19,6 +19,7 @@
 #include "core/Guarded.h"
 #include "shell/options/Options.h"
 #include "shell/print/PrevForm.h"
+#include "staff/EmployeeTables.h"
 
 #include <QMainWindow>
 #include <QPushButton>
@@ -33,26 +34,6 @@ const QString kRoot = QStringLiteral("G001");
 const QString kCompanyParent = QStringLiteral("G002");
 const QString kOrder = QStringLiteral(" ORDER BY ORDER_ID");
 const QString kReportTitle = QStringLiteral("公司部门资料");
-
-qz::TFieldsData column(const char *name, const char *caption, const char *type, bool required = false)
-{
-    qz::TFieldsData f;
-    f.FieldName = QString::fromLatin1(name);
-    f.DisplayName = QString::fromUtf8(caption);
-    f.FieldType = QString::fromLatin1(type);
-    f.Required = required;
-    f.Visible = true;
-    return f;
-}
-
-qz::TInsertData fixedValue(const char *name, const QString &value)
-{
-    qz::TInsertData d;
-    d.FieldName = QString::fromLatin1(name);
-    d.Kind = QStringLiteral("A");
-    d.Value = value;
-    return d;
-}
 
 // The report keeps its row source alive with it.
 class DeptReport : public platform::Report {
@@ -96,39 +77,11 @@ TDeptForm::TDeptForm(QWidget *owner) : TQZDForm(owner), m_ui(std::make_unique<Ui
                              {QStringLiteral("COMPANY_CARD"), QStringLiteral("COMPANY_TAX_NUMBER"),
                               QStringLiteral("COMPANY_PRINCIPAL")});
 
-    m_fields = std::make_shared<qz::TFieldsDataArray>(qz::TFieldsDataArray{
-        column("ORDER_ID", "序号", "C", true),
-        column("COMPANY_ID", "记录编号", "C", true),
-        column("COMPANY_NAME", "单位名称", "C", true),
-        column("COMPANY_ADDRESS", "单位地址", "C"),
-        column("COMPANY_POSTCODE", "邮编", "C"),
-        column("COMPANY_PHONE", "电话", "C"),
-        column("COMPANY_FAX", "传真", "C"),
-        column("COMPANY_EMAIL", "电子邮箱", "C"),
-        column("ACCOUNT_NUMBER", "银行账号", "C"),
-        column("COMPANY_BANK", "开户银行", "C"),
-        column("PRIOR_ID", "PRIOR_ID", "C", true),
-        column("NOTE", "备注", "C"),
-        column("CREATE_NAME", "建档人员", "C"),
-        column("CREATE_DATE", "建档日期", "D"),
-        column("EDIT_NAME", "修改人员", "C"),
-        column("EDIT_DATE", "修改日期", "D"),
-    });
-    qz::TCheckData order;
-    order.SqlHead = QStringLiteral("SELECT COMPANY_ID FROM SYS_COMPANY_TABLE WHERE ");
-    order.Items[0] = {QStringLiteral("PRIOR_ID"), QStringLiteral("PRIOR_ID"), {}, {}, QStringLiteral("C")};
-    order.Items[1] = {QStringLiteral("ORDER_ID"), QStringLiteral("ORDER_ID"), {}, {}, QStringLiteral("N")};
-    order.TriggerField = QStringLiteral("PRIOR_ID");
-    order.Message = QStringLiteral("序号重复");
-    order.CheckControl = QZDBEditDeptOrder;
-    order.IsDuplicateCheck = true;
-    qz::TCheckData id;
-    id.SqlHead = order.SqlHead;
-    id.Items[0] = {QStringLiteral("COMPANY_ID"), QStringLiteral("COMPANY_ID"), {}, {}, QStringLiteral("C")};
-    id.TriggerField = QStringLiteral("COMPANY_ID");
-    id.Message = QStringLiteral("纪录编号重复");
-    id.IsDuplicateCheck = true;
-    m_checks = std::make_shared<qz::TCheckDataArray>(qz::TCheckDataArray{order, id});
+    const records::RecordKind &kind = staff::DeptKind();
+    m_fields = kind.fields();
+    m_checks = qz::newCheckDataArray();
+    m_checks->append(records::SiblingOrderCheck(kind.table, QStringLiteral("COMPANY_ID"), QZDBEditDeptOrder));
+    m_checks->append(*kind.checks());
     m_inserts = qz::newInsertDataArray();
     m_edits = qz::newEditDataArray();
 
@@ -204,18 +157,8 @@ void TDeptForm::FormCreate()
 void TDeptForm::FormShow()
 {
     TQZDForm::FormShow();
-    *m_inserts = {};
-    qz::TInsertData idValue;
-    idValue.FieldName = QStringLiteral("COMPANY_ID");
-    idValue.Kind = QStringLiteral("T");
-    idValue.Digits = 12;
-    *m_inserts << idValue << fixedValue("CREATE_NAME", qz::CurrentUserName)
-               << fixedValue("CREATE_DATE", qz::ServerDate);
-    qz::TInsertData orderValue;
-    orderValue.FieldName = QStringLiteral("ORDER_ID");
-    orderValue.DisplayName = QStringLiteral("序号");
-    orderValue.Kind = QStringLiteral("C");
-    *m_inserts << orderValue;
+    *m_inserts = {staff::DeptKind().idInsert()};
+    *m_inserts << records::CreateStamps() << records::SiblingOrderInsert(QStringLiteral("序号"));
     updateOrderCondition(m_nodeId);
     *m_edits = {qz::TEditData{QStringLiteral("EDIT_NAME"), QString(), qz::CurrentUserName},
                 qz::TEditData{QStringLiteral("EDIT_DATE"), QString(), qz::ServerDate}};

@@ -12,6 +12,7 @@
 #include "shell/pickers/TSelectEditForm.h"
 #include "shell/widgets/TQZ3DLabel.h"
 #include "staff/EmployeeTables.h"
+#include "records/RecordDialogSetup.h"
 #include "ui_TEditEmployeeForm.h"
 
 #include <QLabel>
@@ -22,8 +23,6 @@ namespace {
 [[noreturn]] void stop() { throw platform::Abort(); }
 
 constexpr int kTitleWidth = 777;
-
-void placeButton(QPushButton *b, int left, int top) { b->setGeometry(left, top, 75, 27); }
 
 QString dateField(int n) { return QStringLiteral("EMPLOYEE_DATE_FIELD%1").arg(n); }
 QString textField(int n) { return QStringLiteral("EMPLOYEE_TEXT_FIELD%1").arg(n); }
@@ -70,33 +69,17 @@ TEditEmployeeForm::TEditEmployeeForm(QWidget *owner)
 {
     setObjectName(QStringLiteral("EditEmployeeForm"));
     setWindowTitle(QStringLiteral("员工资料录入编辑窗口"));
-    layout()->setContentsMargins(0, 0, 0, 0);
-    layout()->setSpacing(0);
-    Panel1->layout()->setContentsMargins(0, 0, 0, 0);
-    auto *page = new QWidget(Panel1);
-    m_ui->setupUi(page);
-    page->setFixedSize(807, 178);
-    Panel1->layout()->addWidget(page);
+    QWidget *page = records::AddRecordPage(this, 178, [this](QWidget *p) { m_ui->setupUi(p); });
     Label24 = m_ui->Label24;
-    Label24->SetAutoSize(false);
-    Label24->SetAlignment(Qt::AlignCenter);
+    records::CentreTitleLabel(Label24);
     QZDBEdit41 = m_ui->QZDBEdit41;
     QZDBEdit5 = m_ui->QZDBEdit5;
     QZDBEdit1 = m_ui->QZDBEdit1;
 
     // The button bar: two rows of five; the order number at its left.
-    delete Panel2->layout();
-    Panel2->setFixedSize(807, 72);
-    placeButton(Button_add, 216, 9);
-    placeButton(button_edit, 291, 9);
-    placeButton(button_delete, 366, 9);
-    placeButton(button_save, 441, 9);
-    placeButton(button_cancel, 516, 9);
-    placeButton(button1_first, 216, 36);
-    placeButton(button1_prior, 291, 36);
-    placeButton(button1_next, 366, 36);
-    placeButton(button1_last, 441, 36);
-    placeButton(button_close, 516, 36);
+    records::ClearButtonPanel(Panel2);
+    records::PlaceButtonRow({Button_add, button_edit, button_delete, button_save, button_cancel}, 216, 9, 75);
+    records::PlaceButtonRow({button1_first, button1_prior, button1_next, button1_last, button_close}, 216, 36, 75);
     button_Ok->setText(QStringLiteral("审核[F3]"));
     button_Ok->hide();
     Button_Print->hide();
@@ -111,9 +94,7 @@ TEditEmployeeForm::TEditEmployeeForm(QWidget *owner)
             ->setEditType(qz::etFloat);
     for (int i = 1; i <= 4; ++i)
         combo(dateField(i))->setEditType(qz::etDate);
-    const QList<qz::TQZDBComboEdit *> combos = page->findChildren<qz::TQZDBComboEdit *>();
-    for (qz::TQZDBComboEdit *c : combos)
-        c->setButtonWidth(19);
+    records::NarrowComboButtons(page);
 
     m_layout.attachPool(m_ui->FieldPanel, QStringLiteral("QZDBEdit41"), QStringLiteral("QZDBEdit5"));
     // Slot 21 of this form is the note line; there is no address row.
@@ -121,18 +102,12 @@ TEditEmployeeForm::TEditEmployeeForm(QWidget *owner)
     m_layout.labels[records::RecordLayout::AddressPlace] = nullptr;
     m_layout.bind = [this](QWidget *control, const QString &field) { records::BindDataControl(control, field, DS); };
 
-    for (int n = 1; n <= 12; ++n) {
-        qz::TQZDBComboEdit *c = combo(textField(n));
-        connect(c, &qz::TQZCustomComboEdit::buttonClicked, this,
-                [this, n] { qz::guarded(this, [this, n] { ChooseTextField(n); }); });
-        c->OnSelect = [this, n](bool &stay) { qz::guarded(this, [this, n, &stay] { stay = ChooseTextField(n); }); };
-    }
-    for (int n = 1; n <= 4; ++n) {
-        qz::TQZDBComboEdit *c = combo(dateField(n));
-        connect(c, &qz::TQZCustomComboEdit::buttonClicked, this,
-                [this, n] { qz::guarded(this, [this, n] { DateFieldButtonClick(n); }); });
-        c->OnSelect = [this, n](bool &stay) { qz::guarded(this, [this, n, &stay] { stay = DateFieldSelect(n); }); };
-    }
+    for (int n = 1; n <= 12; ++n)
+        records::ConnectComboActions(this, combo(textField(n)), [this, n] { ChooseTextField(n); },
+                                     [this, n] { return ChooseTextField(n); });
+    for (int n = 1; n <= 4; ++n)
+        records::ConnectComboActions(this, combo(dateField(n)), [this, n] { DateFieldButtonClick(n); },
+                                     [this, n] { return DateFieldSelect(n); });
 }
 
 TEditEmployeeForm::~TEditEmployeeForm()
@@ -230,16 +205,11 @@ void TEditEmployeeForm::button_editClick()
 void TEditEmployeeForm::button_saveClick()
 {
     if (editing()) {
-        if (EditDataSet->fieldValue(QStringLiteral("EMPLOYEE_ID")).toString().trimmed().isEmpty()) {
-            qz::ShowWarningMessage(QStringLiteral("必须输入") + qz::EmployeeIdCaption);
-            QZDBEdit41->setFocus();
-            stop();
-        }
-        if (EditDataSet->fieldValue(QStringLiteral("EMPLOYEE_NAME")).toString().trimmed().isEmpty()) {
-            qz::ShowWarningMessage(QStringLiteral("必须输入") + qz::EmployeeNameCaption);
-            QZDBEdit5->setFocus();
-            stop();
-        }
+        const auto blank = [this](const char *field) {
+            return EditDataSet->fieldValue(QString::fromLatin1(field)).toString().trimmed().isEmpty();
+        };
+        records::RequireValue(blank("EMPLOYEE_ID"), qz::EmployeeIdCaption, QZDBEdit41);
+        records::RequireValue(blank("EMPLOYEE_NAME"), qz::EmployeeNameCaption, QZDBEdit5);
     }
     TQZBasePopEditShowForm::button_saveClick();
 }
@@ -280,37 +250,17 @@ bool TEditEmployeeForm::ChooseTextField(int n)
 {
     if (!editing())
         return false;
-    const QString field = textField(n);
-    TSelectEditForm list;
-    if (!list.SetLookupTable(field, staff::EmployeeFieldCaptions()[n - 1],
-                             QStringLiteral("QZ_EMPLOYEE_TEXT_FIELD%1_TABLE").arg(n)))
-        return true;
-    list.Query->OpenData();
-    qz::ForceFocusWindow(&list);
-    if (platform::DialogPresenter::current().execDialog(&list) != QDialog::Accepted)
-        return true;
-    EditDataSet->setFieldValue(field, list.Query->fieldValue(field));
-    return false;
+    return records::PickTextInto(EditDataSet.data(), textField(n), staff::EmployeeFieldCaptions()[n - 1],
+                                 QStringLiteral("QZ_EMPLOYEE_TEXT_FIELD%1_TABLE").arg(n));
 }
 
 void TEditEmployeeForm::DateFieldButtonClick(int n)
 {
-    if (!editing())
-        return;
-    const QString date = qz::PickDate(combo(dateField(n))->text().trimmed(), qz::ServerDate);
-    if (!date.isEmpty())
-        EditDataSet->setFieldValue(dateField(n), date);
+    if (editing())
+        records::PickDateInto(EditDataSet.data(), dateField(n), combo(dateField(n))->text().trimmed());
 }
 
 bool TEditEmployeeForm::DateFieldSelect(int n)
 {
-    if (!editing())
-        return false;
-    if (!combo(dateField(n))->text().trimmed().isEmpty())
-        return false;
-    const QString date = qz::PickDate(QString(), qz::ServerDate);
-    if (date.isEmpty())
-        return true;
-    EditDataSet->setFieldValue(dateField(n), date);
-    return false;
+    return editing() && records::PickDateOnEnter(EditDataSet.data(), dateField(n), combo(dateField(n))->text());
 }

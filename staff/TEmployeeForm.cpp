@@ -33,6 +33,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -224,15 +225,7 @@ void TEmployeeForm::BuildEmployeeColumns()
         AddSortAndPrintField(row.FieldName, row.DisplayName, row.isSortable(), stored.contains(row.FieldName),
                              SortColumns);
     }
-    auto fixed = [&](const char *name, const char *caption, const char *type, const char *find, bool required,
-                     bool visible) { SetFixedColumn(entry++, name, caption, type, find, required, visible); };
-    fixed("CREATE_NAME", "建档人员", "C", "T", false, true);
-    fixed("CREATE_DATE", "建档日期", "D", "D", false, true);
-    fixed("EDIT_NAME", "修改人员", "C", "T", false, true);
-    fixed("EDIT_DATE", "修改日期", "D", "D", false, true);
-    fixed("EMPLOYEE_RECORD_ID", "记录编号", "C", "", true, false);
-    fixed("COMPANY_ID", "COMPANY_ID", "C", "", true, false);
-    fixed("EMPLOYEE_ORDER_ID", "排列序号", "C", "", true, true);
+    SetFixedColumns(entry, staff::EmployeeKind().columns);
 }
 
 // ---- Employee list --------------------------------------------------------------------
@@ -389,16 +382,11 @@ void TEmployeeForm::button_checkClick()
 
 namespace {
 
-struct EnableAgain {
-    QPushButton *button;
-    ~EnableAgain() { button->setEnabled(true); }
-};
-
 template <typename List>
 void showAttachmentList(QWidget *owner, TQZQuery *query, QPushButton *button, const TUserRights &rights)
 {
     button->setEnabled(false);
-    EnableAgain enable{button};
+    const auto enableAgain = qScopeGuard([button] { button->setEnabled(true); });
     List list(owner);
     QString path;
     shell::GetCompanyPathName(query->fieldValue(QStringLiteral("COMPANY_ID")).toString(), path);

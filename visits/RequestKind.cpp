@@ -2,6 +2,8 @@
 
 #include "core/Globals.h"
 #include "core/TableStatements.h"
+#include "records/LayoutRow.h"
+#include "records/StatsSupport.h"
 #include "shell/pickers/FieldPickers.h"
 #include "visits/RequestDocuments.h"
 #include "visits/ServiceRecord.h"
@@ -99,13 +101,20 @@ QString SpellSortClause(const RequestKind &kind, QString clause)
     return clause;
 }
 
-QString FieldTypeToDataKind(const QString &fieldType)
+QString FieldTypeToDataKind(const QString &fieldType) { return records::ColumnKindOf(fieldType); }
+
+void PickFindValue(QWidget *owner, const RequestKind &kind, QString &value, QString &id, const QString &fieldName)
 {
-    if (fieldType == QLatin1String("Integer") || fieldType == QLatin1String("Float"))
-        return QStringLiteral("N");
-    if (fieldType == QLatin1String("Date"))
-        return QStringLiteral("D");
-    return QStringLiteral("C");
+    if (fieldName == QLatin1String("CLIENT_PHONE")) {
+        records::PickPhoneFilter(owner, value, id, QStringLiteral("B"));
+        return;
+    }
+    for (int n = 1; n <= 12; ++n) {
+        if (fieldName == kind.textFieldPrefix + QString::number(n)) {
+            kind.pickTextField(n, value, id, kind.fieldCaption(fieldName));
+            return;
+        }
+    }
 }
 
 } // namespace visits

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace visits {
 
 struct ServiceKind;
@@ -87,5 +89,9 @@ QString SpellSortClause(const RequestKind &kind, QString clause);
 
 // "String" "C", "Integer" and "Float" "N", "Date" "D", anything else "C".
 QString FieldTypeToDataKind(const QString &fieldType);
+
+// The find dialog's pick list of a column of the record view: the phone
+// filter (member columns, alias "B") or the pick list of text column n.
+void PickFindValue(QWidget *owner, const RequestKind &kind, QString &value, QString &id, const QString &fieldName);
 
 } // namespace visits

@@ -1,6 +1,7 @@
 #include "visits/ServiceRecord.h"
 
 #include "members/ClientLayout.h"
+#include "records/LayoutTable.h"
 
 #include "core/Common.h"
 #include "core/Globals.h"
@@ -25,8 +26,61 @@ ServiceResetFlags g_demandFlags;
 
 QString demandProgramName() { return qz::DemandProgramName; }
 
-LayoutRow row(int slot, const QString &field, const QString &caption, const QString &findType, int width,
-              int displayWidth)
+
+} // namespace
+
+void NameServiceKind(ServiceKind &k, const QString &prefix, const QString &finish, const char *recordIdField,
+                     const char *numberField)
+{
+    k.Prefix = prefix;
+    k.RecordTable = QStringLiteral("QZ_CLIENT_") + prefix + QStringLiteral("_TABLE");
+    k.LayoutTable = QStringLiteral("SYS_CLIENT_") + prefix + QStringLiteral("_FIELD_TABLE");
+    k.RecordIdField = prefix + QStringLiteral("_RECORD_ID");
+    k.IdField = prefix + QStringLiteral("_ID");
+    k.DateField = prefix + QStringLiteral("_DATE");
+    k.TimeField = prefix + QStringLiteral("_TIME");
+    k.DateTimeField = prefix + QStringLiteral("_DATE_TIME");
+    k.FinishDateField = finish + QStringLiteral("_DATE");
+    k.FinishTimeField = finish + QStringLiteral("_TIME");
+    k.FinishDateTimeField = finish + QStringLiteral("_DATE_TIME");
+    k.NoteField = prefix + QStringLiteral("_TEXT_NOTE");
+    k.GridMark = QStringLiteral("G") + prefix + QStringLiteral("_SHOW_NAME");
+    k.ResetTables = {QStringLiteral("SYS_SELECT_CLIENT_") + prefix + QStringLiteral("_TABLE"),
+                     QStringLiteral("SYS_CLIENT_") + prefix + QStringLiteral("_QUERY_TABLE"),
+                     QStringLiteral("SYS_CLIENT_") + prefix + QStringLiteral("_TABLE")};
+
+    // The edit dialog: the number, the start as the name, the note; the
+    // spare dates and the finish picked from a calendar, the texts from
+    // their pick lists.
+    records::RecordLayoutKind &l = k.EditLayout;
+    l.idField = k.IdField;
+    l.nameField = k.DateTimeField;
+    l.noteField = k.NoteField;
+    l.dateFields = QStringList{k.SpareDateField(1), k.SpareDateField(2), k.FinishDateTimeField};
+    l.pickTextFields.clear();
+    for (int n = 1; n <= kTextFieldCount; ++n)
+        l.pickTextFields << k.TextField(n);
+    l.numberFields.clear();
+    for (int n = 1; n <= kNumberFieldCount; ++n)
+        l.numberFields << k.NumberField(n);
+    l.firstSlot = 2;
+    l.firstNumberSlot = 1;
+    l.nameGrows = false;
+    l.defaultLayoutWhenEmpty = false;
+    l.keepPlacedWidth = true;
+    l.hasAddressRow = false;
+    l.boundFields = {{k.DateTimeField, k.DateField}, {k.FinishDateTimeField, k.FinishDateField}};
+
+    k.Record.table = k.RecordTable;
+    k.Record.key = QStringList{k.RecordIdField};
+    k.Record.id = {.field = recordIdField, .caption = "记录编号", .kind = "T", .digits = 12};
+    k.Record.duplicateMessage = QStringLiteral("纪录编号重复");
+    k.Record.unique = {{.field = k.IdField, .message = k.DuplicateIdMessage}};
+    k.Record.number = {.field = numberField, .kind = "Y", .digits = 10};
+}
+
+LayoutRow SeedRow(int slot, const QString &field, const QString &caption, const QString &findType, int width,
+                  int displayWidth)
 {
     LayoutRow r;
     r.FieldName = field;
@@ -39,65 +93,23 @@ LayoutRow row(int slot, const QString &field, const QString &caption, const QStr
     return r;
 }
 
-QVariant textValue(const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); }
-
-qz::TCheckData duplicateCheck(const QString &column, const QString &head, const QString &message)
-{
-    qz::TCheckData check;
-    check.Items[0].FieldName = column;
-    check.Items[0].ColumnName = column;
-    check.Items[0].ValueKind = QStringLiteral("C");
-    check.TriggerField = column;
-    check.SqlHead = head;
-    check.Message = message;
-    check.IsDuplicateCheck = true;
-    return check;
-}
-
-qz::TInsertData generated(const QString &field, const QString &caption, const QString &kind, int digits,
-                          const QString &value = QString(), const QString &prefix = QString())
-{
-    qz::TInsertData d;
-    d.FieldName = field;
-    d.DisplayName = caption;
-    d.Kind = kind;
-    d.Digits = digits;
-    d.Value = value;
-    d.Prefix = prefix;
-    return d;
-}
-
-} // namespace
-
 const ServiceKind &demandKind()
 {
     static const ServiceKind kind = [] {
         ServiceKind k;
-        k.Prefix = QStringLiteral("DEMAND");
-        k.RecordTable = QStringLiteral("QZ_CLIENT_DEMAND_TABLE");
-        k.LayoutTable = QStringLiteral("SYS_CLIENT_DEMAND_FIELD_TABLE");
-        k.RecordIdField = QStringLiteral("DEMAND_RECORD_ID");
-        k.IdField = QStringLiteral("DEMAND_ID");
-        k.DateField = QStringLiteral("DEMAND_DATE");
-        k.TimeField = QStringLiteral("DEMAND_TIME");
-        k.DateTimeField = QStringLiteral("DEMAND_DATE_TIME");
-        k.FinishDateField = QStringLiteral("TRANSACT_DATE");
-        k.FinishTimeField = QStringLiteral("TRANSACT_TIME");
-        k.FinishDateTimeField = QStringLiteral("TRANSACT_DATE_TIME");
-        k.NoteField = QStringLiteral("DEMAND_TEXT_NOTE");
+        k.DuplicateIdMessage = QStringLiteral("会员回访编号重复");
+        NameServiceKind(k, QStringLiteral("DEMAND"), QStringLiteral("TRANSACT"), "DEMAND_RECORD_ID", "DEMAND_ID");
+        k.Captions = &g_demandCaptions;
+        k.Flags = &g_demandFlags;
         k.ProgramName = &demandProgramName;
         k.NumberSwitch = QStringLiteral("会员回访编号");
-        k.DuplicateIdMessage = QStringLiteral("会员回访编号重复");
-        k.GridMark = QStringLiteral("GDEMAND_SHOW_NAME");
-        k.ResetTables = {QStringLiteral("SYS_SELECT_CLIENT_DEMAND_TABLE"), QStringLiteral("SYS_CLIENT_DEMAND_QUERY_TABLE"),
-                         QStringLiteral("SYS_CLIENT_DEMAND_TABLE")};
         k.WidthHint = QStringLiteral("备注字段和字符字段12 可以输入160英文字符,其他字符字段可以输入50个英文字符");
-        k.SeedRows = {row(1, k.IdField, QStringLiteral("回访编号"), QStringLiteral("T"), 20, 13),
-                      row(2, k.DateTimeField, QStringLiteral("回访时间"), QStringLiteral("D"), 17, 17),
-                      row(3, k.FinishDateTimeField, QStringLiteral("结束时间"), QStringLiteral("D"), 17, 17),
-                      row(4, k.TextField(1), QStringLiteral("会员反馈"), QStringLiteral("T"), 50, 40),
-                      row(5, k.TextField(2), QStringLiteral("处理结果"), QStringLiteral("T"), 50, 40),
-                      row(21, k.NoteField, QStringLiteral("备注"), QStringLiteral("T"), 160, 80)};
+        k.SeedRows = {SeedRow(1, k.IdField, QStringLiteral("回访编号"), QStringLiteral("T"), 20, 13),
+                      SeedRow(2, k.DateTimeField, QStringLiteral("回访时间"), QStringLiteral("D"), 17, 17),
+                      SeedRow(3, k.FinishDateTimeField, QStringLiteral("结束时间"), QStringLiteral("D"), 17, 17),
+                      SeedRow(4, k.TextField(1), QStringLiteral("会员反馈"), QStringLiteral("T"), 50, 40),
+                      SeedRow(5, k.TextField(2), QStringLiteral("处理结果"), QStringLiteral("T"), 50, 40),
+                      SeedRow(21, k.NoteField, QStringLiteral("备注"), QStringLiteral("T"), 160, 80)};
         using D = ServiceSlotDefault;
         const QString s = records::kTypeString, t = QStringLiteral("T");
         k.SlotDefaults = {
@@ -111,25 +123,6 @@ const ServiceKind &demandKind()
             {9, k.TextField(2), QStringLiteral("处理结果"), s, t, QStringLiteral("50"), QStringLiteral("40"), D::WithoutLayout},
             {21, k.NoteField, QStringLiteral("备注"), s, t, QStringLiteral("160"), QStringLiteral("80"), D::NoRowRead}};
         k.DesignerCaptionButtons = {{k.IdField, 1}, {k.DateTimeField, 2}, {QStringLiteral("CLIENT_NAME"), 3}};
-
-        records::RecordLayoutKind &l = k.EditLayout;
-        l.idField = k.IdField;
-        l.nameField = k.DateTimeField;
-        l.noteField = k.NoteField;
-        l.dateFields = {k.SpareDateField(1), k.SpareDateField(2), k.FinishDateTimeField};
-        for (int n = 1; n <= kTextFieldCount; ++n)
-            l.pickTextFields << k.TextField(n);
-        for (int n = 1; n <= kNumberFieldCount; ++n)
-            l.numberFields << k.NumberField(n);
-        l.firstSlot = 2;
-        l.firstNumberSlot = 1;
-        l.nameGrows = false;
-        l.defaultLayoutWhenEmpty = false;
-        l.keepPlacedWidth = true;
-        l.hasAddressRow = false;
-        l.boundFields = {{k.DateTimeField, k.DateField}, {k.FinishDateTimeField, k.FinishDateField}};
-        k.Captions = &g_demandCaptions;
-        k.Flags = &g_demandFlags;
         return k;
     }();
     return kind;
@@ -144,16 +137,14 @@ QStringList ServiceColumns(const ServiceKind &kind)
 
 void SetupServiceUpdateSql(const ServiceKind &kind, platform::UpdateSql *updateObject)
 {
-    qz::SetupTableStatements(updateObject, kind.RecordTable, {kind.RecordIdField});
+    kind.Record.setupFullSql(updateObject);
 }
 
 qz::TCheckDataArrayPtr NewServiceChecks(const ServiceKind &kind, const QString &duplicateIdMessage)
 {
-    auto checks = qz::newCheckDataArray();
-    checks->append(duplicateCheck(kind.IdField,
-                                  QStringLiteral("SELECT ") + kind.IdField + QStringLiteral(" FROM ") +
-                                      kind.RecordTable + QStringLiteral(" WHERE "),
-                                  duplicateIdMessage));
+    auto checks = kind.Record.checks();
+    (*checks)[0].Message = duplicateIdMessage;
+    // The member, found by number and name, between the number and the record id.
     qz::TCheckData member;
     member.Items[0] = {QStringLiteral("CLIENT_ID"), QStringLiteral("CLIENT_ID"), {}, {}, QStringLiteral("C")};
     member.Items[1] = {QStringLiteral("CLIENT_NAME"), QStringLiteral("CLIENT_NAME"), {}, {}, QStringLiteral("C")};
@@ -163,26 +154,16 @@ qz::TCheckDataArrayPtr NewServiceChecks(const ServiceKind &kind, const QString &
     member.Message = QStringLiteral("没有该会员编号和会员名称的会员资料,错误的会员编号或会员名称");
     member.IsDuplicateCheck = false;
     member.CheckAlways = true;
-    checks->append(member);
-    checks->append(duplicateCheck(kind.RecordIdField,
-                                  QStringLiteral("SELECT ") + kind.RecordIdField + QStringLiteral(" FROM ") +
-                                      kind.RecordTable + QStringLiteral(" WHERE "),
-                                  QStringLiteral("纪录编号重复")));
+    checks->insert(1, member);
     return checks;
 }
 
 qz::TInsertDataArrayPtr NewServiceInserts(const ServiceKind &kind, const QString &recordIdPrefix, bool numbering)
 {
-    auto inserts = qz::newInsertDataArray();
-    inserts->append(generated(kind.RecordIdField, QStringLiteral("记录编号"), QStringLiteral("T"), 12, QString(),
-                              recordIdPrefix));
-    inserts->append(generated(QStringLiteral("CREATE_NAME"), QStringLiteral("建档人员"), QStringLiteral("A"), 0,
-                              qz::CurrentUserName));
-    inserts->append(generated(QStringLiteral("CREATE_DATE"), QStringLiteral("建档日期"), QStringLiteral("A"), 0,
-                              qz::ServerDate));
-    inserts->append(generated(QStringLiteral("STATUS"), QStringLiteral("状态"), QStringLiteral("A"), 0, kStatusNew));
+    auto inserts = kind.Record.newInserts(recordIdPrefix);
+    inserts->append(records::FixedValue(QStringLiteral("STATUS"), kStatusNew, QStringLiteral("状态")));
     if (numbering)
-        inserts->append(generated(kind.IdField, ServiceFieldCaption(kind, kind.IdField), QStringLiteral("Y"), 10));
+        inserts->append(kind.Record.numberInsert(ServiceFieldCaption(kind, kind.IdField)));
     return inserts;
 }
 
@@ -195,10 +176,7 @@ void SetupServiceRecordQuery(const ServiceKind &kind, TQZQuery *query, platform:
     query->SetCheckData(NewServiceChecks(kind, duplicateIdMessage.isEmpty() ? kind.DuplicateIdMessage
                                                                             : duplicateIdMessage));
     query->SetInsertData(NewServiceInserts(kind, recordIdPrefix, numbering));
-    auto edits = qz::newEditDataArray();
-    edits->append({QStringLiteral("EDIT_NAME"), QStringLiteral("修改人员"), qz::CurrentUserName});
-    edits->append({QStringLiteral("EDIT_DATE"), QStringLiteral("修改日期"), qz::ServerDate});
-    query->SetEditData(edits);
+    query->SetEditData(records::NewEditStamps());
     query->events().afterInsert = [&kind](platform::DataSet &record) { StampServiceStart(kind, record); };
     query->SetActiveStatus(true);
     query->SetStatusEditValue(kStatusNew);
@@ -214,50 +192,15 @@ bool ServiceNumberingOn(const ServiceKind &kind) { return shell::GetOptionFlag(k
 
 // ---- Layout rows -------------------------------------------------------------------
 
-LayoutRows LoadServiceLayoutRows(const ServiceKind &kind)
-{
-    LayoutRows rows;
-    auto q = qz::OpenQuery(qz::QZCardDatabase, kind.LayoutSql());
-    while (q->next()) {
-        LayoutRow r;
-        r.FieldName = q->value(QStringLiteral("FIELD_NAME")).toString();
-        r.DisplayName = q->value(QStringLiteral("FIELD_DISPLAY_NAME")).toString();
-        r.FieldType = q->value(QStringLiteral("FIELD_TYPE")).toString();
-        r.FieldWidth = q->value(QStringLiteral("FIELD_WIDTH")).toInt();
-        r.DisplayWidth = q->value(QStringLiteral("FIELD_DISPLAY_WIDTH")).toInt();
-        r.FindType = q->value(QStringLiteral("FIELD_FIND_TYPE")).toString();
-        r.OrderType = q->value(QStringLiteral("FIELD_ORDER_TYPE")).toString();
-        r.Order = q->value(QStringLiteral("FIELD_ORDER")).toInt();
-        rows << r;
-    }
-    return rows;
-}
+LayoutRows LoadServiceLayoutRows(const ServiceKind &kind) { return records::LoadLayoutRows(kind.LayoutSql()); }
 
-bool SeedServiceLayout(const ServiceKind &kind)
-{
-    if (qz::GetSQLNumber(qz::QZCardDatabase, QStringLiteral("SELECT COUNT(*) FROM ") + kind.LayoutTable) > 0)
-        return false;
-    platform::Transaction transaction(qz::QZCardDatabase);
-    const QString sql = QStringLiteral("INSERT INTO ") + kind.LayoutTable +
-                        QStringLiteral(" (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_WIDTH, FIELD_DISPLAY_WIDTH,"
-                                       " FIELD_FIND_TYPE, FIELD_ORDER_TYPE, FIELD_ORDER) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-    for (const LayoutRow &r : kind.SeedRows)
-        qz::ExecOrThrow(sql, {r.FieldName, r.DisplayName, r.FieldType, r.FieldWidth, r.DisplayWidth, r.FindType,
-                                   textValue(r.OrderType), r.Order});
-    transaction.commit();
-    return true;
-}
+bool SeedServiceLayout(const ServiceKind &kind) { return records::SeedLayoutTable(kind.LayoutTable, kind.SeedRows); }
 
 bool SeedDemandLayout() { return SeedServiceLayout(demandKind()); }
 
 void SetupServiceLayoutQuery(const ServiceKind &kind, TQZQuery *query, platform::UpdateSql *updateObject)
 {
-    const QString t = kind.LayoutTable;
-    qz::SetupTableStatements(updateObject, t, {QStringLiteral("FIELD_NAME")});
-    query->SetTableName(t);
-    query->setSql(kind.LayoutSql());
-    query->setCachedUpdates(true);
-    query->setUpdateObject(updateObject);
+    records::SetupLayoutQuery(query, updateObject, kind.LayoutTable, kind.LayoutSql());
 }
 
 const QStringList &ServiceChoiceItems()
@@ -355,21 +298,21 @@ void ResetDemandGridLayouts(TQZNDBGrid *ownGrid, bool fromMemberList)
     ResetServiceGridLayouts(demandKind(), ownGrid, fromMemberList);
 }
 
+void RereadServiceLayout(const ServiceKind &kind, TQZQuery *layoutQuery, TQZQuery *listQuery, TQZNDBGrid *ownGrid,
+                         bool fromMemberList)
+{
+    layoutQuery->CloseData();
+    layoutQuery->OpenData();
+    listQuery->CloseData();
+    ResetServiceGridLayouts(kind, ownGrid, fromMemberList);
+}
+
 ServiceResetFlags &DemandResetFlags() { return g_demandFlags; }
 
 qz::TFieldsData ServiceStatusColumn()
 {
-    qz::TFieldsData status;
-    status.FieldName = QStringLiteral("STATUS");
-    status.DisplayName = QStringLiteral("状态");
-    status.DisplayWidth = 8;
-    status.FieldType = QStringLiteral("C");
-    status.FindKind = QStringLiteral("B");
-    status.FindText = QStringLiteral("未审核;已审核");
-    status.FindAlias = QStringLiteral("A");
-    status.FooterValue = QStringLiteral("合计");
-    status.Required = true;
-    return status;
+    return records::FieldOf({.field = "STATUS", .caption = "状态", .find = "B", .required = true, .width = 8,
+                             .footer = "合计", .choices = "未审核;已审核", .alias = "A"});
 }
 
 qz::TFieldsDataArray ServiceMemberColumns(const std::function<QString(const QString &column)> &memberCaption)
@@ -408,33 +351,21 @@ qz::TFieldsDataArray ServiceMemberColumns(const std::function<QString(const QStr
 
 qz::TFieldsDataArray ServiceAuditColumns()
 {
-    static constexpr const char *audit[][2] = {{"VERIFY_NAME", "审核人员"}, {"VERIFY_DATE", "审核日期"},
-                                               {"CREATE_NAME", "建档人员"}, {"CREATE_DATE", "建档日期"},
-                                               {"EDIT_NAME", "修改人员"},   {"EDIT_DATE", "修改日期"}};
-    qz::TFieldsDataArray columns;
-    for (const auto &a : audit) {
-        qz::TFieldsData c;
-        c.FieldName = QString::fromLatin1(a[0]);
-        c.DisplayName = QString::fromUtf8(a[1]);
-        const bool date = c.FieldName.endsWith(QLatin1String("_DATE"));
-        c.FieldType = date ? QStringLiteral("D") : QStringLiteral("C");
-        c.FindKind = date ? QStringLiteral("D") : QStringLiteral("T");
-        c.FindAlias = QStringLiteral("A");
-        columns.append(c);
-    }
-    return columns;
+    static const std::vector<records::Column> audit = {
+        {.field = "VERIFY_NAME", .caption = "审核人员", .find = "T", .alias = "A"},
+        {.field = "VERIFY_DATE", .caption = "审核日期", .type = "D", .find = "D", .alias = "A"},
+        {.field = "CREATE_NAME", .caption = "建档人员", .find = "T", .alias = "A"},
+        {.field = "CREATE_DATE", .caption = "建档日期", .type = "D", .find = "D", .alias = "A"},
+        {.field = "EDIT_NAME", .caption = "修改人员", .find = "T", .alias = "A"},
+        {.field = "EDIT_DATE", .caption = "修改日期", .type = "D", .find = "D", .alias = "A"}};
+    return *records::FieldsOf(audit);
 }
 
 qz::TFieldsData ServiceDateColumn(const QString &dateColumn, const QString &caption)
 {
-    qz::TFieldsData date;
+    qz::TFieldsData date = records::FieldOf({.type = "D", .find = "D", .hidden = true, .alias = "A"});
     date.FieldName = dateColumn;
     date.DisplayName = caption;
-    date.DisplayWidth = -2;
-    date.FieldType = QStringLiteral("D");
-    date.FindKind = QStringLiteral("D");
-    date.FindAlias = QStringLiteral("A");
-    date.Visible = false;
     return date;
 }
 

@@ -24,6 +24,7 @@
 #include "core/Descriptors.h"
 #include "records/LayoutRow.h"
 #include "records/LayoutShape.h"
+#include "records/RecordKind.h"
 #include "records/RecordLayout.h"
 
 #include <QHash>
@@ -84,6 +85,11 @@ struct ServiceKind : records::LayoutShape {
     QHash<QString, QString> *Captions = nullptr; // per column, program-wide
     ServiceResetFlags *Flags = nullptr;
 
+    // The stored record: table, key (the record id), generated record id,
+    // the checks of the number and the record id, the number generated with
+    // numbering on.
+    records::RecordKind Record;
+
     QString PickTable(int n) const { return QStringLiteral("QZ_") + Prefix + QStringLiteral("_TEXT_FIELD%1_TABLE").arg(n); }
 };
 
@@ -96,6 +102,17 @@ using records::kUndefined;
 
 // The return visit.
 const ServiceKind &demandKind();
+
+// Spells the names of a kind's tables and columns from its prefix ("DEMAND")
+// and the prefix of its finish columns ("TRANSACT"), and sets what follows
+// from them: the grid marks and reset tables, the edit dialog's placement and
+// the stored record, whose record id and number are `recordIdField` and
+// `numberField` (the number refused as DuplicateIdMessage, set before).
+void NameServiceKind(ServiceKind &kind, const QString &prefix, const QString &finish, const char *recordIdField,
+                     const char *numberField);
+// A default layout row of a text column on `slot`.
+LayoutRow SeedRow(int slot, const QString &field, const QString &caption, const QString &findType, int width,
+                  int displayWidth);
 
 // ---- The record ------------------------------------------------------------------
 
@@ -163,6 +180,10 @@ QString DemandFieldCaption(const QString &column);
 // are passed over inside it.
 void ResetServiceGridLayouts(const ServiceKind &kind, TQZNDBGrid *ownGrid, bool fromMemberList);
 void ResetDemandGridLayouts(TQZNDBGrid *ownGrid, bool fromMemberList);
+// After a redesign of a list's layout: `layoutQuery` read again, `listQuery`
+// closed, then ResetServiceGridLayouts for `ownGrid`.
+void RereadServiceLayout(const ServiceKind &kind, TQZQuery *layoutQuery, TQZQuery *listQuery, TQZNDBGrid *ownGrid,
+                         bool fromMemberList);
 ServiceResetFlags &DemandResetFlags();
 
 // ---- List columns ------------------------------------------------------------------------

@@ -1,7 +1,6 @@
 #include "visits/TClientDemandQueryForm.h"
 
 #include "core/TQZQuery.h"
-#include "platform/ui/DialogPresenter.h"
 #include "visits/TSelectShowClientDemandForm.h"
 
 TClientDemandQueryForm::TClientDemandQueryForm(QWidget *owner) : TQZRequestStatsForm(visits::demandWindowKind(), owner) {}
@@ -10,10 +9,5 @@ void TClientDemandQueryForm::OpenMemberRecords(const QString &recordId, const QS
                                   const QString &clientName)
 {
     TSelectShowClientDemandForm list;
-    list.ClientRecordID = recordId;
-    list.ClientRegionID = regionId;
-    list.ClientID = clientId;
-    list.ClientName = clientName;
-    list.RegionLookupQuery = QyClientRegion;
-    platform::DialogPresenter::current().execDialog(&list);
+    ShowMemberRecords(list, recordId, regionId, clientId, clientName);
 }

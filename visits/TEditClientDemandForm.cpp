@@ -9,6 +9,7 @@
 #include "members/ClientLayout.h"
 #include "members/TSelectClientForm.h"
 #include "records/MemberOpeners.h"
+#include "records/RecordDialogSetup.h"
 #include "shell/pickers/TSelectEmployeeForm.h"
 #include "platform/data/Field.h"
 #include "platform/ui/DialogPresenter.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace {
 [[noreturn]] void stop() { throw platform::Abort(); }
@@ -65,13 +67,7 @@ TEditClientDemandForm::TEditClientDemandForm(QWidget *owner, const visits::Servi
                   (kind.Prefix == QLatin1String("DEMAND") ? QStringLiteral("Demand") : QStringLiteral("Truck")) +
                   QStringLiteral("Form"));
     setWindowTitle(m_kind.ProgramName() + QStringLiteral("资料录入编辑窗口"));
-    layout()->setContentsMargins(0, 0, 0, 0);
-    layout()->setSpacing(0);
-    Panel1->layout()->setContentsMargins(0, 0, 0, 0);
-    auto *page = m_page = new QWidget(Panel1);
-    m_ui->setupUi(page);
-    page->setFixedSize(807, 205);
-    Panel1->layout()->addWidget(page);
+    QWidget *page = m_page = records::AddRecordPage(this, 205, [this](QWidget *p) { m_ui->setupUi(p); });
 
     // The form's controls carry the names of the kind's columns.
     const QString finish = m_kind.FinishDateField.left(m_kind.FinishDateField.size() - 5); // without "_DATE"
@@ -84,8 +80,7 @@ TEditClientDemandForm::TEditClientDemandForm(QWidget *owner, const visits::Servi
     }
 
     Label24 = m_ui->Label24;
-    Label24->SetAutoSize(false);
-    Label24->SetAlignment(Qt::AlignCenter);
+    records::CentreTitleLabel(Label24);
     Panel3 = m_ui->Panel3;
     Panel3->setAutoFillBackground(true);
     QZDBEdit41 = m_ui->QZDBEdit41;
@@ -95,8 +90,7 @@ TEditClientDemandForm::TEditClientDemandForm(QWidget *owner, const visits::Servi
     FinishTimeEdit = page->findChild<qz::TQZDBEdit *>(QStringLiteral("QZDBEdit_") + m_kind.FinishTimeField);
 
     // The button panel: the member and verify buttons above, the record buttons below.
-    delete Panel2->layout();
-    Panel2->setFixedSize(807, 72);
+    records::ClearButtonPanel(Panel2);
     Button_Client = new QPushButton(QStringLiteral("会员资料"), Panel2);
     Button_Client->setObjectName(QStringLiteral("Button_Client"));
     Button_Check = new QPushButton(QStringLiteral("审核"), Panel2);
@@ -105,12 +99,9 @@ TEditClientDemandForm::TEditClientDemandForm(QWidget *owner, const visits::Servi
     Button_Check->setGeometry(404, 8, 90, 27);
     for (QPushButton *b : {Button_Client, Button_Check})
         b->setAutoDefault(false);
-    int left = 24;
-    for (QPushButton *b : {Button_add, button_edit, button_delete, button_save, button_cancel, button1_first,
-                           button1_prior, button1_next, button1_last, button_close}) {
-        b->setGeometry(left, 35, 76, 27);
-        left += 76;
-    }
+    records::PlaceButtonRow({Button_add, button_edit, button_delete, button_save, button_cancel, button1_first,
+                             button1_prior, button1_next, button1_last, button_close},
+                            24, 35, 76);
     Button_Print->hide();
     button_Ok->setText(QStringLiteral("审核[F3]"));
     button_Ok->hide();
@@ -121,8 +112,7 @@ TEditClientDemandForm::TEditClientDemandForm(QWidget *owner, const visits::Servi
     DS->OnStateChange = [this](TQZDataSource &) { DSStateChange(); };
 
     // Input kinds of the pool.
-    for (qz::TQZDBComboEdit *c : page->findChildren<qz::TQZDBComboEdit *>())
-        c->setButtonWidth(19);
+    records::NarrowComboButtons(page);
     for (const QString &f : {m_kind.DateField, m_kind.FinishDateField, m_kind.SpareDateField(1), m_kind.SpareDateField(2)})
         dateControl(f)->setEditType(qz::etDate);
     StartTimeEdit->setEditType(qz::etTime);
@@ -164,18 +154,12 @@ TEditClientDemandForm::TEditClientDemandForm(QWidget *owner, const visits::Servi
 
     connect(Button_Client, &QPushButton::clicked, this, [this] { qz::guarded(this, [this] { Button_ClientClick(); }); });
     connect(Button_Check, &QPushButton::clicked, this, [this] { qz::guarded(this, [this] { Button_CheckClick(); }); });
-    for (const QString &f : {m_kind.DateField, m_kind.FinishDateField, m_kind.SpareDateField(1), m_kind.SpareDateField(2)}) {
-        qz::TQZDBComboEdit *c = dateControl(f);
-        connect(c, &qz::TQZCustomComboEdit::buttonClicked, this,
-                [this, f] { qz::guarded(this, [this, f] { DateButtonClick(f); }); });
-        c->OnSelect = [this, f](bool &stay) { qz::guarded(this, [this, f, &stay] { stay = DateSelect(f); }); };
-    }
-    for (int n = 1; n <= visits::kTextFieldCount; ++n) {
-        auto *c = static_cast<qz::TQZDBComboEdit *>(FieldControl(m_kind.TextField(n), true));
-        connect(c, &qz::TQZCustomComboEdit::buttonClicked, this,
-                [this, n] { qz::guarded(this, [this, n] { OpenTextFieldList(n); }); });
-        c->OnSelect = [this, n](bool &stay) { qz::guarded(this, [this, n, &stay] { stay = OpenTextFieldList(n); }); };
-    }
+    for (const QString &f : {m_kind.DateField, m_kind.FinishDateField, m_kind.SpareDateField(1), m_kind.SpareDateField(2)})
+        records::ConnectComboActions(this, dateControl(f), [this, f] { DateButtonClick(f); },
+                                     [this, f] { return DateSelect(f); });
+    for (int n = 1; n <= visits::kTextFieldCount; ++n)
+        records::ConnectComboActions(this, static_cast<qz::TQZDBComboEdit *>(FieldControl(m_kind.TextField(n), true)),
+                                     [this, n] { OpenTextFieldList(n); }, [this, n] { return OpenTextFieldList(n); });
 }
 
 TEditClientDemandForm::~TEditClientDemandForm()
@@ -318,16 +302,8 @@ void TEditClientDemandForm::button_editClick()
 
 void TEditClientDemandForm::button_saveClick()
 {
-    if (QZDBEdit41->text().trimmed().isEmpty()) {
-        qz::ShowWarningMessage(QStringLiteral("必须输入") + SlotLabel(1)->text());
-        QZDBEdit41->setFocus();
-        stop();
-    }
-    if (StartDateEdit->text().trimmed().isEmpty()) {
-        qz::ShowWarningMessage(QStringLiteral("必须输入") + SlotLabel(2)->text());
-        StartDateEdit->setFocus();
-        stop();
-    }
+    records::RequireValue(QZDBEdit41->text().trimmed().isEmpty(), SlotLabel(1)->text(), QZDBEdit41);
+    records::RequireValue(StartDateEdit->text().trimmed().isEmpty(), SlotLabel(2)->text(), StartDateEdit);
     if (editing() && textOf(EditDataSet.data(), QStringLiteral("CLIENT_ID")).isEmpty()) {
         qz::ShowWarningMessage(QStringLiteral("必须选择一个会员"));
         stop();
@@ -352,32 +328,34 @@ void TEditClientDemandForm::button_deleteClick()
     ShowStatusPanel();
 }
 
+void TEditClientDemandForm::ShowMovedRecord()
+{
+    ShowStatusPanel();
+    ShowMemberLine(EditDataSet.data());
+}
+
 void TEditClientDemandForm::button1_firstClick()
 {
     TQZBasePopEditShowForm::button1_firstClick();
-    ShowStatusPanel();
-    ShowMemberLine(EditDataSet.data());
+    ShowMovedRecord();
 }
 
 void TEditClientDemandForm::button1_priorClick()
 {
     TQZBasePopEditShowForm::button1_priorClick();
-    ShowStatusPanel();
-    ShowMemberLine(EditDataSet.data());
+    ShowMovedRecord();
 }
 
 void TEditClientDemandForm::button1_nextClick()
 {
     TQZBasePopEditShowForm::button1_nextClick();
-    ShowStatusPanel();
-    ShowMemberLine(EditDataSet.data());
+    ShowMovedRecord();
 }
 
 void TEditClientDemandForm::button1_lastClick()
 {
     TQZBasePopEditShowForm::button1_lastClick();
-    ShowStatusPanel();
-    ShowMemberLine(EditDataSet.data());
+    ShowMovedRecord();
 }
 
 void TEditClientDemandForm::DSStateChange()
@@ -391,10 +369,7 @@ void TEditClientDemandForm::DSStateChange()
 void TEditClientDemandForm::Button_ClientClick()
 {
     Button_Client->setEnabled(false);
-    struct Enable {
-        QPushButton *b;
-        ~Enable() { b->setEnabled(true); }
-    } enable{Button_Client};
+    const auto enableAgain = qScopeGuard([b = Button_Client] { b->setEnabled(true); });
     if (!editing()) {
         if (!hasRow()) {
             qz::ShowWarningMessage(QStringLiteral("没有") + m_kind.ProgramName() + QStringLiteral("记录"));
@@ -459,22 +434,13 @@ void TEditClientDemandForm::Button_CheckClick()
 
 void TEditClientDemandForm::DateButtonClick(const QString &field)
 {
-    if (!editing())
-        return;
-    const QString date = qz::PickDate(dateControl(field)->text().trimmed(), qz::ServerDate);
-    if (!date.isEmpty())
-        EditDataSet->setFieldValue(field, date);
+    if (editing())
+        records::PickDateInto(EditDataSet.data(), field, dateControl(field)->text().trimmed());
 }
 
 bool TEditClientDemandForm::DateSelect(const QString &field)
 {
-    if (!editing() || !dateControl(field)->text().trimmed().isEmpty())
-        return false;
-    const QString date = qz::PickDate(QString(), qz::ServerDate);
-    if (date.isEmpty())
-        return true;
-    EditDataSet->setFieldValue(field, date);
-    return false;
+    return editing() && records::PickDateOnEnter(EditDataSet.data(), field, dateControl(field)->text());
 }
 
 bool TEditClientDemandForm::OpenTextFieldList(int n)

@@ -80,6 +80,8 @@ public:
     void LayoutFields();
     void ShowMemberLine(platform::DataSet *row);
     void ShowStatusPanel();
+    // The status panel and the member line of the record moved to.
+    void ShowMovedRecord();
 
     // ---- Handlers -----------------------------------------------------------------------
     void FormCreate() override;

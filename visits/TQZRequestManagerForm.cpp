@@ -15,6 +15,7 @@
 #include "platform/ui/DialogPresenter.h"
 #include "core/Guarded.h"
 #include "records/StatsSupport.h"
+#include "records/BehindPanel.h"
 #include "records/MemberOpeners.h"
 #include "shell/options/FindFilters.h"
 #include "shell/options/Options.h"
@@ -274,16 +275,7 @@ QString TQZRequestManagerForm::ChooseSortClause()
 
 void TQZRequestManagerForm::FindFormDialogPopupWindow(QString &value, QString &id, QString &fieldName)
 {
-    if (fieldName == QLatin1String("CLIENT_PHONE")) {
-        records::PickPhoneFilter(this, value, id, QStringLiteral("B"));
-        return;
-    }
-    for (int n = 1; n <= 12; ++n) {
-        if (fieldName == m_kind.textFieldPrefix + QString::number(n)) {
-            m_kind.pickTextField(n, value, id, m_kind.fieldCaption(fieldName));
-            return;
-        }
-    }
+    visits::PickFindValue(this, m_kind, value, id, fieldName);
 }
 
 // ---- Records ------------------------------------------------------------------------------------
@@ -371,21 +363,10 @@ void TQZRequestManagerForm::Button_OtherClick()
 
 void TQZRequestManagerForm::ApplyLayoutChange()
 {
-    DBGrid1->setVisible(false);
-    PanelShow->setVisible(true);
-    struct Restore {
-        TQZRequestManagerForm *form;
-        ~Restore()
-        {
-            form->PanelShow->setVisible(false);
-            form->DBGrid1->setVisible(true);
-        }
-    } restore{this};
-    QyFieldName->CloseData();
-    QyFieldName->OpenData();
-    Query->CloseData();
-    visits::ResetServiceGridLayouts(m_kind.serviceKind(), DBGrid1, false);
-    BuildColumns();
-    Loaded = false;
-    ReloadList();
+    records::RunBehindPanel(PanelShow, DBGrid1, [this] {
+        visits::RereadServiceLayout(m_kind.serviceKind(), QyFieldName, Query, DBGrid1, false);
+        BuildColumns();
+        Loaded = false;
+        ReloadList();
+    });
 }

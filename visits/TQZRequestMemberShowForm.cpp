@@ -11,6 +11,7 @@
 #include "core/TQZQuery.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
+#include "records/BehindPanel.h"
 #include "records/StatsSupport.h"
 #include "shell/options/TreeHelpers.h"
 #include "shell/widgets/TQZ3DLabel.h"
@@ -250,19 +251,11 @@ void TQZRequestMemberShowForm::BuildColumns()
             }
         }
     }
-    auto audit = [&](const char *column, const char *caption, bool date) {
-        *FieldsData << entry(QString::fromLatin1(column), QString::fromUtf8(caption),
-                             date ? QStringLiteral("D") : QStringLiteral("C"),
-                             date ? QStringLiteral("D") : QStringLiteral("T"), 0, true);
-        detail(QString::fromLatin1(column), QString::fromUtf8(caption));
-        excel(QString::fromLatin1(column), QString::fromUtf8(caption));
-    };
-    audit("VERIFY_NAME", "审核人员", false);
-    audit("VERIFY_DATE", "审核日期", true);
-    audit("CREATE_NAME", "建档人员", false);
-    audit("CREATE_DATE", "建档日期", true);
-    audit("EDIT_NAME", "修改人员", false);
-    audit("EDIT_DATE", "修改日期", true);
+    for (const qz::TFieldsData &a : visits::ServiceAuditColumns()) {
+        *FieldsData << entry(a.FieldName, a.DisplayName, a.FieldType, a.FindKind, 0, true);
+        detail(a.FieldName, a.DisplayName);
+        excel(a.FieldName, a.DisplayName);
+    }
     while (FieldsData->size() < kColumnCount)
         *FieldsData << qz::TFieldsData{};
     while (DetailPrintFields.size() < kColumnCount)
@@ -478,24 +471,11 @@ void TQZRequestMemberShowForm::button_OkClick()
 
 void TQZRequestMemberShowForm::ApplyLayoutChange()
 {
-    PanelShow->setVisible(true);
-    PanelShow->raise();
-    DBGrid->setVisible(false);
-    PanelShow->repaint();
-    struct Restore {
-        TQZRequestMemberShowForm *form;
-        ~Restore()
-        {
-            form->DBGrid->setVisible(true);
-            form->PanelShow->setVisible(false);
-        }
-    } restore{this};
-    QyFieldName->CloseData();
-    QyFieldName->OpenData();
-    Query->CloseData();
-    visits::ResetServiceGridLayouts(m_kind.serviceKind(), DBGrid, true);
-    BuildColumns();
-    LoadList();
+    records::RunBehindPanel(PanelShow, DBGrid, [this] {
+        visits::RereadServiceLayout(m_kind.serviceKind(), QyFieldName, Query, DBGrid, true);
+        BuildColumns();
+        LoadList();
+    });
 }
 
 void TQZRequestMemberShowForm::button_FileClick()

@@ -27,12 +27,15 @@
 #include "shell/pickers/TSelectClientPhoneForm.h"
 #include "shell/widgets/TQZ3DLabel.h"
 #include "visits/MemberReminders.h"
+#include "visits/ServiceRecord.h"
+#include "visits/TQZRequestMemberShowForm.h"
 
 #include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QScopeGuard>
 
 namespace {
 
@@ -304,16 +307,8 @@ void TQZRequestStatsForm::BuildStatsColumns()
         }
         QyFieldName->next();
     }
-    auto audit = [&](const char *column, const char *caption, bool date) {
-        add(QString::fromLatin1(column), QString::fromUtf8(caption), date ? QStringLiteral("D") : QStringLiteral("C"),
-            date ? QStringLiteral("D") : QStringLiteral("T"), QStringLiteral("A"), 0, false);
-    };
-    audit("VERIFY_NAME", "审核人员", false);
-    audit("VERIFY_DATE", "审核日期", true);
-    audit("CREATE_NAME", "建档人员", false);
-    audit("CREATE_DATE", "建档日期", true);
-    audit("EDIT_NAME", "修改人员", false);
-    audit("EDIT_DATE", "修改日期", true);
+    for (const qz::TFieldsData &a : visits::ServiceAuditColumns())
+        add(a.FieldName, a.DisplayName, a.FieldType, a.FindKind, QStringLiteral("A"), 0, false);
     add(QStringLiteral("CLIENT_RECORD_ID"), QStringLiteral("CLIENT_RECORD_ID"), QStringLiteral("C"), QString(),
         QString(), -2, false);
 }
@@ -411,16 +406,7 @@ void TQZRequestStatsForm::QZTreeViewChange(QTreeWidgetItem *node)
 
 void TQZRequestStatsForm::FindFormDialogPopupWindow(QString &value, QString &id, QString &fieldName)
 {
-    if (fieldName == QLatin1String("CLIENT_PHONE")) {
-        records::PickPhoneFilter(this, value, id, QStringLiteral("B"));
-        return;
-    }
-    for (int n = 1; n <= 12; ++n) {
-        if (fieldName == m_kind.textFieldPrefix + QString::number(n)) {
-            m_kind.pickTextField(n, value, id, m_kind.fieldCaption(fieldName));
-            return;
-        }
-    }
+    visits::PickFindValue(this, m_kind, value, id, fieldName);
 }
 
 // ---- Print and drill-downs ----------------------------------------------------------
@@ -451,10 +437,7 @@ void TQZRequestStatsForm::SpeedButton1Click()
     if (!QyClientFieldName->isActive())
         QyClientFieldName->OpenData();
     SpeedButton1->setEnabled(false);
-    struct Reenable {
-        QPushButton *b;
-        ~Reenable() { b->setEnabled(true); }
-    } reenable{SpeedButton1};
+    const auto enableAgain = qScopeGuard([b = SpeedButton1] { b->setEnabled(true); });
     records::ShowMemberCard(this, Query->fieldValue(QStringLiteral("CLIENT_RECORD_ID")).toString(), QyClientFieldName);
 }
 
@@ -472,10 +455,19 @@ void TQZRequestStatsForm::SpeedButton4Click()
         qz::GetSQLValue(qz::QZCardDatabase, QStringLiteral("SELECT CLIENT_REGION_ID FROM QZ_CLIENT_TABLE WHERE CLIENT_RECORD_ID = ?"),
                         {recordId});
     SpeedButton4->setEnabled(false);
-    struct Reenable {
-        QPushButton *b;
-        ~Reenable() { b->setEnabled(true); }
-    } reenable{SpeedButton4};
+    const auto enableAgain = qScopeGuard([b = SpeedButton4] { b->setEnabled(true); });
     OpenMemberRecords(recordId, regionId, Query->fieldValue(QStringLiteral("CLIENT_ID")).toString(),
                       Query->fieldValue(QStringLiteral("CLIENT_NAME")).toString());
+}
+
+void TQZRequestStatsForm::ShowMemberRecords(TQZRequestMemberShowForm &list, const QString &recordId,
+                                            const QString &regionId, const QString &clientId,
+                                            const QString &clientName)
+{
+    list.ClientRecordID = recordId;
+    list.ClientRegionID = regionId;
+    list.ClientID = clientId;
+    list.ClientName = clientName;
+    list.RegionLookupQuery = QyClientRegion;
+    platform::DialogPresenter::current().execDialog(&list);
 }

@@ -21,6 +21,7 @@ class QPushButton;
 class QTreeWidgetItem;
 class TQZ3DLabel;
 class TQZNDBGrid;
+class TQZRequestMemberShowForm;
 class TSelectEmployeeForm;
 namespace Ui {
 class TQZRequestStatsForm;
@@ -89,6 +90,9 @@ protected:
     // Opens the read-only list of one member's records (the kind's window).
     virtual void OpenMemberRecords(const QString &recordId, const QString &regionId, const QString &clientId,
                                    const QString &clientName) = 0;
+    // Shows `list` for the member, the regions looked up in this window's query.
+    void ShowMemberRecords(TQZRequestMemberShowForm &list, const QString &recordId, const QString &regionId,
+                           const QString &clientId, const QString &clientName);
 
 private:
     void readFindDialog();

@@ -90,17 +90,18 @@ void TSetTitleNameForm::Button_okClick()
     }
     // The program's names change only once the stored names are committed.
     bool renamed = false, failed = false;
-    if (!DemandTitle.isEmpty()) {
-        if (renameModule(title, 5, 4)) {
-            qz::DemandProgramName = title;
-            renamed = true;
-        } else {
-            failed = true;
-        }
-    }
-    if (!TruckTitle.isEmpty()) {
-        if (renameModule(title, 4, 3)) {
-            qz::TruckProgramName = title;
+    // The return visit's and the complaint's module: the title asked for,
+    // the program numbers whose stored names change, the program's name.
+    const struct {
+        const QString &asked;
+        int managerProgram, statsProgram;
+        QString &programName;
+    } modules[] = {{DemandTitle, 5, 4, qz::DemandProgramName}, {TruckTitle, 4, 3, qz::TruckProgramName}};
+    for (const auto &m : modules) {
+        if (m.asked.isEmpty())
+            continue;
+        if (renameModule(title, m.managerProgram, m.statsProgram)) {
+            m.programName = title;
             renamed = true;
         } else {
             failed = true;

@@ -558,6 +558,16 @@ const QVariant &DataSet::currentStoredValue(const char *stored, const Field *fie
     return m_currentValues[col];
 }
 
+const char *DataSet::currentStoredColumn(const Field *field) const
+{
+    if (m_current < 0 || m_current >= int(m_rows.size()))
+        return nullptr;
+    const Row &r = m_rows[std::size_t(m_current)];
+    if (r.values || !r.stored)
+        return nullptr;
+    return currentColumnAt(r.stored, std::size_t(field->m_column));
+}
+
 bool DataSet::currentStoredText(const Field *field, QByteArrayView *utf8) const
 {
     if (!field || !isActive() || field->m_kind != FieldKind::Data || field->m_column < 0 || m_calc || isEditing())
@@ -571,13 +581,8 @@ bool DataSet::currentStoredText(const Field *field, QByteArrayView *utf8) const
     default:
         return false;
     }
-    if (m_current < 0 || m_current >= int(m_rows.size()))
-        return false;
-    const Row &r = m_rows[std::size_t(m_current)];
-    if (r.values || !r.stored)
-        return false;
-    const char *at = currentColumnAt(r.stored, std::size_t(field->m_column));
-    if (detail::tagAt(at) != detail::TagText)
+    const char *at = currentStoredColumn(field);
+    if (!at || detail::tagAt(at) != detail::TagText)
         return false;
     *utf8 = QByteArrayView(detail::storedBytes(at), qsizetype(detail::storedLength(at)));
     return true;
@@ -587,12 +592,9 @@ bool DataSet::currentStoredNumber(const Field *field, bool *integer, qint64 *who
 {
     if (!field || !isActive() || field->m_kind != FieldKind::Data || field->m_column < 0 || m_calc || isEditing())
         return false;
-    if (m_current < 0 || m_current >= int(m_rows.size()))
+    const char *at = currentStoredColumn(field);
+    if (!at)
         return false;
-    const Row &r = m_rows[std::size_t(m_current)];
-    if (r.values || !r.stored)
-        return false;
-    const char *at = currentColumnAt(r.stored, std::size_t(field->m_column));
     // Only where the field's value is the engine's number as it is.
     if (detail::tagAt(at) == detail::TagInteger && field->type() == FieldType::Integer) {
         *integer = true;

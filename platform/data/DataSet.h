@@ -316,6 +316,9 @@ private:
     QVariant rowDataValue(int row, const Field *field) const;
     const QVariant &currentStoredValue(const char *stored, const Field *field) const;
     const char *currentColumnAt(const char *stored, std::size_t column) const;
+    // The current row's stored column of a data field; null while the row
+    // is held as values or there is no current row.
+    const char *currentStoredColumn(const Field *field) const;
 
     void createFields();
     void destroyDynamicFields();

@@ -44,20 +44,6 @@ const std::array<const char *, 6> kApplies{"ADD_RIGHT",    "BROWSE_RIGHT",   "PR
 constexpr int kProgramIdRole = Qt::UserRole;
 constexpr int kAppliesRole = Qt::UserRole + 1; // QStringList of the six "是"/"否"
 
-qz::TFieldsData field(const char *name, const char *caption, const char *type, int width = 0,
-                      const QString &findKind = {}, const QString &findText = {})
-{
-    qz::TFieldsData f;
-    f.FieldName = QString::fromLatin1(name);
-    f.DisplayName = QString::fromUtf8(caption);
-    f.FieldType = QString::fromLatin1(type);
-    f.DisplayWidth = width;
-    f.Visible = width >= 0; // -2: not in the grid
-    f.FindKind = findKind;
-    f.FindText = findText;
-    return f;
-}
-
 qz::TCheckData uniqueCheck(const char *column, const char *message)
 {
     const QString c = QString::fromLatin1(column);
@@ -127,18 +113,29 @@ TUserForm::TUserForm(QWidget *owner) : TQZDForm(owner), m_ui(std::make_unique<Ui
     // The narrow columns (a six-character number, a two-character status)
     // are widened to their titles.
     m_fields = std::make_shared<qz::TFieldsDataArray>(qz::TFieldsDataArray{
-        field("USE_ID", "用户编号", "C", 10, QStringLiteral("T")),
-        field("USE_NAME", "用户姓名", "C", 0, QStringLiteral("T")),
-        field("SYS_USER", "是否系统用户", "C", -2),
-        field("STOP_RIGHT", "用户状态", "C", 10, QStringLiteral("B"), QStringLiteral("有效;停用")),
-        field("NOTE", "备注", "C"),
-        field("CREATE_NAME", "建档人员", "C"),
-        field("CREATE_DATE", "建档日期", "D"),
-        field("EDIT_NAME", "修改人员", "C"),
-        field("EDIT_DATE", "修改日期", "D"),
-        field("USE_PASSWORD", "用户口令", "C", -2),
-        field("CREATE_ID", "建档人员编号", "C", 14),
-        field("EDIT_ID", "修改人员编号", "C", 14),
+        {.FieldName = QStringLiteral("USE_ID"), .DisplayName = QStringLiteral("用户编号"), .DisplayWidth = 10,
+         .FieldType = QStringLiteral("C"), .FindKind = QStringLiteral("T")},
+        {.FieldName = QStringLiteral("USE_NAME"), .DisplayName = QStringLiteral("用户姓名"),
+         .FieldType = QStringLiteral("C"), .FindKind = QStringLiteral("T")},
+        {.FieldName = QStringLiteral("SYS_USER"), .DisplayName = QStringLiteral("是否系统用户"), .DisplayWidth = -2,
+         .FieldType = QStringLiteral("C"), .Visible = false},
+        {.FieldName = QStringLiteral("STOP_RIGHT"), .DisplayName = QStringLiteral("用户状态"), .DisplayWidth = 10,
+         .FieldType = QStringLiteral("C"), .FindText = QStringLiteral("有效;停用"), .FindKind = QStringLiteral("B")},
+        {.FieldName = QStringLiteral("NOTE"), .DisplayName = QStringLiteral("备注"), .FieldType = QStringLiteral("C")},
+        {.FieldName = QStringLiteral("CREATE_NAME"), .DisplayName = QStringLiteral("建档人员"),
+         .FieldType = QStringLiteral("C")},
+        {.FieldName = QStringLiteral("CREATE_DATE"), .DisplayName = QStringLiteral("建档日期"),
+         .FieldType = QStringLiteral("D")},
+        {.FieldName = QStringLiteral("EDIT_NAME"), .DisplayName = QStringLiteral("修改人员"),
+         .FieldType = QStringLiteral("C")},
+        {.FieldName = QStringLiteral("EDIT_DATE"), .DisplayName = QStringLiteral("修改日期"),
+         .FieldType = QStringLiteral("D")},
+        {.FieldName = QStringLiteral("USE_PASSWORD"), .DisplayName = QStringLiteral("用户口令"), .DisplayWidth = -2,
+         .FieldType = QStringLiteral("C"), .Visible = false},
+        {.FieldName = QStringLiteral("CREATE_ID"), .DisplayName = QStringLiteral("建档人员编号"), .DisplayWidth = 14,
+         .FieldType = QStringLiteral("C")},
+        {.FieldName = QStringLiteral("EDIT_ID"), .DisplayName = QStringLiteral("修改人员编号"), .DisplayWidth = 14,
+         .FieldType = QStringLiteral("C")},
     });
     m_checks = std::make_shared<qz::TCheckDataArray>(
         qz::TCheckDataArray{uniqueCheck("USE_ID", "用户编号重复"), uniqueCheck("USE_NAME", "用户姓名重复")});
