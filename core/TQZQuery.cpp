@@ -15,6 +15,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QHash>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 using platform::Abort;
 using platform::DataSet;
@@ -243,12 +245,22 @@ void TQZQuery::installHooks()
     Events &ev = events();
     m_window = {.beforeInsert = ev.beforeInsert,
                 .beforeEdit = ev.beforeEdit,
+                .fieldsCreated = ev.fieldsCreated,
                 .afterOpen = ev.afterOpen,
                 .afterScroll = ev.afterScroll,
                 .beforePost = ev.beforePost,
                 .updateError = ev.updateError};
     ev.beforeInsert = [this](DataSet &) { CheckCanInsert(); };
     ev.beforeEdit = [this](DataSet &) { CheckCanEdit(); };
+    // The descriptors apply as soon as the fields exist, before the grid's
+    // model takes the columns: a reopening with the same descriptors then
+    // shows the same columns and the header keeps its sections.
+    ev.fieldsCreated = [this](DataSet &ds) {
+        if (m_window.fieldsCreated)
+            m_window.fieldsCreated(ds);
+        if (m_openingMark)
+            ApplyFieldsData();
+    };
     ev.afterOpen = [this](DataSet &ds) {
         if (m_window.afterOpen)
             m_window.afterOpen(ds);
@@ -462,32 +474,35 @@ void TQZQuery::ApplyFieldsData()
 {
     if (!m_fieldsData || fieldCount() < 2)
         return;
+    // The first descriptor of each name, whatever its case.
+    QHash<QString, const qz::TFieldsData *> byName;
+    byName.reserve(m_fieldsData->size());
+    for (auto it = m_fieldsData->crbegin(); it != m_fieldsData->crend(); ++it)
+        byName.insert(it->FieldName.toUpper(), &*it);
     for (Field *f : fields()) {
-        const qz::TFieldsData *d = nullptr;
-        for (const qz::TFieldsData &item : *m_fieldsData)
-            if (item.FieldName.compare(f->name(), Qt::CaseInsensitive) == 0) {
-                d = &item;
-                break;
-            }
+        const qz::TFieldsData *d = byName.value(f->name().toUpper(), nullptr);
         if (!d) {
             f->setVisible(false);
             continue;
         }
-        const QString type = d->FieldType.trimmed().toUpper();
-        if (f->tag() == 0) {
+        // Each property is assigned its final value once, so that applying
+        // the descriptors again changes nothing.
+        std::optional<int> width;
+        if (d->DisplayWidth == -1) {
+            width = 0;
+        } else if (d->DisplayWidth > 0) {
+            width = d->DisplayWidth;
+        } else if (f->tag() == 0) {
+            const QString type = d->FieldType.trimmed().toUpper();
             if (type == QLatin1String("N"))
-                f->setDisplayWidth(13);
+                width = 13;
             else if (type == QLatin1String("D"))
-                f->setDisplayWidth(10);
+                width = 10;
         }
         f->setDisplayLabel(d->DisplayName);
-        if (d->DisplayWidth > 0)
-            f->setDisplayWidth(d->DisplayWidth);
-        f->setVisible(d->Visible);
-        if (d->DisplayWidth == -1) {
-            f->setVisible(true);
-            f->setDisplayWidth(0);
-        }
+        if (width)
+            f->setDisplayWidth(*width);
+        f->setVisible(d->DisplayWidth == -1 || d->Visible);
     }
 }
 

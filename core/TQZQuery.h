@@ -202,7 +202,7 @@ private:
     using Handler = platform::DataSet::Events::Handler;
     // The window's own handlers, called from the query's hooks.
     struct WindowHandlers {
-        Handler beforeInsert, beforeEdit, afterOpen, afterScroll, beforePost;
+        Handler beforeInsert, beforeEdit, fieldsCreated, afterOpen, afterScroll, beforePost;
         std::function<void(platform::DataSet &, const platform::DatabaseError &, platform::UpdateKind)> updateError;
     };
 

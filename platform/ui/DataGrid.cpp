@@ -105,7 +105,20 @@ void DataSetModel::reload()
         const int last = int(m_names.size()) - 1;
         if (m_rows > 0)
             emit dataChanged(index(0, 0), index(m_rows - 1, last));
-        emit headerDataChanged(Qt::Horizontal, 0, last);
+        // The header measures every caption again when told of a change:
+        // only the captions that did change are announced.
+        int first = -1, end = -1;
+        for (int i = 0; i <= last; ++i) {
+            QString title = columnTitle(i);
+            if (title != m_announced.value(i)) {
+                if (first < 0)
+                    first = i;
+                end = i;
+                m_announced[i] = std::move(title);
+            }
+        }
+        if (first >= 0)
+            emit headerDataChanged(Qt::Horizontal, first, end);
     } else if (!fields.isEmpty() || !m_names.isEmpty() || m_rows > 0) {
         beginResetModel();
         m_fields = fields;
@@ -118,6 +131,9 @@ void DataSetModel::reload()
             m_labels.append(QString());
             m_columnByName.insert(m_fields[i]->name().toUpper(), int(i));
         }
+        m_announced.clear();
+        for (qsizetype i = 0; i < m_fields.size(); ++i)
+            m_announced.append(columnTitle(int(i)));
         endResetModel();
     }
     m_changing = false;
@@ -157,6 +173,8 @@ void DataSetModel::setColumnTitle(int column, const QString &title)
     if (it != m_titles.end() && it.value() == title)
         return;
     m_titles.insert(key, title);
+    if (column < m_announced.size())
+        m_announced[column] = title;
     emit headerDataChanged(Qt::Horizontal, column, column);
 }
 

@@ -69,6 +69,7 @@ private:
     QList<Field *> m_fields;
     QStringList m_names;                 // the columns' field names, as the header has them
     QStringList m_labels;                // their captions, kept while closing
+    QStringList m_announced;             // the captions the header was last given
     QHash<QString, int> m_columnByName;  // upper-case field name -> column
     QHash<QString, QString> m_titles; // upper-case field name -> title
     int m_rows = 0;

@@ -11,6 +11,7 @@
 #include "core/TQZDataSource.h"
 #include "core/TQZNDBGrid.h"
 #include "core/TQZQuery.h"
+#include "core/Tag.h"
 #include "platform/data/Database.h"
 #include "platform/data/Errors.h"
 #include "platform/ui/DialogPresenter.h"
@@ -195,6 +196,7 @@ private slots:
 
     void controlsFollowTheStateByTag_data();
     void controlsFollowTheStateByTag();
+    void controlsAddedOrRetaggedLaterFollowTheState();
     void coloursAndTabOrder();
     void buttonsFollowTheStateAndTheRights_data();
     void buttonsFollowTheStateAndTheRights();
@@ -294,6 +296,31 @@ void TestQZDataSource::controlsFollowTheStateByTag()
         QCOMPARE(edit.buttonEnabled, buttonEditing);
         m_window->Query->CancelData();
     }
+}
+
+// The controls are looked at on every change of state: one made after
+// the window opened, and a Tag changed in between, count at the next one.
+void TestQZDataSource::controlsAddedOrRetaggedLaterFollowTheState()
+{
+    m_window->open();
+    QWidget *panel = m_window->findChild<QWidget *>(QStringLiteral("edit_name"))->parentWidget();
+    auto *added = new qz::TQZEdit(panel);
+    auto *fixed = new qz::TQZEdit(panel);
+    qz::setTag(fixed, 2);
+    auto *retagged = m_window->findChild<qz::TQZDBEdit *>(QStringLiteral("edit_id"));
+    qz::setTag(retagged, 2);
+
+    m_window->Query->EditData();
+    QVERIFY(!added->isReadOnly());
+    QVERIFY(fixed->isReadOnly());
+    QVERIFY(retagged->isReadOnly());
+
+    qz::setTag(retagged, 0);
+    m_window->Query->CancelData();
+    QVERIFY(added->isReadOnly());
+    m_window->Query->EditData();
+    QVERIFY(!retagged->isReadOnly());
+    m_window->Query->CancelData();
 }
 
 void TestQZDataSource::coloursAndTabOrder()

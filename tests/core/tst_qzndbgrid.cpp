@@ -252,6 +252,7 @@ private slots:
     void focusColour();
 
     void realWindowKeepsItsLayoutAcrossClosing();
+    void reopeningWithHiddenFieldsKeepsTheHeader();
 
 private:
     TempDataRoot *m_root = nullptr;
@@ -883,6 +884,54 @@ void TestQZNDBGrid::realWindowKeepsItsLayoutAcrossClosing()
     again.closeWindow();
     QVERIFY(trace.matching(QStringLiteral("INSERT")).isEmpty());
     QVERIFY(trace.matching(QStringLiteral("UPDATE")).isEmpty());
+}
+
+// The record query hides the fields its descriptors leave out (or mark
+// hidden) as the data set opens: the grid's model takes the final columns
+// once, and a reopening with the same descriptors keeps the header, its
+// captions and its footers.
+void TestQZNDBGrid::reopeningWithHiddenFieldsKeepsTheHeader()
+{
+    QWidget window;
+    auto *query = new TQZQuery(&window);
+    auto *source = new TQZDataSource(&window);
+    source->setDataSet(query);
+    auto *grid = new TQZNDBGrid(&window);
+    grid->setObjectName(QStringLiteral("DBGrid1"));
+    auto fields = makeFields();
+    fields->removeIf([](const qz::TFieldsData &d) { return d.FieldName == QLatin1String("NOTE"); });
+    findItem(fields, QStringLiteral("CITY"))->Visible = false;
+    query->setSql(MembersSql);
+    query->SetFieldsData(fields);
+    grid->SetGridFieldsData(fields);
+    grid->setDataSource(source);
+    query->SetDBNGride(grid);
+    window.resize(900, 400);
+    window.show();
+
+    QSignalSpy resets(grid->dataModel(), &QAbstractItemModel::modelReset);
+    query->OpenData();
+    QCOMPARE(resets.size(), 1);
+    auto shown = [grid] {
+        QStringList names;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            names << grid->columnField(c)->name();
+        return names;
+    };
+    QCOMPARE(shown(), (QStringList{"CODE", "NAME", "MONEY"}));
+    QCOMPARE(grid->columnTitle(grid->columnOf(QStringLiteral("MONEY"))), QStringLiteral("金额"));
+    QCOMPARE(grid->footerText(QStringLiteral("MONEY")), QStringLiteral("0.3"));
+
+    resets.clear();
+    for (int i = 0; i < 2; ++i) {
+        query->CloseData();
+        query->OpenData();
+    }
+    QCOMPARE(resets.size(), 0);
+    QCOMPARE(shown(), (QStringList{"CODE", "NAME", "MONEY"}));
+    QCOMPARE(grid->columnTitle(grid->columnOf(QStringLiteral("MONEY"))), QStringLiteral("金额"));
+    QCOMPARE(grid->footerText(QStringLiteral("MONEY")), QStringLiteral("0.3"));
+    QCOMPARE(grid->footerText(QStringLiteral("NAME")), QStringLiteral("3"));
 }
 
 QTEST_MAIN(TestQZNDBGrid)

@@ -72,6 +72,7 @@ private slots:
 
     void columnsFromVisibleFields();
     void reopeningTheSameColumnsKeepsTheHeader();
+    void onlyChangedCaptionsAreAnnounced();
     void currentRowFollowsDataSetAndBack();
     void refusedMoveKeepsGridOnRecord();
     void readsOnlyTheRowsShown();
@@ -166,6 +167,40 @@ void TestDataGrid::reopeningTheSameColumnsKeepsTheHeader()
     QCOMPARE(grid.horizontalHeader()->count(), 4);
     QCOMPARE(grid.columnField(3), g.ds.fieldByName("HIDDEN"));
     QCOMPARE(resets.count(), 2);
+}
+
+// The header measures every caption again when told that one changed:
+// closing and reopening with the same captions tells it nothing, a caption
+// that did change is announced alone.
+void TestDataGrid::onlyChangedCaptionsAreAnnounced()
+{
+    Goods g(3);
+    DataGrid grid;
+    grid.setDataSource(&g.source);
+    grid.setColumnTitle(1, QStringLiteral("品名"));
+    QSignalSpy announced(grid.dataModel(), &QAbstractItemModel::headerDataChanged);
+
+    g.ds.close();
+    g.ds.open();
+    QCOMPARE(announced.count(), 0);
+    QCOMPARE(grid.dataModel()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("品名"));
+
+    g.ds.close();
+    g.ds.fieldByName("PRICE")->setDisplayLabel(QStringLiteral("单价"));
+    g.ds.open();
+    QCOMPARE(announced.count(), 1);
+    QCOMPARE(announced.at(0).at(1).toInt(), 2);
+    QCOMPARE(announced.at(0).at(2).toInt(), 2);
+    QCOMPARE(grid.dataModel()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("单价"));
+
+    g.ds.fieldByName("CODE")->setDisplayLabel(QStringLiteral("编号"));
+    QCOMPARE(announced.count(), 2);
+    QCOMPARE(grid.dataModel()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("编号"));
+    grid.setColumnTitle(1, QStringLiteral("名称"));
+    QCOMPARE(announced.count(), 3);
+    g.ds.close();
+    g.ds.open();
+    QCOMPARE(announced.count(), 3);
 }
 
 void TestDataGrid::currentRowFollowsDataSetAndBack()
