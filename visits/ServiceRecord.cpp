@@ -1,4 +1,5 @@
 #include "visits/ServiceRecord.h"
+#include "records/MemberRecordLists.h"
 
 #include "members/ClientLayout.h"
 #include "records/LayoutTable.h"
@@ -351,14 +352,9 @@ qz::TFieldsDataArray ServiceMemberColumns(const std::function<QString(const QStr
 
 qz::TFieldsDataArray ServiceAuditColumns()
 {
-    static const std::vector<records::Column> audit = {
-        {.field = "VERIFY_NAME", .caption = "审核人员", .find = "T", .alias = "A"},
-        {.field = "VERIFY_DATE", .caption = "审核日期", .type = "D", .find = "D", .alias = "A"},
-        {.field = "CREATE_NAME", .caption = "建档人员", .find = "T", .alias = "A"},
-        {.field = "CREATE_DATE", .caption = "建档日期", .type = "D", .find = "D", .alias = "A"},
-        {.field = "EDIT_NAME", .caption = "修改人员", .find = "T", .alias = "A"},
-        {.field = "EDIT_DATE", .caption = "修改日期", .type = "D", .find = "D", .alias = "A"}};
-    return *records::FieldsOf(audit);
+    // The verify, create and edit stamps of a member's records, without the note.
+    const records::ColumnList &stamps = records::MemberNoteAndStampColumns();
+    return *records::FieldsOf({stamps.begin() + 1, stamps.end()});
 }
 
 qz::TFieldsData ServiceDateColumn(const QString &dateColumn, const QString &caption)
