@@ -603,6 +603,24 @@ void TestSchema::olderVersionIsBroughtUpToDate()
     QCOMPARE(scalar(db, QStringLiteral("SELECT count(*) FROM QZ_CLIENT_TABLE")).toInt(), 1);
 }
 
+// A current database made a version-2 one: the statistics indexes dropped
+// and the version set back. Gives the dropped indexes' names, none on failure.
+QStringList toVersionTwo(QSqlDatabase db)
+{
+    QStringList names;
+    for (const StatisticsIndex &index : statisticsIndexes()) {
+        const Table *table = findTable(index.table);
+        if (!table || index.number > table->indexes.size())
+            return {};
+        names << indexName(*table, index.number);
+        if (!QSqlQuery(db).exec(QStringLiteral("DROP INDEX ") + names.last()))
+            return {};
+    }
+    if (!QSqlQuery(db).exec(QStringLiteral("PRAGMA user_version = 2")))
+        return {};
+    return names;
+}
+
 void TestSchema::versionTwoGetsTheStatisticsIndexes()
 {
     // A version-2 database: the catalogue without the statistics indexes.
@@ -613,14 +631,9 @@ void TestSchema::versionTwoGetsTheStatisticsIndexes()
     QString error;
     QVERIFY2(ensure(db, &error), qPrintable(error));
     QVERIFY(!statisticsIndexes().isEmpty());
-    for (const StatisticsIndex &index : statisticsIndexes()) {
-        const Table *table = findTable(index.table);
-        QVERIFY2(table && index.number <= table->indexes.size(), qPrintable(index.table));
-        QVERIFY(QSqlQuery(db).exec(QStringLiteral("DROP INDEX ") + indexName(*table, index.number)));
-    }
+    QVERIFY(!toVersionTwo(db).isEmpty());
     QVERIFY(QSqlQuery(db).exec(QStringLiteral("INSERT INTO QZ_CLIENT_BUY_TABLE (SELL_RECORD_ID, ENDPRODUCT_NAME) "
                                               "VALUES ('S1', 'A')")));
-    QVERIFY(QSqlQuery(db).exec(QStringLiteral("PRAGMA user_version = 2")));
     QVERIFY2(ensure(db, &error), qPrintable(error));
     QCOMPARE(scalar(db, QStringLiteral("PRAGMA user_version")).toInt(), CurrentVersion);
     // Each index as a new database has it, and the planner's statistics.
@@ -646,12 +659,8 @@ void TestSchema::upgradeReportsProgressAndAFailureLeavesVersionTwo()
     QSqlDatabase db = c.db();
     QString error;
     QVERIFY2(ensure(db, &error), qPrintable(error));
-    QStringList names;
-    for (const StatisticsIndex &index : statisticsIndexes()) {
-        names << indexName(*findTable(index.table), index.number);
-        QVERIFY(QSqlQuery(db).exec(QStringLiteral("DROP INDEX ") + names.last()));
-    }
-    QVERIFY(QSqlQuery(db).exec(QStringLiteral("PRAGMA user_version = 2")));
+    const QStringList names = toVersionTwo(db);
+    QVERIFY(!names.isEmpty());
     auto indexesMade = [&] {
         return scalar(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name IN ('%1')")
                               .arg(names.join(QStringLiteral("','"))))

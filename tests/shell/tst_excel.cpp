@@ -139,6 +139,13 @@ private slots:
     void noSpreadsheetProgramSaysWhereTheWorkbookIs();
 
 private:
+    // Exports `rows` (standing on the first row of `query`) and the same
+    // row as `texts`, closes the query and the database, and checks that the
+    // two workbooks hold the same cells. Gives the query's sheet.
+    QMap<QString, Cell> exportedLikeItsTexts(platform::DataSetRowSource &rows, platform::Query &query,
+                                             const QStringList &columns, const QVariantList &texts,
+                                             const TExcelFieldArray &fields);
+
     std::unique_ptr<TempDataRoot> m_root;
     std::unique_ptr<platform::RecordingDialogPresenter> m_dialogs;
 };
@@ -233,6 +240,36 @@ void TestExcel::storedTextsAsTheirTexts_data()
     QTest::newRow("blank") << QByteArray("   ") << "";
 }
 
+QMap<QString, Cell> TestExcel::exportedLikeItsTexts(platform::DataSetRowSource &rows, platform::Query &query,
+                                                    const QStringList &columns, const QVariantList &texts,
+                                                    const TExcelFieldArray &fields)
+{
+    TQZExcel fromQuery;
+    fromQuery.DataSet = &rows;
+    fromQuery.ReportName = QStringLiteral("查询");
+    fromQuery.ExportToExcel(fields, {}, {});
+    MemoryRowSource memory(columns, {texts});
+    TQZExcel fromText;
+    fromText.DataSet = &memory;
+    fromText.ReportName = QStringLiteral("文本");
+    fromText.ExportToExcel(fields, {}, {});
+    query.close();
+    platform::Database::close(QStringLiteral("QZCardDatabase"));
+    [&] { QVERIFY2(m_dialogs->messages.isEmpty(), qPrintable(m_dialogs->texts().join(QLatin1Char('/')))); }();
+
+    const QMap<QString, Cell> ours = readSheet(fromQuery.lastWorkbook());
+    const QMap<QString, Cell> want = readSheet(fromText.lastWorkbook());
+    [&] {
+        QCOMPARE(ours.keys(), want.keys());
+        for (const QString &ref : want.keys()) {
+            QCOMPARE(ours.value(ref).text, want.value(ref).text);
+            QCOMPARE(ours.value(ref).number, want.value(ref).number);
+            QCOMPARE(ours.value(ref).textFormat, want.value(ref).textFormat);
+        }
+    }();
+    return ours;
+}
+
 void TestExcel::storedTextsAsTheirTexts()
 {
     QFETCH(QByteArray, stored);
@@ -258,27 +295,10 @@ void TestExcel::storedTextsAsTheirTexts()
     const TExcelFieldArray fields = {entry(QStringLiteral("V"), QStringLiteral("值")),
                                      entry(QStringLiteral("N"), QStringLiteral("数"))};
 
-    TQZExcel fromQuery;
-    fromQuery.DataSet = &rows;
-    fromQuery.ReportName = QStringLiteral("查询");
-    fromQuery.ExportToExcel(fields, {}, {});
-    MemoryRowSource memory({QStringLiteral("V"), QStringLiteral("N")}, {{text, 2.5}});
-    TQZExcel fromText;
-    fromText.DataSet = &memory;
-    fromText.ReportName = QStringLiteral("文本");
-    fromText.ExportToExcel(fields, {}, {});
-    query.close();
-    platform::Database::close(QStringLiteral("QZCardDatabase"));
-    QVERIFY2(m_dialogs->messages.isEmpty(), qPrintable(m_dialogs->texts().join(QLatin1Char('/'))));
-
-    const QMap<QString, Cell> ours = readSheet(fromQuery.lastWorkbook());
-    const QMap<QString, Cell> want = readSheet(fromText.lastWorkbook());
-    QCOMPARE(ours.keys(), want.keys());
-    for (const QString &ref : want.keys()) {
-        QCOMPARE(ours.value(ref).text, want.value(ref).text);
-        QCOMPARE(ours.value(ref).number, want.value(ref).number);
-        QCOMPARE(ours.value(ref).textFormat, want.value(ref).textFormat);
-    }
+    const QMap<QString, Cell> ours =
+        exportedLikeItsTexts(rows, query, {QStringLiteral("V"), QStringLiteral("N")}, {text, 2.5}, fields);
+    if (QTest::currentTestFailed())
+        return;
     if (!kind.isEmpty()) {
         QCOMPARE(ours.value(QStringLiteral("B2")).text, QStringLiteral("2.5"));
         const Cell c = ours.value(QStringLiteral("A2"));
@@ -332,27 +352,10 @@ void TestExcel::storedNumbersAsTheirTexts()
     const TExcelFieldArray fields = {entry(QStringLiteral("R"), QStringLiteral("实数")),
                                      entry(QStringLiteral("I"), QStringLiteral("整数"))};
 
-    TQZExcel fromQuery;
-    fromQuery.DataSet = &rows;
-    fromQuery.ReportName = QStringLiteral("查询");
-    fromQuery.ExportToExcel(fields, {}, {});
-    MemoryRowSource memory({QStringLiteral("R"), QStringLiteral("I")}, {texts});
-    TQZExcel fromText;
-    fromText.DataSet = &memory;
-    fromText.ReportName = QStringLiteral("文本");
-    fromText.ExportToExcel(fields, {}, {});
-    query.close();
-    platform::Database::close(QStringLiteral("QZCardDatabase"));
-    QVERIFY2(m_dialogs->messages.isEmpty(), qPrintable(m_dialogs->texts().join(QLatin1Char('/'))));
-
-    const QMap<QString, Cell> ours = readSheet(fromQuery.lastWorkbook());
-    const QMap<QString, Cell> want = readSheet(fromText.lastWorkbook());
-    QCOMPARE(ours.keys(), want.keys());
-    for (const QString &ref : want.keys()) {
-        QCOMPARE(ours.value(ref).text, want.value(ref).text);
-        QCOMPARE(ours.value(ref).number, want.value(ref).number);
-        QCOMPARE(ours.value(ref).textFormat, want.value(ref).textFormat);
-    }
+    const QMap<QString, Cell> ours =
+        exportedLikeItsTexts(rows, query, {QStringLiteral("R"), QStringLiteral("I")}, texts, fields);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(ours.value(QStringLiteral("A2")).text, shown);
 }
 
