@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <new>
 
 namespace platform {
 
@@ -469,92 +470,102 @@ void DataSet::moveCurrent(int row)
 
 namespace {
 
+// A variant holding the text (or bytes) that `make` returns, made in its
+// place: the variant is made holding an empty one (no reference to count),
+// and the value is constructed over it. The empty one owns nothing, so
+// nothing is lost by not destroying it; QVariant(const QString &) would
+// count the text's reference up and down once more, and a move would
+// leave an empty one to destroy.
+template <class T, class Make>
+Q_ALWAYS_INLINE QVariant variantOf(Make make)
+{
+    QVariant v{T()};
+    new (const_cast<void *>(v.constData())) T(make());
+    return v;
+}
+
 // A stored value as the value of a field: the engine's value converted to the
 // field's type (Field::fromStored), made directly where the engine's type is
-// already the field's. `slot` usually holds the same column's value of the
-// record before, so a text or number takes its place without a copy.
-void setFieldValueAt(QVariant &slot, const char *p, const Field *field)
+// already the field's.
+Q_ALWAYS_INLINE QVariant fieldValueAt(const char *p, const Field *field)
 {
     switch (detail::tagAt(p)) {
     case detail::TagNull:
-        slot = QVariant();
-        return;
+        return QVariant();
     case detail::TagText:
         switch (field->type()) {
         case FieldType::String:
         case FieldType::Memo:
         case FieldType::Date:
         case FieldType::DateTime:
-            slot.setValue(QString::fromUtf8(detail::storedBytes(p), qsizetype(detail::storedLength(p))));
-            return;
+            return variantOf<QString>(
+                [p] { return QString::fromUtf8(QByteArrayView(detail::storedBytes(p), qsizetype(detail::storedLength(p)))); });
         default:
             break;
         }
         break;
     case detail::TagReal:
-        if (field->type() == FieldType::Float) {
-            slot.setValue(detail::storedReal(p));
-            return;
-        }
+        if (field->type() == FieldType::Float)
+            return QVariant(detail::storedReal(p));
         break;
     case detail::TagInteger:
-        if (field->type() == FieldType::Integer) {
-            slot.setValue(qlonglong(detail::storedInteger(p)));
-            return;
-        }
+        if (field->type() == FieldType::Integer)
+            return QVariant(qlonglong(detail::storedInteger(p)));
         break;
     case detail::TagBlob:
-        if (field->type() == FieldType::Blob) {
-            slot.setValue(QByteArray(detail::storedBytes(p), qsizetype(detail::storedLength(p))));
-            return;
-        }
+        if (field->type() == FieldType::Blob)
+            return variantOf<QByteArray>(
+                [p] { return QByteArray(detail::storedBytes(p), qsizetype(detail::storedLength(p))); });
         break;
     }
-    slot = field->fromStored(detail::decodeValue(p));
-}
-
-QVariant fieldValueAt(const char *p, const Field *field)
-{
-    QVariant v;
-    setFieldValueAt(v, p, field);
-    return v;
+    return field->fromStored(detail::decodeValue(p));
 }
 
 } // namespace
 
+void DataSet::findCurrentColumns(const char *stored) const
+{
+    // A newly current record: find where its values start (one pass over
+    // the stored row); each is decoded when it is read.
+    const std::size_t n = m_columns.size();
+    if (m_currentAt.size() != n) {
+        m_currentAt.resize(n);
+        m_currentValues.assign(n, QVariant());
+        m_currentValueStamp.assign(n, 0);
+    }
+    detail::findColumns(stored, n, m_currentAt.data());
+    m_currentStamp += 2;
+    if (m_currentStamp < 2) {
+        std::fill(m_currentValueStamp.begin(), m_currentValueStamp.end(), 0);
+        m_currentStamp = 2;
+    }
+    m_currentDecoded = m_current;
+}
+
 const char *DataSet::currentColumnAt(const char *stored, std::size_t col) const
 {
-    if (m_currentDecoded != m_current) {
-        // A newly current record: find where its values start (one pass over
-        // the stored row); each is decoded when it is first read.
-        const std::size_t n = m_columns.size();
-        m_currentAt.resize(n);
-        const char *p = stored;
-        for (std::size_t c = 0; c < n; ++c) {
-            m_currentAt[c] = p;
-            p = detail::nextValue(p);
-        }
-        if (m_currentValues.size() != n) {
-            m_currentValues.assign(n, QVariant());
-            m_currentValueStamp.assign(n, 0);
-        }
-        if (++m_currentStamp == 0) {
-            std::fill(m_currentValueStamp.begin(), m_currentValueStamp.end(), 0);
-            m_currentStamp = 1;
-        }
-        m_currentDecoded = m_current;
-    }
+    if (m_currentDecoded != m_current)
+        findCurrentColumns(stored);
     return m_currentAt[col];
 }
 
-const QVariant &DataSet::currentStoredValue(const char *stored, const Field *field) const
+QVariant DataSet::currentStoredValue(const char *stored, const Field *field) const
 {
+    // A value read once per record (a walk over the rows) is decoded and
+    // handed over; one read again is decoded once more and kept for the
+    // reads after that.
     const std::size_t col = std::size_t(field->m_column);
-    const char *at = currentColumnAt(stored, col);
-    if (m_currentValueStamp[col] != m_currentStamp) {
-        setFieldValueAt(m_currentValues[col], at, field);
-        m_currentValueStamp[col] = m_currentStamp;
+    if (m_currentDecoded != m_current)
+        findCurrentColumns(stored);
+    quint32 &stamp = m_currentValueStamp[col];
+    if (stamp != m_currentStamp) {
+        if (stamp == m_currentStamp + 1)
+            return m_currentValues[col];
+        stamp = m_currentStamp;
+        return fieldValueAt(m_currentAt[col], field);
     }
+    stamp = m_currentStamp + 1;
+    m_currentValues[col] = fieldValueAt(m_currentAt[col], field);
     return m_currentValues[col];
 }
 
@@ -612,7 +623,7 @@ bool DataSet::currentStoredNumber(const Field *field, bool *integer, qint64 *who
 QVariant DataSet::dataValue(const Field *field) const
 {
     const int col = field->m_column;
-    if (col < 0)
+    if (col < 0 || m_state == State::Inactive)
         return QVariant();
     if (m_calc) {
         if (m_calc->row < 0)

@@ -306,7 +306,7 @@ private:
     };
 
     int calcSlotCount() const;
-    QVariant dataValue(const Field *field) const; // data field, current record or calc context
+    QVariant dataValue(const Field *field) const; // data field, current record or calc context; null while inactive
     QVariant calcValue(const Field *field) const;
     void setFieldValue(Field *field, const QVariant &value); // checks done by Field
     QVariant storedOld(const Field *field) const;
@@ -314,8 +314,9 @@ private:
     void computeCalc(int row, std::vector<QVariant> &target) const;
     void recalcEditBuffer();
     QVariant rowDataValue(int row, const Field *field) const;
-    const QVariant &currentStoredValue(const char *stored, const Field *field) const;
+    QVariant currentStoredValue(const char *stored, const Field *field) const;
     const char *currentColumnAt(const char *stored, std::size_t column) const;
+    void findCurrentColumns(const char *stored) const;
     // The current row's stored column of a data field; null while the row
     // is held as values or there is no current row.
     const char *currentStoredColumn(const Field *field) const;
@@ -348,7 +349,7 @@ private:
     QHash<QString, Field *> m_fieldsByName; // upper-case names
     std::vector<Column> m_columns;
     detail::Arena m_arena;
-    std::vector<detail::Row> m_rows;
+    std::vector<detail::Row, detail::RowListAllocator<detail::Row>> m_rows;
     struct DeletedRow {
         detail::Row row;
         int position;
@@ -382,8 +383,9 @@ private:
     std::vector<QVariant> m_editValues;
     std::vector<QVariant> m_editCalc;
     // The current record while browsing: where each column's stored value
-    // starts, and the values decoded so far, each once, when first read
-    // (a column's value is valid while its stamp is m_currentStamp).
+    // starts, and the values read more than once (a column's stamp is
+    // m_currentStamp once it was read in this record, m_currentStamp + 1
+    // once its value is kept in m_currentValues).
     mutable std::vector<const char *> m_currentAt;
     mutable std::vector<QVariant> m_currentValues;
     mutable std::vector<quint32> m_currentValueStamp;

@@ -208,9 +208,11 @@ void Field::setLookup(DataSet *lookupDataSet, const QString &keyFields, const QS
 
 QVariant Field::value() const
 {
+    if (m_kind == FieldKind::Data)
+        return m_dataSet->dataValue(this);
     if (!m_dataSet->isActive())
         return QVariant();
-    return m_kind == FieldKind::Data ? m_dataSet->dataValue(this) : m_dataSet->calcValue(this);
+    return m_dataSet->calcValue(this);
 }
 
 void Field::setValue(const QVariant &value)

@@ -3,34 +3,94 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <cstring>
+#include <new>
 #include <sqlite3.h>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace platform::detail {
 
 namespace {
 constexpr std::size_t ChunkSize = 1 << 20;
+constexpr std::size_t HugePage = std::size_t(2) << 20;
+// Huge chunks once this much is placed in ordinary ones.
+constexpr std::size_t HugeAfter = 4 * ChunkSize;
 
 inline void putU32(char *&p, quint32 v)
 {
     std::memcpy(p, &v, 4);
     p += 4;
 }
+
+std::size_t wholeHugePages(std::size_t size)
+{
+    return (size + HugePage - 1) / HugePage * HugePage;
+}
 } // namespace
+
+char *mapHugePages(std::size_t size)
+{
+    size = wholeHugePages(size);
+#ifdef __linux__
+    // A huge page must start on its own boundary: map one page more and
+    // give back what lies before and after the aligned range.
+    const std::size_t span = size + HugePage;
+    void *raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        throw std::bad_alloc();
+    char *start = static_cast<char *>(raw);
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(start);
+    char *aligned = start + (HugePage - at % HugePage) % HugePage;
+    if (aligned > start)
+        munmap(start, std::size_t(aligned - start));
+    char *end = aligned + size;
+    if (start + span > end)
+        munmap(end, std::size_t(start + span - end));
+    madvise(aligned, size, MADV_HUGEPAGE);
+    return aligned;
+#else
+    return new char[size];
+#endif
+}
+
+void unmapHugePages(char *base, std::size_t size) noexcept
+{
+#ifdef __linux__
+    munmap(base, wholeHugePages(size));
+#else
+    Q_UNUSED(size);
+    delete[] base;
+#endif
+}
+
+char *Arena::newChunk(std::size_t size, bool large)
+{
+    if (!large && m_reserved >= HugeAfter) {
+        char *base = mapHugePages(HugePage);
+        m_chunks.push_back({base, HugePage, true});
+        m_reserved += HugePage;
+        return base;
+    }
+    char *base = new char[size];
+    m_chunks.push_back({base, size, false});
+    m_reserved += size;
+    return base;
+}
 
 char *Arena::allocate(std::size_t size)
 {
     size = (size + 7) & ~std::size_t(7);
     if (size > m_left) {
-        const std::size_t chunk = size > ChunkSize / 4 ? size : ChunkSize;
-        m_chunks.emplace_back(new char[chunk]);
-        char *base = m_chunks.back().get();
-        if (chunk == size) {
+        if (size > ChunkSize / 4) {
             m_used += size;
-            return base; // a large row gets its own chunk; keep the current one
+            return newChunk(size, true); // a large row gets its own chunk; keep the current one
         }
-        m_next = base;
-        m_left = chunk;
+        m_next = newChunk(ChunkSize, false);
+        m_left = m_chunks.back().size;
     }
     char *out = m_next;
     m_next += size;
@@ -41,10 +101,17 @@ char *Arena::allocate(std::size_t size)
 
 void Arena::clear()
 {
+    for (const Chunk &c : m_chunks) {
+        if (c.huge)
+            unmapHugePages(c.base, c.size);
+        else
+            delete[] c.base;
+    }
     m_chunks.clear();
     m_next = nullptr;
     m_left = 0;
     m_used = 0;
+    m_reserved = 0;
 }
 
 namespace {
@@ -144,13 +211,14 @@ const char *encodeStatementRow(Arena &arena, sqlite3_stmt *st, int count)
         quint32 length;
         unsigned char tag;
     };
-    static thread_local std::vector<Cell> cells;
-    if (cells.size() < std::size_t(count))
-        cells.resize(std::size_t(count));
+    static thread_local std::vector<Cell> buffer;
+    if (buffer.size() < std::size_t(count))
+        buffer.resize(std::size_t(count));
+    Cell *const cells = buffer.data(); // the thread's buffer looked up once, not per column
     std::size_t size = 0;
     for (int i = 0; i < count; ++i) {
         sqlite3_value *v = sqlite3_column_value(st, i);
-        Cell &c = cells[std::size_t(i)];
+        Cell &c = cells[i];
         switch (sqlite3_value_type(v)) {
         case SQLITE_NULL:
             c.tag = TagNull;
@@ -185,7 +253,7 @@ const char *encodeStatementRow(Arena &arena, sqlite3_stmt *st, int count)
     char *out = arena.allocate(size);
     char *p = out;
     for (int i = 0; i < count; ++i) {
-        const Cell &c = cells[std::size_t(i)];
+        const Cell &c = cells[i];
         *p++ = char(c.tag);
         switch (c.tag) {
         case TagNull:

@@ -14,17 +14,70 @@ struct sqlite3_stmt;
 
 namespace platform::detail {
 
+// Memory in whole huge pages (2 MB; `size` is rounded up to them) where
+// the system offers them, so that filling it costs one page fault per 2 MB
+// instead of one per 4 KB. Throws std::bad_alloc. Give it back with the
+// same size.
+char *mapHugePages(std::size_t size);
+void unmapHugePages(char *base, std::size_t size) noexcept;
+
+// The allocator of the row list: a list of many rows lives in huge pages.
+template <class T>
+struct RowListAllocator {
+    using value_type = T;
+    RowListAllocator() = default;
+    template <class U>
+    RowListAllocator(const RowListAllocator<U> &) noexcept
+    {
+    }
+    static constexpr std::size_t MappedFrom = std::size_t(2) << 20;
+    T *allocate(std::size_t n)
+    {
+        if (n * sizeof(T) >= MappedFrom)
+            return reinterpret_cast<T *>(mapHugePages(n * sizeof(T)));
+        return std::allocator<T>().allocate(n);
+    }
+    void deallocate(T *p, std::size_t n) noexcept
+    {
+        if (n * sizeof(T) >= MappedFrom)
+            unmapHugePages(reinterpret_cast<char *>(p), n * sizeof(T));
+        else
+            std::allocator<T>().deallocate(p, n);
+    }
+    template <class U>
+    bool operator==(const RowListAllocator<U> &) const noexcept
+    {
+        return true;
+    }
+};
+
+// Rows are placed in chunks of 1 MB; once a result has grown past a few
+// of them, further chunks are whole huge pages where the system offers
+// them, so a long result costs one page fault per 2 MB instead of one per
+// 4 KB (the memory per row stays the same).
 class Arena {
 public:
+    Arena() = default;
+    Arena(const Arena &) = delete;
+    Arena &operator=(const Arena &) = delete;
+    ~Arena() { clear(); }
     char *allocate(std::size_t size);
     void clear();
     std::size_t bytesUsed() const { return m_used; }
 
 private:
-    std::vector<std::unique_ptr<char[]>> m_chunks;
+    struct Chunk {
+        char *base;
+        std::size_t size;
+        bool huge; // from mapHugePages(), else from the heap
+    };
+    char *newChunk(std::size_t size, bool large);
+
+    std::vector<Chunk> m_chunks;
     char *m_next = nullptr;
     std::size_t m_left = 0;
     std::size_t m_used = 0;
+    std::size_t m_reserved = 0; // bytes of all chunks
 };
 
 enum StoredTag : unsigned char { TagNull = 0, TagInteger = 1, TagReal = 2, TagText = 3, TagBlob = 4 };
@@ -81,6 +134,22 @@ inline const char *storedBytes(const char *value)
     return value + 5;
 }
 QVariant decodeValue(const char *value);
+// Where each of the first `count` columns of a stored row starts.
+inline void findColumns(const char *row, std::size_t count, const char **at)
+{
+    // The size of a value after its tag, by tag; texts and bytes add their
+    // length (no switch: the tags of a row follow no pattern a branch
+    // predictor learns well).
+    static constexpr unsigned char Fixed[] = {0, 8, 8, 4, 4};
+    for (std::size_t c = 0; c < count; ++c) {
+        at[c] = row;
+        const unsigned tag = static_cast<unsigned char>(*row);
+        std::size_t size = 1 + Fixed[tag];
+        if (tag >= TagText)
+            size += storedLength(row);
+        row += size;
+    }
+}
 // Where column `column` of a stored row starts.
 inline const char *columnAt(const char *row, int column)
 {
