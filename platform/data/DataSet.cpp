@@ -549,7 +549,9 @@ const char *DataSet::currentColumnAt(const char *stored, std::size_t col) const
     return m_currentAt[col];
 }
 
-QVariant DataSet::currentStoredValue(const char *stored, const Field *field) const
+// Defined here, inline, for the two callers below: the hot path of every
+// field read.
+Q_ALWAYS_INLINE QVariant DataSet::currentStoredValue(const char *stored, const Field *field) const
 {
     // A value read once per record (a walk over the rows) is decoded and
     // handed over; one read again is decoded once more and kept for the
@@ -620,7 +622,7 @@ bool DataSet::currentStoredNumber(const Field *field, bool *integer, qint64 *who
     return false;
 }
 
-QVariant DataSet::dataValue(const Field *field) const
+inline QVariant DataSet::dataValue(const Field *field) const
 {
     const int col = field->m_column;
     if (col < 0 || m_state == State::Inactive)
@@ -640,6 +642,16 @@ QVariant DataSet::dataValue(const Field *field) const
     if (!r.stored)
         return QVariant();
     return currentStoredValue(r.stored, field);
+}
+
+// Defined here so that the data set's reading of a value is part of it.
+QVariant Field::value() const
+{
+    if (m_kind == FieldKind::Data)
+        return m_dataSet->dataValue(this);
+    if (!m_dataSet->isActive())
+        return QVariant();
+    return m_dataSet->calcValue(this);
 }
 
 QVariant DataSet::rowDataValue(int row, const Field *field) const

@@ -206,14 +206,7 @@ void Field::setLookup(DataSet *lookupDataSet, const QString &keyFields, const QS
     m_dataSet->bumpGeneration();
 }
 
-QVariant Field::value() const
-{
-    if (m_kind == FieldKind::Data)
-        return m_dataSet->dataValue(this);
-    if (!m_dataSet->isActive())
-        return QVariant();
-    return m_dataSet->calcValue(this);
-}
+// Field::value() is in DataSet.cpp, beside the data set's reading of values.
 
 void Field::setValue(const QVariant &value)
 {

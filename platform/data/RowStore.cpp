@@ -99,6 +99,22 @@ char *Arena::allocate(std::size_t size)
     return out;
 }
 
+char *Arena::freeEnd(std::size_t *room)
+{
+    *room = m_left;
+    return m_next;
+}
+
+void Arena::take(std::size_t size)
+{
+    size = (size + 7) & ~std::size_t(7);
+    if (size > m_left)
+        size = m_left; // the chunk's end need not be a multiple of 8
+    m_next += size;
+    m_left -= size;
+    m_used += size;
+}
+
 void Arena::clear()
 {
     for (const Chunk &c : m_chunks) {
@@ -199,12 +215,73 @@ const char *encodeValues(Arena &arena, const QVariant *values, int count)
     return out;
 }
 
+namespace {
+
+// Writes the row straight into the free end of the arena's chunk; null,
+// writing nothing, when it does not fit there.
+const char *encodeInPlace(Arena &arena, sqlite3_stmt *st, int count)
+{
+    std::size_t room = 0;
+    char *const out = arena.freeEnd(&room);
+    char *p = out;
+    const char *const end = out + room;
+    for (int i = 0; i < count; ++i) {
+        sqlite3_value *v = sqlite3_column_value(st, i);
+        const int type = sqlite3_value_type(v);
+        switch (type) {
+        case SQLITE_NULL:
+            if (p == end)
+                return nullptr;
+            *p++ = char(TagNull);
+            break;
+        case SQLITE_INTEGER: {
+            if (end - p < 9)
+                return nullptr;
+            *p++ = char(TagInteger);
+            const qint64 x = sqlite3_value_int64(v);
+            std::memcpy(p, &x, 8);
+            p += 8;
+            break;
+        }
+        case SQLITE_FLOAT: {
+            if (end - p < 9)
+                return nullptr;
+            *p++ = char(TagReal);
+            const double x = sqlite3_value_double(v);
+            std::memcpy(p, &x, 8);
+            p += 8;
+            break;
+        }
+        default: {
+            const bool blob = type == SQLITE_BLOB;
+            const void *data = blob ? sqlite3_value_blob(v) : static_cast<const void *>(sqlite3_value_text(v));
+            const quint32 length = quint32(sqlite3_value_bytes(v));
+            if (std::size_t(end - p) < 5 + std::size_t(length))
+                return nullptr;
+            *p++ = char(blob ? TagBlob : TagText);
+            putU32(p, length);
+            if (length > 0)
+                std::memcpy(p, data, length);
+            p += length;
+            break;
+        }
+        }
+    }
+    arena.take(std::size_t(p - out));
+    return out;
+}
+
+} // namespace
+
 const char *encodeStatementRow(Arena &arena, sqlite3_stmt *st, int count)
 {
-    // Each column's value is taken from the statement once and its type,
-    // bytes and length are read from it (the sqlite3_column_* calls would
-    // look the column up again for each); then the row is sized, placed in
-    // the arena and written there in one pass.
+    // Most rows go straight into the chunk in one pass over the columns.
+    if (const char *row = encodeInPlace(arena, st, count))
+        return row;
+    // The row did not fit: each column's value is taken from the statement
+    // once and its type, bytes and length are read from it (the
+    // sqlite3_column_* calls would look the column up again for each);
+    // then the row is sized, placed in the arena and written there.
     struct Cell {
         const void *data;
         qint64 number; // integer value, or the bits of a real

@@ -62,6 +62,10 @@ public:
     Arena &operator=(const Arena &) = delete;
     ~Arena() { clear(); }
     char *allocate(std::size_t size);
+    // The free end of the current chunk (`*room` bytes; none before the
+    // first allocation), and taking `size` of them.
+    char *freeEnd(std::size_t *room);
+    void take(std::size_t size);
     void clear();
     std::size_t bytesUsed() const { return m_used; }
 
