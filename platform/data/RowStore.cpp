@@ -20,12 +20,6 @@ constexpr std::size_t HugePage = std::size_t(2) << 20;
 // Huge chunks once this much is placed in ordinary ones.
 constexpr std::size_t HugeAfter = 4 * ChunkSize;
 
-inline void putU32(char *&p, quint32 v)
-{
-    std::memcpy(p, &v, 4);
-    p += 4;
-}
-
 std::size_t wholeHugePages(std::size_t size)
 {
     return (size + HugePage - 1) / HugePage * HugePage;
@@ -174,11 +168,11 @@ const char *encodeValues(Arena &arena, const QVariant *values, int count)
             break;
         case TagBlob:
             bytes[at] = v.toByteArray();
-            size += 5 + std::size_t(bytes[at].size());
+            size += 1 + lengthSize(quint32(bytes[at].size())) + std::size_t(bytes[at].size());
             break;
         case TagText:
             bytes[at] = v.toString().toUtf8();
-            size += 5 + std::size_t(bytes[at].size());
+            size += 1 + lengthSize(quint32(bytes[at].size())) + std::size_t(bytes[at].size());
             break;
         }
     }
@@ -205,7 +199,7 @@ const char *encodeValues(Arena &arena, const QVariant *values, int count)
         case TagBlob:
         case TagText: {
             const QByteArray &b = bytes[at];
-            putU32(p, quint32(b.size()));
+            putLength(p, quint32(b.size()));
             std::memcpy(p, b.constData(), std::size_t(b.size()));
             p += b.size();
             break;
@@ -256,10 +250,10 @@ const char *encodeInPlace(Arena &arena, sqlite3_stmt *st, int count)
             const bool blob = type == SQLITE_BLOB;
             const void *data = blob ? sqlite3_value_blob(v) : static_cast<const void *>(sqlite3_value_text(v));
             const quint32 length = quint32(sqlite3_value_bytes(v));
-            if (std::size_t(end - p) < 5 + std::size_t(length))
+            if (std::size_t(end - p) < 1 + lengthSize(length) + std::size_t(length))
                 return nullptr;
             *p++ = char(blob ? TagBlob : TagText);
-            putU32(p, length);
+            putLength(p, length);
             if (length > 0)
                 std::memcpy(p, data, length);
             p += length;
@@ -317,13 +311,13 @@ const char *encodeStatementRow(Arena &arena, sqlite3_stmt *st, int count)
             c.tag = TagBlob;
             c.data = sqlite3_value_blob(v);
             c.length = quint32(sqlite3_value_bytes(v));
-            size += 5 + c.length;
+            size += 1 + lengthSize(c.length) + c.length;
             break;
         default:
             c.tag = TagText;
             c.data = sqlite3_value_text(v);
             c.length = quint32(sqlite3_value_bytes(v));
-            size += 5 + c.length;
+            size += 1 + lengthSize(c.length) + c.length;
             break;
         }
     }
@@ -341,7 +335,7 @@ const char *encodeStatementRow(Arena &arena, sqlite3_stmt *st, int count)
             p += 8;
             break;
         default:
-            putU32(p, c.length);
+            putLength(p, c.length);
             if (c.length > 0)
                 std::memcpy(p, c.data, c.length);
             p += c.length;

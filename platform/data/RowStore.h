@@ -102,11 +102,38 @@ inline StoredTag tagAt(const char *value)
 {
     return StoredTag(static_cast<unsigned char>(*value));
 }
+// A text or bytes value: the tag, its length in one byte when below 255
+// (nearly every text), else the byte 255 and the length in four, then the
+// bytes.
+constexpr quint32 LongLength = 255;
+inline std::size_t lengthSize(quint32 length)
+{
+    return length < LongLength ? 1 : 5;
+}
 inline quint32 storedLength(const char *value)
 {
-    quint32 n;
-    std::memcpy(&n, value + 1, 4);
-    return n;
+    const quint32 n = static_cast<unsigned char>(value[1]);
+    if (n != LongLength)
+        return n;
+    quint32 full;
+    std::memcpy(&full, value + 2, 4);
+    return full;
+}
+// Text and bytes: where the bytes start.
+inline const char *storedBytes(const char *value)
+{
+    return value + (static_cast<unsigned char>(value[1]) != LongLength ? 2 : 6);
+}
+// Writes a length at `p` and moves past it.
+inline void putLength(char *&p, quint32 length)
+{
+    if (length < LongLength) {
+        *p++ = char(length);
+        return;
+    }
+    *p++ = char(LongLength);
+    std::memcpy(p, &length, 4);
+    p += 4;
 }
 inline const char *nextValue(const char *value)
 {
@@ -117,7 +144,7 @@ inline const char *nextValue(const char *value)
     case TagReal:
         return value + 9;
     default:
-        return value + 5 + storedLength(value);
+        return storedBytes(value) + storedLength(value);
     }
 }
 inline qint64 storedInteger(const char *value)
@@ -132,26 +159,17 @@ inline double storedReal(const char *value)
     std::memcpy(&v, value + 1, 8);
     return v;
 }
-// Text and bytes: the bytes after the length.
-inline const char *storedBytes(const char *value)
-{
-    return value + 5;
-}
 QVariant decodeValue(const char *value);
 // Where each of the first `count` columns of a stored row starts.
 inline void findColumns(const char *row, std::size_t count, const char **at)
 {
-    // The size of a value after its tag, by tag; texts and bytes add their
-    // length (no switch: the tags of a row follow no pattern a branch
-    // predictor learns well).
-    static constexpr unsigned char Fixed[] = {0, 8, 8, 4, 4};
     for (std::size_t c = 0; c < count; ++c) {
         at[c] = row;
         const unsigned tag = static_cast<unsigned char>(*row);
-        std::size_t size = 1 + Fixed[tag];
         if (tag >= TagText)
-            size += storedLength(row);
-        row += size;
+            row = storedBytes(row) + storedLength(row);
+        else
+            row += tag == TagNull ? 1 : 9;
     }
 }
 // Where column `column` of a stored row starts.

@@ -70,6 +70,9 @@ private slots:
     void columnTypeProviderDecidesFirst();
     void parametersAreBoundByValue();
     void readsOnlyTheBlocksAsked();
+    void textsAndBytesOfEveryLengthReadBack_data();
+    void textsAndBytesOfEveryLengthReadBack();
+    void manyLongRowsReadBackInOrder();
     void openQuerySurvivesWritesAndRollbacksElsewhere();
     void queryInsideTransactionSeesItsRows();
     void livePostWritesAtOnceInTransaction();
@@ -263,6 +266,98 @@ void TestQuery::readsOnlyTheBlocksAsked()
     QVERIFY(q.allFetched());
     QCOMPARE(q.rowsFetchedTotal(), qint64(1000));
     QCOMPARE(q.currentRow(), 50); // counting does not move
+}
+
+void TestQuery::textsAndBytesOfEveryLengthReadBack_data()
+{
+    QTest::addColumn<int>("length");
+    // Around the length kept in one byte, and a row bigger than a quarter
+    // of the row store's chunk.
+    for (int n : {0, 1, 254, 255, 256, 70000, 400000})
+        QTest::newRow(qPrintable(QString::number(n))) << n;
+}
+
+void TestQuery::textsAndBytesOfEveryLengthReadBack()
+{
+    QFETCH(int, length);
+    // Byte lengths as given; a Chinese text of the length in characters
+    // (three bytes each) beside it.
+    const QString text = QString(length, QLatin1Char('x'));
+    const QString wide = QString(length, QChar(u'文'));
+    const QByteArray bytes(length, '\x7f');
+    QSqlQuery ins(Database::connection(Db));
+    ins.prepare(QStringLiteral("INSERT INTO ITEMS (ITEM_ID, NAME, NOTE, PICTURE, QTY, EDIT_TIME) VALUES (?, ?, ?, ?, ?, ?)"));
+    for (int i = 0; i < 3; ++i) {
+        ins.addBindValue(QStringLiteral("I%1").arg(i));
+        ins.addBindValue(QStringLiteral("N%1").arg(i));
+        ins.addBindValue(text);
+        ins.addBindValue(bytes);
+        ins.addBindValue(i);
+        ins.addBindValue(wide);
+        QVERIFY2(ins.exec(), qPrintable(ins.lastError().text()));
+    }
+    Query q;
+    q.setSql(QStringLiteral("SELECT ITEM_ID, NOTE, PICTURE, QTY, EDIT_TIME AS WIDE, NAME FROM ITEMS ORDER BY ITEM_ID"));
+    q.setCacheOnly(true);
+    q.open();
+    int row = 0;
+    for (q.first(); !q.eof(); q.next(), ++row) {
+        QCOMPARE(q.fieldByName("ITEM_ID")->value(), QVariant(QStringLiteral("I%1").arg(row)));
+        // Read twice: the second read is the same value.
+        for (int read = 0; read < 3; ++read) {
+            QCOMPARE(q.fieldByName("NOTE")->value().toString(), text);
+            QCOMPARE(q.fieldByName("PICTURE")->toBytes(), bytes);
+            QCOMPARE(q.fieldByName("WIDE")->value().toString(), wide);
+        }
+        QCOMPARE(q.fieldByName("QTY")->value(), QVariant(qlonglong(row)));
+        QCOMPARE(q.fieldByName("NAME")->value(), QVariant(QStringLiteral("N%1").arg(row)));
+    }
+    QCOMPARE(row, 3);
+    // A changed record is kept in the same form: its values read back, and
+    // so do the other fields after it.
+    q.first();
+    q.edit();
+    q.fieldByName("NOTE")->setValue(text + QStringLiteral("改"));
+    q.post();
+    QCOMPARE(q.fieldByName("NOTE")->value().toString(), text + QStringLiteral("改"));
+    QCOMPARE(q.fieldByName("PICTURE")->toBytes(), bytes);
+    QCOMPARE(q.fieldByName("NAME")->text(), QStringLiteral("N0"));
+    QCOMPARE(q.rowText(1, q.fieldByName("NAME")), QStringLiteral("N1"));
+    QCOMPARE(q.rowValue(2, q.fieldByName("NOTE")).toString(), text);
+}
+
+void TestQuery::manyLongRowsReadBackInOrder()
+{
+    // Some megabytes of rows: they fill several chunks of the row store,
+    // rows stop short of a chunk's end, and the later chunks are large ones.
+    const int rows = 12000;
+    {
+        Transaction t;
+        QSqlQuery ins(Database::connection(Db));
+        ins.prepare(QStringLiteral("INSERT INTO ITEMS (ITEM_ID, NOTE, PRICE, QTY) VALUES (?, ?, ?, ?)"));
+        for (int i = 0; i < rows; ++i) {
+            ins.addBindValue(QStringLiteral("R%1").arg(i, 5, 10, QLatin1Char('0')));
+            ins.addBindValue(QString(200 + i % 300, QChar(u'a' + i % 26)));
+            ins.addBindValue(i % 7 ? QVariant(i / 4.0) : QVariant());
+            ins.addBindValue(i);
+            QVERIFY2(ins.exec(), qPrintable(ins.lastError().text()));
+        }
+        t.commit();
+    }
+    Query q;
+    q.setSql(QStringLiteral("SELECT ITEM_ID, NOTE, PRICE, QTY FROM ITEMS ORDER BY ITEM_ID"));
+    q.open();
+    int i = 0;
+    for (q.first(); !q.eof(); q.next(), ++i) {
+        if (q.fieldByName("QTY")->value() != QVariant(qlonglong(i))
+            || q.fieldByName("NOTE")->value() != QVariant(QString(200 + i % 300, QChar(u'a' + i % 26)))
+            || q.fieldByName("PRICE")->value() != (i % 7 ? QVariant(i / 4.0) : QVariant()))
+            QFAIL(qPrintable(QStringLiteral("row %1 reads back wrong").arg(i)));
+    }
+    QCOMPARE(i, rows);
+    // Back over the rows already read.
+    q.moveTo(rows / 2);
+    QCOMPARE(q.fieldByName("ITEM_ID")->text(), QStringLiteral("R%1").arg(rows / 2, 5, 10, QLatin1Char('0')));
 }
 
 void TestQuery::openQuerySurvivesWritesAndRollbacksElsewhere()
