@@ -217,6 +217,8 @@ const char *encodeInPlace(Arena &arena, sqlite3_stmt *st, int count)
 {
     std::size_t room = 0;
     char *const out = arena.freeEnd(&room);
+    if (!out)
+        return nullptr; // nothing allocated yet
     char *p = out;
     const char *const end = out + room;
     for (int i = 0; i < count; ++i) {
