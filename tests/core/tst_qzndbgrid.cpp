@@ -253,6 +253,7 @@ private slots:
 
     void realWindowKeepsItsLayoutAcrossClosing();
     void reopeningWithHiddenFieldsKeepsTheHeader();
+    void savedOrderBuildsTheColumnsOnce();
 
 private:
     TempDataRoot *m_root = nullptr;
@@ -932,6 +933,54 @@ void TestQZNDBGrid::reopeningWithHiddenFieldsKeepsTheHeader()
     QCOMPARE(grid->columnTitle(grid->columnOf(QStringLiteral("MONEY"))), QStringLiteral("金额"));
     QCOMPARE(grid->footerText(QStringLiteral("MONEY")), QStringLiteral("0.3"));
     QCOMPARE(grid->footerText(QStringLiteral("NAME")), QStringLiteral("3"));
+}
+
+// The saved column order is given to the fields while the query opens, so
+// the grid builds its columns once, in that order, and keeps the current
+// record selected; a reopening builds nothing again.
+void TestQZNDBGrid::savedOrderBuildsTheColumnsOnce()
+{
+    seed(QStringLiteral("U1"), 90, {}, {"NAME", "MONEY", "CODE", "NOTE", "CITY"});
+    QWidget window;
+    auto *query = new TQZQuery(&window);
+    auto *source = new TQZDataSource(&window);
+    source->setDataSet(query);
+    auto *grid = new TQZNDBGrid(&window);
+    grid->setObjectName(QStringLiteral("DBGrid1"));
+    grid->LayoutFormName = QStringLiteral("ClientForm");
+    grid->LayoutTableName = LayoutTable;
+    grid->LayoutUserId = QStringLiteral("U1");
+    grid->LayoutKeepsOrder = true;
+    auto fields = makeFields();
+    query->setSql(MembersSql);
+    query->SetFieldsData(fields);
+    grid->SetGridFieldsData(fields);
+    grid->setDataSource(source);
+    query->SetDBNGride(grid);
+    window.resize(900, 400);
+    window.show();
+    auto shown = [grid] {
+        QStringList names;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            names << grid->columnField(c)->name();
+        return names;
+    };
+    const QStringList saved{"NAME", "MONEY", "CODE", "NOTE", "CITY"};
+
+    QSignalSpy resets(grid->dataModel(), &QAbstractItemModel::modelReset);
+    query->OpenData();
+    QCOMPARE(shown(), saved);
+    QCOMPARE(resets.size(), 1);
+    QCOMPARE(grid->currentIndex().row(), 0);
+    QVERIFY(grid->selectionModel()->isRowSelected(0, QModelIndex()));
+    QCOMPARE(grid->columnWidth(grid->columnOf(QStringLiteral("MONEY"))), 90);
+
+    resets.clear();
+    query->CloseData();
+    query->OpenData();
+    QCOMPARE(shown(), saved);
+    QCOMPARE(resets.size(), 0);
+    QVERIFY(grid->selectionModel()->isRowSelected(0, QModelIndex()));
 }
 
 QTEST_MAIN(TestQZNDBGrid)
