@@ -13,7 +13,6 @@
 #include <QTimer>
 
 #include <cmath>
-#include <utility>
 
 namespace platform {
 
@@ -238,10 +237,11 @@ void DataSetModel::fetchMore(const QModelIndex &parent)
 
 namespace {
 
-// A plain one-line text cell drawn as the common style draws it: the panel
-// (background, selection) by the style itself, then the text, laid out in
+// A plain one-line text cell drawn as the common style draws it: clipped
+// to the cell, the panel (background, selection) by the style itself, then
+// the text, laid out in
 // the cell less the focus-frame margin, aligned in the line and placed
-// vertically by its bounding height, clipped to the cell. The style lays
+// vertically by its bounding height. The style lays
 // the same text out three times (size, eliding, drawing); here it is laid
 // out once. Anything the style may draw otherwise (another style, a check,
 // an icon, the focus frame, editing, wrapping, eliding, several lines) is
@@ -273,12 +273,9 @@ bool paintPlainText(QPainter *painter, QStyleOptionViewItem &o, const QStyle *st
     const QRect placed = QStyle::alignedRect(Qt::LayoutDirectionAuto, o.displayAlignment,
                                              layout.boundingRect().size().toSize(), textRect);
 
-    const QString text = std::exchange(o.text, QString());
-    style->drawControl(QStyle::CE_ItemViewItem, &o, painter, o.widget);
-    o.text = text;
-
     painter->save();
-    painter->setClipRegion(painter->hasClipping() ? painter->clipRegion() & o.rect : QRegion(o.rect));
+    painter->setClipRect(o.rect, painter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &o, painter, o.widget);
     QPalette::ColorGroup group = o.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
     if (group == QPalette::Normal && !(o.state & QStyle::State_Active))
         group = QPalette::Inactive;

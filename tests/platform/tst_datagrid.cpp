@@ -430,6 +430,8 @@ void TestDataGrid::textCellsLookAsTheStyleDrawsThem()
                 cell.font.setPointSize(cell.font.pointSize() + 3);
             } else if (cell.row == 6) {
                 cell.alignment = Qt::AlignHCenter | Qt::AlignBottom;
+            } else if (cell.row == 2) {
+                cell.foreground = Qt::red; // also on the selected row
             }
         });
         grid.setPadRows(true);
