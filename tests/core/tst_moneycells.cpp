@@ -34,6 +34,8 @@ private slots:
 
     void footerSum_data();
     void footerSum();
+    void footerSumFollowsTheRuleValueByValue_data();
+    void footerSumFollowsTheRuleValueByValue();
     void roundFooter_data();
     void roundFooter();
 
@@ -189,6 +191,70 @@ void TestMoneyCells::footerSum()
         sum.add(v);
     QTEST(sum.text(), "sum");
     QVERIFY(sum.decimals() <= 8);
+}
+
+void TestMoneyCells::footerSumFollowsTheRuleValueByValue_data()
+{
+    QTest::addColumn<QStringList>("values");
+    QStringList cents, decimals, large, tiny, texts;
+    quint32 seed = 777;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        cents << QString::number((int(next() % 2000001) - 1000000) / 100.0, 'f', 2);
+        const int places = int(next() % 10);
+        decimals << QString::number((int(next() % 2000001) - 1000000) / std::pow(10.0, places), 'g', 15);
+    }
+    // Sums that cross the point where the shortest text takes an exponent.
+    for (int i = 0; i < 400; ++i)
+        large << QString::number(2.5e12 + (next() % 1000) / 8.0, 'f', 3);
+    large << "-1e15" << "123456789012345.67" << "99999999999999.995" << "0.01";
+    for (int i = 0; i < 200; ++i)
+        tiny << QString::number((int(next() % 2001) - 1000) * 1e-7, 'g', 15);
+    tiny << "0.00001" << "-0.00001" << "0.000123456789";
+    texts << "1,234.5" << " 7 " << "+2.25" << "+-1" << "-,5" << "1." << ".5" << "1e3" << "abc" << "金额" << "-0"
+          << "\t3.125\n" << "1.5  " << "12,34,5.6,7" << "--1" << "0.000000001" << QString() << "-" << "+" << "."
+          << "99999999999999999999" << "1.😀" << "\u00a02.5" << "-0.004" << "0.005";
+    QTest::newRow("cents") << cents;
+    QTest::newRow("up to 9 decimals") << decimals;
+    QTest::newRow("large sums") << large;
+    QTest::newRow("tiny amounts") << tiny;
+    QTest::newRow("texts") << texts;
+}
+
+// The sum after every value is what the footer rule gives, written out
+// here as it reads: the value's decimals (the characters after its point)
+// and the running sum's (its shortest text) raise the decimals, at most 8;
+// the value's number (trimmed, "," removed, 0 when it is none) is added and
+// the sum rounded to the decimals.
+void TestMoneyCells::footerSumFollowsTheRuleValueByValue()
+{
+    QFETCH(QStringList, values);
+    double ruleSum = 0;
+    int ruleDecimals = 0;
+    FooterSum sum;
+    for (const QString &v : values) {
+        const int a = decimalsOfText(v);
+        const int b = decimalsOfText(FloatToText(ruleSum));
+        ruleDecimals = qMin(qMax(ruleDecimals, qMax(a, b)), 8);
+        QString clean = v.trimmed();
+        clean.remove(QLatin1Char(','));
+        bool ok = false;
+        double number = clean.toDouble(&ok);
+        if (!ok || !std::isfinite(number))
+            number = 0;
+        ruleSum = FixedText(number + ruleSum, ruleDecimals).trimmed().toDouble();
+        sum.add(v);
+        QVERIFY2(sum.value() == ruleSum && sum.decimals() == ruleDecimals,
+                 qPrintable(QStringLiteral("after %1: %2 (%3) instead of %4 (%5)")
+                                .arg(v, FloatToText(sum.value()))
+                                .arg(sum.decimals())
+                                .arg(FloatToText(ruleSum))
+                                .arg(ruleDecimals)));
+    }
+    QCOMPARE(sum.text(), FloatToText(ruleSum));
 }
 
 void TestMoneyCells::roundFooter_data()
