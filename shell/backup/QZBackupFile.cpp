@@ -1,5 +1,7 @@
 #include "shell/backup/QZBackupFile.h"
 
+#include "shell/backup/BlockInflate.h"
+
 #include "core/Gbk.h"
 #include "platform/ui/DialogPresenter.h"
 
@@ -787,13 +789,21 @@ bool TQZBackupFile::readBlocks(Reader &in, Pending *file)
                 fail(ErrReadFile);
                 return false;
             }
-            char *dst = file->out.reserve(BlockSize);
+            char *dst = file->out.reserve(BlockSize + qint64(backupblock::kInflateSlack));
             if (!dst) {
                 fail(ErrReadFile);
                 return false;
             }
             qint64 produced = n;
-            if (length > 0) {
+            // A clean block is decoded in one pass; any other is handed to
+            // zlib, whose verdict decides how it is refused.
+            const std::ptrdiff_t quick =
+                length > 0 ? backupblock::InflateBlock(reinterpret_cast<const unsigned char *>(in.data()), size_t(n),
+                                                       reinterpret_cast<unsigned char *>(dst), BlockSize)
+                           : -1;
+            if (quick >= 0) {
+                produced = quick;
+            } else if (length > 0) {
                 inflateReset(zs);
                 zs->next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.data()));
                 zs->avail_in = static_cast<uInt>(n);
