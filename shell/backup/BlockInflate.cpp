@@ -41,6 +41,22 @@ constexpr std::uint8_t kDistExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 
                                          6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 constexpr std::uint8_t kCodeLengthOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
 
+// The bits of each byte in reverse order.
+struct ReversedBytes {
+    std::uint8_t value[256];
+    constexpr ReversedBytes() : value()
+    {
+        for (unsigned b = 0; b < 256; ++b) {
+            unsigned r = 0;
+            for (unsigned i = 0; i < 8; ++i)
+                r |= ((b >> i) & 1) << (7 - i);
+            value[b] = std::uint8_t(r);
+        }
+    }
+    constexpr std::uint8_t operator[](unsigned b) const { return value[b]; }
+};
+constexpr ReversedBytes kReversedByte;
+
 // What each symbol means, without its code length.
 struct SymbolInfo {
     std::uint32_t lit[288];
@@ -138,10 +154,8 @@ struct Code {
 
     static unsigned reversed(unsigned code, unsigned len)
     {
-        unsigned r = 0;
-        for (unsigned i = 0; i < len; ++i, code >>= 1)
-            r = (r << 1) | (code & 1);
-        return r;
+        const unsigned r = unsigned(kReversedByte[code & 0xFF]) << 8 | kReversedByte[(code >> 8) & 0xFF];
+        return r >> (16 - len);
     }
 };
 
@@ -237,47 +251,53 @@ struct Bits {
     bool pastEnd() const { return overrun > 8; }
 };
 
-// Decodes one block coded with lit/dist. False on anything not clean.
+// Decodes one block coded with lit/dist. False on anything not clean. The
+// reader's state and the output position are kept in locals: stores of
+// output bytes could otherwise alias them and force them through memory.
 template <class L, class D>
-bool decodeHuffman(Bits &in, const L &lit, const D &dist, unsigned char *outStart, unsigned char *&out,
+bool decodeHuffman(Bits &in, const L &lit, const D &dist, unsigned char *outStart, unsigned char *&outRef,
                    unsigned char *outEnd)
 {
+    Bits b = in;
+    unsigned char *out = outRef;
+    bool ok = false;
     for (;;) {
-        in.refill();
-        if (in.pastEnd())
-            return false;
-        std::uint32_t e = lit.lookup(in.buf);
-        unsigned kind = kindOf(e);
+        b.refill();
+        if (b.pastEnd())
+            break;
+        std::uint32_t e = lit.lookup(b.buf);
+        const unsigned kind = kindOf(e);
         if (kind == kLiteral) {
             if (out == outEnd)
-                return false;
-            in.drop(lengthOf(e));
+                break;
+            b.drop(lengthOf(e));
             *out++ = static_cast<unsigned char>(valueOf(e));
             // A second literal while the buffer surely holds it.
-            e = lit.lookup(in.buf);
+            e = lit.lookup(b.buf);
             if (kindOf(e) != kLiteral)
                 continue;
             if (out == outEnd)
-                return false;
-            in.drop(lengthOf(e));
+                break;
+            b.drop(lengthOf(e));
             *out++ = static_cast<unsigned char>(valueOf(e));
             continue;
         }
         if (kind == kEnd) {
-            in.drop(lengthOf(e));
-            return true;
+            b.drop(lengthOf(e));
+            ok = true;
+            break;
         }
         if (kind != kLength)
-            return false;
-        in.drop(lengthOf(e));
-        const unsigned length = valueOf(e) + in.take(extraOf(e));
-        const std::uint32_t d = dist.lookup(in.buf);
+            break;
+        b.drop(lengthOf(e));
+        const unsigned length = valueOf(e) + b.take(extraOf(e));
+        const std::uint32_t d = dist.lookup(b.buf);
         if (kindOf(d) != kLength)
-            return false;
-        in.drop(lengthOf(d));
-        const std::size_t distance = valueOf(d) + in.take(extraOf(d));
+            break;
+        b.drop(lengthOf(d));
+        const std::size_t distance = valueOf(d) + b.take(extraOf(d));
         if (distance > std::size_t(out - outStart) || length > std::size_t(outEnd - out))
-            return false;
+            break;
         const unsigned char *src = out - distance;
         if (distance >= 8) {
             // Whole words; the slack after the room takes the overshoot.
@@ -291,6 +311,9 @@ bool decodeHuffman(Bits &in, const L &lit, const D &dist, unsigned char *outStar
         }
         out += length;
     }
+    in = b;
+    outRef = out;
+    return ok;
 }
 
 } // namespace
