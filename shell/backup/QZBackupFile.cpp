@@ -67,6 +67,17 @@ int zlibLevel(TQZBackupFile::TCompressionLevel level)
     return 1;
 }
 
+// The two header bytes zlib writes for a stream of `level` (window 32 KiB,
+// no dictionary): method and window, the level's class, the check bits.
+int zlibHeader(int level)
+{
+    if (level == Z_DEFAULT_COMPRESSION)
+        level = 6;
+    const int levelClass = level < 2 ? 0 : level < 6 ? 1 : level == 6 ? 2 : 3;
+    const int header = (Z_DEFLATED + ((MAX_WBITS - 8) << 4)) << 8 | levelClass << 6;
+    return header + 31 - header % 31;
+}
+
 // The file-name part of a stored path: the text after the last "\" or "/".
 QString fileNamePart(const QString &path)
 {
@@ -544,11 +555,41 @@ bool TQZBackupFile::writeBlocks(Reader &in, const QString &path, Writer &out, QF
             deflateReset(zs);
             zs->next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.data()));
             zs->avail_in = static_cast<uInt>(n);
-            zs->next_out = reinterpret_cast<Bytef *>(dst + 4);
-            zs->avail_out = BlockSize;
-            const int r = deflate(zs, Z_FINISH);
+            int r = Z_OK;
+            qint64 packed = 0;
+            if (m_rawHeader != 0) {
+                // zlib's own framing written here around the raw deflate data,
+                // byte for byte: the two header bytes, and the Adler-32 of the
+                // block computed in one vectorised pass. The data gets one byte
+                // of room beyond what fits with the check value: zlib reports
+                // a room filled exactly as not finished, and so does this.
+                auto *head = reinterpret_cast<unsigned char *>(dst + 4);
+                head[0] = static_cast<unsigned char>(m_rawHeader >> 8);
+                head[1] = static_cast<unsigned char>(m_rawHeader & 0xFF);
+                zs->next_out = head + 2;
+                zs->avail_out = BlockSize - 5;
+                r = deflate(zs, Z_FINISH);
+                const qint64 body = BlockSize - 5 - qint64(zs->avail_out);
+                if (r == Z_STREAM_END && body + 6 <= BlockSize) {
+                    const quint32 check =
+                        backupblock::Adler32(1, reinterpret_cast<const unsigned char *>(in.data()), size_t(n));
+                    unsigned char *tail = head + 2 + body;
+                    tail[0] = static_cast<unsigned char>(check >> 24);
+                    tail[1] = static_cast<unsigned char>(check >> 16);
+                    tail[2] = static_cast<unsigned char>(check >> 8);
+                    tail[3] = static_cast<unsigned char>(check);
+                    packed = body + 6;
+                } else if (r == Z_STREAM_END) {
+                    r = Z_OK;
+                    zs->avail_out = 0;
+                }
+            } else {
+                zs->next_out = reinterpret_cast<Bytef *>(dst + 4);
+                zs->avail_out = BlockSize;
+                r = deflate(zs, Z_FINISH);
+                packed = BlockSize - zs->avail_out;
+            }
             if (r == Z_STREAM_END) {
-                const qint64 packed = BlockSize - zs->avail_out;
                 putInt(dst, static_cast<qint32>(packed));
                 out.commit(4 + packed);
             } else if ((r == Z_OK || r == Z_BUF_ERROR) && zs->avail_out == 0) {
@@ -669,8 +710,14 @@ bool TQZBackupFile::Backup(const QString &source, const QString &target, bool wh
 
     z_stream zs{};
     bool zipStarted = false;
+    // Compressing levels run zlib without its framing (see writeBlocks); the
+    // storing level 0 cuts its data by the room left, so it keeps zlib's.
+    const int level = zlibLevel(m_level);
+    m_rawHeader = level != 0 ? zlibHeader(level) : 0;
     if (m_continue) {
-        if (deflateInit(&zs, zlibLevel(m_level)) == Z_OK) {
+        const int init = m_rawHeader != 0 ? deflateInit2(&zs, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY)
+                                          : deflateInit(&zs, level);
+        if (init == Z_OK) {
             zipStarted = true;
             m_zip = &zs;
         } else {

@@ -170,4 +170,5 @@ private:
     int m_volume = 1;
     QString m_backupTarget;
     void *m_zip = nullptr; // the z_stream of the running operation
+    int m_rawHeader = 0;   // a backup's zlib header bytes when it writes zlib's framing itself
 };
