@@ -16,10 +16,13 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryFile>
+#include <QThread>
+#include <QThreadPool>
 
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -91,7 +94,147 @@ void processPendingEvents()
         QCoreApplication::processEvents();
 }
 
+// Packs one block of n (<= BlockSize) bytes at dst: its length, then one
+// complete zlib stream, or when that does not fit in a block the bytes as
+// they are with a negative length. Returns the bytes written (at most
+// 4 + BlockSize), 0 when zlib fails. The stream state is reset rather than
+// rebuilt for every block, so a block's bytes depend on its data alone.
+qint64 packBlock(z_stream *zs, int rawHeader, const char *data, qint64 n, char *dst)
+{
+    constexpr qint64 room = TQZBackupFile::BlockSize;
+    deflateReset(zs);
+    zs->next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
+    zs->avail_in = static_cast<uInt>(n);
+    int r = Z_OK;
+    qint64 packed = 0;
+    if (rawHeader != 0) {
+        // zlib's own framing written here around the raw deflate data, byte
+        // for byte: the two header bytes, and the Adler-32 of the block
+        // computed in one vectorised pass. The data gets one byte of room
+        // beyond what fits with the check value: zlib reports a room filled
+        // exactly as not finished, and so does this.
+        auto *head = reinterpret_cast<unsigned char *>(dst + 4);
+        head[0] = static_cast<unsigned char>(rawHeader >> 8);
+        head[1] = static_cast<unsigned char>(rawHeader & 0xFF);
+        zs->next_out = head + 2;
+        zs->avail_out = static_cast<uInt>(room - 5);
+        r = deflate(zs, Z_FINISH);
+        const qint64 body = room - 5 - qint64(zs->avail_out);
+        if (r == Z_STREAM_END && body + 6 <= room) {
+            const quint32 check = backupblock::Adler32(1, reinterpret_cast<const unsigned char *>(data), size_t(n));
+            unsigned char *tail = head + 2 + body;
+            tail[0] = static_cast<unsigned char>(check >> 24);
+            tail[1] = static_cast<unsigned char>(check >> 16);
+            tail[2] = static_cast<unsigned char>(check >> 8);
+            tail[3] = static_cast<unsigned char>(check);
+            packed = body + 6;
+        } else if (r == Z_STREAM_END) {
+            r = Z_OK;
+            zs->avail_out = 0;
+        }
+    } else {
+        zs->next_out = reinterpret_cast<Bytef *>(dst + 4);
+        zs->avail_out = static_cast<uInt>(room);
+        r = deflate(zs, Z_FINISH);
+        packed = room - zs->avail_out;
+    }
+    if (r == Z_STREAM_END) {
+        putInt(dst, static_cast<qint32>(packed));
+        return 4 + packed;
+    }
+    if ((r == Z_OK || r == Z_BUF_ERROR) && zs->avail_out == 0) {
+        // Did not fit in a block: stored as it is, with a negative length.
+        putInt(dst, static_cast<qint32>(-n));
+        std::memcpy(dst + 4, data, static_cast<size_t>(n));
+        return 4 + n;
+    }
+    return 0;
+}
+
 } // namespace
+
+// Helper threads with a deflate stream each, set up as the backup's own
+// stream, that pack blocks alongside the calling thread.
+class TQZBackupFile::Packers {
+public:
+    Packers(int helpers, int level, bool raw)
+    {
+        m_pool.setMaxThreadCount(helpers);
+        m_streams.resize(static_cast<size_t>(helpers));
+        for (z_stream &zs : m_streams) {
+            zs = z_stream{};
+            const int init = raw ? deflateInit2(&zs, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY)
+                                 : deflateInit(&zs, level);
+            if (init != Z_OK)
+                break;
+            ++m_ready;
+        }
+    }
+    ~Packers()
+    {
+        m_pool.waitForDone();
+        for (int i = 0; i < m_ready; ++i)
+            deflateEnd(&m_streams[static_cast<size_t>(i)]);
+    }
+    int helpers() const { return m_ready; }
+
+    // Runs work(stream) on every helper and on the caller with `own`, and
+    // returns when all are done.
+    void run(z_stream *own, const std::function<void(z_stream *)> &work)
+    {
+        for (int i = 0; i < m_ready; ++i) {
+            z_stream *zs = &m_streams[static_cast<size_t>(i)];
+            m_pool.start([&work, zs] { work(zs); });
+        }
+        work(own);
+        m_pool.waitForDone();
+    }
+
+private:
+    QThreadPool m_pool;
+    std::vector<z_stream> m_streams;
+    int m_ready = 0;
+};
+
+// Blocks packed ahead, in parallel, from data already buffered: handed out
+// in order while the reader is still at the data each was packed from.
+class TQZBackupFile::Batch {
+public:
+    static constexpr int MaxBlocks = 64;
+    static constexpr qint64 Slot = 4 + BlockSize;
+
+    void pack(Packers &packers, z_stream *own, int rawHeader, const char *data, int count)
+    {
+        if (m_buf.empty())
+            m_buf.resize(static_cast<size_t>(MaxBlocks * Slot));
+        m_base = data;
+        m_count = count;
+        m_next = 0;
+        std::atomic<int> claim{0};
+        packers.run(own, [&](z_stream *zs) {
+            for (int i; (i = claim.fetch_add(1)) < count;)
+                m_written[i] = packBlock(zs, rawHeader, data + i * BlockSize, BlockSize, slot(i));
+        });
+    }
+    // The packed form of the block at data, when it is the next one packed.
+    const char *take(const char *data, qint64 n, qint64 &written)
+    {
+        if (m_next >= m_count || n != BlockSize || data != m_base + m_next * BlockSize)
+            return nullptr;
+        written = m_written[m_next];
+        return slot(m_next++);
+    }
+    void clear() { m_count = m_next = 0; }
+
+private:
+    char *slot(int i) { return m_buf.data() + i * Slot; }
+
+    std::vector<char> m_buf;
+    qint64 m_written[MaxBlocks] = {};
+    const char *m_base = nullptr;
+    int m_count = 0;
+    int m_next = 0;
+};
 
 // A file to archive: its real path (opened) and its stored name.
 struct TQZBackupFile::Source {
@@ -136,6 +279,8 @@ public:
         return qMin(n, m_len - m_pos);
     }
     const char *data() const { return m_buf.data() + m_pos; }
+    // Bytes readable at data() without reading the device.
+    qint64 buffered() const { return m_len - m_pos; }
     void consume(qint64 n) { m_pos += n; }
     bool failed() const { return m_error; }
 
@@ -529,6 +674,9 @@ bool TQZBackupFile::writeBlocks(Reader &in, const QString &path, Writer &out, QF
 {
     auto *zs = static_cast<z_stream *>(m_zip);
     bool freshVolume = false; // a new volume always takes at least one block, so tiny sizes still progress
+    // Blocks already buffered are packed ahead on the helper threads; each is
+    // still written, counted and reported in turn, exactly as when packed here.
+    Batch batch;
     for (;;) {
         if (!out.write(kBlockMarker)) {
             fail(ErrWriteArchive);
@@ -550,57 +698,25 @@ bool TQZBackupFile::writeBlocks(Reader &in, const QString &path, Writer &out, QF
                 fail(ErrWriteArchive);
                 return false;
             }
-            // One complete zlib stream per block, finished in one call; the
-            // stream state is reset rather than rebuilt for every block.
-            deflateReset(zs);
-            zs->next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.data()));
-            zs->avail_in = static_cast<uInt>(n);
-            int r = Z_OK;
-            qint64 packed = 0;
-            if (m_rawHeader != 0) {
-                // zlib's own framing written here around the raw deflate data,
-                // byte for byte: the two header bytes, and the Adler-32 of the
-                // block computed in one vectorised pass. The data gets one byte
-                // of room beyond what fits with the check value: zlib reports
-                // a room filled exactly as not finished, and so does this.
-                auto *head = reinterpret_cast<unsigned char *>(dst + 4);
-                head[0] = static_cast<unsigned char>(m_rawHeader >> 8);
-                head[1] = static_cast<unsigned char>(m_rawHeader & 0xFF);
-                zs->next_out = head + 2;
-                zs->avail_out = BlockSize - 5;
-                r = deflate(zs, Z_FINISH);
-                const qint64 body = BlockSize - 5 - qint64(zs->avail_out);
-                if (r == Z_STREAM_END && body + 6 <= BlockSize) {
-                    const quint32 check =
-                        backupblock::Adler32(1, reinterpret_cast<const unsigned char *>(in.data()), size_t(n));
-                    unsigned char *tail = head + 2 + body;
-                    tail[0] = static_cast<unsigned char>(check >> 24);
-                    tail[1] = static_cast<unsigned char>(check >> 16);
-                    tail[2] = static_cast<unsigned char>(check >> 8);
-                    tail[3] = static_cast<unsigned char>(check);
-                    packed = body + 6;
-                } else if (r == Z_STREAM_END) {
-                    r = Z_OK;
-                    zs->avail_out = 0;
+            qint64 written = 0;
+            if (const char *ready = batch.take(in.data(), n, written)) {
+                std::memcpy(dst, ready, static_cast<size_t>(written));
+            } else {
+                batch.clear();
+                if (n == BlockSize && m_packers && m_packers->helpers() > 0 && in.buffered() >= 2 * BlockSize) {
+                    batch.pack(*m_packers, zs, m_rawHeader, in.data(),
+                               static_cast<int>(qMin<qint64>(in.buffered() / BlockSize, Batch::MaxBlocks)));
+                    const char *first = batch.take(in.data(), n, written);
+                    std::memcpy(dst, first, static_cast<size_t>(written));
+                } else {
+                    written = packBlock(zs, m_rawHeader, in.data(), n, dst);
                 }
-            } else {
-                zs->next_out = reinterpret_cast<Bytef *>(dst + 4);
-                zs->avail_out = BlockSize;
-                r = deflate(zs, Z_FINISH);
-                packed = BlockSize - zs->avail_out;
             }
-            if (r == Z_STREAM_END) {
-                putInt(dst, static_cast<qint32>(packed));
-                out.commit(4 + packed);
-            } else if ((r == Z_OK || r == Z_BUF_ERROR) && zs->avail_out == 0) {
-                // Did not fit in a block: stored as it is, with a negative length.
-                putInt(dst, static_cast<qint32>(-n));
-                std::memcpy(dst + 4, in.data(), static_cast<size_t>(n));
-                out.commit(4 + n);
-            } else {
+            if (written == 0) {
                 fail(ErrCompression);
                 return false;
             }
+            out.commit(written);
             in.consume(n);
             freshVolume = false;
             processPendingEvents();
@@ -720,6 +836,11 @@ bool TQZBackupFile::Backup(const QString &source, const QString &target, bool wh
         if (init == Z_OK) {
             zipStarted = true;
             m_zip = &zs;
+            // Packing takes most of a backup's time and its blocks are
+            // independent: up to three more cores share it.
+            const int helpers = qBound(0, QThread::idealThreadCount() - 1, 3);
+            if (helpers > 0)
+                m_packers = new Packers(helpers, level, m_rawHeader != 0);
         } else {
             fail(ErrCompression);
         }
@@ -785,6 +906,8 @@ bool TQZBackupFile::Backup(const QString &source, const QString &target, bool wh
     }
     if (archive.isOpen())
         archive.close();
+    delete m_packers;
+    m_packers = nullptr;
     if (zipStarted)
         deflateEnd(&zs);
     m_zip = nullptr;

@@ -144,6 +144,8 @@ private:
     class Reader;
     class Writer;
     class Pending;
+    class Packers;
+    class Batch;
 
     QList<Source> listFiles(const QString &source, bool wholeFolder, const QString &target, bool toStream);
     bool writeBlocks(Reader &in, const QString &path, Writer &out, QFile &volume, bool toStream);
@@ -171,4 +173,5 @@ private:
     QString m_backupTarget;
     void *m_zip = nullptr; // the z_stream of the running operation
     int m_rawHeader = 0;   // a backup's zlib header bytes when it writes zlib's framing itself
+    Packers *m_packers = nullptr; // the running backup's helper threads
 };
