@@ -153,13 +153,15 @@ qint64 packBlock(z_stream *zs, int rawHeader, const char *data, qint64 n, char *
 
 } // namespace
 
-// Helper threads with a deflate stream each, set up as the backup's own
-// stream, that pack blocks alongside the calling thread.
+// Helper threads that pack (each with a deflate stream set up as the
+// backup's own) or unpack blocks alongside the calling thread.
 class TQZBackupFile::Packers {
 public:
+    // Helpers for unpacking: no streams.
+    explicit Packers(int helpers) : m_ready(helpers) { m_pool.setMaxThreadCount(qMax(1, helpers)); }
     Packers(int helpers, int level, bool raw)
     {
-        m_pool.setMaxThreadCount(helpers);
+        m_pool.setMaxThreadCount(qMax(1, helpers));
         m_streams.resize(static_cast<size_t>(helpers));
         for (z_stream &zs : m_streams) {
             zs = z_stream{};
@@ -173,7 +175,7 @@ public:
     ~Packers()
     {
         m_pool.waitForDone();
-        for (int i = 0; i < m_ready; ++i)
+        for (int i = 0; i < m_ready && size_t(i) < m_streams.size(); ++i)
             deflateEnd(&m_streams[static_cast<size_t>(i)]);
     }
     int helpers() const { return m_ready; }
@@ -183,7 +185,7 @@ public:
     void run(z_stream *own, const std::function<void(z_stream *)> &work)
     {
         for (int i = 0; i < m_ready; ++i) {
-            z_stream *zs = &m_streams[static_cast<size_t>(i)];
+            z_stream *zs = m_streams.empty() ? nullptr : &m_streams[static_cast<size_t>(i)];
             m_pool.start([&work, zs] { work(zs); });
         }
         work(own);
@@ -231,6 +233,75 @@ private:
 
     std::vector<char> m_buf;
     qint64 m_written[MaxBlocks] = {};
+    const char *m_base = nullptr;
+    int m_count = 0;
+    int m_next = 0;
+};
+
+// Blocks of a file being restored, decoded ahead in parallel from archive
+// data already buffered: a run of compressed blocks that follow the current
+// one. Each is handed out in turn while the reader is at its bytes; a block
+// not decoded cleanly here is left to the caller's own path.
+class TQZBackupFile::Unpacked {
+public:
+    static constexpr int MaxBlocks = 64;
+    static constexpr qint64 Slot = BlockSize + qint64(backupblock::kInflateSlack);
+
+    // `data` holds the current block (n bytes) and `buffered` bytes in all.
+    void unpack(Packers &packers, const char *data, qint64 n, qint64 buffered)
+    {
+        m_count = m_next = 0;
+        qint64 pos = 0, len = n;
+        int count = 0;
+        for (;;) {
+            m_offset[count] = pos;
+            m_length[count] = len;
+            ++count;
+            pos += len;
+            if (count == MaxBlocks || pos + 4 > buffered)
+                break;
+            len = getInt(data + pos);
+            if (len <= 0 || len > BlockSize || pos + 4 + len > buffered)
+                break;
+            pos += 4;
+        }
+        if (count < 2)
+            return;
+        if (m_buf.empty())
+            m_buf.resize(static_cast<size_t>(MaxBlocks * Slot));
+        m_base = data;
+        std::atomic<int> claim{0};
+        packers.run(nullptr, [&](z_stream *) {
+            for (int i; (i = claim.fetch_add(1)) < count;)
+                m_produced[i] = backupblock::InflateBlock(reinterpret_cast<const unsigned char *>(data + m_offset[i]),
+                                                          size_t(m_length[i]),
+                                                          reinterpret_cast<unsigned char *>(slot(i)), BlockSize);
+        });
+        m_count = count;
+    }
+    // The decoded data of the block of n bytes at data, when it is the next
+    // one and was decoded cleanly; nullptr otherwise.
+    const char *take(const char *data, qint64 n, qint64 &produced)
+    {
+        if (m_next >= m_count || data != m_base + m_offset[m_next] || n != m_length[m_next]) {
+            m_count = m_next = 0;
+            return nullptr;
+        }
+        const int i = m_next++;
+        if (m_produced[i] < 0)
+            return nullptr;
+        produced = m_produced[i];
+        return slot(i);
+    }
+    bool pending() const { return m_next < m_count; }
+
+private:
+    char *slot(int i) { return m_buf.data() + i * Slot; }
+
+    std::vector<char> m_buf;
+    qint64 m_offset[MaxBlocks] = {};
+    qint64 m_length[MaxBlocks] = {};
+    qint64 m_produced[MaxBlocks] = {};
     const char *m_base = nullptr;
     int m_count = 0;
     int m_next = 0;
@@ -925,6 +996,7 @@ bool TQZBackupFile::Backup(const QString &source, const QString &target, bool wh
 bool TQZBackupFile::readBlocks(Reader &in, Pending *file)
 {
     auto *zs = static_cast<z_stream *>(m_zip);
+    Unpacked unpacked;
     char marker[4];
     if (!in.read(marker, 4)) {
         fail(ErrReadArchive);
@@ -965,13 +1037,25 @@ bool TQZBackupFile::readBlocks(Reader &in, Pending *file)
                 return false;
             }
             qint64 produced = n;
-            // A clean block is decoded in one pass; any other is handed to
+            // A clean block is decoded in one pass (ahead, with the blocks
+            // that follow it, where helpers run); any other is handed to
             // zlib, whose verdict decides how it is refused.
+            const char *ready = nullptr;
+            if (length > 0 && m_packers) {
+                ready = unpacked.take(in.data(), n, produced);
+                if (!ready && !unpacked.pending()) {
+                    unpacked.unpack(*m_packers, in.data(), n, in.buffered());
+                    ready = unpacked.take(in.data(), n, produced);
+                }
+            }
             const std::ptrdiff_t quick =
-                length > 0 ? backupblock::InflateBlock(reinterpret_cast<const unsigned char *>(in.data()), size_t(n),
-                                                       reinterpret_cast<unsigned char *>(dst), BlockSize)
-                           : -1;
-            if (quick >= 0) {
+                ready || length <= 0 ? -1
+                                     : backupblock::InflateBlock(reinterpret_cast<const unsigned char *>(in.data()),
+                                                                 size_t(n), reinterpret_cast<unsigned char *>(dst),
+                                                                 BlockSize);
+            if (ready) {
+                std::memcpy(dst, ready, static_cast<size_t>(produced));
+            } else if (quick >= 0) {
                 produced = quick;
             } else if (length > 0) {
                 inflateReset(zs);
@@ -1081,6 +1165,10 @@ bool TQZBackupFile::Restore(const QString &archive, const QString &destinationFo
         if (inflateInit(&zs) == Z_OK) {
             zipStarted = true;
             m_zip = &zs;
+            // Decoding is most of a restore's time: up to three more cores share it.
+            const int helpers = qBound(0, QThread::idealThreadCount() - 1, 3);
+            if (helpers > 0)
+                m_packers = new Packers(helpers);
         } else {
             fail(ErrCompression);
         }
@@ -1218,6 +1306,8 @@ bool TQZBackupFile::Restore(const QString &archive, const QString &destinationFo
 
     if (archiveFile.isOpen())
         archiveFile.close();
+    delete m_packers;
+    m_packers = nullptr;
     if (zipStarted)
         inflateEnd(&zs);
     m_zip = nullptr;
