@@ -899,9 +899,11 @@ void TestBackupFile::damagedBlockVerdicts_data()
     QTest::newRow("byte after the stream") << 1 << full + '\0' << int(TQZBackupFile::ErrReadFile);
     QTest::newRow("check value cut, full block") << 1 << full.chopped(2) << int(TQZBackupFile::ErrReadFile);
     QTest::newRow("check value cut, short block") << 2 << part.chopped(2) << int(TQZBackupFile::ErrCompression);
-    QTest::newRow("more than a block of data") << 1 << zlibStream(data.left(16385), 1) << int(TQZBackupFile::ErrReadFile);
-    QTest::newRow("preset dictionary") << 1 << zlibStream(data.mid(16384, 16384), 1, 15, 8, Z_DEFAULT_STRATEGY, "record")
-                                       << int(TQZBackupFile::ErrCompression);
+    QTest::newRow("more than a block of data")
+        << 1 << zlibStream(data.left(16385), 1) << int(TQZBackupFile::ErrReadFile);
+    QTest::newRow("preset dictionary")
+        << 1 << zlibStream(data.mid(16384, 16384), 1, 15, 8, Z_DEFAULT_STRATEGY, "record")
+        << int(TQZBackupFile::ErrCompression);
     QTest::newRow("reserved block type") << 2 << QByteArray("\x78\x01\x07\x00\x00\x00\x01", 7)
                                          << int(TQZBackupFile::ErrCompression);
     QTest::newRow("distance before the start") << 0 << farBack << int(TQZBackupFile::ErrCompression);
