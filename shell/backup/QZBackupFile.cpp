@@ -1,6 +1,5 @@
 #include "shell/backup/QZBackupFile.h"
 
-#include "shell/backup/BlockInflate.h"
 
 #include "core/Gbk.h"
 #include "platform/ui/DialogPresenter.h"
@@ -109,8 +108,7 @@ qint64 packBlock(z_stream *zs, int rawHeader, const char *data, qint64 n, char *
     qint64 packed = 0;
     if (rawHeader != 0) {
         // zlib's own framing written here around the raw deflate data, byte
-        // for byte: the two header bytes, and the Adler-32 of the block
-        // computed in one vectorised pass. The data gets one byte of room
+        // for byte: the two header bytes, and the Adler-32 of the block. The data gets one byte of room
         // beyond what fits with the check value: zlib reports a room filled
         // exactly as not finished, and so does this.
         auto *head = reinterpret_cast<unsigned char *>(dst + 4);
@@ -121,7 +119,8 @@ qint64 packBlock(z_stream *zs, int rawHeader, const char *data, qint64 n, char *
         r = deflate(zs, Z_FINISH);
         const qint64 body = room - 5 - qint64(zs->avail_out);
         if (r == Z_STREAM_END && body + 6 <= room) {
-            const quint32 check = backupblock::Adler32(1, reinterpret_cast<const unsigned char *>(data), size_t(n));
+            const quint32 check = quint32(adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef *>(data),
+                                                  static_cast<uInt>(n)));
             unsigned char *tail = head + 2 + body;
             tail[0] = static_cast<unsigned char>(check >> 24);
             tail[1] = static_cast<unsigned char>(check >> 16);
@@ -151,14 +150,41 @@ qint64 packBlock(z_stream *zs, int rawHeader, const char *data, qint64 n, char *
     return 0;
 }
 
+// One archive block decoded into a room of BlockSize bytes: its size when
+// the block is one complete stream that fits; -1 otherwise (the block is
+// then decoded again on the reading path, which judges it).
+qint64 inflateClean(z_stream *zs, const char *data, qint64 n, char *out)
+{
+    if (!zs)
+        return -1;
+    inflateReset(zs);
+    zs->next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
+    zs->avail_in = static_cast<uInt>(n);
+    zs->next_out = reinterpret_cast<Bytef *>(out);
+    zs->avail_out = static_cast<uInt>(TQZBackupFile::BlockSize);
+    if (inflate(zs, Z_FINISH) != Z_STREAM_END || zs->avail_in != 0)
+        return -1;
+    return TQZBackupFile::BlockSize - qint64(zs->avail_out);
+}
+
 } // namespace
 
 // Helper threads that pack (each with a deflate stream set up as the
 // backup's own) or unpack blocks alongside the calling thread.
 class TQZBackupFile::Packers {
 public:
-    // Helpers for unpacking: no streams.
-    explicit Packers(int helpers) : m_ready(helpers) { m_pool.setMaxThreadCount(qMax(1, helpers)); }
+    // Helpers for unpacking, each with an inflate stream.
+    explicit Packers(int helpers) : m_inflating(true)
+    {
+        m_pool.setMaxThreadCount(qMax(1, helpers));
+        m_streams.resize(static_cast<size_t>(helpers));
+        for (z_stream &zs : m_streams) {
+            zs = z_stream{};
+            if (inflateInit(&zs) != Z_OK)
+                break;
+            ++m_ready;
+        }
+    }
     Packers(int helpers, int level, bool raw)
     {
         m_pool.setMaxThreadCount(qMax(1, helpers));
@@ -176,7 +202,7 @@ public:
     {
         m_pool.waitForDone();
         for (int i = 0; i < m_ready && size_t(i) < m_streams.size(); ++i)
-            deflateEnd(&m_streams[static_cast<size_t>(i)]);
+            m_inflating ? inflateEnd(&m_streams[static_cast<size_t>(i)]) : deflateEnd(&m_streams[static_cast<size_t>(i)]);
     }
     int helpers() const { return m_ready; }
 
@@ -196,6 +222,7 @@ private:
     QThreadPool m_pool;
     std::vector<z_stream> m_streams;
     int m_ready = 0;
+    bool m_inflating = false;
 };
 
 // Blocks packed ahead, in parallel, from data already buffered: handed out
@@ -245,10 +272,10 @@ private:
 class TQZBackupFile::Unpacked {
 public:
     static constexpr int MaxBlocks = 64;
-    static constexpr qint64 Slot = BlockSize + qint64(backupblock::kInflateSlack);
+    static constexpr qint64 Slot = BlockSize;
 
     // `data` holds the current block (n bytes) and `buffered` bytes in all.
-    void unpack(Packers &packers, const char *data, qint64 n, qint64 buffered)
+    void unpack(Packers &packers, z_stream *own, const char *data, qint64 n, qint64 buffered)
     {
         m_count = m_next = 0;
         qint64 pos = 0, len = n;
@@ -271,11 +298,9 @@ public:
             m_buf.resize(static_cast<size_t>(MaxBlocks * Slot));
         m_base = data;
         std::atomic<int> claim{0};
-        packers.run(nullptr, [&](z_stream *) {
+        packers.run(own, [&](z_stream *zs) {
             for (int i; (i = claim.fetch_add(1)) < count;)
-                m_produced[i] = backupblock::InflateBlock(reinterpret_cast<const unsigned char *>(data + m_offset[i]),
-                                                          size_t(m_length[i]),
-                                                          reinterpret_cast<unsigned char *>(slot(i)), BlockSize);
+                m_produced[i] = inflateClean(zs, data + m_offset[i], m_length[i], slot(i));
         });
         m_count = count;
     }
@@ -1031,32 +1056,25 @@ bool TQZBackupFile::readBlocks(Reader &in, Pending *file)
                 fail(ErrReadFile);
                 return false;
             }
-            char *dst = file->out.reserve(BlockSize + qint64(backupblock::kInflateSlack));
+            char *dst = file->out.reserve(BlockSize);
             if (!dst) {
                 fail(ErrReadFile);
                 return false;
             }
             qint64 produced = n;
-            // A clean block is decoded in one pass (ahead, with the blocks
-            // that follow it, where helpers run); any other is handed to
-            // zlib, whose verdict decides how it is refused.
+            // Where helpers run, a clean block comes decoded ahead with the
+            // blocks that follow it; any other is decoded here, and zlib's
+            // verdict decides how it is refused.
             const char *ready = nullptr;
             if (length > 0 && m_packers) {
                 ready = unpacked.take(in.data(), n, produced);
                 if (!ready && !unpacked.pending()) {
-                    unpacked.unpack(*m_packers, in.data(), n, in.buffered());
+                    unpacked.unpack(*m_packers, zs, in.data(), n, in.buffered());
                     ready = unpacked.take(in.data(), n, produced);
                 }
             }
-            const std::ptrdiff_t quick =
-                ready || length <= 0 ? -1
-                                     : backupblock::InflateBlock(reinterpret_cast<const unsigned char *>(in.data()),
-                                                                 size_t(n), reinterpret_cast<unsigned char *>(dst),
-                                                                 BlockSize);
             if (ready) {
                 std::memcpy(dst, ready, static_cast<size_t>(produced));
-            } else if (quick >= 0) {
-                produced = quick;
             } else if (length > 0) {
                 inflateReset(zs);
                 zs->next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.data()));
