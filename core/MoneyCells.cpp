@@ -8,9 +8,12 @@
 #include <QByteArray>
 #include <QFont>
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QHash>
 #include <QMutex>
 #include <QPainter>
 #include <QPalette>
+#include <QRawFont>
 #include <QRect>
 #include <QSet>
 
@@ -126,6 +129,43 @@ QList<MoneyCell> moneyCellLayout(const MoneyDigits &digits, int minCells, int ri
     return cells;
 }
 
+namespace {
+
+// The glyphs of the ten digits in a font, found once: a cell then draws its
+// digit as it is, instead of laying a one-character text out every time.
+struct DigitGlyphs {
+    bool ok = false;
+    QGlyphRun digit[10];
+};
+
+const DigitGlyphs &digitGlyphsOf(const QFont &font)
+{
+    static QHash<QString, DigitGlyphs> known;
+    const QString key = font.key();
+    auto it = known.constFind(key);
+    if (it != known.constEnd())
+        return it.value();
+    if (known.size() > 32)
+        known.clear();
+    DigitGlyphs glyphs;
+    const QRawFont raw = QRawFont::fromFont(font);
+    glyphs.ok = raw.isValid();
+    for (int d = 0; d < 10 && glyphs.ok; ++d) {
+        const QList<quint32> index = raw.glyphIndexesForString(QString(QChar(u'0' + d)));
+        // A digit the font lacks is drawn as text, through the font's fallbacks.
+        if (index.size() != 1 || index.first() == 0) {
+            glyphs.ok = false;
+            break;
+        }
+        glyphs.digit[d].setRawFont(raw);
+        glyphs.digit[d].setGlyphIndexes(index);
+        glyphs.digit[d].setPositions({QPointF(0, 0)});
+    }
+    return known.insert(key, glyphs).value();
+}
+
+} // namespace
+
 void paintMoneyCells(QPainter *painter, const QRect &cell, int availableWidth, const MoneyDigits &digits,
                      int minCells, const QBrush &fill, const QColor &textColor, const QFont &font,
                      const QPalette &palette)
@@ -139,10 +179,17 @@ void paintMoneyCells(QPainter *painter, const QRect &cell, int availableWidth, c
     const QColor ink = digits.negative ? QColor(255, 0, 0) : textColor;
     const QList<MoneyCell> cells =
         moneyCellLayout(digits, minCells, cell.left() + cell.width() - 1, availableWidth, digitWidth, palette);
+    const DigitGlyphs &glyphs = digitGlyphsOf(font);
+    const int baseline = textTop + fm.ascent();
     for (const MoneyCell &c : cells) {
         if (!c.character.isEmpty()) {
             painter->setPen(ink);
-            painter->drawText(QPoint(c.textX, textTop + fm.ascent()), c.character);
+            const char16_t ch = c.character.size() == 1 ? c.character.at(0).unicode() : 0;
+            if (ch >= '0' && ch <= '9' && glyphs.ok) {
+                painter->drawGlyphRun(QPointF(c.textX, baseline), glyphs.digit[ch - '0']);
+            } else {
+                painter->drawText(QPoint(c.textX, baseline), c.character);
+            }
         }
         painter->setPen(c.ruleColor);
         painter->drawLine(c.ruleX, cell.top(), c.ruleX, cell.bottom());

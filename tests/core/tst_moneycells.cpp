@@ -31,6 +31,8 @@ private slots:
     void cellCount_data();
     void cellCount();
     void paintedRulesAndNegativeInk();
+    void digitsLookAsTheirTextDrawn_data();
+    void digitsLookAsTheirTextDrawn();
 
     void footerSum_data();
     void footerSum();
@@ -169,6 +171,67 @@ void TestMoneyCells::paintedRulesAndNegativeInk()
         }
     QVERIFY(red);
     QVERIFY(!black);
+}
+
+void TestMoneyCells::digitsLookAsTheirTextDrawn_data()
+{
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<double>("amount");
+    QFont plain;
+    plain.setPixelSize(12);
+    QFont large;
+    large.setPixelSize(17);
+    QFont bold;
+    bold.setPointSize(9);
+    bold.setBold(true);
+    QFont italic(QStringLiteral("Serif"));
+    italic.setPixelSize(13);
+    italic.setItalic(true);
+    QFont hard;
+    hard.setPixelSize(14);
+    hard.setStyleStrategy(QFont::NoAntialias);
+    QTest::newRow("plain") << plain << 1234567.89;
+    QTest::newRow("large negative") << large << -98765.4;
+    QTest::newRow("bold") << bold << 10203.05;
+    QTest::newRow("italic serif") << italic << 7.5;
+    QTest::newRow("no antialiasing") << hard << 3141592.65;
+}
+
+// Digits drawn from the font's glyphs give the pixels of the same digit
+// drawn as text at the same place.
+void TestMoneyCells::digitsLookAsTheirTextDrawn()
+{
+    QFETCH(QFont, font);
+    QFETCH(double, amount);
+    const QRect cell(3, 2, 190, 26);
+    const QPalette palette;
+    const MoneyDigits digits = moneyDigitsOfAmount(amount);
+    QImage drawn(200, 30, QImage::Format_RGB32), expected(200, 30, QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    expected.fill(Qt::white);
+    {
+        QPainter p(&drawn);
+        paintMoneyCells(&p, cell, cell.width(), digits, 12, QBrush(QColor(250, 250, 235)), QColor(20, 40, 160), font,
+                        palette);
+    }
+    {
+        QPainter p(&expected);
+        p.fillRect(cell, QColor(250, 250, 235));
+        p.setFont(font);
+        const QFontMetrics fm(font);
+        const int top = cell.top() + (cell.height() - fm.height()) / 2;
+        const QColor ink = digits.negative ? QColor(255, 0, 0) : QColor(20, 40, 160);
+        for (const MoneyCell &c : moneyCellLayout(digits, 12, cell.left() + cell.width() - 1, cell.width(),
+                                                  fm.horizontalAdvance(QLatin1Char('0')), palette)) {
+            if (!c.character.isEmpty()) {
+                p.setPen(ink);
+                p.drawText(QPoint(c.textX, top + fm.ascent()), c.character);
+            }
+            p.setPen(c.ruleColor);
+            p.drawLine(c.ruleX, cell.top(), c.ruleX, cell.bottom());
+        }
+    }
+    QVERIFY(drawn == expected);
 }
 
 void TestMoneyCells::footerSum_data()
