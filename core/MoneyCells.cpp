@@ -8,14 +8,19 @@
 #include <QByteArray>
 #include <QFont>
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QHash>
 #include <QMutex>
 #include <QPainter>
 #include <QPalette>
+#include <QRawFont>
 #include <QRect>
 #include <QSet>
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -124,6 +129,43 @@ QList<MoneyCell> moneyCellLayout(const MoneyDigits &digits, int minCells, int ri
     return cells;
 }
 
+namespace {
+
+// The glyphs of the ten digits in a font, found once: a cell then draws its
+// digit as it is, instead of laying a one-character text out every time.
+struct DigitGlyphs {
+    bool ok = false;
+    QGlyphRun digit[10];
+};
+
+const DigitGlyphs &digitGlyphsOf(const QFont &font)
+{
+    static QHash<QString, DigitGlyphs> known;
+    const QString key = font.key();
+    auto it = known.constFind(key);
+    if (it != known.constEnd())
+        return it.value();
+    if (known.size() > 32)
+        known.clear();
+    DigitGlyphs glyphs;
+    const QRawFont raw = QRawFont::fromFont(font);
+    glyphs.ok = raw.isValid();
+    for (int d = 0; d < 10 && glyphs.ok; ++d) {
+        const QList<quint32> index = raw.glyphIndexesForString(QString(QChar(u'0' + d)));
+        // A digit the font lacks is drawn as text, through the font's fallbacks.
+        if (index.size() != 1 || index.first() == 0) {
+            glyphs.ok = false;
+            break;
+        }
+        glyphs.digit[d].setRawFont(raw);
+        glyphs.digit[d].setGlyphIndexes(index);
+        glyphs.digit[d].setPositions({QPointF(0, 0)});
+    }
+    return known.insert(key, glyphs).value();
+}
+
+} // namespace
+
 void paintMoneyCells(QPainter *painter, const QRect &cell, int availableWidth, const MoneyDigits &digits,
                      int minCells, const QBrush &fill, const QColor &textColor, const QFont &font,
                      const QPalette &palette)
@@ -137,10 +179,17 @@ void paintMoneyCells(QPainter *painter, const QRect &cell, int availableWidth, c
     const QColor ink = digits.negative ? QColor(255, 0, 0) : textColor;
     const QList<MoneyCell> cells =
         moneyCellLayout(digits, minCells, cell.left() + cell.width() - 1, availableWidth, digitWidth, palette);
+    const DigitGlyphs &glyphs = digitGlyphsOf(font);
+    const int baseline = textTop + fm.ascent();
     for (const MoneyCell &c : cells) {
         if (!c.character.isEmpty()) {
             painter->setPen(ink);
-            painter->drawText(QPoint(c.textX, textTop + fm.ascent()), c.character);
+            const char16_t ch = c.character.size() == 1 ? c.character.at(0).unicode() : 0;
+            if (ch >= '0' && ch <= '9' && glyphs.ok) {
+                painter->drawGlyphRun(QPointF(c.textX, baseline), glyphs.digit[ch - '0']);
+            } else {
+                painter->drawText(QPoint(c.textX, baseline), c.character);
+            }
         }
         painter->setPen(c.ruleColor);
         painter->drawLine(c.ruleX, cell.top(), c.ruleX, cell.bottom());
@@ -169,15 +218,150 @@ double numberOfText(const QString &text)
     return ok && std::isfinite(v) ? v : 0;
 }
 
+// numberOfText for the common case without building strings: an ASCII
+// text of [blanks] [sign] digits [. digits] [blanks], "," anywhere inside.
+// Anything else goes through numberOfText.
+double fastNumberOfText(const QString &text)
+{
+    char clean[64];
+    int length = 0, from = 0, to = int(text.size());
+    const QChar *chars = text.constData();
+    auto blank = [](char16_t c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (from < to && blank(chars[from].unicode()))
+        ++from;
+    while (to > from && blank(chars[to - 1].unicode()))
+        --to;
+    bool sign = false, digits = false, point = false, pointDigits = false;
+    for (int i = from; i < to; ++i) {
+        const char16_t c = chars[i].unicode();
+        if (c == ',')
+            continue;
+        if (length >= int(sizeof clean) - 1)
+            return numberOfText(text);
+        if ((c == '-' || c == '+') && !sign && length == 0) {
+            sign = true;
+            if (c == '-')
+                clean[length++] = '-';
+            continue;
+        }
+        if (c >= '0' && c <= '9') {
+            (point ? pointDigits : digits) = true;
+        } else if (c == '.' && !point && digits) {
+            point = true;
+        } else {
+            return numberOfText(text);
+        }
+        clean[length++] = char(c);
+    }
+    if (!digits || (point && !pointDigits))
+        return numberOfText(text);
+    double v = 0;
+    const auto r = std::from_chars(clean, clean + length, v);
+    if (r.ec != std::errc() || r.ptr != clean + length)
+        return numberOfText(text);
+    return std::isfinite(v) ? v : 0;
+}
+
+// FixedText(x, decimals).trimmed().toDouble() without the strings: x as its
+// shortest decimal of at most 15 significant digits, rounded half away from
+// zero to `decimals` places, read back as the nearest double.
+double fixedValue(double x, int decimals)
+{
+    if (!std::isfinite(x) || x == 0)
+        return 0;
+    // "d.dddddddddddddde[+-]x": the same digits printf's %.14e gives.
+    char sci[40];
+    const auto written = std::to_chars(sci, sci + sizeof sci, std::fabs(x), std::chars_format::scientific, 14);
+    if (written.ec != std::errc())
+        return FixedText(x, decimals).trimmed().toDouble();
+    const char *e = std::find(sci, written.ptr, 'e');
+    int exponent = 0;
+    std::from_chars(e + 1 + (e[1] == '+'), written.ptr, exponent);
+    char digits[400];
+    int n = 0;
+    digits[n++] = sci[0];
+    for (const char *c = sci + 2; c < e; ++c)
+        digits[n++] = *c;
+    exponent -= 14;
+    while (n > 1 && digits[n - 1] == '0') {
+        --n;
+        ++exponent;
+    }
+    // The digits as a whole number of 10^-places.
+    int places = 0;
+    if (exponent >= 0) {
+        if (n + exponent > 330)
+            return FixedText(x, decimals).trimmed().toDouble();
+        std::memset(digits + n, '0', size_t(exponent));
+        n += exponent;
+    } else {
+        places = -exponent;
+        if (n <= places) {
+            const int pad = places - n + 1;
+            if (places + 1 > 330)
+                return FixedText(x, decimals).trimmed().toDouble();
+            std::memmove(digits + pad, digits, size_t(n));
+            std::memset(digits, '0', size_t(pad));
+            n += pad;
+        }
+    }
+    const int keep = std::max(0, decimals);
+    if (keep > 40)
+        return FixedText(x, decimals).trimmed().toDouble();
+    if (places <= keep) {
+        std::memset(digits + n, '0', size_t(keep - places));
+        n += keep - places;
+    } else {
+        int kept = n - (places - keep);
+        const bool up = digits[kept] >= '5';
+        n = kept;
+        if (n == 0)
+            digits[n++] = '0';
+        if (up) {
+            int i = n - 1;
+            while (i >= 0 && digits[i] == '9')
+                digits[i--] = '0';
+            if (i >= 0) {
+                ++digits[i];
+            } else {
+                std::memmove(digits + 1, digits, size_t(n));
+                digits[0] = '1';
+                ++n;
+            }
+        }
+    }
+    places = keep;
+    char text[420];
+    int t = 0;
+    if (x < 0)
+        text[t++] = '-';
+    std::memcpy(text + t, digits, size_t(n - places));
+    t += n - places;
+    if (n - places == 0)
+        text[t++] = '0';
+    if (places > 0) {
+        text[t++] = '.';
+        std::memcpy(text + t, digits + n - places, size_t(places));
+        t += places;
+    }
+    double v = 0;
+    std::from_chars(text, text + t, v);
+    return v == 0 ? 0 : v; // a negative amount rounded to zero is written "0"
+}
+
 } // namespace
 
 void FooterSum::add(const QString &valueText)
 {
     const int a = decimalsOfText(valueText);
-    const int b = decimalsOfText(FloatToText(m_sum));
+    // The running sum's own decimals (its shortest text): a sum written
+    // without an exponent has at most the decimals it was rounded to, so
+    // they can only matter for sums shown as 1e-05 or 1e+15.
+    const double magnitude = std::fabs(m_sum);
+    const int b = m_sum == 0 || (magnitude >= 1e-4 && magnitude < 1e14) ? 0 : decimalsOfText(FloatToText(m_sum));
     m_decimals = qMin(qMax(m_decimals, qMax(a, b)), MaxSumDecimals);
-    const double sum = numberOfText(valueText) + m_sum;
-    m_sum = FixedText(sum, m_decimals).trimmed().toDouble();
+    const double sum = fastNumberOfText(valueText) + m_sum;
+    m_sum = fixedValue(sum, m_decimals);
 }
 
 QString FooterSum::text() const

@@ -24,6 +24,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -213,10 +214,17 @@ void TQZNDBGrid::PrepareGridLayout(platform::DataSet &dataSet, const qz::TFields
 
     if (LayoutKeepsOrder && m_layoutOrders.size() == m_layoutFields.size()) {
         const int n = int(m_layoutFields.size());
+        // Each position is read once; the entries are sorted by it.
+        QList<double> positions;
+        positions.reserve(n);
+        for (const QString &order : std::as_const(m_layoutOrders))
+            positions << qz::StrToMoney(order);
         for (int pass = 0; pass < n; ++pass)
             for (int j = 0; j + 1 < n; ++j)
-                if (qz::StrToMoney(m_layoutOrders[j + 1]) < qz::StrToMoney(m_layoutOrders[j]))
+                if (positions[j + 1] < positions[j]) {
                     swapEntries(j, j + 1);
+                    positions.swapItemsAt(j, j + 1);
+                }
         // Fields made when the data set opens get their places afterwards.
         if (dataSet.fieldCount() == 0)
             m_orderPending = true;
@@ -254,6 +262,15 @@ void TQZNDBGrid::PrepareGridLayout(platform::DataSet &dataSet, const qz::TFields
 }
 
 // ---- Applying the layout -------------------------------------------------------------
+
+void TQZNDBGrid::ApplyPendingFieldOrder(platform::DataSet &dataSet)
+{
+    if (!m_orderPending || &dataSet != this->dataSet())
+        return;
+    m_orderPending = false;
+    if (LayoutKeepsOrder)
+        applyFieldOrder(dataSet);
+}
 
 int TQZNDBGrid::columnPixelWidth(int column) const
 {

@@ -101,6 +101,11 @@ public:
     void PrepareLayoutFor(TQZQuery &query);
     // The same on any data set and array (what PrepareLayoutFor runs).
     void PrepareGridLayout(platform::DataSet &dataSet, const qz::TFieldsDataArrayPtr &fields);
+    // The saved column order for a data set whose fields did not exist yet
+    // at the pre-pass; the query calls it while opening, as soon as the
+    // fields are made, so the columns are built once and in that order
+    // (otherwise ApplyGridLayout applies it after the opening).
+    void ApplyPendingFieldOrder(platform::DataSet &dataSet);
     // Captions, width codes, footers and narrowed-away columns, after open.
     void ApplyGridLayout();
     bool LayoutApplied() const { return m_layoutApplied; }

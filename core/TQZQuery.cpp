@@ -258,8 +258,11 @@ void TQZQuery::installHooks()
     ev.fieldsCreated = [this](DataSet &ds) {
         if (m_window.fieldsCreated)
             m_window.fieldsCreated(ds);
-        if (m_openingMark)
+        if (m_openingMark) {
             ApplyFieldsData();
+            if (m_ndbGrid)
+                m_ndbGrid->ApplyPendingFieldOrder(ds);
+        }
     };
     ev.afterOpen = [this](DataSet &ds) {
         if (m_window.afterOpen)

@@ -239,6 +239,7 @@ void TQZRequestStatsForm::BuildStatsColumns()
     QyClientFieldName->CloseData();
     QyClientFieldName->OpenData();
     SumList.clear();
+    SummedColumns.clear();
     if (!QyFieldName->isActive() || QyFieldName->isEmpty())
         return;
 
@@ -300,6 +301,7 @@ void TQZRequestStatsForm::BuildStatsColumns()
                 d->FooterValue = QStringLiteral("@Sum");
             if (!SumList.isEmpty())
                 SumList += QLatin1Char(',');
+            SummedColumns << column;
             SumList += m_kind.statsSumsEmptyAsZero
                            ? QStringLiteral("SUM(IFNULL(") + column + QStringLiteral(",0)) AS ") + column
                            : QStringLiteral("SUM(") + column + QStringLiteral(") AS ") + column;
@@ -317,6 +319,43 @@ void TQZRequestStatsForm::BuildStatsColumns()
 
 QString TQZRequestStatsForm::StatementText() const { return Query->sql(); }
 
+QString TQZRequestStatsForm::GroupedStatement() const
+{
+    const QString count = QStringLiteral(" AS ") + m_kind.countColumn;
+    if (FindCondition.isEmpty() && RegionFilter.isEmpty()) {
+        // Every record counts: the records are grouped by member on their
+        // own, streamed in the order of their member index, and only the
+        // groups are joined to the member table for number and name. A
+        // member joins one group (the record id is the member table's
+        // key), so the rows and sums are those of grouping the join; a
+        // member without a number counts no records, as COUNT(B.CLIENT_ID)
+        // does. The order ends in the group's key, the order the grouped
+        // join hands its rows to the sort.
+        QString sql = QStringLiteral("SELECT B.CLIENT_ID,B.CLIENT_NAME,G.CLIENT_RECORD_ID AS CLIENT_RECORD_ID,"
+                                     "CASE WHEN B.CLIENT_ID IS NULL THEN 0 ELSE G.") +
+                      m_kind.countColumn + QStringLiteral(" END") + count;
+        for (const QString &column : SummedColumns)
+            sql += QStringLiteral(",G.") + column;
+        sql += QStringLiteral(" FROM (SELECT A.CLIENT_RECORD_ID,COUNT(*)") + count;
+        if (!SumList.isEmpty())
+            sql += QLatin1Char(',') + SumList;
+        sql += QStringLiteral(" FROM ") + m_kind.recordTable +
+               QStringLiteral(" A GROUP BY A.CLIENT_RECORD_ID) G,QZ_CLIENT_TABLE B WHERE G.CLIENT_RECORD_ID = "
+                              "B.CLIENT_RECORD_ID ");
+        sql += SortOrder.isEmpty() ? QStringLiteral(" ORDER BY CLIENT_ID,CLIENT_NAME,CLIENT_RECORD_ID")
+                                   : SortOrder + QStringLiteral(",CLIENT_ID,CLIENT_NAME,CLIENT_RECORD_ID");
+        return sql;
+    }
+    QString sql = QStringLiteral("SELECT B.CLIENT_ID,B.CLIENT_NAME,A.CLIENT_RECORD_ID,COUNT(B.CLIENT_ID)") + count;
+    sql += SumList.isEmpty() ? QStringLiteral("  FROM ") : QStringLiteral(",") + SumList + QStringLiteral(" FROM ");
+    sql += m_kind.recordTable + QStringLiteral(" A,QZ_CLIENT_TABLE B WHERE A.CLIENT_RECORD_ID = B.CLIENT_RECORD_ID");
+    if (!FindCondition.isEmpty())
+        sql += QStringLiteral(" AND ") + FindCondition;
+    if (!RegionFilter.isEmpty())
+        sql += QStringLiteral(" AND ") + RegionFilter;
+    return sql + QStringLiteral(" GROUP BY B.CLIENT_ID,B.CLIENT_NAME,A.CLIENT_RECORD_ID ") + SortOrder;
+}
+
 void TQZRequestStatsForm::RunStatistics()
 {
     SettingUp = false;
@@ -331,15 +370,6 @@ void TQZRequestStatsForm::RunStatistics()
     }
     FilterNode = SelectedNode;
 
-    QString sql = QStringLiteral("SELECT B.CLIENT_ID,B.CLIENT_NAME,A.CLIENT_RECORD_ID,COUNT(B.CLIENT_ID) AS ") +
-                  m_kind.countColumn;
-    sql += SumList.isEmpty() ? QStringLiteral("  FROM ") : QStringLiteral(",") + SumList + QStringLiteral(" FROM ");
-    sql += m_kind.recordTable + QStringLiteral(" A,QZ_CLIENT_TABLE B WHERE A.CLIENT_RECORD_ID = B.CLIENT_RECORD_ID");
-    if (!FindCondition.isEmpty())
-        sql += QStringLiteral(" AND ") + FindCondition;
-    if (!RegionFilter.isEmpty())
-        sql += QStringLiteral(" AND ") + RegionFilter;
-
     if (SortOrder.isEmpty()) {
         const int choice = qz::SelectOption2(1, QStringLiteral("按会员编号排序"),
                                              QStringLiteral("按") + m_kind.programName() + QStringLiteral("排序"),
@@ -349,7 +379,7 @@ void TQZRequestStatsForm::RunStatistics()
         else if (choice == 2)
             SortOrder = QStringLiteral(" ORDER BY ") + m_kind.countColumn + QStringLiteral(",CLIENT_ID");
     }
-    sql += QStringLiteral(" GROUP BY B.CLIENT_ID,B.CLIENT_NAME,A.CLIENT_RECORD_ID ") + SortOrder;
+    const QString sql = GroupedStatement();
 
     Query->disableControls();
     DBGrid1->setUpdatesEnabled(false);

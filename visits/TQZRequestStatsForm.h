@@ -60,6 +60,7 @@ public:
     QString FindCondition;
     QString SortOrder;
     QString SumList;
+    QStringList SummedColumns; // the number columns SumList adds up, in its order
     bool SettingUp = false;
     qz::TFieldsDataArrayPtr ColumnSettings; // 38 entries
     qz::TPrintFieldsArray PrintFields;
@@ -84,6 +85,9 @@ public:
     void RunStatistics();
     // The statement the last run opened.
     QString StatementText() const;
+    // The statement of a run: the grouping of the records joined to their
+    // members, with the find condition, the region filter and the order.
+    QString GroupedStatement() const;
 
 protected:
     bool event(QEvent *event) override;

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <cmath>
@@ -234,6 +235,59 @@ void DataSetModel::fetchMore(const QModelIndex &parent)
 
 // --- Cells ------------------------------------------------------------------------------
 
+namespace {
+
+// A plain one-line text cell drawn as the common style draws it: clipped
+// to the cell, the panel (background, selection) by the style itself, then
+// the text, laid out in
+// the cell less the focus-frame margin, aligned in the line and placed
+// vertically by its bounding height. The style lays
+// the same text out three times (size, eliding, drawing); here it is laid
+// out once. Anything the style may draw otherwise (another style, a check,
+// an icon, the focus frame, editing, wrapping, eliding, several lines) is
+// left to the style: false.
+bool paintPlainText(QPainter *painter, QStyleOptionViewItem &o, const QStyle *style)
+{
+    if (qstrcmp(style->metaObject()->className(), "QFusionStyle") != 0 || o.text.isEmpty()
+        || (o.state & (QStyle::State_HasFocus | QStyle::State_Editing))
+        || (o.features & (QStyleOptionViewItem::WrapText | QStyleOptionViewItem::HasCheckIndicator
+                          | QStyleOptionViewItem::HasDecoration))
+        || !o.icon.isNull() || o.textElideMode != Qt::ElideNone || !o.showDecorationSelected)
+        return false;
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, o.widget) + 1;
+    const QRect textRect = o.rect.adjusted(margin, 0, -margin, 0);
+    QTextOption textOption;
+    textOption.setWrapMode(QTextOption::ManualWrap);
+    textOption.setTextDirection(o.direction);
+    textOption.setAlignment(QStyle::visualAlignment(o.direction, o.displayAlignment));
+    QTextLayout layout(o.text, o.font);
+    layout.setTextOption(textOption);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(textRect.width());
+    line.setPosition(QPointF(0, 0));
+    const bool oneLine = !layout.createLine().isValid();
+    layout.endLayout();
+    if (!oneLine || line.height() > textRect.height())
+        return false;
+    const QRect placed = QStyle::alignedRect(Qt::LayoutDirectionAuto, o.displayAlignment,
+                                             layout.boundingRect().size().toSize(), textRect);
+
+    painter->save();
+    painter->setClipRect(o.rect, painter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &o, painter, o.widget);
+    QPalette::ColorGroup group = o.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(o.state & QStyle::State_Active))
+        group = QPalette::Inactive;
+    painter->setPen(o.palette.color(group, o.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                            : QPalette::Text));
+    layout.draw(painter, QPointF(textRect.x(), placed.top()));
+    painter->restore();
+    return true;
+}
+
+} // namespace
+
 class GridDelegate : public QStyledItemDelegate {
 public:
     explicit GridDelegate(DataGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
@@ -260,7 +314,8 @@ public:
             o.palette.setColor(QPalette::HighlightedText, cell.foreground);
         }
         QStyle *style = o.widget ? o.widget->style() : m_grid->style();
-        style->drawControl(QStyle::CE_ItemViewItem, &o, painter, o.widget);
+        if (!paintPlainText(painter, o, style))
+            style->drawControl(QStyle::CE_ItemViewItem, &o, painter, o.widget);
     }
 
 private:

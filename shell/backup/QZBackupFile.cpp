@@ -1,5 +1,6 @@
 #include "shell/backup/QZBackupFile.h"
 
+
 #include "core/Gbk.h"
 #include "platform/ui/DialogPresenter.h"
 
@@ -14,10 +15,13 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryFile>
+#include <QThread>
+#include <QThreadPool>
 
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -65,6 +69,17 @@ int zlibLevel(TQZBackupFile::TCompressionLevel level)
     return 1;
 }
 
+// The two header bytes zlib writes for a stream of `level` (window 32 KiB,
+// no dictionary): method and window, the level's class, the check bits.
+int zlibHeader(int level)
+{
+    if (level == Z_DEFAULT_COMPRESSION)
+        level = 6;
+    const int levelClass = level < 2 ? 0 : level < 6 ? 1 : level == 6 ? 2 : 3;
+    const int header = (Z_DEFLATED + ((MAX_WBITS - 8) << 4)) << 8 | levelClass << 6;
+    return header + 31 - header % 31;
+}
+
 // The file-name part of a stored path: the text after the last "\" or "/".
 QString fileNamePart(const QString &path)
 {
@@ -78,7 +93,244 @@ void processPendingEvents()
         QCoreApplication::processEvents();
 }
 
+// Packs one block of n (<= BlockSize) bytes at dst: its length, then one
+// complete zlib stream, or when that does not fit in a block the bytes as
+// they are with a negative length. Returns the bytes written (at most
+// 4 + BlockSize), 0 when zlib fails. The stream state is reset rather than
+// rebuilt for every block, so a block's bytes depend on its data alone.
+qint64 packBlock(z_stream *zs, int rawHeader, const char *data, qint64 n, char *dst)
+{
+    constexpr qint64 room = TQZBackupFile::BlockSize;
+    deflateReset(zs);
+    zs->next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
+    zs->avail_in = static_cast<uInt>(n);
+    int r = Z_OK;
+    qint64 packed = 0;
+    if (rawHeader != 0) {
+        // zlib's own framing written here around the raw deflate data, byte
+        // for byte: the two header bytes, and the Adler-32 of the block. The data gets one byte of room
+        // beyond what fits with the check value: zlib reports a room filled
+        // exactly as not finished, and so does this.
+        auto *head = reinterpret_cast<unsigned char *>(dst + 4);
+        head[0] = static_cast<unsigned char>(rawHeader >> 8);
+        head[1] = static_cast<unsigned char>(rawHeader & 0xFF);
+        zs->next_out = head + 2;
+        zs->avail_out = static_cast<uInt>(room - 5);
+        r = deflate(zs, Z_FINISH);
+        const qint64 body = room - 5 - qint64(zs->avail_out);
+        if (r == Z_STREAM_END && body + 6 <= room) {
+            const quint32 check = quint32(adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef *>(data),
+                                                  static_cast<uInt>(n)));
+            unsigned char *tail = head + 2 + body;
+            tail[0] = static_cast<unsigned char>(check >> 24);
+            tail[1] = static_cast<unsigned char>(check >> 16);
+            tail[2] = static_cast<unsigned char>(check >> 8);
+            tail[3] = static_cast<unsigned char>(check);
+            packed = body + 6;
+        } else if (r == Z_STREAM_END) {
+            r = Z_OK;
+            zs->avail_out = 0;
+        }
+    } else {
+        zs->next_out = reinterpret_cast<Bytef *>(dst + 4);
+        zs->avail_out = static_cast<uInt>(room);
+        r = deflate(zs, Z_FINISH);
+        packed = room - zs->avail_out;
+    }
+    if (r == Z_STREAM_END) {
+        putInt(dst, static_cast<qint32>(packed));
+        return 4 + packed;
+    }
+    if ((r == Z_OK || r == Z_BUF_ERROR) && zs->avail_out == 0) {
+        // Did not fit in a block: stored as it is, with a negative length.
+        putInt(dst, static_cast<qint32>(-n));
+        std::memcpy(dst + 4, data, static_cast<size_t>(n));
+        return 4 + n;
+    }
+    return 0;
+}
+
+// One archive block decoded into a room of BlockSize bytes: its size when
+// the block is one complete stream that fits; -1 otherwise (the block is
+// then decoded again on the reading path, which judges it).
+qint64 inflateClean(z_stream *zs, const char *data, qint64 n, char *out)
+{
+    if (!zs)
+        return -1;
+    inflateReset(zs);
+    zs->next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
+    zs->avail_in = static_cast<uInt>(n);
+    zs->next_out = reinterpret_cast<Bytef *>(out);
+    zs->avail_out = static_cast<uInt>(TQZBackupFile::BlockSize);
+    if (inflate(zs, Z_FINISH) != Z_STREAM_END || zs->avail_in != 0)
+        return -1;
+    return TQZBackupFile::BlockSize - qint64(zs->avail_out);
+}
+
 } // namespace
+
+// Helper threads that pack (each with a deflate stream set up as the
+// backup's own) or unpack blocks alongside the calling thread.
+class TQZBackupFile::Packers {
+public:
+    // Helpers for unpacking, each with an inflate stream.
+    explicit Packers(int helpers) : m_inflating(true)
+    {
+        m_pool.setMaxThreadCount(qMax(1, helpers));
+        m_streams.resize(static_cast<size_t>(helpers));
+        for (z_stream &zs : m_streams) {
+            zs = z_stream{};
+            if (inflateInit(&zs) != Z_OK)
+                break;
+            ++m_ready;
+        }
+    }
+    Packers(int helpers, int level, bool raw)
+    {
+        m_pool.setMaxThreadCount(qMax(1, helpers));
+        m_streams.resize(static_cast<size_t>(helpers));
+        for (z_stream &zs : m_streams) {
+            zs = z_stream{};
+            const int init = raw ? deflateInit2(&zs, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY)
+                                 : deflateInit(&zs, level);
+            if (init != Z_OK)
+                break;
+            ++m_ready;
+        }
+    }
+    ~Packers()
+    {
+        m_pool.waitForDone();
+        for (int i = 0; i < m_ready && size_t(i) < m_streams.size(); ++i)
+            m_inflating ? inflateEnd(&m_streams[static_cast<size_t>(i)]) : deflateEnd(&m_streams[static_cast<size_t>(i)]);
+    }
+    int helpers() const { return m_ready; }
+
+    // Runs work(stream) on every helper and on the caller with `own`, and
+    // returns when all are done.
+    void run(z_stream *own, const std::function<void(z_stream *)> &work)
+    {
+        for (int i = 0; i < m_ready; ++i) {
+            z_stream *zs = m_streams.empty() ? nullptr : &m_streams[static_cast<size_t>(i)];
+            m_pool.start([&work, zs] { work(zs); });
+        }
+        work(own);
+        m_pool.waitForDone();
+    }
+
+private:
+    QThreadPool m_pool;
+    std::vector<z_stream> m_streams;
+    int m_ready = 0;
+    bool m_inflating = false;
+};
+
+// Blocks packed ahead, in parallel, from data already buffered: handed out
+// in order while the reader is still at the data each was packed from.
+class TQZBackupFile::Batch {
+public:
+    static constexpr int MaxBlocks = 64;
+    static constexpr qint64 Slot = 4 + BlockSize;
+
+    void pack(Packers &packers, z_stream *own, int rawHeader, const char *data, int count)
+    {
+        if (m_buf.empty())
+            m_buf.resize(static_cast<size_t>(MaxBlocks * Slot));
+        m_base = data;
+        m_count = count;
+        m_next = 0;
+        std::atomic<int> claim{0};
+        packers.run(own, [&](z_stream *zs) {
+            for (int i; (i = claim.fetch_add(1)) < count;)
+                m_written[i] = packBlock(zs, rawHeader, data + i * BlockSize, BlockSize, slot(i));
+        });
+    }
+    // The packed form of the block at data, when it is the next one packed.
+    const char *take(const char *data, qint64 n, qint64 &written)
+    {
+        if (m_next >= m_count || n != BlockSize || data != m_base + m_next * BlockSize)
+            return nullptr;
+        written = m_written[m_next];
+        return slot(m_next++);
+    }
+    void clear() { m_count = m_next = 0; }
+
+private:
+    char *slot(int i) { return m_buf.data() + i * Slot; }
+
+    std::vector<char> m_buf;
+    qint64 m_written[MaxBlocks] = {};
+    const char *m_base = nullptr;
+    int m_count = 0;
+    int m_next = 0;
+};
+
+// Blocks of a file being restored, decoded ahead in parallel from archive
+// data already buffered: a run of compressed blocks that follow the current
+// one. Each is handed out in turn while the reader is at its bytes; a block
+// not decoded cleanly here is left to the caller's own path.
+class TQZBackupFile::Unpacked {
+public:
+    static constexpr int MaxBlocks = 64;
+    static constexpr qint64 Slot = BlockSize;
+
+    // `data` holds the current block (n bytes) and `buffered` bytes in all.
+    void unpack(Packers &packers, z_stream *own, const char *data, qint64 n, qint64 buffered)
+    {
+        m_count = m_next = 0;
+        qint64 pos = 0, len = n;
+        int count = 0;
+        for (;;) {
+            m_offset[count] = pos;
+            m_length[count] = len;
+            ++count;
+            pos += len;
+            if (count == MaxBlocks || pos + 4 > buffered)
+                break;
+            len = getInt(data + pos);
+            if (len <= 0 || len > BlockSize || pos + 4 + len > buffered)
+                break;
+            pos += 4;
+        }
+        if (count < 2)
+            return;
+        if (m_buf.empty())
+            m_buf.resize(static_cast<size_t>(MaxBlocks * Slot));
+        m_base = data;
+        std::atomic<int> claim{0};
+        packers.run(own, [&](z_stream *zs) {
+            for (int i; (i = claim.fetch_add(1)) < count;)
+                m_produced[i] = inflateClean(zs, data + m_offset[i], m_length[i], slot(i));
+        });
+        m_count = count;
+    }
+    // The decoded data of the block of n bytes at data, when it is the next
+    // one and was decoded cleanly; nullptr otherwise.
+    const char *take(const char *data, qint64 n, qint64 &produced)
+    {
+        if (m_next >= m_count || data != m_base + m_offset[m_next] || n != m_length[m_next]) {
+            m_count = m_next = 0;
+            return nullptr;
+        }
+        const int i = m_next++;
+        if (m_produced[i] < 0)
+            return nullptr;
+        produced = m_produced[i];
+        return slot(i);
+    }
+    bool pending() const { return m_next < m_count; }
+
+private:
+    char *slot(int i) { return m_buf.data() + i * Slot; }
+
+    std::vector<char> m_buf;
+    qint64 m_offset[MaxBlocks] = {};
+    qint64 m_length[MaxBlocks] = {};
+    qint64 m_produced[MaxBlocks] = {};
+    const char *m_base = nullptr;
+    int m_count = 0;
+    int m_next = 0;
+};
 
 // A file to archive: its real path (opened) and its stored name.
 struct TQZBackupFile::Source {
@@ -123,6 +375,8 @@ public:
         return qMin(n, m_len - m_pos);
     }
     const char *data() const { return m_buf.data() + m_pos; }
+    // Bytes readable at data() without reading the device.
+    qint64 buffered() const { return m_len - m_pos; }
     void consume(qint64 n) { m_pos += n; }
     bool failed() const { return m_error; }
 
@@ -516,6 +770,9 @@ bool TQZBackupFile::writeBlocks(Reader &in, const QString &path, Writer &out, QF
 {
     auto *zs = static_cast<z_stream *>(m_zip);
     bool freshVolume = false; // a new volume always takes at least one block, so tiny sizes still progress
+    // Blocks already buffered are packed ahead on the helper threads; each is
+    // still written, counted and reported in turn, exactly as when packed here.
+    Batch batch;
     for (;;) {
         if (!out.write(kBlockMarker)) {
             fail(ErrWriteArchive);
@@ -537,27 +794,25 @@ bool TQZBackupFile::writeBlocks(Reader &in, const QString &path, Writer &out, QF
                 fail(ErrWriteArchive);
                 return false;
             }
-            // One complete zlib stream per block, finished in one call; the
-            // stream state is reset rather than rebuilt for every block.
-            deflateReset(zs);
-            zs->next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.data()));
-            zs->avail_in = static_cast<uInt>(n);
-            zs->next_out = reinterpret_cast<Bytef *>(dst + 4);
-            zs->avail_out = BlockSize;
-            const int r = deflate(zs, Z_FINISH);
-            if (r == Z_STREAM_END) {
-                const qint64 packed = BlockSize - zs->avail_out;
-                putInt(dst, static_cast<qint32>(packed));
-                out.commit(4 + packed);
-            } else if ((r == Z_OK || r == Z_BUF_ERROR) && zs->avail_out == 0) {
-                // Did not fit in a block: stored as it is, with a negative length.
-                putInt(dst, static_cast<qint32>(-n));
-                std::memcpy(dst + 4, in.data(), static_cast<size_t>(n));
-                out.commit(4 + n);
+            qint64 written = 0;
+            if (const char *ready = batch.take(in.data(), n, written)) {
+                std::memcpy(dst, ready, static_cast<size_t>(written));
             } else {
+                batch.clear();
+                if (n == BlockSize && m_packers && m_packers->helpers() > 0 && in.buffered() >= 2 * BlockSize) {
+                    batch.pack(*m_packers, zs, m_rawHeader, in.data(),
+                               static_cast<int>(qMin<qint64>(in.buffered() / BlockSize, Batch::MaxBlocks)));
+                    const char *first = batch.take(in.data(), n, written);
+                    std::memcpy(dst, first, static_cast<size_t>(written));
+                } else {
+                    written = packBlock(zs, m_rawHeader, in.data(), n, dst);
+                }
+            }
+            if (written == 0) {
                 fail(ErrCompression);
                 return false;
             }
+            out.commit(written);
             in.consume(n);
             freshVolume = false;
             processPendingEvents();
@@ -667,10 +922,21 @@ bool TQZBackupFile::Backup(const QString &source, const QString &target, bool wh
 
     z_stream zs{};
     bool zipStarted = false;
+    // Compressing levels run zlib without its framing (see writeBlocks); the
+    // storing level 0 cuts its data by the room left, so it keeps zlib's.
+    const int level = zlibLevel(m_level);
+    m_rawHeader = level != 0 ? zlibHeader(level) : 0;
     if (m_continue) {
-        if (deflateInit(&zs, zlibLevel(m_level)) == Z_OK) {
+        const int init = m_rawHeader != 0 ? deflateInit2(&zs, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY)
+                                          : deflateInit(&zs, level);
+        if (init == Z_OK) {
             zipStarted = true;
             m_zip = &zs;
+            // Packing takes most of a backup's time and its blocks are
+            // independent: up to three more cores share it.
+            const int helpers = qBound(0, QThread::idealThreadCount() - 1, 3);
+            if (helpers > 0)
+                m_packers = new Packers(helpers, level, m_rawHeader != 0);
         } else {
             fail(ErrCompression);
         }
@@ -736,6 +1002,8 @@ bool TQZBackupFile::Backup(const QString &source, const QString &target, bool wh
     }
     if (archive.isOpen())
         archive.close();
+    delete m_packers;
+    m_packers = nullptr;
     if (zipStarted)
         deflateEnd(&zs);
     m_zip = nullptr;
@@ -753,6 +1021,7 @@ bool TQZBackupFile::Backup(const QString &source, const QString &target, bool wh
 bool TQZBackupFile::readBlocks(Reader &in, Pending *file)
 {
     auto *zs = static_cast<z_stream *>(m_zip);
+    Unpacked unpacked;
     char marker[4];
     if (!in.read(marker, 4)) {
         fail(ErrReadArchive);
@@ -793,7 +1062,20 @@ bool TQZBackupFile::readBlocks(Reader &in, Pending *file)
                 return false;
             }
             qint64 produced = n;
-            if (length > 0) {
+            // Where helpers run, a clean block comes decoded ahead with the
+            // blocks that follow it; any other is decoded here, and zlib's
+            // verdict decides how it is refused.
+            const char *ready = nullptr;
+            if (length > 0 && m_packers) {
+                ready = unpacked.take(in.data(), n, produced);
+                if (!ready && !unpacked.pending()) {
+                    unpacked.unpack(*m_packers, zs, in.data(), n, in.buffered());
+                    ready = unpacked.take(in.data(), n, produced);
+                }
+            }
+            if (ready) {
+                std::memcpy(dst, ready, static_cast<size_t>(produced));
+            } else if (length > 0) {
                 inflateReset(zs);
                 zs->next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.data()));
                 zs->avail_in = static_cast<uInt>(n);
@@ -901,6 +1183,10 @@ bool TQZBackupFile::Restore(const QString &archive, const QString &destinationFo
         if (inflateInit(&zs) == Z_OK) {
             zipStarted = true;
             m_zip = &zs;
+            // Decoding is most of a restore's time: up to three more cores share it.
+            const int helpers = qBound(0, QThread::idealThreadCount() - 1, 3);
+            if (helpers > 0)
+                m_packers = new Packers(helpers);
         } else {
             fail(ErrCompression);
         }
@@ -1038,6 +1324,8 @@ bool TQZBackupFile::Restore(const QString &archive, const QString &destinationFo
 
     if (archiveFile.isOpen())
         archiveFile.close();
+    delete m_packers;
+    m_packers = nullptr;
     if (zipStarted)
         inflateEnd(&zs);
     m_zip = nullptr;

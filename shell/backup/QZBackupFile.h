@@ -18,6 +18,10 @@
 // after all its blocks were read and checked, so a failure never leaves a
 // half-written file. A caller that must replace a whole set of files at once
 // restores into an empty folder of its own and swaps that in afterwards.
+//
+// Blocks are independent, so blocks already buffered are packed or decoded
+// on up to three helper threads too; the bytes written, the checks and the
+// order of progress reports are those of one thread.
 
 #include <QObject>
 #include <QString>
@@ -144,6 +148,9 @@ private:
     class Reader;
     class Writer;
     class Pending;
+    class Packers;
+    class Batch;
+    class Unpacked;
 
     QList<Source> listFiles(const QString &source, bool wholeFolder, const QString &target, bool toStream);
     bool writeBlocks(Reader &in, const QString &path, Writer &out, QFile &volume, bool toStream);
@@ -170,4 +177,6 @@ private:
     int m_volume = 1;
     QString m_backupTarget;
     void *m_zip = nullptr; // the z_stream of the running operation
+    int m_rawHeader = 0;   // a backup's zlib header bytes when it writes zlib's framing itself
+    Packers *m_packers = nullptr; // the running operation's helper threads
 };

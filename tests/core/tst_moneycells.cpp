@@ -31,9 +31,13 @@ private slots:
     void cellCount_data();
     void cellCount();
     void paintedRulesAndNegativeInk();
+    void digitsLookAsTheirTextDrawn_data();
+    void digitsLookAsTheirTextDrawn();
 
     void footerSum_data();
     void footerSum();
+    void footerSumFollowsTheRuleValueByValue_data();
+    void footerSumFollowsTheRuleValueByValue();
     void roundFooter_data();
     void roundFooter();
 
@@ -169,6 +173,67 @@ void TestMoneyCells::paintedRulesAndNegativeInk()
     QVERIFY(!black);
 }
 
+void TestMoneyCells::digitsLookAsTheirTextDrawn_data()
+{
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<double>("amount");
+    QFont plain;
+    plain.setPixelSize(12);
+    QFont large;
+    large.setPixelSize(17);
+    QFont bold;
+    bold.setPointSize(9);
+    bold.setBold(true);
+    QFont italic(QStringLiteral("Serif"));
+    italic.setPixelSize(13);
+    italic.setItalic(true);
+    QFont hard;
+    hard.setPixelSize(14);
+    hard.setStyleStrategy(QFont::NoAntialias);
+    QTest::newRow("plain") << plain << 1234567.89;
+    QTest::newRow("large negative") << large << -98765.4;
+    QTest::newRow("bold") << bold << 10203.05;
+    QTest::newRow("italic serif") << italic << 7.5;
+    QTest::newRow("no antialiasing") << hard << 3141592.65;
+}
+
+// Digits drawn from the font's glyphs give the pixels of the same digit
+// drawn as text at the same place.
+void TestMoneyCells::digitsLookAsTheirTextDrawn()
+{
+    QFETCH(QFont, font);
+    QFETCH(double, amount);
+    const QRect cell(3, 2, 190, 26);
+    const QPalette palette;
+    const MoneyDigits digits = moneyDigitsOfAmount(amount);
+    QImage drawn(200, 30, QImage::Format_RGB32), expected(200, 30, QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    expected.fill(Qt::white);
+    {
+        QPainter p(&drawn);
+        paintMoneyCells(&p, cell, cell.width(), digits, 12, QBrush(QColor(250, 250, 235)), QColor(20, 40, 160), font,
+                        palette);
+    }
+    {
+        QPainter p(&expected);
+        p.fillRect(cell, QColor(250, 250, 235));
+        p.setFont(font);
+        const QFontMetrics fm(font);
+        const int top = cell.top() + (cell.height() - fm.height()) / 2;
+        const QColor ink = digits.negative ? QColor(255, 0, 0) : QColor(20, 40, 160);
+        for (const MoneyCell &c : moneyCellLayout(digits, 12, cell.left() + cell.width() - 1, cell.width(),
+                                                  fm.horizontalAdvance(QLatin1Char('0')), palette)) {
+            if (!c.character.isEmpty()) {
+                p.setPen(ink);
+                p.drawText(QPoint(c.textX, top + fm.ascent()), c.character);
+            }
+            p.setPen(c.ruleColor);
+            p.drawLine(c.ruleX, cell.top(), c.ruleX, cell.bottom());
+        }
+    }
+    QVERIFY(drawn == expected);
+}
+
 void TestMoneyCells::footerSum_data()
 {
     QTest::addColumn<QStringList>("values");
@@ -189,6 +254,70 @@ void TestMoneyCells::footerSum()
         sum.add(v);
     QTEST(sum.text(), "sum");
     QVERIFY(sum.decimals() <= 8);
+}
+
+void TestMoneyCells::footerSumFollowsTheRuleValueByValue_data()
+{
+    QTest::addColumn<QStringList>("values");
+    QStringList cents, decimals, large, tiny, texts;
+    quint32 seed = 777;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        cents << QString::number((int(next() % 2000001) - 1000000) / 100.0, 'f', 2);
+        const int places = int(next() % 10);
+        decimals << QString::number((int(next() % 2000001) - 1000000) / std::pow(10.0, places), 'g', 15);
+    }
+    // Sums that cross the point where the shortest text takes an exponent.
+    for (int i = 0; i < 400; ++i)
+        large << QString::number(2.5e12 + (next() % 1000) / 8.0, 'f', 3);
+    large << "-1e15" << "123456789012345.67" << "99999999999999.995" << "0.01";
+    for (int i = 0; i < 200; ++i)
+        tiny << QString::number((int(next() % 2001) - 1000) * 1e-7, 'g', 15);
+    tiny << "0.00001" << "-0.00001" << "0.000123456789";
+    texts << "1,234.5" << " 7 " << "+2.25" << "+-1" << "-,5" << "1." << ".5" << "1e3" << "abc" << "金额" << "-0"
+          << "\t3.125\n" << "1.5  " << "12,34,5.6,7" << "--1" << "0.000000001" << QString() << "-" << "+" << "."
+          << "99999999999999999999" << "1.😀" << "\u00a02.5" << "-0.004" << "0.005";
+    QTest::newRow("cents") << cents;
+    QTest::newRow("up to 9 decimals") << decimals;
+    QTest::newRow("large sums") << large;
+    QTest::newRow("tiny amounts") << tiny;
+    QTest::newRow("texts") << texts;
+}
+
+// The sum after every value is what the footer rule gives, written out
+// here as it reads: the value's decimals (the characters after its point)
+// and the running sum's (its shortest text) raise the decimals, at most 8;
+// the value's number (trimmed, "," removed, 0 when it is none) is added and
+// the sum rounded to the decimals.
+void TestMoneyCells::footerSumFollowsTheRuleValueByValue()
+{
+    QFETCH(QStringList, values);
+    double ruleSum = 0;
+    int ruleDecimals = 0;
+    FooterSum sum;
+    for (const QString &v : values) {
+        const int a = decimalsOfText(v);
+        const int b = decimalsOfText(FloatToText(ruleSum));
+        ruleDecimals = qMin(qMax(ruleDecimals, qMax(a, b)), 8);
+        QString clean = v.trimmed();
+        clean.remove(QLatin1Char(','));
+        bool ok = false;
+        double number = clean.toDouble(&ok);
+        if (!ok || !std::isfinite(number))
+            number = 0;
+        ruleSum = FixedText(number + ruleSum, ruleDecimals).trimmed().toDouble();
+        sum.add(v);
+        QVERIFY2(sum.value() == ruleSum && sum.decimals() == ruleDecimals,
+                 qPrintable(QStringLiteral("after %1: %2 (%3) instead of %4 (%5)")
+                                .arg(v, FloatToText(sum.value()))
+                                .arg(sum.decimals())
+                                .arg(FloatToText(ruleSum))
+                                .arg(ruleDecimals)));
+    }
+    QCOMPARE(sum.text(), FloatToText(ruleSum));
 }
 
 void TestMoneyCells::roundFooter_data()

@@ -75,6 +75,15 @@ qz::TFieldsData *findItem(const qz::TFieldsDataArrayPtr &fields, const QString &
     return nullptr;
 }
 
+// The grid's columns, left to right, by field name.
+QStringList columnsOf(const TQZNDBGrid *grid)
+{
+    QStringList names;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        names << grid->columnField(c)->name();
+    return names;
+}
+
 // A list window as the windows set it up: the grid, its query and data
 // source, and the descriptors shared by both. open() runs what the record
 // query runs when it opens; close() what a closing window runs.
@@ -144,13 +153,37 @@ struct Window {
 
     int column(const QString &name) const { return grid->columnOf(name); }
     void resize(const QString &name, int width) { grid->horizontalHeader()->resizeSection(column(name), width); }
-    QStringList columnOrder() const
+    QStringList columnOrder() const { return columnsOf(grid); }
+};
+
+// The same list on the record query, which applies the descriptors and
+// the saved layout itself while it opens.
+struct RecordWindow {
+    QWidget window;
+    TQZQuery *query = new TQZQuery(&window);
+    TQZDataSource *source = new TQZDataSource(&window);
+    TQZNDBGrid *grid = new TQZNDBGrid(&window);
+
+    // `user` empty: no saved layout.
+    RecordWindow(const qz::TFieldsDataArrayPtr &fields, const QString &user)
     {
-        QStringList names;
-        for (int c = 0; c < grid->columnCount(); ++c)
-            names << grid->columnField(c)->name();
-        return names;
+        source->setDataSet(query);
+        grid->setObjectName(QStringLiteral("DBGrid1"));
+        if (!user.isEmpty()) {
+            grid->LayoutFormName = QStringLiteral("ClientForm");
+            grid->LayoutTableName = LayoutTable;
+            grid->LayoutUserId = user;
+            grid->LayoutKeepsOrder = true;
+        }
+        query->setSql(MembersSql);
+        query->SetFieldsData(fields);
+        grid->SetGridFieldsData(fields);
+        grid->setDataSource(source);
+        query->SetDBNGride(grid);
+        window.resize(900, 400);
+        window.show();
     }
+    QStringList columnOrder() const { return columnsOf(grid); }
 };
 
 struct Row {
@@ -253,6 +286,7 @@ private slots:
 
     void realWindowKeepsItsLayoutAcrossClosing();
     void reopeningWithHiddenFieldsKeepsTheHeader();
+    void savedOrderBuildsTheColumnsOnce();
 
 private:
     TempDataRoot *m_root = nullptr;
@@ -892,32 +926,17 @@ void TestQZNDBGrid::realWindowKeepsItsLayoutAcrossClosing()
 // captions and its footers.
 void TestQZNDBGrid::reopeningWithHiddenFieldsKeepsTheHeader()
 {
-    QWidget window;
-    auto *query = new TQZQuery(&window);
-    auto *source = new TQZDataSource(&window);
-    source->setDataSet(query);
-    auto *grid = new TQZNDBGrid(&window);
-    grid->setObjectName(QStringLiteral("DBGrid1"));
     auto fields = makeFields();
     fields->removeIf([](const qz::TFieldsData &d) { return d.FieldName == QLatin1String("NOTE"); });
     findItem(fields, QStringLiteral("CITY"))->Visible = false;
-    query->setSql(MembersSql);
-    query->SetFieldsData(fields);
-    grid->SetGridFieldsData(fields);
-    grid->setDataSource(source);
-    query->SetDBNGride(grid);
-    window.resize(900, 400);
-    window.show();
+    RecordWindow w(fields, QString());
+    TQZQuery *query = w.query;
+    TQZNDBGrid *grid = w.grid;
+    auto shown = [&w] { return w.columnOrder(); };
 
     QSignalSpy resets(grid->dataModel(), &QAbstractItemModel::modelReset);
     query->OpenData();
     QCOMPARE(resets.size(), 1);
-    auto shown = [grid] {
-        QStringList names;
-        for (int c = 0; c < grid->columnCount(); ++c)
-            names << grid->columnField(c)->name();
-        return names;
-    };
     QCOMPARE(shown(), (QStringList{"CODE", "NAME", "MONEY"}));
     QCOMPARE(grid->columnTitle(grid->columnOf(QStringLiteral("MONEY"))), QStringLiteral("金额"));
     QCOMPARE(grid->footerText(QStringLiteral("MONEY")), QStringLiteral("0.3"));
@@ -932,6 +951,34 @@ void TestQZNDBGrid::reopeningWithHiddenFieldsKeepsTheHeader()
     QCOMPARE(grid->columnTitle(grid->columnOf(QStringLiteral("MONEY"))), QStringLiteral("金额"));
     QCOMPARE(grid->footerText(QStringLiteral("MONEY")), QStringLiteral("0.3"));
     QCOMPARE(grid->footerText(QStringLiteral("NAME")), QStringLiteral("3"));
+}
+
+// The saved column order is given to the fields while the query opens, so
+// the grid builds its columns once, in that order, and keeps the current
+// record selected; a reopening builds nothing again.
+void TestQZNDBGrid::savedOrderBuildsTheColumnsOnce()
+{
+    seed(QStringLiteral("U1"), 90, {}, {"NAME", "MONEY", "CODE", "NOTE", "CITY"});
+    RecordWindow w(makeFields(), QStringLiteral("U1"));
+    TQZQuery *query = w.query;
+    TQZNDBGrid *grid = w.grid;
+    auto shown = [&w] { return w.columnOrder(); };
+    const QStringList saved{"NAME", "MONEY", "CODE", "NOTE", "CITY"};
+
+    QSignalSpy resets(grid->dataModel(), &QAbstractItemModel::modelReset);
+    query->OpenData();
+    QCOMPARE(shown(), saved);
+    QCOMPARE(resets.size(), 1);
+    QCOMPARE(grid->currentIndex().row(), 0);
+    QVERIFY(grid->selectionModel()->isRowSelected(0, QModelIndex()));
+    QCOMPARE(grid->columnWidth(grid->columnOf(QStringLiteral("MONEY"))), 90);
+
+    resets.clear();
+    query->CloseData();
+    query->OpenData();
+    QCOMPARE(shown(), saved);
+    QCOMPARE(resets.size(), 0);
+    QVERIFY(grid->selectionModel()->isRowSelected(0, QModelIndex()));
 }
 
 QTEST_MAIN(TestQZNDBGrid)

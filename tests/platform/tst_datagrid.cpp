@@ -14,8 +14,10 @@
 #include "support/TempDataRoot.h"
 
 #include <QHeaderView>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QSqlQuery>
+#include <QStyleFactory>
 #include <QtTest>
 
 #include <memory>
@@ -79,6 +81,7 @@ private slots:
     void footerValuesAndHook();
     void footerStaysAlignedWhenColumnsResizeMoveAndScroll();
     void drawingHooksAndFillerRows();
+    void textCellsLookAsTheStyleDrawsThem();
 
 private:
     std::unique_ptr<TempDataRoot> m_root;
@@ -396,6 +399,49 @@ void TestDataGrid::drawingHooksAndFillerRows()
     const QRect row1 = grid.visualRect(grid.dataModel()->index(1, 0));
     const QPoint inRow1 = grid.viewport()->mapTo(&grid, row1.center() + QPoint(row1.width() / 3, 0));
     QCOMPARE(shot.pixelColor(inRow1), QColor(Qt::red));
+}
+
+void TestDataGrid::textCellsLookAsTheStyleDrawsThem()
+{
+    // The same rows in a grid of the plain style and in one whose style is
+    // wrapped (drawn wholly by the style): every pixel the same, with left
+    // and right aligned texts, texts wider than their columns, a selected
+    // row, and fonts and colours from the attribute hook.
+    std::unique_ptr<QStyle> plain(QStyleFactory::create(QStringLiteral("Fusion")));
+    QProxyStyle wrapped(QStyleFactory::create(QStringLiteral("Fusion")));
+    QVERIFY(plain);
+    QImage shots[2];
+    for (int i = 0; i < 2; ++i) {
+        Goods g(12);
+        g.ds.moveTo(2);
+        DataGrid grid;
+        grid.setStyle(i == 0 ? plain.get() : static_cast<QStyle *>(&wrapped));
+        grid.resize(420, 300);
+        grid.setDataSource(&g.source);
+        grid.setColumnWidth(0, 18); // wider texts than the column
+        grid.setColumnWidth(1, 140);
+        grid.setColumnWidth(2, 30);
+        grid.setCellAttrHook([](DataGrid::Cell &cell) {
+            if (cell.row == 4) {
+                cell.font.setBold(true);
+                cell.foreground = Qt::darkGreen;
+            } else if (cell.row == 5) {
+                cell.background = Qt::yellow;
+                cell.font.setPointSize(cell.font.pointSize() + 3);
+            } else if (cell.row == 6) {
+                cell.alignment = Qt::AlignHCenter | Qt::AlignBottom;
+            } else if (cell.row == 2) {
+                cell.foreground = Qt::red; // also on the selected row
+            }
+        });
+        grid.setPadRows(true);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        shots[i] = grid.viewport()->grab().toImage();
+        grid.setDataSource(nullptr);
+    }
+    QCOMPARE(shots[0].size(), shots[1].size());
+    QVERIFY(shots[0] == shots[1]);
 }
 
 int main(int argc, char **argv)

@@ -141,6 +141,36 @@ QList<Entry> entriesOf(const QByteArray &a)
     return list;
 }
 
+// One zlib stream of `data` made with the given settings, and with a preset
+// dictionary when one is given.
+QByteArray zlibStream(const QByteArray &data, int level, int windowBits = 15, int memLevel = 8,
+                      int strategy = Z_DEFAULT_STRATEGY, const QByteArray &dictionary = {})
+{
+    z_stream zs{};
+    if (deflateInit2(&zs, level, Z_DEFLATED, windowBits, memLevel, strategy) != Z_OK)
+        return {};
+    if (!dictionary.isEmpty())
+        deflateSetDictionary(&zs, reinterpret_cast<const Bytef *>(dictionary.constData()), uInt(dictionary.size()));
+    QByteArray out(qsizetype(deflateBound(&zs, uLong(data.size()))) + 64, '\0');
+    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    zs.avail_in = uInt(data.size());
+    zs.next_out = reinterpret_cast<Bytef *>(out.data());
+    zs.avail_out = uInt(out.size());
+    const int r = deflate(&zs, Z_FINISH);
+    out.truncate(qsizetype(zs.total_out));
+    deflateEnd(&zs);
+    return r == Z_STREAM_END ? out : QByteArray();
+}
+
+// A one-volume archive of one file, "x.bin", made of the given blocks.
+QByteArray archiveOfBlocks(const QList<QByteArray> &blocks, qint32 total)
+{
+    QByteArray a = lenText({}) + le(total) + le(1) + lenText("x.bin") + le(qint32(0x586570E5)) + QByteArray("EC2\0", 4);
+    for (const QByteArray &block : blocks)
+        a += le(qint32(block.size())) + block;
+    return a + le(0) + le(0);
+}
+
 QStringList filesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
@@ -178,6 +208,10 @@ private slots:
     void folderRoundTripWithFileList();
     void streamRoundTripAndCancel();
     void recursivePatternOrder();
+    void blocksOfOtherWriters_data();
+    void blocksOfOtherWriters();
+    void damagedBlockVerdicts_data();
+    void damagedBlockVerdicts();
 
 private:
     TempDataRoot *m_root = nullptr;
@@ -781,6 +815,124 @@ void TestBackupFile::recursivePatternOrder()
 
     QVERIFY(bf.Backup(m_src + "/top.txt", archive, false));
     QCOMPARE(entriesOf(readFile(archive)).size(), 1);
+}
+
+
+// Any complete zlib stream of at most one block of data is a valid block,
+// whatever settings made it: fixed or Huffman-only codes, runs, small
+// windows, stored data inside the stream, short blocks, near matches.
+void TestBackupFile::blocksOfOtherWriters_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<int>("chunk");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("windowBits");
+    QTest::addColumn<int>("memLevel");
+    QTest::addColumn<int>("strategy");
+
+    QByteArray runs, near, mixed;
+    for (int i = 0; runs.size() < 40000; ++i)
+        runs += QByteArray(1 + i % 300, char('a' + i % 26));
+    QRandomGenerator gen(31);
+    for (int period = 1; period <= 12; ++period) {
+        const QByteArray pattern = randomBytes(period, quint32(period));
+        for (int i = 0; i < 400; ++i)
+            near += pattern;
+        near += randomBytes(7, quint32(100 + period));
+    }
+    for (int i = 0; i < 50000; ++i)
+        mixed += char('A' + gen.bounded(16));
+
+    QTest::newRow("fixed codes") << textBytes(50000) << 16384 << 6 << 15 << 8 << int(Z_FIXED);
+    QTest::newRow("huffman only") << textBytes(40000) << 16384 << 6 << 15 << 8 << int(Z_HUFFMAN_ONLY);
+    QTest::newRow("runs") << runs << 16384 << 6 << 15 << 8 << int(Z_RLE);
+    QTest::newRow("small window") << textBytes(40000) << 16384 << 6 << 9 << 1 << int(Z_DEFAULT_STRATEGY);
+    QTest::newRow("stored inside the stream") << textBytes(20000) << 4000 << 0 << 15 << 8 << int(Z_DEFAULT_STRATEGY);
+    QTest::newRow("one-byte blocks") << textBytes(300) << 1 << 9 << 15 << 8 << int(Z_DEFAULT_STRATEGY);
+    QTest::newRow("near matches") << near << 16384 << 9 << 15 << 9 << int(Z_DEFAULT_STRATEGY);
+    QTest::newRow("small alphabet") << mixed << 16384 << 1 << 15 << 8 << int(Z_DEFAULT_STRATEGY);
+}
+
+void TestBackupFile::blocksOfOtherWriters()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(int, chunk);
+    QFETCH(int, level);
+    QFETCH(int, windowBits);
+    QFETCH(int, memLevel);
+    QFETCH(int, strategy);
+
+    QList<QByteArray> blocks;
+    for (qsizetype pos = 0; pos < data.size(); pos += chunk) {
+        blocks << zlibStream(data.mid(pos, chunk), level, windowBits, memLevel, strategy);
+        QVERIFY(!blocks.last().isEmpty() && blocks.last().size() <= 16384);
+    }
+    const QString archive = m_out + "/other.qzb";
+    writeFile(archive, archiveOfBlocks(blocks, qint32(data.size())));
+    TQZBackupFile bf;
+    QVERIFY(bf.Restore(archive, m_dest));
+    QCOMPARE(bf.errorCode(), 0);
+    QCOMPARE(readFile(m_dest + "/x.bin"), data);
+    QVERIFY(m_dialogs->messages.isEmpty());
+}
+
+// A damaged block among good ones is refused with the code its damage
+// gives, and the file is not restored.
+void TestBackupFile::damagedBlockVerdicts_data()
+{
+    QTest::addColumn<int>("block");
+    QTest::addColumn<QByteArray>("damaged");
+    QTest::addColumn<int>("error");
+
+    const QByteArray data = textBytes(40000);
+    const QByteArray full = zlibStream(data.mid(16384, 16384), 1);  // 16,384 bytes of data
+    const QByteArray part = zlibStream(data.mid(32768), 1);         // the last 7,232
+    QByteArray wrongCheck = full;
+    wrongCheck[wrongCheck.size() - 1] = char(wrongCheck.back() ^ 1);
+    QByteArray wrongHeader = full;
+    wrongHeader[1] = char(wrongHeader[1] ^ 1);
+    // A fixed-code block whose first symbol copies from before the start:
+    // final bit, type 1, length code 257 (0000001), distance code 0 (00000).
+    const QByteArray farBack = QByteArray("\x78\x01", 2) + QByteArray("\x03\x02\x00\x00\x00\x01", 6);
+    QTest::newRow("wrong check value") << 1 << wrongCheck << int(TQZBackupFile::ErrCompression);
+    QTest::newRow("wrong header check") << 1 << wrongHeader << int(TQZBackupFile::ErrCompression);
+    QTest::newRow("byte after the stream") << 1 << full + '\0' << int(TQZBackupFile::ErrReadFile);
+    QTest::newRow("check value cut, full block") << 1 << full.chopped(2) << int(TQZBackupFile::ErrReadFile);
+    QTest::newRow("check value cut, short block") << 2 << part.chopped(2) << int(TQZBackupFile::ErrCompression);
+    QTest::newRow("more than a block of data")
+        << 1 << zlibStream(data.left(16385), 1) << int(TQZBackupFile::ErrReadFile);
+    QTest::newRow("preset dictionary")
+        << 1 << zlibStream(data.mid(16384, 16384), 1, 15, 8, Z_DEFAULT_STRATEGY, "record")
+        << int(TQZBackupFile::ErrCompression);
+    QTest::newRow("reserved block type") << 2 << QByteArray("\x78\x01\x07\x00\x00\x00\x01", 7)
+                                         << int(TQZBackupFile::ErrCompression);
+    QTest::newRow("distance before the start") << 0 << farBack << int(TQZBackupFile::ErrCompression);
+}
+
+void TestBackupFile::damagedBlockVerdicts()
+{
+    QFETCH(int, block);
+    QFETCH(QByteArray, damaged);
+    QFETCH(int, error);
+
+    const QByteArray data = textBytes(40000);
+    QList<QByteArray> blocks;
+    for (qsizetype pos = 0; pos < data.size(); pos += 16384)
+        blocks << zlibStream(data.mid(pos, 16384), 1);
+    const QString archive = m_out + "/good.qzb";
+    writeFile(archive, archiveOfBlocks(blocks, qint32(data.size())));
+    TQZBackupFile bf;
+    QVERIFY(bf.Restore(archive, m_dest));
+    QCOMPARE(readFile(m_dest + "/x.bin"), data);
+    QVERIFY(QFile::remove(m_dest + "/x.bin"));
+
+    blocks[block] = damaged;
+    writeFile(archive, archiveOfBlocks(blocks, qint32(data.size())));
+    QList<int> errors;
+    connect(&bf, &TQZBackupFile::OnError, this, [&](int code, const QString &) { errors << code; });
+    QVERIFY(!bf.Restore(archive, m_dest));
+    QCOMPARE(errors, QList<int>{error});
+    QCOMPARE(filesIn(m_dest), QStringList{});
 }
 
 QTEST_MAIN(TestBackupFile)

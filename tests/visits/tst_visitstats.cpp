@@ -6,6 +6,7 @@
 
 #include "app/CommandTable.h"
 #include "core/Globals.h"
+#include "core/Money.h"
 #include "core/QZTreeView.h"
 #include "core/TQZNDBGrid.h"
 #include "core/TQZQuery.h"
@@ -46,6 +47,8 @@ private slots:
     void closingAfterARedesignDropsSavedLayouts();
     void emptyLayoutIsSeeded();
     void memberCardOfTheRow();
+    void allRecordsAreGroupedBeforeTheJoin_data();
+    void allRecordsAreGroupedBeforeTheJoin();
 
 private:
     void layoutRow(const QString &name, const QString &caption, const QString &type, const QString &find, int order)
@@ -348,6 +351,81 @@ void TestVisitStats::memberCardOfTheRow()
     m_presenter.dialogHandler = nullptr;
     QCOMPARE(shown, QStringLiteral("M2"));
     QVERIFY(form->SpeedButton1->isEnabled());
+}
+
+void TestVisitStats::allRecordsAreGroupedBeforeTheJoin_data()
+{
+    QTest::addColumn<QString>("order");
+    QTest::newRow("by member number") << " ORDER BY CLIENT_ID,DEMAND_NUMBER";
+    QTest::newRow("by count") << " ORDER BY DEMAND_NUMBER,CLIENT_ID";
+    QTest::newRow("no order") << QString();
+}
+
+// With every record counted, the records are grouped on their own before
+// the members are joined; the rows, their order (ties included), the
+// counts and the sums are those of grouping the join itself.
+void TestVisitStats::allRecordsAreGroupedBeforeTheJoin()
+{
+    QFETCH(QString, order);
+    layoutRow("DEMAND_NUMBER_FIELD1", "费用一", "Float", "T", 5);
+    layoutRow("DEMAND_NUMBER_FIELD2", "费用二", "Float", "T", 6);
+    // Two more members numbered 0001 (one of the same name, with a smaller
+    // key), each with as many requests as M1; one without a number; one
+    // whose request has no values.
+    exec("INSERT INTO QZ_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_REGION_ID, CLIENT_ID, CLIENT_NAME) VALUES "
+         "('M0', 'R3', '0001', '甲'), ('M5', 'R1', '0001', '乙'), ('M6', 'R2', NULL, '无号'), "
+         "('M7', 'R1', '0005', '戊')");
+    int n = 10;
+    for (const char *member : {"M0", "M0", "M0", "M5", "M5", "M5", "M6", "M6"}) {
+        ++n;
+        request(QStringLiteral("S%1").arg(n), QString::fromLatin1(member), "未审核", n * 0.25, n);
+    }
+    request("S99", "M7", "未审核", QVariant());
+
+    TClientDemandQueryForm *form = openForm();
+    answerSort(0);
+    form->SortOrder = order;
+    allData(form);
+    QCOMPARE(form->SortOrder, order);
+    const QStringList columns{"CLIENT_ID", "CLIENT_NAME", "CLIENT_RECORD_ID", "DEMAND_NUMBER", "DEMAND_NUMBER_FIELD1",
+                              "DEMAND_NUMBER_FIELD2"};
+    QSqlQuery joined(platform::Database::connection(shell::kDatabaseName));
+    QVERIFY2(joined.exec("SELECT B.CLIENT_ID,B.CLIENT_NAME,A.CLIENT_RECORD_ID,COUNT(B.CLIENT_ID) AS DEMAND_NUMBER,"
+                         "SUM(DEMAND_NUMBER_FIELD1) AS DEMAND_NUMBER_FIELD1,SUM(DEMAND_NUMBER_FIELD2) AS "
+                         "DEMAND_NUMBER_FIELD2 FROM QZ_CLIENT_DEMAND_TABLE A,QZ_CLIENT_TABLE B WHERE "
+                         "A.CLIENT_RECORD_ID = B.CLIENT_RECORD_ID GROUP BY B.CLIENT_ID,B.CLIENT_NAME,"
+                         "A.CLIENT_RECORD_ID "
+                         + order),
+             qPrintable(joined.lastError().text()));
+    QStringList expected;
+    double sum = 0;
+    while (joined.next()) {
+        QStringList cells;
+        for (int c = 0; c < columns.size(); ++c)
+            cells << joined.value(c).toString();
+        expected << cells.join('/');
+        sum += joined.value(4).toDouble();
+    }
+    QCOMPARE(expected.size(), 7);
+    QCOMPARE(rows(form, columns), expected);
+    form->DBGrid1->RefreshFooters();
+    QCOMPARE(form->DBGrid1->footerText(QStringLiteral("CLIENT_NAME")), QString::number(expected.size()));
+    QCOMPARE(form->DBGrid1->footerText(QStringLiteral("DEMAND_NUMBER_FIELD1")), qz::FloatToText(sum));
+
+    // The grouping streams from the records' member index: no sort for it.
+    QSqlQuery plan(platform::Database::connection(shell::kDatabaseName));
+    QVERIFY(plan.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + form->StatementText()));
+    QStringList steps;
+    while (plan.next())
+        steps << plan.value(3).toString();
+    QVERIFY2(!steps.join('\n').contains(QStringLiteral("FOR GROUP BY")), qPrintable(steps.join('\n')));
+
+    // A region or a find condition keeps the grouped join.
+    form->FindCondition = QStringLiteral("(A.STATUS = '未审核')");
+    form->FilterNode = nullptr;
+    form->Query->CloseData();
+    form->RunStatistics();
+    QVERIFY(form->StatementText().contains(QStringLiteral("GROUP BY B.CLIENT_ID,B.CLIENT_NAME,A.CLIENT_RECORD_ID")));
 }
 
 QTEST_MAIN(TestVisitStats)
