@@ -322,6 +322,9 @@ QString TQZRequestStatsForm::StatementText() const { return Query->sql(); }
 QString TQZRequestStatsForm::GroupedStatement() const
 {
     const QString count = QStringLiteral(" AS ") + m_kind.countColumn;
+    // The groups' own key ends every order: the order the grouped join
+    // hands its rows to the sort.
+    const QString tieBreak = QStringLiteral(",CLIENT_ID,CLIENT_NAME,CLIENT_RECORD_ID");
     if (FindCondition.isEmpty() && RegionFilter.isEmpty()) {
         // Every record counts: the records are grouped by member on their
         // own, streamed in the order of their member index, and only the
@@ -329,8 +332,7 @@ QString TQZRequestStatsForm::GroupedStatement() const
         // member joins one group (the record id is the member table's
         // key), so the rows and sums are those of grouping the join; a
         // member without a number counts no records, as COUNT(B.CLIENT_ID)
-        // does. The order ends in the group's key, the order the grouped
-        // join hands its rows to the sort.
+        // does.
         QString sql = QStringLiteral("SELECT B.CLIENT_ID,B.CLIENT_NAME,G.CLIENT_RECORD_ID AS CLIENT_RECORD_ID,"
                                      "CASE WHEN B.CLIENT_ID IS NULL THEN 0 ELSE G.") +
                       m_kind.countColumn + QStringLiteral(" END") + count;
@@ -342,9 +344,22 @@ QString TQZRequestStatsForm::GroupedStatement() const
         sql += QStringLiteral(" FROM ") + m_kind.recordTable +
                QStringLiteral(" A GROUP BY A.CLIENT_RECORD_ID) G,QZ_CLIENT_TABLE B WHERE G.CLIENT_RECORD_ID = "
                               "B.CLIENT_RECORD_ID ");
-        sql += SortOrder.isEmpty() ? QStringLiteral(" ORDER BY CLIENT_ID,CLIENT_NAME,CLIENT_RECORD_ID")
-                                   : SortOrder + QStringLiteral(",CLIENT_ID,CLIENT_NAME,CLIENT_RECORD_ID");
-        return sql;
+        return sql + (SortOrder.isEmpty() ? QStringLiteral(" ORDER BY ") + tieBreak.mid(1) : SortOrder + tieBreak);
+    }
+    if (FindCondition.isEmpty()) {
+        // A region's records: its members are walked in the order of the
+        // member table's key (region, record id), each member's records
+        // found through their member index, so the groups come one by one
+        // without a sort of their own. A member is one group, as above.
+        QString sql = QStringLiteral("SELECT B.CLIENT_ID,B.CLIENT_NAME,A.CLIENT_RECORD_ID AS CLIENT_RECORD_ID,"
+                                     "COUNT(B.CLIENT_ID)") +
+                      count;
+        if (!SumList.isEmpty())
+            sql += QLatin1Char(',') + SumList;
+        sql += QStringLiteral(" FROM QZ_CLIENT_TABLE B CROSS JOIN ") + m_kind.recordTable +
+               QStringLiteral(" A WHERE A.CLIENT_RECORD_ID = B.CLIENT_RECORD_ID AND ") + RegionFilter +
+               QStringLiteral(" GROUP BY B.CLIENT_REGION_ID,B.CLIENT_RECORD_ID ");
+        return sql + (SortOrder.isEmpty() ? QStringLiteral(" ORDER BY ") + tieBreak.mid(1) : SortOrder + tieBreak);
     }
     QString sql = QStringLiteral("SELECT B.CLIENT_ID,B.CLIENT_NAME,A.CLIENT_RECORD_ID,COUNT(B.CLIENT_ID)") + count;
     sql += SumList.isEmpty() ? QStringLiteral("  FROM ") : QStringLiteral(",") + SumList + QStringLiteral(" FROM ");

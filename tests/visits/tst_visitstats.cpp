@@ -356,17 +356,27 @@ void TestVisitStats::memberCardOfTheRow()
 void TestVisitStats::allRecordsAreGroupedBeforeTheJoin_data()
 {
     QTest::addColumn<QString>("order");
-    QTest::newRow("by member number") << " ORDER BY CLIENT_ID,DEMAND_NUMBER";
-    QTest::newRow("by count") << " ORDER BY DEMAND_NUMBER,CLIENT_ID";
-    QTest::newRow("no order") << QString();
+    QTest::addColumn<QString>("region");
+    QTest::addColumn<int>("expectedRows");
+    for (const char *region : {"", "R1"}) {
+        const QString at = *region ? QStringLiteral(", region") : QString();
+        const int rows = *region ? 5 : 7;
+        QTest::addRow("by member number%s", qPrintable(at)) << " ORDER BY CLIENT_ID,DEMAND_NUMBER" << region << rows;
+        QTest::addRow("by count%s", qPrintable(at)) << " ORDER BY DEMAND_NUMBER,CLIENT_ID" << region << rows;
+        QTest::addRow("no order%s", qPrintable(at)) << QString() << region << rows;
+    }
 }
 
-// With every record counted, the records are grouped on their own before
-// the members are joined; the rows, their order (ties included), the
-// counts and the sums are those of grouping the join itself.
+// Without a find condition the groups come without a sort of their own:
+// at the root the records are grouped on their own before the members are
+// joined, in a region its members are walked in key order; the rows, their
+// order (ties included), the counts and the sums are those of grouping the
+// join itself.
 void TestVisitStats::allRecordsAreGroupedBeforeTheJoin()
 {
     QFETCH(QString, order);
+    QFETCH(QString, region);
+    QFETCH(int, expectedRows);
     layoutRow("DEMAND_NUMBER_FIELD1", "费用一", "Float", "T", 5);
     layoutRow("DEMAND_NUMBER_FIELD2", "费用二", "Float", "T", 6);
     // Two more members numbered 0001 (one of the same name, with a smaller
@@ -386,6 +396,12 @@ void TestVisitStats::allRecordsAreGroupedBeforeTheJoin()
     answerSort(0);
     form->SortOrder = order;
     allData(form);
+    if (!region.isEmpty()) {
+        QTreeWidgetItem *at = node(form, region);
+        QVERIFY(at);
+        form->QZTreeView->setCurrentItem(at);
+        QVERIFY(!form->RegionFilter.isEmpty());
+    }
     QCOMPARE(form->SortOrder, order);
     const QStringList columns{"CLIENT_ID", "CLIENT_NAME", "CLIENT_RECORD_ID", "DEMAND_NUMBER", "DEMAND_NUMBER_FIELD1",
                               "DEMAND_NUMBER_FIELD2"};
@@ -393,9 +409,9 @@ void TestVisitStats::allRecordsAreGroupedBeforeTheJoin()
     QVERIFY2(joined.exec("SELECT B.CLIENT_ID,B.CLIENT_NAME,A.CLIENT_RECORD_ID,COUNT(B.CLIENT_ID) AS DEMAND_NUMBER,"
                          "SUM(DEMAND_NUMBER_FIELD1) AS DEMAND_NUMBER_FIELD1,SUM(DEMAND_NUMBER_FIELD2) AS "
                          "DEMAND_NUMBER_FIELD2 FROM QZ_CLIENT_DEMAND_TABLE A,QZ_CLIENT_TABLE B WHERE "
-                         "A.CLIENT_RECORD_ID = B.CLIENT_RECORD_ID GROUP BY B.CLIENT_ID,B.CLIENT_NAME,"
-                         "A.CLIENT_RECORD_ID "
-                         + order),
+                         "A.CLIENT_RECORD_ID = B.CLIENT_RECORD_ID"
+                         + (region.isEmpty() ? QString() : QStringLiteral(" AND ") + form->RegionFilter)
+                         + " GROUP BY B.CLIENT_ID,B.CLIENT_NAME,A.CLIENT_RECORD_ID " + order),
              qPrintable(joined.lastError().text()));
     QStringList expected;
     double sum = 0;
@@ -406,13 +422,13 @@ void TestVisitStats::allRecordsAreGroupedBeforeTheJoin()
         expected << cells.join('/');
         sum += joined.value(4).toDouble();
     }
-    QCOMPARE(expected.size(), 7);
+    QCOMPARE(expected.size(), expectedRows);
     QCOMPARE(rows(form, columns), expected);
     form->DBGrid1->RefreshFooters();
     QCOMPARE(form->DBGrid1->footerText(QStringLiteral("CLIENT_NAME")), QString::number(expected.size()));
     QCOMPARE(form->DBGrid1->footerText(QStringLiteral("DEMAND_NUMBER_FIELD1")), qz::FloatToText(sum));
 
-    // The grouping streams from the records' member index: no sort for it.
+    // The grouping streams: no sort for it.
     QSqlQuery plan(platform::Database::connection(shell::kDatabaseName));
     QVERIFY(plan.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + form->StatementText()));
     QStringList steps;
