@@ -140,7 +140,9 @@ struct DigitGlyphs {
 
 const DigitGlyphs &digitGlyphsOf(const QFont &font)
 {
-    static QHash<QString, DigitGlyphs> known;
+    // Kept for the program's life: fonts must not be released after the
+    // application object is gone.
+    static auto &known = *new QHash<QString, DigitGlyphs>;
     const QString key = font.key();
     auto it = known.constFind(key);
     if (it != known.constEnd())
