@@ -10,6 +10,7 @@
 #include "core/Tag.h"
 
 #include <QAction>
+#include <QHash>
 #include <QWidget>
 
 namespace {
@@ -33,6 +34,50 @@ void applyColours(Control *control, const QColor &colour, const QColor &focus)
     }
     if (focus.isValid())
         control->setColorOnFocus(focus);
+}
+
+// Which of the edit controls a widget is: every widget of a class is the
+// same, so each class is asked once.
+enum ControlKind : unsigned {
+    GridKind = 1,
+    EditKind = 2,
+    DBEditKind = 4,
+    DBComboBoxKind = 8,
+    ComboEditKind = 16,
+    LComboEditKind = 32,
+    LookupListKind = 64,
+    LookupComboKind = 128,
+    ComboBoxKind = 256,
+};
+
+unsigned kindsOf(QWidget *c)
+{
+    static QHash<const QMetaObject *, unsigned> kinds;
+    const QMetaObject *meta = c->metaObject();
+    const auto it = kinds.constFind(meta);
+    if (it != kinds.constEnd())
+        return it.value();
+    unsigned k = 0;
+    if (qobject_cast<TQZDBGrid *>(c) || qobject_cast<TQZNDBGrid *>(c))
+        k |= GridKind;
+    if (qobject_cast<qz::TQZEdit *>(c))
+        k |= EditKind;
+    if (qobject_cast<qz::TQZDBEdit *>(c))
+        k |= DBEditKind;
+    if (qobject_cast<qz::TQZDBComboBox *>(c))
+        k |= DBComboBoxKind;
+    if (qobject_cast<qz::TQZDBComboEdit *>(c) || qobject_cast<qz::TQZComboEdit *>(c))
+        k |= ComboEditKind;
+    if (qobject_cast<qz::TQZLDBComboEdit *>(c) || qobject_cast<qz::TQZLComboEdit *>(c))
+        k |= LComboEditKind;
+    if (qobject_cast<qz::TQZDBLookupListBox *>(c))
+        k |= LookupListKind;
+    if (qobject_cast<qz::TQZDBLookupComboBox *>(c))
+        k |= LookupComboKind;
+    if (qobject_cast<qz::TQZComboBox *>(c))
+        k |= ComboBoxKind;
+    kinds.insert(meta, k);
+    return k;
 }
 
 } // namespace
@@ -124,52 +169,62 @@ void TQZDataSource::ApplyStateToControls()
         const int tag = qz::tagOf(c);
         if (tag == 100)
             continue;
-        if ((qobject_cast<TQZDBGrid *>(c) || qobject_cast<TQZNDBGrid *>(c)) && tag != 1)
+        const unsigned kinds = kindsOf(c);
+        if ((kinds & GridKind) && tag != 1)
             c->setEnabled(browsing);
         if (tag == 30 || tag == 5) {
             c->setEnabled(browsing);
             continue;
         }
         if (tag == 3 || tag == 4) {
-            if (auto *e = qobject_cast<qz::TQZDBEdit *>(c)) {
+            if (kinds & DBEditKind) {
+                auto *e = static_cast<qz::TQZDBEdit *>(c);
                 e->setReadOnly(true);
                 e->setFocusPolicy(Qt::ClickFocus);
             }
             continue;
         }
+        if (!kinds)
+            continue;
 
-        if (auto *e = qobject_cast<qz::TQZEdit *>(c)) {
+        if (kinds & EditKind) {
+            auto *e = static_cast<qz::TQZEdit *>(c);
             e->setReadOnly(browsing || tag == 2);
             applyColours(e, colour, focus);
         }
-        if (auto *e = qobject_cast<qz::TQZDBEdit *>(c)) {
+        if (kinds & DBEditKind) {
+            auto *e = static_cast<qz::TQZDBEdit *>(c);
             e->setReadOnly(browsing || tag == 2);
             applyColours(e, colour, focus);
         }
-        if (auto *e = qobject_cast<qz::TQZDBComboBox *>(c)) {
+        if (kinds & DBComboBoxKind) {
+            auto *e = static_cast<qz::TQZDBComboBox *>(c);
             e->setReadOnly(browsing || tag == 2);
             applyColours(e, colour, focus);
         }
-        if (qobject_cast<qz::TQZDBComboEdit *>(c) || qobject_cast<qz::TQZComboEdit *>(c)) {
+        if (kinds & ComboEditKind) {
             auto *e = static_cast<qz::TQZCustomComboEdit *>(c);
             e->setReadOnly(browsing || tag == 2 || tag == 7);
             e->setButtonEnabled(tag == 6 || tag == 7 ? browsing : !browsing);
             applyColours(e, colour, focus);
         }
-        if (qobject_cast<qz::TQZLDBComboEdit *>(c) || qobject_cast<qz::TQZLComboEdit *>(c)) {
+        if (kinds & LComboEditKind) {
             auto *e = static_cast<qz::TQZLCustomComboEdit *>(c);
             e->setReadOnly(browsing || tag == 2 || tag == 7);
             applyColours(e, colour, focus);
         }
-        if (auto *e = qobject_cast<qz::TQZDBLookupListBox *>(c)) {
+        if (kinds & LookupListKind) {
+            auto *e = static_cast<qz::TQZDBLookupListBox *>(c);
             e->setReadOnly(browsing && tag != 2 && tag != 200);
             applyColours(e, colour, focus);
         }
-        if (auto *e = qobject_cast<qz::TQZDBLookupComboBox *>(c)) {
+        if (kinds & LookupComboKind) {
+            auto *e = static_cast<qz::TQZDBLookupComboBox *>(c);
             e->setReadOnly(browsing && tag != 2 && tag != 200);
             applyColours(e, colour, focus);
         }
-        if (auto *e = qobject_cast<qz::TQZComboBox *>(c)) {
+        if (kinds & ComboBoxKind) {
+            auto *e = static_cast<qz::TQZComboBox *>(c);
             e->setEnabled(browsing || tag == 2);
             applyColours(e, colour, focus);
         }

@@ -10,6 +10,7 @@
 #include "core/TQZNDBGrid.h"
 #include "core/Tag.h"
 #include "platform/data/Errors.h"
+#include "platform/data/Text.h"
 #include "platform/data/Transaction.h"
 #include "platform/ui/DataControls.h"
 
@@ -481,9 +482,9 @@ void TQZQuery::ApplyFieldsData()
     QHash<QString, const qz::TFieldsData *> byName;
     byName.reserve(m_fieldsData->size());
     for (auto it = m_fieldsData->crbegin(); it != m_fieldsData->crend(); ++it)
-        byName.insert(it->FieldName.toUpper(), &*it);
+        byName.insert(platform::upperName(it->FieldName), &*it);
     for (Field *f : fields()) {
-        const qz::TFieldsData *d = byName.value(f->name().toUpper(), nullptr);
+        const qz::TFieldsData *d = byName.value(platform::upperName(f->name()), nullptr);
         if (!d) {
             f->setVisible(false);
             continue;

@@ -4,6 +4,7 @@
 // built from a list of names.
 
 #include "schema/Schema.h"
+#include "platform/data/Text.h"
 
 #include <QHash>
 
@@ -569,6 +570,11 @@ QList<Table> buildCatalogue()
 
 const Column *Table::column(const QString &columnName) const
 {
+    // Names nearly always come as the catalogue writes them; no two columns
+    // of a table differ only in case.
+    for (const Column &col : columns)
+        if (col.name == columnName)
+            return &col;
     for (const Column &col : columns)
         if (col.name.compare(columnName, Qt::CaseInsensitive) == 0)
             return &col;
@@ -590,7 +596,7 @@ const Table *findTable(const QString &name)
             h.insert(c[i].name.toUpper(), i);
         return h;
     }();
-    const auto it = byName.constFind(name.trimmed().toUpper());
+    const auto it = byName.constFind(platform::upperName(name.trimmed()));
     return it == byName.constEnd() ? nullptr : &catalogue()[*it];
 }
 

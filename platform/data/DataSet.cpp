@@ -94,7 +94,7 @@ Field *DataSet::addField(const QString &name, FieldType type, int size, FieldKin
         throw DatabaseError(QStringLiteral("%1: Duplicate field name '%2'").arg(displayName(), name));
     Field *f = new Field(this, name, type, size, kind, true);
     m_fields.append(f);
-    m_fieldsByName.insert(name.toUpper(), f);
+    m_fieldsByName.insert(upperName(name), f);
     return f;
 }
 
@@ -106,7 +106,7 @@ void DataSet::removeField(const QString &name)
     if (!f)
         return;
     m_fields.removeAll(f);
-    m_fieldsByName.remove(f->name().toUpper());
+    m_fieldsByName.remove(upperName(f->name()));
     delete f;
 }
 
@@ -118,7 +118,7 @@ Field *DataSet::findField(const QString &name) const
         if (Field *f = m_fieldsByName.value(name, nullptr))
             return f;
     }
-    return m_fieldsByName.value(name.trimmed().toUpper(), nullptr);
+    return m_fieldsByName.value(upperName(name.trimmed()), nullptr);
 }
 
 Field *DataSet::fieldByName(const QString &name) const
@@ -185,7 +185,7 @@ void DataSet::createFields()
     QStringList keys;
     keys.reserve(qsizetype(m_columns.size()));
     for (const Column &col : m_columns)
-        keys.append(col.name.toUpper());
+        keys.append(upperName(col.name));
     m_columnFields.assign(m_columns.size(), nullptr);
 
     if (persistentData) {
@@ -196,7 +196,7 @@ void DataSet::createFields()
         for (Field *f : m_fields) {
             if (f->kind() != FieldKind::Data)
                 continue;
-            const int c = columnByName.value(f->name().toUpper(), -1);
+            const int c = columnByName.value(upperName(f->name()), -1);
             if (c < 0)
                 throw DatabaseError(QStringLiteral("%1: Field '%2' not found").arg(displayName(), f->name()));
             f->m_column = c;
@@ -212,14 +212,14 @@ void DataSet::createFields()
         QSet<QString> used;
         used.reserve(qsizetype(m_columns.size()) + m_fields.size());
         for (Field *f : m_fields)
-            used.insert(f->name().toUpper());
+            used.insert(upperName(f->name()));
         for (std::size_t c = 0; c < m_columns.size(); ++c) {
             const Column &col = m_columns[c];
             QString name = col.name;
             QString key = keys[qsizetype(c)];
             for (int k = 1; used.contains(key); ++k) {
                 name = col.name + QLatin1Char('_') + QString::number(k);
-                key = name.toUpper();
+                key = upperName(name);
             }
             used.insert(key);
             keys[qsizetype(c)] = key;
@@ -242,7 +242,7 @@ void DataSet::createFields()
     for (Field *f : m_fields) {
         const int c = f->m_column;
         const bool dynamicField = !persistentData && c >= 0 && m_columnFields[std::size_t(c)] == f;
-        m_fieldsByName.insert(dynamicField ? keys[qsizetype(c)] : f->name().toUpper(), f);
+        m_fieldsByName.insert(dynamicField ? keys[qsizetype(c)] : upperName(f->name()), f);
     }
 }
 
@@ -260,7 +260,7 @@ void DataSet::destroyDynamicFields()
     m_fields = keep;
     m_fieldsByName.clear();
     for (Field *f : m_fields)
-        m_fieldsByName.insert(f->name().toUpper(), f);
+        m_fieldsByName.insert(upperName(f->name()), f);
     m_columnFields.clear();
 }
 
@@ -310,7 +310,7 @@ void DataSet::open()
     m_opening = true;
     m_rows.clear();
     m_deleted.clear();
-    m_arena.clear();
+    clearRowStore();
     m_columns.clear();
     m_fetchedTotal = 0;
     m_allFetched = false;
@@ -326,7 +326,7 @@ void DataSet::open()
         closeCursor();
         destroyDynamicFields();
         m_rows.clear();
-        m_arena.clear();
+        clearRowStore();
         m_columns.clear();
         m_allFetched = true;
         throw;
@@ -358,7 +358,7 @@ void DataSet::close()
     setState(State::Inactive);
     m_rows.clear();
     m_deleted.clear();
-    m_arena.clear();
+    clearRowStore();
     m_columns.clear();
     m_calcCache.clear();
     m_lookupIndex.clear();
@@ -654,6 +654,30 @@ QVariant Field::value() const
     return m_dataSet->calcValue(this);
 }
 
+void DataSet::clearRowStore()
+{
+    m_arena.clear();
+    m_walkRow = nullptr;
+    m_walkAt = nullptr;
+    m_walkColumn = 0;
+}
+
+const char *DataSet::storedColumn(const char *row, int column) const
+{
+    const char *at;
+    if (row == m_walkRow && column >= m_walkColumn) {
+        at = m_walkAt;
+        for (int i = m_walkColumn; i < column; ++i)
+            at = detail::nextValue(at);
+    } else {
+        at = detail::columnAt(row, column);
+    }
+    m_walkRow = row;
+    m_walkAt = at;
+    m_walkColumn = column;
+    return at;
+}
+
 QVariant DataSet::rowDataValue(int row, const Field *field) const
 {
     const Row &r = m_rows[std::size_t(row)];
@@ -664,7 +688,7 @@ QVariant DataSet::rowDataValue(int row, const Field *field) const
         return QVariant();
     if (row == m_current)
         return currentStoredValue(r.stored, field);
-    return fieldValueAt(detail::columnAt(r.stored, col), field);
+    return fieldValueAt(storedColumn(r.stored, col), field);
 }
 
 QVariant DataSet::calcValue(const Field *field) const
@@ -717,7 +741,7 @@ void DataSet::computeCalc(int row, std::vector<QVariant> &target) const
                 continue;
             QVariantList keys;
             bool anyNull = false;
-            for (const QString &k : f->m_keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            for (const QString &k : f->m_keyFieldNames) {
                 Field *kf = findField(k);
                 const QVariant v = kf ? kf->value() : QVariant();
                 anyNull = anyNull || !v.isValid();
@@ -756,7 +780,7 @@ void DataSet::setFieldValue(Field *field, const QVariant &value)
     } else if (field->kind() == FieldKind::Lookup) {
         // Setting a looked-up value sets the key fields of the matching row.
         DataSet *lookupSet = field->m_lookupDataSet;
-        const QStringList keys = field->m_keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        const QStringList &keys = field->m_keyFieldNames;
         const QStringList lookupKeys = field->m_lookupKeyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
         if (lookupSet && lookupSet->isActive() && keys.size() == lookupKeys.size()) {
             for (int i = 0; i < keys.size(); ++i) {
@@ -810,14 +834,62 @@ QVariant DataSet::rowValue(int row, const Field *field) const
     return rowCalcValues(row)[std::size_t(field->m_calcSlot)];
 }
 
+bool DataSet::storedText(int row, const Field *field, bool display, QString *text) const
+{
+    if (field->kind() != FieldKind::Data || field->m_column < 0 || field->dataSet() != this || row < 0
+        || row >= int(m_rows.size()) || row == m_current)
+        return false;
+    const Row &r = m_rows[std::size_t(row)];
+    if (r.values || !r.stored)
+        return false;
+    const char *p = storedColumn(r.stored, field->m_column);
+    const bool plain = !display || field->m_displayFormat.isEmpty();
+    switch (detail::tagAt(p)) {
+    case detail::TagNull:
+        *text = QString();
+        return true;
+    case detail::TagText:
+        if (field->type() == FieldType::String || field->type() == FieldType::Memo
+            || (plain && (field->type() == FieldType::Date || field->type() == FieldType::DateTime))) {
+            *text = QString::fromUtf8(QByteArrayView(detail::storedBytes(p), qsizetype(detail::storedLength(p))));
+            return true;
+        }
+        return false;
+    case detail::TagReal:
+        if (plain && field->type() == FieldType::Float) {
+            *text = numberText(detail::storedReal(p));
+            return true;
+        }
+        return false;
+    case detail::TagInteger:
+        if (plain && field->type() == FieldType::Integer) {
+            *text = QString::number(qlonglong(detail::storedInteger(p)));
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
 QString DataSet::rowText(int row, const Field *field) const
 {
-    return field ? field->textOf(rowValue(row, field)) : QString();
+    if (!field)
+        return QString();
+    QString text;
+    if (storedText(row, field, false, &text))
+        return text;
+    return field->textOf(rowValue(row, field));
 }
 
 QString DataSet::rowDisplayText(int row, const Field *field) const
 {
-    return field ? field->displayTextOf(rowValue(row, field)) : QString();
+    if (!field)
+        return QString();
+    QString text;
+    if (storedText(row, field, true, &text))
+        return text;
+    return field->displayTextOf(rowValue(row, field));
 }
 
 DataSet::UpdateStatus DataSet::rowUpdateStatus(int row) const
@@ -1013,33 +1085,44 @@ QVariant DataSet::lookup(const QString &fieldNames, const QVariantList &values, 
 {
     if (!isActive())
         return QVariant();
-    QList<Field *> fields;
-    for (const QString &n : fieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-        fields.append(fieldByName(n));
-    Field *result = fieldByName(resultField);
-    if (fields.isEmpty())
-        return QVariant();
-    fetchAll();
-    if (m_lookupIndexGeneration != m_generation) {
-        m_lookupIndex.clear();
-        m_lookupIndexGeneration = m_generation;
+    // An index is kept per list of key fields until the data set changes;
+    // it holds the key fields, all rows being read when it was built.
+    const LookupIndex *index = nullptr;
+    if (m_lookupIndexGeneration == m_generation) {
+        auto it = m_lookupIndex.constFind(fieldNames);
+        if (it != m_lookupIndex.constEnd())
+            index = &it.value();
     }
-    const QString indexKey = fieldNames.toUpper();
-    auto it = m_lookupIndex.find(indexKey);
-    if (it == m_lookupIndex.end()) {
-        QHash<QString, int> index;
+    QList<Field *> fields;
+    if (!index)
+        for (const QString &n : fieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            fields.append(fieldByName(n));
+    Field *result = fieldByName(resultField);
+    if (!index) {
+        if (fields.isEmpty())
+            return QVariant();
+        fetchAll();
+        if (m_lookupIndexGeneration != m_generation) {
+            m_lookupIndex.clear();
+            m_lookupIndexGeneration = m_generation;
+        }
+        LookupIndex built;
         for (int row = int(m_rows.size()) - 1; row >= 0; --row) {
             QString key;
             for (Field *f : fields)
                 key += f->textOf(rowValue(row, f)) + QChar(0x1f);
-            index.insert(key, row);
+            built.rows.insert(key, row);
         }
-        it = m_lookupIndex.insert(indexKey, index);
+        built.fields = std::move(fields);
+        index = &m_lookupIndex.insert(fieldNames, std::move(built)).value();
     }
     QString key;
-    for (int i = 0; i < fields.size(); ++i)
-        key += fields[i]->textOf(fields[i]->fromStored(values.value(i))) + QChar(0x1f);
-    const int row = it.value().value(key, -1);
+    for (int i = 0; i < index->fields.size(); ++i) {
+        Field *f = index->fields[i];
+        key += f->textOf(f->fromStored(values.value(i)));
+        key += QChar(0x1f);
+    }
+    const int row = index->rows.value(key, -1);
     return row < 0 ? QVariant() : rowValue(row, result);
 }
 

@@ -391,12 +391,28 @@ private:
     mutable std::vector<quint32> m_currentValueStamp;
     mutable quint32 m_currentStamp = 0;
     mutable int m_currentDecoded = -1;
+    // Where the last column read from a stored row starts: rows are read
+    // column by column, left to right, so the next one is found from there.
+    // Stored rows are never changed in place; cleared with the arena.
+    mutable const char *m_walkRow = nullptr;
+    mutable const char *m_walkAt = nullptr;
+    mutable int m_walkColumn = 0;
+    const char *storedColumn(const char *row, int column) const;
+    void clearRowStore();
+    // The text of a field's stored value in a row not being edited, where
+    // the value is a text or number of the field's own type; false where the
+    // value has to be read and converted first.
+    bool storedText(int row, const Field *field, bool display, QString *text) const;
     // Calculated values per row id.
     mutable QHash<quint64, std::vector<QVariant>> m_calcCache;
     mutable CalcContext *m_calc = nullptr;
     mutable quint64 m_calcGeneration = 0;
     // Lookup index: (lookup fields, generation) -> key text -> row.
-    mutable QHash<QString, QHash<QString, int>> m_lookupIndex;
+    struct LookupIndex {
+        QList<Field *> fields;     // the key fields
+        QHash<QString, int> rows;  // key texts -> row
+    };
+    mutable QHash<QString, LookupIndex> m_lookupIndex;
     mutable quint64 m_lookupIndexGeneration = 0;
 };
 

@@ -201,6 +201,7 @@ void Field::setLookup(DataSet *lookupDataSet, const QString &keyFields, const QS
 {
     m_lookupDataSet = lookupDataSet;
     m_keyFields = keyFields;
+    m_keyFieldNames = keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     m_lookupKeyFields = lookupKeyFields;
     m_lookupResultField = resultField;
     m_dataSet->bumpGeneration();

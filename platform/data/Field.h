@@ -160,6 +160,7 @@ private:
     QString m_keyFields;
     QString m_lookupKeyFields;
     QString m_lookupResultField;
+    QStringList m_keyFieldNames; // m_keyFields split at ';'
 
     int m_column = -1;   // data fields: column of the stored row
     int m_calcSlot = -1; // calculated and lookup fields: slot of the calculated values

@@ -67,6 +67,32 @@ int numberTextChars(double value, char *out)
         return put("0");
     if (value == std::floor(value) && std::fabs(value) < 1e15)
         return int(std::to_chars(out, out + 32, qint64(value)).ptr - out);
+    // Most stored numbers are amounts of a few decimals: when the nearest
+    // double to k / 10^6 is the value, that decimal (below 10^15 in k, so at
+    // most 15 digits) is also what rounding to 15 significant digits gives,
+    // the value lying within half an ulp of it. Below 1E-4 the text takes
+    // the exponent form.
+    if (std::fabs(value) < 1e9 && std::fabs(value) >= 1e-4) {
+        const long long k = std::llround(value * 1e6);
+        if (double(k) / 1e6 == value) {
+            using U = unsigned long long;
+            U u = k < 0 ? U(0) - static_cast<U>(k) : static_cast<U>(k);
+            int n = 0;
+            if (k < 0)
+                out[n++] = '-';
+            n = int(std::to_chars(out + n, out + 32, u / 1000000).ptr - out);
+            unsigned frac = unsigned(u % 1000000);
+            int digits = 6;
+            while (digits > 1 && frac % 10 == 0) {
+                frac /= 10;
+                --digits;
+            }
+            out[n++] = '.';
+            for (int i = digits - 1; i >= 0; --i, frac /= 10)
+                out[n + i] = char('0' + frac % 10);
+            return n + digits;
+        }
+    }
     char buf[32];
     const char *end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15).ptr;
     const char *e = std::find(static_cast<const char *>(buf), end, 'e');
@@ -86,6 +112,15 @@ int numberTextChars(double value, char *out)
     while (x < end)
         out[n++] = *x++;
     return n;
+}
+
+QString upperName(const QString &name)
+{
+    const char16_t *p = reinterpret_cast<const char16_t *>(name.utf16());
+    bool other = false;
+    for (qsizetype i = 0, n = name.size(); i < n; ++i)
+        other |= p[i] >= 0x80 || char16_t(p[i] - u'a') < 26;
+    return other ? name.toUpper() : name;
 }
 
 QString numberText(double value)

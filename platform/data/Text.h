@@ -30,6 +30,10 @@ QString formatFloat(const QString &format, double value);
 // after an hour ("hh:mm") means minutes.
 QString formatDateTime(const QString &format, const QDateTime &value);
 
+// A name in upper case. Names nearly always come in upper-case ASCII: such
+// a name is handed back as it is, without a pass through the case tables.
+QString upperName(const QString &name);
+
 // The kinds of value type: the integer types (bool is none) and the
 // floating-point ones.
 bool isIntegerType(int typeId);

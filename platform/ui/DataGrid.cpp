@@ -130,7 +130,7 @@ void DataSetModel::reload()
         for (qsizetype i = 0; i < m_fields.size(); ++i) {
             m_names.append(m_fields[i]->name());
             m_labels.append(QString());
-            m_columnByName.insert(m_fields[i]->name().toUpper(), int(i));
+            m_columnByName.insert(upperName(m_fields[i]->name()), int(i));
         }
         m_announced.clear();
         for (qsizetype i = 0; i < m_fields.size(); ++i)
@@ -152,7 +152,7 @@ void DataSetModel::finishClosing()
 
 int DataSetModel::columnOf(const QString &fieldName) const
 {
-    return m_fields.isEmpty() ? -1 : m_columnByName.value(fieldName.toUpper(), -1);
+    return m_fields.isEmpty() ? -1 : m_columnByName.value(upperName(fieldName), -1);
 }
 
 QString DataSetModel::columnTitle(int column) const
@@ -160,7 +160,7 @@ QString DataSetModel::columnTitle(int column) const
     Field *f = fieldAt(column);
     if (!f)
         return m_labels.value(column); // closed: the caption it had
-    auto it = m_titles.constFind(f->name().toUpper());
+    auto it = m_titles.constFind(upperName(f->name()));
     return it != m_titles.constEnd() ? it.value() : f->displayLabel();
 }
 
@@ -169,7 +169,7 @@ void DataSetModel::setColumnTitle(int column, const QString &title)
     Field *f = fieldAt(column);
     if (!f)
         return;
-    const QString key = f->name().toUpper();
+    const QString key = upperName(f->name());
     auto it = m_titles.find(key);
     if (it != m_titles.end() && it.value() == title)
         return;
@@ -487,7 +487,7 @@ void DataGrid::applyColumns()
     m_applying = true;
     for (int c = 0; c < columnCount(); ++c) {
         Field *f = m_model->fieldAt(c);
-        const QString key = f->name().toUpper();
+        const QString key = upperName(f->name());
         setColumnWidth(c, m_widths.value(key, widthForChars(f->displayWidth())));
         setColumnHidden(c, m_hidden.value(key, false));
     }
@@ -500,7 +500,7 @@ void DataGrid::setColumnVisible(int column, bool visible)
     Field *f = columnField(column);
     if (!f)
         return;
-    m_hidden.insert(f->name().toUpper(), !visible);
+    m_hidden.insert(upperName(f->name()), !visible);
     setColumnHidden(column, !visible);
     m_footer->update();
 }
@@ -511,7 +511,7 @@ void DataGrid::sectionResized(int logical, int, int newSize)
     if (m_applying || m_moving)
         return;
     if (Field *f = columnField(logical))
-        m_widths.insert(f->name().toUpper(), newSize);
+        m_widths.insert(upperName(f->name()), newSize);
     emit columnResized(logical, newSize);
 }
 
@@ -531,7 +531,7 @@ void DataGrid::sectionMoved(int logical, int from, int to)
         return;
     for (int c = 0; c < columnCount(); ++c)
         if (Field *f = columnField(c))
-            m_widths.insert(f->name().toUpper(), columnWidth(c));
+            m_widths.insert(upperName(f->name()), columnWidth(c));
     moved->setIndex(target->index());
     emit columnMoved(from, to);
     syncToDataSet();
@@ -550,7 +550,16 @@ void DataGrid::syncToDataSet()
         if (column >= columnCount())
             column = 0;
         const QModelIndex index = m_model->index(ds->currentRow(), column);
-        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        // An opening hands the same row on more than once (the data set
+        // opened, then its first scroll): it is selected once.
+        QItemSelectionModel *selection = selectionModel();
+        const QItemSelection selected = selection->selection();
+        const bool already = selection->currentIndex() == index && selected.size() == 1
+            && selected.first()
+                == QItemSelectionRange(m_model->index(index.row(), 0),
+                                       m_model->index(index.row(), m_model->columnCount() - 1));
+        if (!already)
+            selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         scrollTo(index);
     }
     m_syncing = false;
@@ -648,7 +657,7 @@ void DataGrid::setFooterVisible(bool visible)
 
 void DataGrid::setFooter(const QString &fieldName, const Footer &footer)
 {
-    const QString key = fieldName.toUpper();
+    const QString key = upperName(fieldName);
     auto it = m_footers.constFind(key);
     if (footer.kind == FooterKind::None) {
         if (it == m_footers.constEnd())
@@ -667,7 +676,7 @@ void DataGrid::setFooter(const QString &fieldName, const Footer &footer)
 
 DataGrid::Footer DataGrid::footer(const QString &fieldName) const
 {
-    return m_footers.value(fieldName.toUpper());
+    return m_footers.value(upperName(fieldName));
 }
 
 void DataGrid::clearFooters()
@@ -736,7 +745,7 @@ void DataGrid::recalcFooters()
 
 QString DataGrid::footerText(const QString &fieldName) const
 {
-    return m_footerTexts.value(fieldName.toUpper());
+    return m_footerTexts.value(upperName(fieldName));
 }
 
 QString DataGrid::footerText(int column) const
@@ -765,7 +774,7 @@ void DataGrid::paintFooter(QPainter *painter)
         if (rect.right() < 0 || rect.left() > all.width())
             continue;
         Field *f = columnField(c);
-        const QString key = f->name().toUpper();
+        const QString key = upperName(f->name());
         const QString text = m_footerTexts.value(key);
         painter->save();
         painter->setClipRect(rect);

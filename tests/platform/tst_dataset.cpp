@@ -6,8 +6,11 @@
 #include "platform/data/Text.h"
 
 #include <QtTest>
+#include <QRandomGenerator>
 
 #include <cmath>
+#include <cstdio>
+#include <vector>
 
 using namespace platform;
 
@@ -84,6 +87,8 @@ private slots:
     void conversions();
     void textForms_data();
     void textForms();
+    void numberTextIsTheFifteenDigitForm_data();
+    void numberTextIsTheFifteenDigitForm();
     void gbkLength_data();
     void gbkLength();
     void requiredFieldRefusesPost();
@@ -504,6 +509,71 @@ void TestDataSet::textForms()
     QFETCH(QString, format);
     QFETCH(QString, text);
     QCOMPARE(format.isEmpty() ? numberText(value) : formatFloat(format, value), text);
+}
+
+// Every number between 1E-4 and 1E15 reads as printf's "%.15g" writes it,
+// whether it is an amount of a few decimals or not.
+void TestDataSet::numberTextIsTheFifteenDigitForm_data()
+{
+    QTest::addColumn<int>("family");
+    QTest::newRow("cents") << 0;
+    QTest::newRow("one to six decimals") << 1;
+    QTest::newRow("seven to nine decimals") << 2;
+    QTest::newRow("any double") << 3;
+    QTest::newRow("sums of amounts") << 4;
+    QTest::newRow("edges") << 5;
+}
+
+void TestDataSet::numberTextIsTheFifteenDigitForm()
+{
+    QFETCH(int, family);
+    QRandomGenerator random(20261227u + unsigned(family));
+    std::vector<double> values;
+    const double powers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    for (int i = 0; i < 20000; ++i) {
+        const double sign = random.bounded(4) == 0 ? -1.0 : 1.0;
+        const qint64 whole = qint64(random.bounded(2000000000.0)) / qint64(powers[random.bounded(10)]);
+        switch (family) {
+        case 0:
+            values.push_back(sign * double(whole * 100 + random.bounded(100)) / 100);
+            break;
+        case 1:
+        case 2: {
+            const int decimals = family == 1 ? 1 + random.bounded(6) : 7 + random.bounded(3);
+            const double scale = std::pow(10.0, decimals);
+            const double fraction = double(random.bounded(int(std::min(scale, 1e9)))) / scale;
+            values.push_back(sign * (double(whole % 100000) + fraction));
+            break;
+        }
+        case 3:
+            values.push_back(sign * std::ldexp(random.generateDouble() + 0.5, random.bounded(-13, 50)));
+            break;
+        case 4: {
+            double sum = 0;
+            for (int k = 0, n = 1 + random.bounded(20); k < n; ++k)
+                sum += double(random.bounded(100000)) / 100;
+            values.push_back(sign * sum);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (family == 5)
+        values = {0.0001, -0.0001, 0.00011, 0.000099, 0.1 + 0.2, 1.0 / 3, 2.0 / 3, 999999999.999999, 999999999.9999995,
+                  1e9 - 0.5, 1e9 + 0.5, -999999999.25, 0.000001 * 123, 5.0000001, 5.000000049, 123456.1234565,
+                  0.30000000000000004, 4.35, 1.005, 99.995, 1e14 - 0.5, 123456789012.34};
+    for (const double v : values) {
+        if (std::fabs(v) < 1e-4 || std::fabs(v) >= 1e15)
+            continue;
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.15g", v);
+        if (numberText(v) != QLatin1String(expected))
+            QFAIL(qPrintable(QStringLiteral("%1 (%2) gives %3")
+                                 .arg(QLatin1String(expected))
+                                 .arg(v, 0, 'g', 17)
+                                 .arg(numberText(v))));
+    }
 }
 
 void TestDataSet::gbkLength_data()

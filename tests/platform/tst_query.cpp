@@ -73,6 +73,7 @@ private slots:
     void textsAndBytesOfEveryLengthReadBack_data();
     void textsAndBytesOfEveryLengthReadBack();
     void manyLongRowsReadBackInOrder();
+    void rowTextsAreTheFieldsTexts();
     void openQuerySurvivesWritesAndRollbacksElsewhere();
     void queryInsideTransactionSeesItsRows();
     void livePostWritesAtOnceInTransaction();
@@ -358,6 +359,70 @@ void TestQuery::manyLongRowsReadBackInOrder()
     // Back over the rows already read.
     q.moveTo(rows / 2);
     QCOMPARE(q.fieldByName("ITEM_ID")->text(), QStringLiteral("R%1").arg(rows / 2, 5, 10, QLatin1Char('0')));
+}
+
+// A row's texts, read without moving to it, are the texts of its values,
+// shown with and without display formats, whatever SQLite stored in the
+// column; a row changed in the cache reads its new values.
+void TestQuery::rowTextsAreTheFieldsTexts()
+{
+    exec(QStringLiteral("INSERT INTO ITEMS VALUES ('A1', '茶杯', 12.5, '2024-03-01', '2024-03-01 08:30:00', 1234, "
+                        "'备注', x'424D')"));
+    exec(QStringLiteral("INSERT INTO ITEMS (ITEM_ID) VALUES ('A2')"));
+    // Values the columns' affinities leave as they came: a text in a REAL
+    // and an INTEGER column, a real in an INTEGER column, bytes in texts.
+    exec(QStringLiteral("INSERT INTO ITEMS VALUES ('A3', x'41', 'abc', '2024-3-1', 'x', 2.5, x'00', 'text')"));
+    exec(QStringLiteral("INSERT INTO ITEMS VALUES ('A4', 42, -0.1, 20240301, 7, 'n', 3, 12)"));
+    exec(QStringLiteral("INSERT INTO ITEMS VALUES ('A5', '', 1e-7, '', '', -5, '', x'')"));
+    Query q;
+    q.setUpdateObject(itemsUpdate(&q));
+    q.setCachedUpdates(true);
+    q.setSql(QStringLiteral("SELECT * FROM ITEMS ORDER BY ITEM_ID"));
+    q.open();
+    QCOMPARE(q.recordCount(), 5);
+    const auto compareAll = [&q](const char *when) {
+        for (int row = 0; row < q.recordCount(); ++row)
+            for (Field *f : q.fields()) {
+                const QVariant v = q.rowValue(row, f);
+                const QString where = QStringLiteral("%1, row %2, %3").arg(QLatin1String(when)).arg(row).arg(f->name());
+                QVERIFY2(q.rowText(row, f) == f->textOf(v),
+                         qPrintable(where + QStringLiteral(": ") + q.rowText(row, f)));
+                QVERIFY2(q.rowDisplayText(row, f) == f->displayTextOf(v),
+                         qPrintable(where + QStringLiteral(": ") + q.rowDisplayText(row, f)));
+            }
+    };
+    compareAll("as read");
+    QCOMPARE(q.rowText(2, q.fieldByName("PRICE")), QStringLiteral("abc"));
+    QCOMPARE(q.rowText(0, q.fieldByName("QTY")), QStringLiteral("1234"));
+    QCOMPARE(q.rowText(3, q.fieldByName("PRICE")), QStringLiteral("-0.1"));
+    QCOMPARE(q.rowText(4, q.fieldByName("PRICE")), QStringLiteral("1E-7"));
+    QCOMPARE(q.rowText(1, q.fieldByName("NAME")), QString());
+
+    q.fieldByName("PRICE")->setDisplayFormat(QStringLiteral("0.00"));
+    q.fieldByName("QTY")->setDisplayFormat(QStringLiteral("#,##0"));
+    q.fieldByName("CREATE_DATE")->setDisplayFormat(QStringLiteral("yyyy年m月d日"));
+    compareAll("with formats");
+    QCOMPARE(q.rowDisplayText(0, q.fieldByName("PRICE")), QStringLiteral("12.50"));
+    QCOMPARE(q.rowDisplayText(0, q.fieldByName("QTY")), QStringLiteral("1,234"));
+    QCOMPARE(q.rowDisplayText(0, q.fieldByName("CREATE_DATE")), QStringLiteral("2024年3月1日"));
+
+    // A row changed in the cache, then left; the row being edited.
+    q.moveTo(3);
+    q.edit();
+    q.fieldByName("NAME")->setText(QStringLiteral("改"));
+    q.fieldByName("PRICE")->setValue(8.25);
+    q.post();
+    q.first();
+    compareAll("after a change");
+    QCOMPARE(q.rowText(3, q.fieldByName("NAME")), QStringLiteral("改"));
+    QCOMPARE(q.rowDisplayText(3, q.fieldByName("PRICE")), QStringLiteral("8.25"));
+    q.moveTo(4);
+    q.edit();
+    q.fieldByName("NAME")->setText(QStringLiteral("新"));
+    QCOMPARE(q.rowText(4, q.fieldByName("NAME")), QStringLiteral("新"));
+    compareAll("while editing");
+    q.cancel();
+    QCOMPARE(q.rowText(4, q.fieldByName("NAME")), QString());
 }
 
 void TestQuery::openQuerySurvivesWritesAndRollbacksElsewhere()

@@ -13,6 +13,7 @@ class TestColumnTypes : public QObject {
 private slots:
     void fieldTypes_data();
     void fieldTypes();
+    void namesInAnyCase();
 };
 
 void TestColumnTypes::fieldTypes_data()
@@ -56,6 +57,28 @@ void TestColumnTypes::fieldTypes()
     }
     platform::Query::setColumnTypeProvider({});
     platform::Database::close("QZCardDatabase");
+}
+
+// Tables and columns are found whatever the case of the name asked for;
+// no two columns of a table differ only in case, so the first match is the
+// only one.
+void TestColumnTypes::namesInAnyCase()
+{
+    const schema::Table *t = schema::findTable(QStringLiteral(" qz_client_table"));
+    QVERIFY(t);
+    QCOMPARE(t, schema::findTable(QStringLiteral("QZ_CLIENT_TABLE")));
+    const schema::Column *c = t->column(QStringLiteral("Client_Real_Money"));
+    QVERIFY(c);
+    QCOMPARE(c, t->column(QStringLiteral("CLIENT_REAL_MONEY")));
+    QCOMPARE(c->name, QStringLiteral("CLIENT_REAL_MONEY"));
+    QVERIFY(!t->column(QStringLiteral("CLIENT_REAL_MONEYS")));
+    for (const schema::Table &table : schema::catalogue()) {
+        QSet<QString> seen;
+        for (const schema::Column &col : table.columns) {
+            QVERIFY2(!seen.contains(col.name.toUpper()), qPrintable(table.name + QLatin1Char('.') + col.name));
+            seen.insert(col.name.toUpper());
+        }
+    }
 }
 
 QTEST_MAIN(TestColumnTypes)
