@@ -872,24 +872,25 @@ bool DataSet::storedText(int row, const Field *field, bool display, QString *tex
     }
 }
 
-QString DataSet::rowText(int row, const Field *field) const
+QString DataSet::rowTextOf(int row, const Field *field, bool display) const
 {
     if (!field)
         return QString();
     QString text;
-    if (storedText(row, field, false, &text))
+    if (storedText(row, field, display, &text))
         return text;
-    return field->textOf(rowValue(row, field));
+    const QVariant value = rowValue(row, field);
+    return display ? field->displayTextOf(value) : field->textOf(value);
+}
+
+QString DataSet::rowText(int row, const Field *field) const
+{
+    return rowTextOf(row, field, false);
 }
 
 QString DataSet::rowDisplayText(int row, const Field *field) const
 {
-    if (!field)
-        return QString();
-    QString text;
-    if (storedText(row, field, true, &text))
-        return text;
-    return field->displayTextOf(rowValue(row, field));
+    return rowTextOf(row, field, true);
 }
 
 DataSet::UpdateStatus DataSet::rowUpdateStatus(int row) const

@@ -403,6 +403,7 @@ private:
     // the value is a text or number of the field's own type; false where the
     // value has to be read and converted first.
     bool storedText(int row, const Field *field, bool display, QString *text) const;
+    QString rowTextOf(int row, const Field *field, bool display) const;
     // Calculated values per row id.
     mutable QHash<quint64, std::vector<QVariant>> m_calcCache;
     mutable CalcContext *m_calc = nullptr;
