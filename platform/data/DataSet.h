@@ -343,6 +343,15 @@ private:
     void fieldLayoutChanged();
     void requireWritable() const;
     bool rowMatches(int row, const QList<Field *> &fields, const QVariantList &values, int options) const;
+    // Where column `column` of a stored row starts, found from the last
+    // column read (m_walkRow); the row store cleared with that mark.
+    const char *storedColumn(const char *row, int column) const;
+    void clearRowStore();
+    // The text of a field's stored value in a row not being edited, where
+    // the value is a text or number of the field's own type; false where the
+    // value has to be read and converted first.
+    bool storedText(int row, const Field *field, bool display, QString *text) const;
+    QString rowTextOf(int row, const Field *field, bool display) const;
 
     Events m_events;
     QList<Field *> m_fields;
@@ -397,13 +406,6 @@ private:
     mutable const char *m_walkRow = nullptr;
     mutable const char *m_walkAt = nullptr;
     mutable int m_walkColumn = 0;
-    const char *storedColumn(const char *row, int column) const;
-    void clearRowStore();
-    // The text of a field's stored value in a row not being edited, where
-    // the value is a text or number of the field's own type; false where the
-    // value has to be read and converted first.
-    bool storedText(int row, const Field *field, bool display, QString *text) const;
-    QString rowTextOf(int row, const Field *field, bool display) const;
     // Calculated values per row id.
     mutable QHash<quint64, std::vector<QVariant>> m_calcCache;
     mutable CalcContext *m_calc = nullptr;
