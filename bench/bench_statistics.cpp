@@ -215,7 +215,12 @@ Timing measureRequests(TQZRequestStatsForm &form, const QString &nodeId, sqlite3
     const QString sql = form.StatementText();
     showStatement(db, "run", sql);
     int rows = 0;
-    const double base = baseline(db, sql, runs, &rows);
+    double base = baseline(db, sql, runs, &rows);
+    // The window looked for member numbers two members share first.
+    if (form.FindCondition.isEmpty() && form.SortOrder.startsWith(QLatin1String(" ORDER BY CLIENT_ID"))) {
+        int checked = 0;
+        base += baseline(db, TQZRequestStatsForm::MemberNumbersCheck(), runs, &checked);
+    }
     std::fprintf(stderr, "    %d rows\n", rows);
     return {Median(times), base};
 }

@@ -48,6 +48,7 @@ const QString kTreeTail = QStringLiteral(" ORDER BY ORDER_ID");
 const QString kFindHead = QStringLiteral("查找条件：");
 const QString kStatsGroup = QStringLiteral("数据统计报表");
 constexpr int kColumnCount = 38;
+
 constexpr int kHelpContext = 19;
 
 } // namespace
@@ -115,6 +116,11 @@ bool TQZRequestStatsForm::event(QEvent *event)
     if (event->type() == QEvent::WindowActivate)
         qz::CurrentHelpContext = kHelpContext;
     return TQZDForm::event(event);
+}
+
+QString TQZRequestStatsForm::memberNumberOrder() const
+{
+    return QStringLiteral(" ORDER BY CLIENT_ID,") + m_kind.countColumn;
 }
 
 int TQZRequestStatsForm::levelOf(const QTreeWidgetItem *node) const { return records::TreeLevel(node); }
@@ -189,7 +195,7 @@ void TQZRequestStatsForm::FormShow()
     } else {
         QZ3DLabel1->SetCaption(kFindHead + QStringLiteral("不显示资料"));
         FindCondition = m_kind.recordIdColumn + QStringLiteral(" ='") + m_kind.recordIdColumn + QLatin1Char('\'');
-        SortOrder = QStringLiteral(" ORDER BY CLIENT_ID,") + m_kind.countColumn;
+        SortOrder = memberNumberOrder();
     }
     qz::runQuietly([this] { RunStatistics(); });
 }
@@ -319,12 +325,44 @@ void TQZRequestStatsForm::BuildStatsColumns()
 
 QString TQZRequestStatsForm::StatementText() const { return Query->sql(); }
 
+QString TQZRequestStatsForm::MemberNumbersCheck()
+{
+    return QStringLiteral("SELECT (SELECT COUNT(CLIENT_ID) FROM QZ_CLIENT_TABLE) = "
+                          "(SELECT COUNT(DISTINCT CLIENT_ID) FROM QZ_CLIENT_TABLE)");
+}
+
+QString TQZRequestStatsForm::MemberOrderStatement() const
+{
+    QString sql = QStringLiteral("SELECT B.CLIENT_ID,B.CLIENT_NAME,A.CLIENT_RECORD_ID AS CLIENT_RECORD_ID,"
+                                 "COUNT(B.CLIENT_ID) AS ") +
+                  m_kind.countColumn;
+    if (!SumList.isEmpty())
+        sql += QLatin1Char(',') + SumList;
+    sql += QStringLiteral(" FROM QZ_CLIENT_TABLE B INDEXED BY IX_QZ_CLIENT_TABLE_4 CROSS JOIN ") + m_kind.recordTable +
+           QStringLiteral(" A WHERE A.CLIENT_RECORD_ID = B.CLIENT_RECORD_ID");
+    if (!RegionFilter.isEmpty())
+        sql += QStringLiteral(" AND ") + RegionFilter;
+    return sql + QStringLiteral(" GROUP BY B.CLIENT_ID,B.CLIENT_NAME,B.CLIENT_RECORD_ID "
+                                "ORDER BY B.CLIENT_ID,B.CLIENT_NAME,B.CLIENT_RECORD_ID");
+}
+
 QString TQZRequestStatsForm::GroupedStatement() const
 {
     const QString count = QStringLiteral(" AS ") + m_kind.countColumn;
     // The groups' own key ends every order: the order the grouped join
     // hands its rows to the sort.
     const QString tieBreak = QStringLiteral(",CLIENT_ID,CLIENT_NAME,CLIENT_RECORD_ID");
+    if (FindCondition.isEmpty() && MemberNumbersUnique && SortOrder == memberNumberOrder()) {
+        // In member-number order with no number shared by two members the
+        // count never decides between two rows (members without a number
+        // all count none), so the order is that of the member index on
+        // number, name and record id: the members are walked in it, each
+        // member's records found through their member index, and the
+        // groups come in their final order without a sort.
+        const QString sql = MemberOrderStatement();
+        if (records::Prepares(sql))
+            return sql;
+    }
     if (FindCondition.isEmpty() && RegionFilter.isEmpty()) {
         // Every record counts: the records are grouped by member on their
         // own, streamed in the order of their member index, and only the
@@ -390,10 +428,12 @@ void TQZRequestStatsForm::RunStatistics()
                                              QStringLiteral("按") + m_kind.programName() + QStringLiteral("排序"),
                                              QStringLiteral("排序方式选择"));
         if (choice == 1)
-            SortOrder = QStringLiteral(" ORDER BY CLIENT_ID,") + m_kind.countColumn;
+            SortOrder = memberNumberOrder();
         else if (choice == 2)
             SortOrder = QStringLiteral(" ORDER BY ") + m_kind.countColumn + QStringLiteral(",CLIENT_ID");
     }
+    MemberNumbersUnique = FindCondition.isEmpty() && SortOrder == memberNumberOrder() &&
+                          qz::GetSQLValue(qz::QZCardDatabase, MemberNumbersCheck()) == QLatin1String("1");
     const QString sql = GroupedStatement();
 
     Query->disableControls();

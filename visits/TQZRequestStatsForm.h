@@ -62,6 +62,7 @@ public:
     QString SumList;
     QStringList SummedColumns; // the number columns SumList adds up, in its order
     bool SettingUp = false;
+    bool MemberNumbersUnique = false; // found at the start of each run
     qz::TFieldsDataArrayPtr ColumnSettings; // 38 entries
     qz::TPrintFieldsArray PrintFields;
     QPointer<TSelectEmployeeForm> EmployeePicker; // made on first use
@@ -88,6 +89,11 @@ public:
     // The statement of a run: the grouping of the records joined to their
     // members, with the find condition, the region filter and the order.
     QString GroupedStatement() const;
+    // The statement of a run in member-number order when no two members
+    // share a number: the groups streamed in that order.
+    QString MemberOrderStatement() const;
+    // 1 when no member number is shared by two members.
+    static QString MemberNumbersCheck();
 
 protected:
     bool event(QEvent *event) override;
@@ -101,6 +107,7 @@ protected:
 private:
     void readFindDialog();
     int levelOf(const QTreeWidgetItem *node) const;
+    QString memberNumberOrder() const;
     bool isRecordColumn(const QString &column) const;
 
     const visits::RequestKind &m_kind;

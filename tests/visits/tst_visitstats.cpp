@@ -358,35 +358,44 @@ void TestVisitStats::allRecordsAreGroupedBeforeTheJoin_data()
     QTest::addColumn<QString>("order");
     QTest::addColumn<QString>("region");
     QTest::addColumn<int>("expectedRows");
-    for (const char *region : {"", "R1"}) {
-        const QString at = *region ? QStringLiteral(", region") : QString();
-        const int rows = *region ? 5 : 7;
-        QTest::addRow("by member number%s", qPrintable(at)) << " ORDER BY CLIENT_ID,DEMAND_NUMBER" << region << rows;
-        QTest::addRow("by count%s", qPrintable(at)) << " ORDER BY DEMAND_NUMBER,CLIENT_ID" << region << rows;
-        QTest::addRow("no order%s", qPrintable(at)) << QString() << region << rows;
+    QTest::addColumn<bool>("shared"); // two members share a number
+    for (const bool shared : {true, false}) {
+        for (const char *region : {"", "R1"}) {
+            const QString at = QString::fromLatin1(*region ? ", region" : "") +
+                               QString::fromLatin1(shared ? ", a shared number" : "");
+            const int rows = *region ? 6 : 8;
+            QTest::addRow("by member number%s", qPrintable(at))
+                << " ORDER BY CLIENT_ID,DEMAND_NUMBER" << region << rows << shared;
+            QTest::addRow("by count%s", qPrintable(at)) << " ORDER BY DEMAND_NUMBER,CLIENT_ID" << region << rows << shared;
+            QTest::addRow("no order%s", qPrintable(at)) << QString() << region << rows << shared;
+        }
     }
 }
 
 // Without a find condition the groups come without a sort of their own:
 // at the root the records are grouped on their own before the members are
-// joined, in a region its members are walked in key order; the rows, their
-// order (ties included), the counts and the sums are those of grouping the
-// join itself.
+// joined, in a region its members are walked in key order, and in
+// member-number order with no number shared the groups come in their final
+// order without any sort; the rows, their order (ties included), the counts
+// and the sums are those of grouping the join itself.
 void TestVisitStats::allRecordsAreGroupedBeforeTheJoin()
 {
     QFETCH(QString, order);
     QFETCH(QString, region);
     QFETCH(int, expectedRows);
+    QFETCH(bool, shared);
     layoutRow("DEMAND_NUMBER_FIELD1", "费用一", "Float", "T", 5);
     layoutRow("DEMAND_NUMBER_FIELD2", "费用二", "Float", "T", 6);
     // Two more members numbered 0001 (one of the same name, with a smaller
-    // key), each with as many requests as M1; one without a number; one
+    // key), each with as many requests as M1, or numbered apart; two
+    // without a number (the later key with the name that sorts first); one
     // whose request has no values.
-    exec("INSERT INTO QZ_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_REGION_ID, CLIENT_ID, CLIENT_NAME) VALUES "
-         "('M0', 'R3', '0001', '甲'), ('M5', 'R1', '0001', '乙'), ('M6', 'R2', NULL, '无号'), "
-         "('M7', 'R1', '0005', '戊')");
+    exec(QStringLiteral("INSERT INTO QZ_CLIENT_TABLE (CLIENT_RECORD_ID, CLIENT_REGION_ID, CLIENT_ID, CLIENT_NAME) "
+                        "VALUES ('M0', 'R3', '%1', '甲'), ('M5', 'R1', '%2', '乙'), ('M6', 'R2', NULL, '无号'), "
+                        "('M7', 'R1', '0005', '戊'), ('M8', 'R1', NULL, '丁')")
+             .arg(shared ? "0001" : "0000", shared ? "0001" : "0006"));
     int n = 10;
-    for (const char *member : {"M0", "M0", "M0", "M5", "M5", "M5", "M6", "M6"}) {
+    for (const char *member : {"M0", "M0", "M0", "M5", "M5", "M5", "M6", "M6", "M8"}) {
         ++n;
         request(QStringLiteral("S%1").arg(n), QString::fromLatin1(member), "未审核", n * 0.25, n);
     }
@@ -435,6 +444,8 @@ void TestVisitStats::allRecordsAreGroupedBeforeTheJoin()
     while (plan.next())
         steps << plan.value(3).toString();
     QVERIFY2(!steps.join('\n').contains(QStringLiteral("FOR GROUP BY")), qPrintable(steps.join('\n')));
+    const bool inFinalOrder = !shared && order == QLatin1String(" ORDER BY CLIENT_ID,DEMAND_NUMBER");
+    QCOMPARE(steps.join('\n').contains(QStringLiteral("FOR ORDER BY")), !inFinalOrder);
 
     // A region or a find condition keeps the grouped join.
     form->FindCondition = QStringLiteral("(A.STATUS = '未审核')");
