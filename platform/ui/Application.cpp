@@ -5,6 +5,10 @@
 
 #include <stdexcept>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -68,6 +72,15 @@ void handleCurrentException() noexcept
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
+#if defined(__GLIBC__)
+    // A large window's backing store and the images grabbed of it, a few MB
+    // each, are made and freed on full repaints. Left to adjust itself, the
+    // allocator hands such blocks fresh mappings, page-faulted anew each
+    // time, until it has seen one freed, so whether the first windows pay
+    // for it depends on what ran before. Blocks below the most it would
+    // adjust to stay in the heap from the start.
+    mallopt(M_MMAP_THRESHOLD, kHeapBlockMax);
+#endif
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

@@ -26,9 +26,13 @@ bool isAbort(const std::exception &error);
 // "<kind>:<message>" for anything else.
 void defaultErrorHandler(const std::exception &error);
 
+// Also fixes the allocator's threshold for mapping large blocks: a block
+// below kHeapBlockMax always comes from the heap.
 class Application : public QApplication {
     Q_OBJECT
 public:
+    static constexpr int kHeapBlockMax = 32 * 1024 * 1024;
+
     Application(int &argc, char **argv);
     bool notify(QObject *receiver, QEvent *event) override;
 };

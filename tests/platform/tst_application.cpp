@@ -1,5 +1,6 @@
 // The exception boundary: an error thrown in a slot reaches the application
-// error handler, the program keeps running, and an abort stays silent.
+// error handler, the program keeps running, and an abort stays silent. And
+// large blocks below the heap limit come from the heap, not fresh mappings.
 
 #include "platform/data/Errors.h"
 #include "platform/ui/Application.h"
@@ -8,6 +9,10 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 using namespace platform;
 
@@ -18,6 +23,7 @@ private slots:
     void defaultHandlerShowsErrorAndKeepsAbortSilent_data();
     void defaultHandlerShowsErrorAndKeepsAbortSilent();
     void errorInTimerIsCaughtToo();
+    void largeBlocksComeFromTheHeap();
 };
 
 void TestApplication::errorInSlotReachesHandlerAndProgramGoesOn()
@@ -95,6 +101,25 @@ void TestApplication::errorInTimerIsCaughtToo()
     QTimer::singleShot(0, [] { throw DatabaseError(QStringLiteral("late")); });
     QTRY_COMPARE(handled, 1);
     setErrorHandler({});
+}
+
+void TestApplication::largeBlocksComeFromTheHeap()
+{
+#if defined(__GLIBC__)
+    // Just below the limit: above whatever the allocator would have adjusted
+    // itself to without a block that size freed before.
+    const size_t size = Application::kHeapBlockMax - 8 * 1024 * 1024;
+    const size_t mappedBefore = mallinfo2().hblkhd;
+    char *volatile block = static_cast<char *>(std::malloc(size));
+    QVERIFY(block);
+    block[0] = 1;
+    block[size - 1] = 1;
+    const size_t mappedWith = mallinfo2().hblkhd;
+    std::free(block);
+    QCOMPARE(mappedWith, mappedBefore);
+#else
+    QSKIP("the allocator's thresholds are glibc's");
+#endif
 }
 
 int main(int argc, char **argv)
