@@ -9,7 +9,10 @@
 //   rows held in memory, under the wait window) against the same
 //   statements through the raw API.
 //   statistics.requests_by_member, .complaints_by_member: the service-request
-//   and complaint statistics per member at the root and a region.
+//   and complaint statistics per member at the root and a region (the
+//   window's walk of the member numbers for one two members share, its
+//   statement and its footers; the baseline reads the same numbers and
+//   the statement's rows).
 //   statistics.G_floor for each of them: the same run against the floor, one
 //   plain pass over the summed columns of the whole table (each value read
 //   as a number), twice for root and node.
@@ -216,10 +219,14 @@ Timing measureRequests(TQZRequestStatsForm &form, const QString &nodeId, sqlite3
     showStatement(db, "run", sql);
     int rows = 0;
     double base = baseline(db, sql, runs, &rows);
-    // The window looked for member numbers two members share first.
+    // The window first walked the member numbers in order for one that two
+    // members share.
     if (form.FindCondition.isEmpty() && form.SortOrder.startsWith(QLatin1String(" ORDER BY CLIENT_ID"))) {
         int checked = 0;
-        base += baseline(db, TQZRequestStatsForm::MemberNumbersCheck(), runs, &checked);
+        base += baseline(db,
+                         QStringLiteral("SELECT CLIENT_ID FROM QZ_CLIENT_TABLE WHERE CLIENT_ID IS NOT NULL ORDER BY "
+                                        "CLIENT_ID"),
+                         runs, &checked);
     }
     std::fprintf(stderr, "    %d rows\n", rows);
     return {Median(times), base};

@@ -25,6 +25,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 namespace qz {
@@ -243,6 +244,47 @@ QString GetSQLValue(const QString &databaseName, const QString &sql, const QVari
 QString GetSQLValueFmt(const QString &databaseName, const QString &pattern, const QVariantList &args)
 {
     return GetSQLValue(databaseName, FormatPattern(pattern, args));
+}
+
+bool NoValueShared(const QString &databaseName, const QString &table, const QString &column)
+{
+    sqlite3 *db = platform::Database::handle(databaseName);
+    if (!db)
+        return false;
+    const QByteArray sql = (QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + table +
+                            QStringLiteral(" WHERE ") + column + QStringLiteral(" IS NOT NULL ORDER BY ") + column)
+                               .toUtf8();
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return false;
+    }
+    // Equal values sort next to each other: each is compared with the one
+    // before it as the database compares them (numbers by value, texts and
+    // blobs byte by byte).
+    std::string previous;
+    double previousNumber = 0;
+    int previousType = 0;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        const int type = sqlite3_column_type(statement, 0);
+        bool same = false;
+        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+            const double number = sqlite3_column_double(statement, 0);
+            same = (previousType == SQLITE_INTEGER || previousType == SQLITE_FLOAT) && number == previousNumber;
+            previousNumber = number;
+        } else {
+            const char *bytes = static_cast<const char *>(sqlite3_column_blob(statement, 0));
+            const int size = sqlite3_column_bytes(statement, 0);
+            same = type == previousType && previous.compare(0, previous.size(), bytes ? bytes : "", size) == 0;
+            previous.assign(bytes ? bytes : "", size);
+        }
+        if (same)
+            break;
+        previousType = type;
+    }
+    sqlite3_finalize(statement);
+    return rc == SQLITE_DONE;
 }
 
 double GetSQLNumber(const QSqlDatabase &db, const QString &sql, const QVariantList &params)

@@ -88,6 +88,12 @@ double GetSQLNumber(const QSqlDatabase &db, const QString &sql, const QVariantLi
 QVariant GetSQLRow(const QString &databaseName, const QString &sql, const QVariantList &params = {});
 QVariant GetSQLRow(const QSqlDatabase &db, const QString &sql, const QVariantList &params = {});
 QVariant GetSQLRowFmt(const QString &databaseName, const QString &pattern, const QVariantList &args);
+// True when no two rows of `table` share a value of `column`, NULLs aside:
+// the values are walked in their order (through an index on the column
+// where there is one), each against the one before it. For a column without
+// a collation of its own. False as well when the walk fails. `table` and
+// `column` are the program's own names.
+bool NoValueShared(const QString &databaseName, const QString &table, const QString &column);
 
 // Replaces the combo box's items by the texts of the named field of every
 // row of the open query, walked from the first.

@@ -753,7 +753,8 @@ SqlFooterValues sqlFooterValues(const platform::Query &query, const QStringList 
     if (query.master())
         return result;
     sqlite3 *db = platform::Database::handle(query.connectionName());
-    const QString inner = withoutFinalOrderBy(bareStatement(query.sql()));
+    const QString inner = query.sumSql().isEmpty() ? withoutFinalOrderBy(bareStatement(query.sql()))
+                                                   : bareStatement(query.sumSql());
     if (!db || inner.isEmpty())
         return result;
 

@@ -117,7 +117,8 @@ struct SqlFooterValues {
     QHash<QString, QString> sums; // upper-case field name -> sum text
     qint64 count = 0;
 };
-// Runs one statement over the query's SQL and parameters on its connection.
+// Runs one statement over the query's SQL (its sum statement when it has
+// one) and parameters on its connection.
 // Refuses (ok false) a query with a master, with positional parameters, or
 // whose SQL does not wrap as a sub-select.
 SqlFooterValues sqlFooterValues(const platform::Query &query, const QStringList &fieldNames);

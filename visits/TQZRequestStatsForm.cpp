@@ -325,12 +325,6 @@ void TQZRequestStatsForm::BuildStatsColumns()
 
 QString TQZRequestStatsForm::StatementText() const { return Query->sql(); }
 
-QString TQZRequestStatsForm::MemberNumbersCheck()
-{
-    return QStringLiteral("SELECT (SELECT COUNT(CLIENT_ID) FROM QZ_CLIENT_TABLE) = "
-                          "(SELECT COUNT(DISTINCT CLIENT_ID) FROM QZ_CLIENT_TABLE)");
-}
-
 QString TQZRequestStatsForm::MemberOrderStatement() const
 {
     QString sql = QStringLiteral("SELECT B.CLIENT_ID,B.CLIENT_NAME,A.CLIENT_RECORD_ID AS CLIENT_RECORD_ID,"
@@ -344,6 +338,30 @@ QString TQZRequestStatsForm::MemberOrderStatement() const
         sql += QStringLiteral(" AND ") + RegionFilter;
     return sql + QStringLiteral(" GROUP BY B.CLIENT_ID,B.CLIENT_NAME,B.CLIENT_RECORD_ID "
                                 "ORDER BY B.CLIENT_ID,B.CLIENT_NAME,B.CLIENT_RECORD_ID");
+}
+
+QString TQZRequestStatsForm::AllMemberGroupsStatement() const
+{
+    // Every record counts: the records are grouped by member on their own,
+    // streamed in the order of their member index (the grouping the outer
+    // loop, so its groups are handed on as they come, not stored first),
+    // and only the groups are joined to the member table for number and
+    // name. A member joins one
+    // group (the record id is the member table's key), so the rows and sums
+    // are those of grouping the join; a member without a number counts no
+    // records, as COUNT(B.CLIENT_ID) does.
+    const QString count = QStringLiteral(" AS ") + m_kind.countColumn;
+    QString sql = QStringLiteral("SELECT B.CLIENT_ID,B.CLIENT_NAME,G.CLIENT_RECORD_ID AS CLIENT_RECORD_ID,"
+                                 "CASE WHEN B.CLIENT_ID IS NULL THEN 0 ELSE G.") +
+                  m_kind.countColumn + QStringLiteral(" END") + count;
+    for (const QString &column : SummedColumns)
+        sql += QStringLiteral(",G.") + column;
+    sql += QStringLiteral(" FROM (SELECT A.CLIENT_RECORD_ID,COUNT(*)") + count;
+    if (!SumList.isEmpty())
+        sql += QLatin1Char(',') + SumList;
+    return sql + QStringLiteral(" FROM ") + m_kind.recordTable +
+           QStringLiteral(" A GROUP BY A.CLIENT_RECORD_ID) G CROSS JOIN QZ_CLIENT_TABLE B WHERE G.CLIENT_RECORD_ID = "
+                          "B.CLIENT_RECORD_ID ");
 }
 
 QString TQZRequestStatsForm::GroupedStatement() const
@@ -364,25 +382,8 @@ QString TQZRequestStatsForm::GroupedStatement() const
             return sql;
     }
     if (FindCondition.isEmpty() && RegionFilter.isEmpty()) {
-        // Every record counts: the records are grouped by member on their
-        // own, streamed in the order of their member index, and only the
-        // groups are joined to the member table for number and name. A
-        // member joins one group (the record id is the member table's
-        // key), so the rows and sums are those of grouping the join; a
-        // member without a number counts no records, as COUNT(B.CLIENT_ID)
-        // does.
-        QString sql = QStringLiteral("SELECT B.CLIENT_ID,B.CLIENT_NAME,G.CLIENT_RECORD_ID AS CLIENT_RECORD_ID,"
-                                     "CASE WHEN B.CLIENT_ID IS NULL THEN 0 ELSE G.") +
-                      m_kind.countColumn + QStringLiteral(" END") + count;
-        for (const QString &column : SummedColumns)
-            sql += QStringLiteral(",G.") + column;
-        sql += QStringLiteral(" FROM (SELECT A.CLIENT_RECORD_ID,COUNT(*)") + count;
-        if (!SumList.isEmpty())
-            sql += QLatin1Char(',') + SumList;
-        sql += QStringLiteral(" FROM ") + m_kind.recordTable +
-               QStringLiteral(" A GROUP BY A.CLIENT_RECORD_ID) G,QZ_CLIENT_TABLE B WHERE G.CLIENT_RECORD_ID = "
-                              "B.CLIENT_RECORD_ID ");
-        return sql + (SortOrder.isEmpty() ? QStringLiteral(" ORDER BY ") + tieBreak.mid(1) : SortOrder + tieBreak);
+        return AllMemberGroupsStatement() +
+               (SortOrder.isEmpty() ? QStringLiteral(" ORDER BY ") + tieBreak.mid(1) : SortOrder + tieBreak);
     }
     if (FindCondition.isEmpty()) {
         // A region's records: its members are walked in the order of the
@@ -433,7 +434,7 @@ void TQZRequestStatsForm::RunStatistics()
             SortOrder = QStringLiteral(" ORDER BY ") + m_kind.countColumn + QStringLiteral(",CLIENT_ID");
     }
     MemberNumbersUnique = FindCondition.isEmpty() && SortOrder == memberNumberOrder() &&
-                          qz::GetSQLValue(qz::QZCardDatabase, MemberNumbersCheck()) == QLatin1String("1");
+                          qz::NoValueShared(qz::QZCardDatabase, QStringLiteral("QZ_CLIENT_TABLE"), QStringLiteral("CLIENT_ID"));
     const QString sql = GroupedStatement();
 
     Query->disableControls();
@@ -451,6 +452,11 @@ void TQZRequestStatsForm::RunStatistics()
     records::StatsWait wait;
     Query->CloseData();
     Query->setSql(sql);
+    // Summed over every member's groups, the records grouped on their own
+    // are one pass, where the walk in member-number order looks up every
+    // member's records.
+    if (RegionFilter.isEmpty() && FindCondition.isEmpty() && sql == MemberOrderStatement())
+        Query->setSumSql(AllMemberGroupsStatement());
     Query->OpenData();
 }
 

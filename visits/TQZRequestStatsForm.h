@@ -89,11 +89,11 @@ public:
     // The statement of a run: the grouping of the records joined to their
     // members, with the find condition, the region filter and the order.
     QString GroupedStatement() const;
+    // The groups of every member's records, in no particular order.
+    QString AllMemberGroupsStatement() const;
     // The statement of a run in member-number order when no two members
     // share a number: the groups streamed in that order.
     QString MemberOrderStatement() const;
-    // 1 when no member number is shared by two members.
-    static QString MemberNumbersCheck();
 
 protected:
     bool event(QEvent *event) override;

@@ -314,6 +314,7 @@ void Query::setSql(const QString &sql)
 {
     close();
     m_sql = sql;
+    m_sumSql.clear();
     m_tableInfo.clear();
 }
 

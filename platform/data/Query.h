@@ -70,6 +70,11 @@ public:
     const QString &sql() const { return m_sql; }
     // Setting the text closes the query.
     void setSql(const QString &sql);
+    // A statement of the same rows as sql(), in any order, that the database
+    // runs faster as one pass over them all: the footers are summed over
+    // it. Empty (the default, and after setSql()) sums over sql() itself.
+    const QString &sumSql() const { return m_sumSql; }
+    void setSumSql(const QString &sql) { m_sumSql = sql; }
 
     // Named parameters ":NAME" (case-insensitive). A parameter not set here
     // takes the master's field of the same name, else NULL.
@@ -139,6 +144,7 @@ private:
 
     QString m_connection;
     QString m_sql;
+    QString m_sumSql;
     QHash<QString, QVariant> m_params;      // upper-case names
     QHash<QString, QVariant> m_masterBound; // parameters taken from the master at the last open
     MasterLink m_masterLink;

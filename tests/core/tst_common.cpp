@@ -68,6 +68,8 @@ private slots:
     void sqlValueAndNumber_data();
     void sqlValueAndNumber();
     void sqlRow();
+    void noValueShared_data();
+    void noValueShared();
     void sqlErrorsPropagate_data();
     void sqlErrorsPropagate();
     void execSqlSwallowsErrors();
@@ -379,6 +381,38 @@ void TestCommon::sqlRow()
     QCOMPARE(fields.at(0).toInt(), 1);
     QCOMPARE(fields.at(1).toString(), QStringLiteral("会员"));
     QVERIFY(fields.at(2).isNull());
+    platform::Database::close(qz::QZCardDatabase);
+}
+
+void TestCommon::noValueShared_data()
+{
+    QTest::addColumn<QString>("values"); // the rows' values, as SQL
+    QTest::addColumn<bool>("unshared");
+    QTest::newRow("all apart") << "('0003'), ('0001'), ('0002')" << true;
+    QTest::newRow("nulls aside") << "(NULL), ('0001'), (NULL), ('0002')" << true;
+    QTest::newRow("one shared") << "('0002'), ('0001'), ('0003'), ('0001')" << false;
+    QTest::newRow("the last two") << "('0001'), ('0009'), ('0009')" << false;
+    QTest::newRow("empty texts") << "(''), ('0001'), ('')" << false;
+    QTest::newRow("a prefix") << "('0001'), ('00011'), ('000')" << true;
+    QTest::newRow("a number and its text") << "(1), ('1')" << true;
+    QTest::newRow("a whole number twice") << "(1), (2.5), (1.0)" << false;
+    QTest::newRow("bytes and text") << "(X'31'), ('1'), (X'32')" << true;
+    QTest::newRow("no rows") << QString() << true;
+}
+
+void TestCommon::noValueShared()
+{
+    QFETCH(QString, values);
+    QFETCH(bool, unshared);
+    TempDataRoot root;
+    QVERIFY(openDatabase(root));
+    QVERIFY(qz::ExecSQL(qz::QZCardDatabase, QStringLiteral("CREATE TABLE M (CODE)")));
+    QVERIFY(qz::ExecSQL(qz::QZCardDatabase, QStringLiteral("CREATE INDEX IX_M ON M (CODE)")));
+    if (!values.isEmpty())
+        QVERIFY(qz::ExecSQL(qz::QZCardDatabase, QStringLiteral("INSERT INTO M VALUES ") + values));
+    QCOMPARE(qz::NoValueShared(qz::QZCardDatabase, QStringLiteral("M"), QStringLiteral("CODE")), unshared);
+    // A walk that cannot run finds nothing apart.
+    QVERIFY(!qz::NoValueShared(qz::QZCardDatabase, QStringLiteral("NO_SUCH"), QStringLiteral("CODE")));
     platform::Database::close(qz::QZCardDatabase);
 }
 

@@ -415,6 +415,19 @@ void TestMoneyCells::databaseSumsBindParametersAndRefuseWhatTheyCannotSum()
     QVERIFY(!sqlFooterValues(query, {QStringLiteral("NO_SUCH")}).ok);
     query.setSql(QStringLiteral("DELETE FROM AMOUNTS"));
     QVERIFY(!sqlFooterValues(query, {QStringLiteral("AMOUNT")}).ok);
+
+    // A sum statement of its own is what is summed, with the query's
+    // parameters; a new statement drops it.
+    query.setSql(QStringLiteral("SELECT * FROM AMOUNTS ORDER BY AMOUNT"));
+    query.setSumSql(QStringLiteral("SELECT * FROM AMOUNTS WHERE KIND = :KIND;"));
+    sums = sqlFooterValues(query, {QStringLiteral("AMOUNT")});
+    QVERIFY(sums.ok);
+    QCOMPARE(sums.sums.value(QStringLiteral("AMOUNT")), QStringLiteral("3.75"));
+    QCOMPARE(sums.count, qint64(2));
+    query.setSql(QStringLiteral("SELECT * FROM AMOUNTS"));
+    QVERIFY(query.sumSql().isEmpty());
+    sums = sqlFooterValues(query, {QStringLiteral("AMOUNT")});
+    QCOMPARE(sums.sums.value(QStringLiteral("AMOUNT")), QStringLiteral("103.75"));
     QCOMPARE(platform::Database::connection(QStringLiteral("QZCardDatabase")).isOpen(), true);
     QSqlQuery count(db);
     QVERIFY(count.exec(QStringLiteral("SELECT COUNT(*) FROM AMOUNTS")) && count.next());

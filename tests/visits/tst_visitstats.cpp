@@ -7,6 +7,7 @@
 #include "app/CommandTable.h"
 #include "core/Globals.h"
 #include "core/Money.h"
+#include "core/MoneyCells.h"
 #include "core/QZTreeView.h"
 #include "core/TQZNDBGrid.h"
 #include "core/TQZQuery.h"
@@ -446,6 +447,13 @@ void TestVisitStats::allRecordsAreGroupedBeforeTheJoin()
     QVERIFY2(!steps.join('\n').contains(QStringLiteral("FOR GROUP BY")), qPrintable(steps.join('\n')));
     const bool inFinalOrder = !shared && order == QLatin1String(" ORDER BY CLIENT_ID,DEMAND_NUMBER");
     QCOMPARE(steps.join('\n').contains(QStringLiteral("FOR ORDER BY")), !inFinalOrder);
+    // The database's footer values, over the records grouped on their own
+    // where every member's records count, are the rows' own.
+    QCOMPARE(!form->Query->sumSql().isEmpty(), inFinalOrder && region.isEmpty());
+    const qz::SqlFooterValues sums = qz::sqlFooterValues(*form->Query, {QStringLiteral("DEMAND_NUMBER_FIELD1")});
+    QVERIFY(sums.ok);
+    QCOMPARE(sums.count, qint64(expected.size()));
+    QCOMPARE(sums.sums.value(QStringLiteral("DEMAND_NUMBER_FIELD1")), qz::FloatToText(sum));
 
     // A region or a find condition keeps the grouped join.
     form->FindCondition = QStringLiteral("(A.STATUS = '未审核')");
