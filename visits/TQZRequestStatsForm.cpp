@@ -48,7 +48,6 @@ const QString kTreeTail = QStringLiteral(" ORDER BY ORDER_ID");
 const QString kFindHead = QStringLiteral("查找条件：");
 const QString kStatsGroup = QStringLiteral("数据统计报表");
 constexpr int kColumnCount = 38;
-
 constexpr int kHelpContext = 19;
 
 } // namespace
@@ -346,10 +345,9 @@ QString TQZRequestStatsForm::AllMemberGroupsStatement() const
     // streamed in the order of their member index (the grouping the outer
     // loop, so its groups are handed on as they come, not stored first),
     // and only the groups are joined to the member table for number and
-    // name. A member joins one
-    // group (the record id is the member table's key), so the rows and sums
-    // are those of grouping the join; a member without a number counts no
-    // records, as COUNT(B.CLIENT_ID) does.
+    // name. A member joins one group (the record id is the member table's
+    // key), so the rows and sums are those of grouping the join; a member
+    // without a number counts no records, as COUNT(B.CLIENT_ID) does.
     const QString count = QStringLiteral(" AS ") + m_kind.countColumn;
     QString sql = QStringLiteral("SELECT B.CLIENT_ID,B.CLIENT_NAME,G.CLIENT_RECORD_ID AS CLIENT_RECORD_ID,"
                                  "CASE WHEN B.CLIENT_ID IS NULL THEN 0 ELSE G.") +
@@ -433,8 +431,9 @@ void TQZRequestStatsForm::RunStatistics()
         else if (choice == 2)
             SortOrder = QStringLiteral(" ORDER BY ") + m_kind.countColumn + QStringLiteral(",CLIENT_ID");
     }
-    MemberNumbersUnique = FindCondition.isEmpty() && SortOrder == memberNumberOrder() &&
-                          qz::NoValueShared(qz::QZCardDatabase, QStringLiteral("QZ_CLIENT_TABLE"), QStringLiteral("CLIENT_ID"));
+    MemberNumbersUnique =
+        FindCondition.isEmpty() && SortOrder == memberNumberOrder() &&
+        qz::NoValueShared(qz::QZCardDatabase, QStringLiteral("QZ_CLIENT_TABLE"), QStringLiteral("CLIENT_ID"));
     const QString sql = GroupedStatement();
 
     Query->disableControls();
