@@ -473,8 +473,8 @@ void Query::openCursor()
     bool own = readsOnOwnConnection(main, &path);
     if (own)
         db = detail::acquireReader(path);
-    sqlite3_stmt *st = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr);
+    sqlite3_stmt *st = own ? detail::takeStatement(db, sql) : nullptr;
+    int rc = st ? SQLITE_OK : sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr);
     if (rc != SQLITE_OK && own) {
         // Temporary tables and the like exist only on the program's connection.
         sqlite3_finalize(st);
@@ -520,6 +520,7 @@ void Query::openCursor()
         throw error;
     }
     m_statement = st;
+    m_statementSql = sql;
     m_pendingStep = first;
     m_statementDb = db;
     m_reader = own ? db : nullptr;
@@ -602,7 +603,12 @@ void Query::finishStatement()
 {
     m_pendingStep = 0;
     if (m_statement) {
-        sqlite3_finalize(m_statement);
+        // One read on its own connection stays prepared there for the next
+        // opening; one that failed, or on the program's connection, goes.
+        if (m_reader && sqlite3_reset(m_statement) == SQLITE_OK && sqlite3_clear_bindings(m_statement) == SQLITE_OK)
+            detail::keepStatement(m_reader, m_statementSql, m_statement);
+        else
+            sqlite3_finalize(m_statement);
         m_statement = nullptr;
     }
     if (m_reader) {

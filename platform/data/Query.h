@@ -153,6 +153,7 @@ private:
     QHash<QString, TableInfo> m_tableInfo;
     std::unique_ptr<Transaction> m_write;
     sqlite3_stmt *m_statement = nullptr;
+    QByteArray m_statementSql; // the text m_statement was prepared from
     // The open stepped the statement once: that step's result (SQLITE_ROW
     // or SQLITE_DONE) waits for fetchRows(); 0 when none waits.
     int m_pendingStep = 0;

@@ -12,6 +12,7 @@ namespace platform::detail {
 
 namespace {
 constexpr int MaxIdlePerFile = 4;
+constexpr int MaxKeptPerConnection = 8;
 
 QHash<QString, QList<sqlite3 *>> &idle()
 {
@@ -29,6 +30,22 @@ QHash<sqlite3 *, quint64> &lent()
 {
     static QHash<sqlite3 *, quint64> map;
     return map;
+}
+struct Kept {
+    QByteArray sql;
+    sqlite3_stmt *statement;
+};
+// Per connection, the most recently kept last.
+QHash<sqlite3 *, QList<Kept>> &kept()
+{
+    static QHash<sqlite3 *, QList<Kept>> map;
+    return map;
+}
+void closeConnection(sqlite3 *connection)
+{
+    for (const Kept &k : kept().take(connection))
+        sqlite3_finalize(k.statement);
+    sqlite3_close_v2(connection);
 }
 } // namespace
 
@@ -79,7 +96,7 @@ void releaseReader(const QString &filePath, sqlite3 *connection)
     if (epoch == epochs().value(filePath) && list.size() < MaxIdlePerFile)
         list.append(connection);
     else
-        sqlite3_close_v2(connection);
+        closeConnection(connection);
 }
 
 void closeReaders(const QString &filePath)
@@ -87,7 +104,37 @@ void closeReaders(const QString &filePath)
     ++epochs()[filePath];
     const QList<sqlite3 *> list = idle().take(filePath);
     for (sqlite3 *db : list)
-        sqlite3_close_v2(db);
+        closeConnection(db);
+}
+
+void keepStatement(sqlite3 *connection, const QByteArray &sql, sqlite3_stmt *statement)
+{
+    QList<Kept> &list = kept()[connection];
+    list.append({sql, statement});
+    if (list.size() > MaxKeptPerConnection)
+        sqlite3_finalize(list.takeFirst().statement);
+}
+
+sqlite3_stmt *takeStatement(sqlite3 *connection, const QByteArray &sql)
+{
+    auto it = kept().find(connection);
+    if (it == kept().end())
+        return nullptr;
+    for (qsizetype i = it->size() - 1; i >= 0; --i)
+        if (it->at(i).sql == sql)
+            return it->takeAt(i).statement;
+    return nullptr;
+}
+
+int keptStatements(const QString &filePath)
+{
+    int n = 0;
+    for (auto it = kept().cbegin(); it != kept().cend(); ++it) {
+        const char *file = sqlite3_db_filename(it.key(), "main");
+        if (file && QString::fromUtf8(file) == filePath)
+            n += int(it->size());
+    }
+    return n;
 }
 
 } // namespace platform::detail

@@ -6,6 +6,7 @@
 #include "platform/data/Database.h"
 #include "platform/data/Errors.h"
 #include "platform/data/Query.h"
+#include "platform/data/Readers.h"
 #include "platform/data/Transaction.h"
 #include "platform/data/UpdateSql.h"
 #include "support/TempDataRoot.h"
@@ -14,6 +15,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 #include <memory>
 
@@ -91,6 +94,7 @@ private slots:
     void execSqlRunsStatementsWithParameters();
     void fieldsAreLaidOutBeforeTheQueryIsActive();
     void closingTheDatabaseUnderAnOpenQuery();
+    void statementsStayPreparedForTheNextOpening();
 
 private:
     std::unique_ptr<TempDataRoot> m_root;
@@ -854,6 +858,73 @@ void TestQuery::closingTheDatabaseUnderAnOpenQuery()
     QVERIFY2(Database::open(Db, m_root->dataFolder(), QStringLiteral("qzcard.sqlite"), &error), qPrintable(error));
     q.open();
     QCOMPARE(q.recordCount(), 50);
+}
+
+// A statement read on its own connection stays prepared there: the next
+// opening of the same text binds its parameters anew, starts from the first
+// row and sees the table as it is now; the kept statements go with the
+// database.
+void TestQuery::statementsStayPreparedForTheNextOpening()
+{
+    {
+        Transaction t;
+        for (int i = 0; i < 30; ++i)
+            exec(QStringLiteral("INSERT INTO ITEMS (ITEM_ID, NOTE, QTY) VALUES ('I%1', '%2', %3)")
+                     .arg(i, 2, 10, QLatin1Char('0'))
+                     .arg(i < 10 ? QStringLiteral("a") : QStringLiteral("b"))
+                     .arg(i));
+        t.commit();
+    }
+    const QString file = QString::fromUtf8(sqlite3_db_filename(Database::handle(Db), "main"));
+    const int before = detail::keptStatements(file);
+    const auto ids = [](Query &q) {
+        QStringList out;
+        for (q.first(); !q.eof(); q.next())
+            out << q.fieldByName(QStringLiteral("ITEM_ID"))->text();
+        return out;
+    };
+    Query q;
+    q.setFetchBlockSize(5);
+    q.setSql(QStringLiteral("SELECT ITEM_ID, QTY FROM ITEMS WHERE NOTE = :NOTE ORDER BY ITEM_ID"));
+    q.setParam(QStringLiteral("NOTE"), QStringLiteral("a"));
+    q.open();
+    QCOMPARE(q.recordCount(), 10);
+    q.close();
+    QCOMPARE(detail::keptStatements(file), before + 1);
+
+    // Read only in part, then closed, then opened with another value.
+    q.setParam(QStringLiteral("NOTE"), QStringLiteral("b"));
+    q.open();
+    QVERIFY(!q.allFetched());
+    QCOMPARE(q.fieldByName(QStringLiteral("ITEM_ID"))->text(), QStringLiteral("I10"));
+    QCOMPARE(detail::keptStatements(file), before); // in use
+    q.close();
+    QCOMPARE(detail::keptStatements(file), before + 1);
+    q.open();
+    QCOMPARE(ids(q).size(), 20);
+    QCOMPARE(ids(q).first(), QStringLiteral("I10"));
+    q.close();
+    q.setParam(QStringLiteral("NOTE"), QVariant());
+    q.open();
+    QCOMPARE(q.recordCount(), 0); // no value left bound from before
+    q.close();
+
+    // The table made anew with other column types.
+    exec(QStringLiteral("DROP TABLE ITEMS"));
+    exec(QStringLiteral("CREATE TABLE ITEMS (ITEM_ID VARCHAR(8), NOTE TEXT, QTY REAL)"));
+    exec(QStringLiteral("INSERT INTO ITEMS VALUES ('B1', 'a', 2.5)"));
+    q.setParam(QStringLiteral("NOTE"), QStringLiteral("a"));
+    q.open();
+    QCOMPARE(ids(q), QStringList({QStringLiteral("B1")}));
+    QCOMPARE(q.fieldByName(QStringLiteral("QTY"))->type(), FieldType::Float);
+    QCOMPARE(q.fieldByName(QStringLiteral("QTY"))->text(), QStringLiteral("2.5"));
+    q.close();
+    QCOMPARE(detail::keptStatements(file), before + 1);
+
+    Database::close(Db);
+    QCOMPARE(detail::keptStatements(file), 0);
+    QString error;
+    QVERIFY2(Database::open(Db, m_root->dataFolder(), QStringLiteral("qzcard.sqlite"), &error), qPrintable(error));
 }
 
 QTEST_GUILESS_MAIN(TestQuery)
