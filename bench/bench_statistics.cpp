@@ -217,6 +217,8 @@ Timing measureRequests(TQZRequestStatsForm &form, const QString &nodeId, sqlite3
     }
     const QString sql = form.StatementText();
     showStatement(db, "run", sql);
+    if (!form.Query->sumSql().isEmpty())
+        showStatement(db, "footers over", form.Query->sumSql());
     int rows = 0;
     double base = baseline(db, sql, runs, &rows);
     // The window first walked the member numbers in order for one that two
