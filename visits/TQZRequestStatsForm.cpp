@@ -368,10 +368,12 @@ QString TQZRequestStatsForm::GroupedStatement() const
     // The groups' own key ends every order: the order the grouped join
     // hands its rows to the sort.
     const QString tieBreak = QStringLiteral(",CLIENT_ID,CLIENT_NAME,CLIENT_RECORD_ID");
-    if (FindCondition.isEmpty() && MemberNumbersUnique && SortOrder == memberNumberOrder()) {
-        // In member-number order with no number shared by two members the
+    if (FindCondition.isEmpty() &&
+        (SortOrder.isEmpty() || (MemberNumbersUnique && SortOrder == memberNumberOrder()))) {
+        // Without an order of its own the groups' key is the order; in
+        // member-number order with no number shared by two members the
         // count never decides between two rows (members without a number
-        // all count none), so the order is that of the member index on
+        // all count none). Either is the order of the member index on
         // number, name and record id: the members are walked in it, each
         // member's records found through their member index, and the
         // groups come in their final order without a sort.

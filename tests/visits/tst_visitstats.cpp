@@ -375,10 +375,10 @@ void TestVisitStats::allRecordsAreGroupedBeforeTheJoin_data()
 
 // Without a find condition the groups come without a sort of their own:
 // at the root the records are grouped on their own before the members are
-// joined, in a region its members are walked in key order, and in
-// member-number order with no number shared the groups come in their final
-// order without any sort; the rows, their order (ties included), the counts
-// and the sums are those of grouping the join itself.
+// joined, in a region its members are walked in key order, and without an
+// order or in member-number order with no number shared the groups come in
+// their final order without any sort; the rows, their order (ties
+// included), the counts and the sums are those of grouping the join itself.
 void TestVisitStats::allRecordsAreGroupedBeforeTheJoin()
 {
     QFETCH(QString, order);
@@ -445,7 +445,8 @@ void TestVisitStats::allRecordsAreGroupedBeforeTheJoin()
     while (plan.next())
         steps << plan.value(3).toString();
     QVERIFY2(!steps.join('\n').contains(QStringLiteral("FOR GROUP BY")), qPrintable(steps.join('\n')));
-    const bool inFinalOrder = !shared && order == QLatin1String(" ORDER BY CLIENT_ID,DEMAND_NUMBER");
+    const bool inFinalOrder =
+        order.isEmpty() || (!shared && order == QLatin1String(" ORDER BY CLIENT_ID,DEMAND_NUMBER"));
     QCOMPARE(steps.join('\n').contains(QStringLiteral("FOR ORDER BY")), !inFinalOrder);
     // The database's footer values, over the records grouped on their own
     // where every member's records count, are the rows' own.
