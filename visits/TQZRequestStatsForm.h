@@ -91,8 +91,9 @@ public:
     QString GroupedStatement() const;
     // The groups of every member's records, in no particular order.
     QString AllMemberGroupsStatement() const;
-    // The statement of a run in member-number order when no two members
-    // share a number: the groups streamed in that order.
+    // The statement of a run without an order of its own, or in
+    // member-number order when no two members share a number: the groups
+    // streamed in the member index's order.
     QString MemberOrderStatement() const;
 
 protected:

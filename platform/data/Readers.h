@@ -16,7 +16,8 @@ namespace platform::detail {
 // A read-only connection to the database file, with the connection hooks
 // run. Throws EngineError when the file cannot be opened.
 sqlite3 *acquireReader(const QString &filePath);
-// Gives a connection back; it must have no statement left.
+// Gives a connection back; it must have no statement in use (kept ones
+// may stay).
 void releaseReader(const QString &filePath, sqlite3 *connection);
 // Closes the idle connections of a file (the database is being closed).
 void closeReaders(const QString &filePath);
