@@ -217,6 +217,38 @@ std::unique_ptr<QSqlQuery> OpenQuery(const QString &databaseName, const QString 
     return OpenQuery(platform::Database::connection(databaseName), sql, params);
 }
 
+QSqlQuery &OpenKeptQuery(std::unique_ptr<QSqlQuery> &kept, const QString &databaseName, const QString &sql,
+                         const QVariantList &params)
+{
+    const QSqlDatabase db = platform::Database::connection(databaseName);
+    if (!db.isOpen()) {
+        kept.reset();
+        throw notOpenError(db);
+    }
+    // The driver of a closed connection is gone (or finalized its
+    // statements): the kept query then fails and is prepared again.
+    if (kept && kept->driver() == db.driver() && kept->lastQuery() == sql) {
+        for (qsizetype i = 0; i < params.size(); ++i)
+            kept->bindValue(int(i), params[i]);
+        if (kept->exec())
+            return *kept;
+    }
+    kept = std::make_unique<QSqlQuery>(db);
+    kept->setForwardOnly(true);
+    bool ok = kept->prepare(sql);
+    if (ok) {
+        for (const QVariant &p : params)
+            kept->addBindValue(p);
+        ok = kept->exec();
+    }
+    if (!ok) {
+        platform::EngineError e = EngineErrorOf(db, kept->lastError());
+        kept.reset();
+        throw e;
+    }
+    return *kept;
+}
+
 std::unique_ptr<QSqlQuery> OpenQueryFor(const QString &databaseName, const QString &sql, QWidget *window,
                                         const QVariantList &params)
 {

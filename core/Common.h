@@ -70,6 +70,13 @@ bool ExecSQLFmt(const QString &databaseName, const QString &pattern, const QVari
 std::unique_ptr<QSqlQuery> OpenQuery(const QString &databaseName, const QString &sql,
                                      const QVariantList &params = {});
 std::unique_ptr<QSqlQuery> OpenQuery(const QSqlDatabase &db, const QString &sql, const QVariantList &params = {});
+// A statement read again and again (one-way): `kept` holds it prepared
+// between readings and is executed again when it holds the same text on the
+// same open connection; otherwise (or when that fails) it is prepared anew.
+// The caller reads the rows and calls finish() on the query. When opening
+// fails `kept` is empty and the error propagates.
+QSqlQuery &OpenKeptQuery(std::unique_ptr<QSqlQuery> &kept, const QString &databaseName, const QString &sql,
+                         const QVariantList &params = {});
 // As OpenQuery; on failure the window gets the focus before the error propagates.
 std::unique_ptr<QSqlQuery> OpenQueryFor(const QString &databaseName, const QString &sql, QWidget *window,
                                         const QVariantList &params = {});

@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTimer>
 
@@ -92,7 +93,12 @@ bool TQZNDBGrid::IsLayoutTableName(const QString &name)
 
 bool TQZNDBGrid::checkTable() const
 {
-    return IsLayoutTableName(LayoutTableName);
+    // The name is checked again only when it changed.
+    if (LayoutTableName != m_checkedTableName) {
+        m_checkedTableName = LayoutTableName;
+        m_tableNameValid = IsLayoutTableName(LayoutTableName);
+    }
+    return m_tableNameValid;
 }
 
 QVariantList TQZNDBGrid::keyParams() const
@@ -153,18 +159,21 @@ void TQZNDBGrid::readRows(const QString &orderBy)
     const QString sql = QStringLiteral("SELECT FIELD_WIDTH,FIELD_NAME%1 FROM %2 WHERE USE_ID = ? AND FORM_NAME = ? "
                                        "AND DBGRID_NAME = ? ORDER BY %3")
                             .arg(LayoutKeepsOrder ? QStringLiteral(",FIELD_ORDER") : QString(), LayoutTableName, orderBy);
-    std::unique_ptr<QSqlQuery> q = qz::OpenQuery(LayoutDatabaseName, sql, keyParams());
-    while (q->next()) {
-        const QString name = q->value(1).toString();
+    // A user without saved rows has them read at every opening: the
+    // statement stays prepared.
+    QSqlQuery &q = qz::OpenKeptQuery(m_layoutQuery, LayoutDatabaseName, sql, keyParams());
+    const auto finish = qScopeGuard([&q] { q.finish(); });
+    while (q.next()) {
+        const QString name = q.value(1).toString();
         if (name.isEmpty())
             continue;
-        const QString width = q->value(0).toString();
+        const QString width = q.value(0).toString();
         m_layoutWidths << width;
         m_storedWidths << width;
         m_layoutFields << name;
         m_storedFields << name;
         if (LayoutKeepsOrder) {
-            const QString order = qz::FloatToText(qz::StrToMoney(q->value(2).toString()));
+            const QString order = qz::FloatToText(qz::StrToMoney(q.value(2).toString()));
             m_layoutOrders << order;
             m_storedOrders << order;
         }

@@ -34,9 +34,11 @@
 
 #include <QColor>
 #include <QHash>
+#include <QSqlQuery>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class TQZQuery;
 
@@ -180,6 +182,9 @@ private:
     bool m_setColWidthChange = false;
     bool m_listsExist = true;
     bool m_loadedThisOpening = false;
+    std::unique_ptr<QSqlQuery> m_layoutQuery;
+    mutable QString m_checkedTableName;
+    mutable bool m_tableNameValid = false;
     bool m_orderPending = false;
     QStringList m_layoutFields, m_layoutWidths, m_layoutOrders;
     QStringList m_storedFields, m_storedWidths, m_storedOrders;

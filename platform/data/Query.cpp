@@ -422,14 +422,10 @@ bool Query::readsOnOwnConnection(sqlite3 *main, QString *filePath) const
     if (!file || !*file)
         return false;
     // A second connection may read while the first writes only in WAL mode.
-    sqlite3_stmt *st = nullptr;
-    bool wal = false;
-    if (sqlite3_prepare_v2(main, "PRAGMA journal_mode", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        wal = qstricmp(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)), "wal") == 0;
-    sqlite3_finalize(st);
-    if (!wal)
+    const QString path = QString::fromUtf8(file);
+    if (!detail::inWalMode(main, path))
         return false;
-    *filePath = QString::fromUtf8(file);
+    *filePath = path;
     return true;
 }
 

@@ -31,6 +31,16 @@ QHash<sqlite3 *, quint64> &lent()
     static QHash<sqlite3 *, quint64> map;
     return map;
 }
+struct WalMode {
+    sqlite3 *main;
+    quint64 epoch;
+    bool wal;
+};
+QHash<QString, WalMode> &walModes()
+{
+    static QHash<QString, WalMode> map;
+    return map;
+}
 struct Kept {
     QByteArray sql;
     sqlite3_stmt *statement;
@@ -105,6 +115,21 @@ void closeReaders(const QString &filePath)
     const QList<sqlite3 *> list = idle().take(filePath);
     for (sqlite3 *db : list)
         closeConnection(db);
+}
+
+bool inWalMode(sqlite3 *main, const QString &filePath)
+{
+    const quint64 epoch = epochs().value(filePath);
+    auto it = walModes().constFind(filePath);
+    if (it != walModes().constEnd() && it->main == main && it->epoch == epoch)
+        return it->wal;
+    sqlite3_stmt *st = nullptr;
+    bool wal = false;
+    if (sqlite3_prepare_v2(main, "PRAGMA journal_mode", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        wal = qstricmp(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)), "wal") == 0;
+    sqlite3_finalize(st);
+    walModes().insert(filePath, {main, epoch, wal});
+    return wal;
 }
 
 void keepStatement(sqlite3 *connection, const QByteArray &sql, sqlite3_stmt *statement)

@@ -22,6 +22,11 @@ void releaseReader(const QString &filePath, sqlite3 *connection);
 // Closes the idle connections of a file (the database is being closed).
 void closeReaders(const QString &filePath);
 
+// Whether the program's connection to a file is in WAL mode, so that a
+// second connection may read while it writes. The mode is set when the
+// database opens: it is asked of the connection once per opening.
+bool inWalMode(sqlite3 *main, const QString &filePath);
+
 // A statement a data set has finished with stays prepared on its reading
 // connection for the next opening of the same text there (a list opened
 // again does not compile its statement anew). keepStatement takes a

@@ -85,15 +85,21 @@ void DataSetModel::reload()
         sameShape = fields[i]->name() == m_names[i];
     m_changing = true;
     if (sameShape || (fields.isEmpty() && !m_names.isEmpty() && !m_finishing)) {
-        // Closing keeps the sections (without fields, so without columns
-        // for the grid) until the event loop runs: a reopening of the same
-        // columns in between takes them back.
+        // Closing keeps the sections and the rows (without fields, so
+        // without columns for the grid and with empty cells) until the event
+        // loop runs: a reopening of the same columns in between takes them
+        // back, and only the rows it has more or fewer are announced.
         if (fields.isEmpty() && !m_fields.isEmpty()) {
             for (qsizetype i = 0; i < m_fields.size(); ++i)
                 m_labels[i] = columnTitle(int(i));
             QMetaObject::invokeMethod(this, [this] { finishClosing(); }, Qt::QueuedConnection);
         }
         m_fields = fields;
+        if (fields.isEmpty()) {
+            m_changing = false;
+            emit reloaded();
+            return;
+        }
         if (rows < m_rows) {
             beginRemoveRows(QModelIndex(), rows, m_rows - 1);
             m_rows = rows;
@@ -141,9 +147,14 @@ void DataSetModel::reload()
     emit reloaded();
 }
 
+bool DataSetModel::isClosing() const
+{
+    return m_fields.isEmpty() && !m_names.isEmpty();
+}
+
 void DataSetModel::finishClosing()
 {
-    if (!m_fields.isEmpty() || m_names.isEmpty())
+    if (!isClosing())
         return;
     m_finishing = true;
     reload();
@@ -543,7 +554,9 @@ void DataGrid::syncToDataSet()
     m_syncing = true;
     if (!ds || !ds->isActive() || ds->currentRow() < 0 || ds->currentRow() >= m_model->rowCount()
         || columnCount() == 0) {
-        if (selectionModel())
+        // A closing model keeps its rows, and the selection with them, for
+        // a reopening before the event loop runs.
+        if (selectionModel() && !m_model->isClosing())
             selectionModel()->clearSelection();
     } else {
         int column = currentIndex().isValid() ? currentIndex().column() : 0;

@@ -54,11 +54,15 @@ public:
     // Rebuilds the columns and rows from the data set; when the columns
     // are the same fields as before, only the rows and cells are renewed.
     // A closed data set has no columns (fieldCount() 0); the view keeps
-    // its sections until the event loop runs, for a reopening in between.
+    // its sections and rows until the event loop runs, for a reopening in
+    // between.
     void reload();
     // True while rows are being added or removed: the view's current index
     // moves then without the user choosing a row.
     bool isChangingRows() const { return m_changing; }
+    // Closed (or its source disabled) with the sections and rows still
+    // kept for a reopening; the event loop then empties it.
+    bool isClosing() const;
 
 signals:
     void reloaded();

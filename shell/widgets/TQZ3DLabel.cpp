@@ -25,6 +25,10 @@ TCustomExtLabel::~TCustomExtLabel() = default;
 
 void TCustomExtLabel::SetCaption(const QString &caption)
 {
+    // The same text again changes nothing: no repaint, no new fit.
+    if (m_captionSet && caption == m_caption)
+        return;
+    m_captionSet = true;
     shell::setPainted(this, m_caption, caption);
     updateAccelerator();
     adjustBounds();

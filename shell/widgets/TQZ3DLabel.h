@@ -89,6 +89,7 @@ private:
     void updateAccelerator();
 
     QString m_caption;
+    bool m_captionSet = false;
     Qt::Alignment m_alignment = Qt::AlignLeft;
     bool m_autoSize = true;
     bool m_wordWrap = false;

@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSqlError>
+#include <QSqlResult>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
@@ -68,6 +69,7 @@ private slots:
     void sqlValueAndNumber_data();
     void sqlValueAndNumber();
     void sqlRow();
+    void keptQueryRunsAgainPrepared();
     void noValueShared_data();
     void noValueShared();
     void sqlErrorsPropagate_data();
@@ -382,6 +384,63 @@ void TestCommon::sqlRow()
     QCOMPARE(fields.at(1).toString(), QStringLiteral("会员"));
     QVERIFY(fields.at(2).isNull());
     platform::Database::close(qz::QZCardDatabase);
+}
+
+// A kept query is executed again with new values without being prepared
+// again; another text, a closed and reopened connection or a table made
+// anew still give the right rows, and a failure leaves nothing kept.
+void TestCommon::keptQueryRunsAgainPrepared()
+{
+    TempDataRoot root;
+    QVERIFY(openDatabase(root));
+    const QString sql = QStringLiteral("SELECT NAME FROM T WHERE ID >= ? ORDER BY ID");
+    auto names = [](QSqlQuery &q) {
+        QStringList out;
+        while (q.next())
+            out << q.value(0).toString();
+        q.finish();
+        return out;
+    };
+    auto statementOf = [](QSqlQuery &q) {
+        const QVariant h = q.result()->handle();
+        return h.isValid() ? *static_cast<void *const *>(h.constData()) : nullptr;
+    };
+    std::unique_ptr<QSqlQuery> kept;
+    QCOMPARE(names(qz::OpenKeptQuery(kept, qz::QZCardDatabase, sql, {2})), QStringList({"O'Brien", "张三"}));
+    QSqlQuery *first = kept.get();
+    void *statement = statementOf(*kept);
+    QVERIFY(statement);
+    QCOMPARE(names(qz::OpenKeptQuery(kept, qz::QZCardDatabase, sql, {1})), QStringList({"会员", "O'Brien", "张三"}));
+    QCOMPARE(kept.get(), first);
+    QCOMPARE(statementOf(*kept), statement);
+    // Read in part: the next reading still starts at its first row.
+    QVERIFY(qz::OpenKeptQuery(kept, qz::QZCardDatabase, sql, {1}).next());
+    QCOMPARE(names(qz::OpenKeptQuery(kept, qz::QZCardDatabase, sql, {3})), QStringList({"张三"}));
+    QCOMPARE(statementOf(*kept), statement);
+
+    // Another text is prepared anew.
+    QCOMPARE(names(qz::OpenKeptQuery(kept, qz::QZCardDatabase, QStringLiteral("SELECT NOTE FROM T WHERE ID = ?"), {2})),
+             QStringList({"x"}));
+
+    // The table made anew with its columns in another order.
+    QVERIFY(qz::ExecSQL(qz::QZCardDatabase, QStringLiteral("DROP TABLE T")));
+    QVERIFY(qz::ExecSQL(qz::QZCardDatabase, QStringLiteral("CREATE TABLE T (NAME TEXT, ID INTEGER)")));
+    QVERIFY(qz::ExecSQL(qz::QZCardDatabase, QStringLiteral("INSERT INTO T VALUES ('新', 5)")));
+    QCOMPARE(names(qz::OpenKeptQuery(kept, qz::QZCardDatabase, sql, {1})), QStringList({"新"}));
+
+    // The connection closed and opened again.
+    platform::Database::close(qz::QZCardDatabase);
+    QString error;
+    QVERIFY(platform::Database::open(qz::QZCardDatabase, root.dataFolder(), QStringLiteral("qzcard.sqlite"), &error));
+    QCOMPARE(names(qz::OpenKeptQuery(kept, qz::QZCardDatabase, sql, {1})), QStringList({"新"}));
+
+    // A failure propagates and keeps nothing.
+    QVERIFY_THROWS_EXCEPTION(platform::EngineError,
+                             qz::OpenKeptQuery(kept, qz::QZCardDatabase, QStringLiteral("SELECT * FROM NO_SUCH"), {}));
+    QVERIFY(!kept);
+    platform::Database::close(qz::QZCardDatabase);
+    QVERIFY_THROWS_EXCEPTION(platform::EngineError, qz::OpenKeptQuery(kept, qz::QZCardDatabase, sql, {1}));
+    QVERIFY(!kept);
 }
 
 void TestCommon::noValueShared_data()

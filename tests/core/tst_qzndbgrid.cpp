@@ -264,6 +264,7 @@ private slots:
     void widthChangeRecording_data();
     void widthChangeRecording();
     void savedLayoutCostsOneQueryAndClosingOneTransaction();
+    void layoutRowsAreReadAtEveryOpeningWhileThereAreNone();
     void widthCodesAlwaysWin_data();
     void widthCodesAlwaysWin();
     void restoreDefaultLayout_data();
@@ -458,6 +459,32 @@ void TestQZNDBGrid::savedLayoutCostsOneQueryAndClosingOneTransaction()
     StatementTrace quiet;
     unchanged.close();
     QVERIFY(quiet.statements.isEmpty());
+}
+
+// A user without saved rows has them read at every opening: rows saved
+// in between (by another window) are found at the next one; once held they
+// are not read again.
+void TestQZNDBGrid::layoutRowsAreReadAtEveryOpeningWhileThereAreNone()
+{
+    Window w;
+    w.open();
+    const int city = w.grid->columnWidth(w.column(QStringLiteral("CITY")));
+    QVERIFY(city != 170);
+    w.query.close();
+    w.open();
+    QCOMPARE(w.grid->columnWidth(w.column(QStringLiteral("CITY"))), city);
+    w.query.close();
+    seed(QStringLiteral("U1"), 100, {{QStringLiteral("CITY"), 170}});
+    w.open();
+    QCOMPARE(w.grid->columnWidth(w.column(QStringLiteral("CITY"))), 170);
+    w.query.close();
+    exec(QStringLiteral("UPDATE SYS_CLIENT_DBGRID_TABLE SET FIELD_WIDTH = 190 WHERE FIELD_NAME = 'CITY'"));
+    {
+        StatementTrace trace;
+        w.open();
+        QVERIFY(trace.matching(LayoutTable).isEmpty());
+    }
+    QCOMPARE(w.grid->columnWidth(w.column(QStringLiteral("CITY"))), 170);
 }
 
 void TestQZNDBGrid::widthCodesAlwaysWin_data()
@@ -667,6 +694,12 @@ void TestQZNDBGrid::valuesAreBoundAndTheTableIsChecked()
     QVERIFY_THROWS_EXCEPTION(platform::DatabaseError, bad.open());
     bad.grid->RestoreDefaultLayout();
     QCOMPARE(m_presenter->texts().last(), QStringLiteral("恢复默认显示设置过程发生错误"));
+    // Nor one given after a good one was read.
+    Window renamed(makeFields(), QStringLiteral("U9"));
+    renamed.open();
+    renamed.query.close();
+    renamed.grid->LayoutTableName = QStringLiteral("MEMBERS; DROP TABLE MEMBERS");
+    QVERIFY_THROWS_EXCEPTION(platform::DatabaseError, renamed.open());
     QSqlQuery members(platform::Database::connection(Db));
     QVERIFY(members.exec(QStringLiteral("SELECT COUNT(*) FROM MEMBERS")) && members.next());
     QCOMPARE(members.value(0).toInt(), 3);

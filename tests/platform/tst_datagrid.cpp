@@ -75,6 +75,7 @@ private slots:
     void columnsFromVisibleFields();
     void reopeningTheSameColumnsKeepsTheHeader();
     void onlyChangedCaptionsAreAnnounced();
+    void reopeningKeepsTheRowsAndTheSelection();
     void currentRowFollowsDataSetAndBack();
     void refusedMoveKeepsGridOnRecord();
     void readsOnlyTheRowsShown();
@@ -204,6 +205,62 @@ void TestDataGrid::onlyChangedCaptionsAreAnnounced()
     g.ds.close();
     g.ds.open();
     QCOMPARE(announced.count(), 3);
+}
+
+// Closing keeps the rows, and the selection with them, for a reopening
+// before the event loop runs: as many rows again announce no change of
+// rows and keep the current row, fewer remove only the surplus; a list left
+// closed is emptied once the event loop runs.
+void TestDataGrid::reopeningKeepsTheRowsAndTheSelection()
+{
+    QSqlQuery setup(Database::connection(QStringLiteral("QZCardDatabase")));
+    QVERIFY(setup.exec(QStringLiteral("CREATE TABLE REOPEN_ROWS (N INTEGER PRIMARY KEY, NAME VARCHAR(20))")));
+    for (int i = 0; i < 10; ++i)
+        QVERIFY(setup.exec(QStringLiteral("INSERT INTO REOPEN_ROWS VALUES (%1, '行%1')").arg(i)));
+    Query q;
+    q.setSql(QStringLiteral("SELECT * FROM REOPEN_ROWS WHERE N < :LIMIT ORDER BY N"));
+    q.setParam(QStringLiteral("LIMIT"), 100);
+    DataSource source(&q);
+    DataGrid grid;
+    grid.resize(300, 400);
+    grid.setDataSource(&source);
+    q.open();
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QAbstractItemModel *model = grid.dataModel();
+    QCOMPARE(model->rowCount(), 10);
+    QCOMPARE(grid.currentIndex().row(), 0);
+    QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+    QSignalSpy current(grid.selectionModel(), &QItemSelectionModel::currentChanged);
+
+    q.close();
+    QCOMPARE(grid.columnCount(), 0);
+    QVERIFY(!model->index(3, 1).data().isValid());
+    QVERIFY(!grid.grab().isNull()); // drawn while closed: empty cells
+    q.open();
+    QCOMPARE(removed.count() + inserted.count() + resets.count() + current.count(), 0);
+    QCOMPARE(grid.currentIndex().row(), 0);
+    QVERIFY(grid.selectionModel()->isRowSelected(0, QModelIndex()));
+    QCOMPARE(model->index(3, 1).data().toString(), QStringLiteral("行3"));
+
+    q.close();
+    q.setParam(QStringLiteral("LIMIT"), 4);
+    q.open();
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(removed.at(0).at(1).toInt(), 4);
+    QCOMPARE(removed.at(0).at(2).toInt(), 9);
+    QCOMPARE(inserted.count(), 0);
+    QCOMPARE(model->rowCount(), 4);
+    QCOMPARE(grid.currentIndex().row(), 0);
+
+    q.close();
+    QCOMPARE(model->rowCount(), 4);
+    QCoreApplication::processEvents();
+    QCOMPARE(model->rowCount(), 0);
+    QVERIFY(!grid.currentIndex().isValid());
+    QCOMPARE(resets.count(), 1);
 }
 
 void TestDataGrid::currentRowFollowsDataSetAndBack()

@@ -95,6 +95,7 @@ private slots:
     void fieldsAreLaidOutBeforeTheQueryIsActive();
     void closingTheDatabaseUnderAnOpenQuery();
     void statementsStayPreparedForTheNextOpening();
+    void journalModeIsAskedOncePerOpeningOfTheDatabase();
 
 private:
     std::unique_ptr<TempDataRoot> m_root;
@@ -864,6 +865,46 @@ void TestQuery::closingTheDatabaseUnderAnOpenQuery()
 // opening of the same text binds its parameters anew, starts from the first
 // row and sees the table as it is now; the kept statements go with the
 // database.
+// Whether the program's connection may be read beside is asked of it once
+// per opening of the database: a second opening of a query does not ask
+// again, the database closed and opened again does, and reading beside goes
+// on (a statement is kept only on a reading connection of its own).
+void TestQuery::journalModeIsAskedOncePerOpeningOfTheDatabase()
+{
+    int asked = 0;
+    const auto trace = [](unsigned, void *context, void *statement, void *) -> int {
+        if (QByteArray(sqlite3_sql(static_cast<sqlite3_stmt *>(statement))).contains("journal_mode"))
+            ++*static_cast<int *>(context);
+        return 0;
+    };
+    const QString file = QString::fromUtf8(sqlite3_db_filename(Database::handle(Db), "main"));
+    sqlite3_trace_v2(Database::handle(Db), SQLITE_TRACE_STMT, trace, &asked);
+    Query q;
+    q.setSql(QStringLiteral("SELECT ITEM_ID FROM ITEMS WHERE QTY > 0"));
+    q.open();
+    q.close();
+    const int asking = asked;
+    QVERIFY(asking <= 1);
+    const int kept = detail::keptStatements(file);
+    q.open();
+    q.close();
+    QCOMPARE(asked, asking);
+    QCOMPARE(detail::keptStatements(file), kept);
+
+    Database::close(Db);
+    QString error;
+    QVERIFY2(Database::open(Db, m_root->dataFolder(), QStringLiteral("qzcard.sqlite"), &error), qPrintable(error));
+    asked = 0;
+    sqlite3_trace_v2(Database::handle(Db), SQLITE_TRACE_STMT, trace, &asked);
+    q.open();
+    q.close();
+    q.open();
+    q.close();
+    sqlite3_trace_v2(Database::handle(Db), 0, nullptr, nullptr);
+    QCOMPARE(asked, 1);
+    QCOMPARE(detail::keptStatements(file), 1);
+}
+
 void TestQuery::statementsStayPreparedForTheNextOpening()
 {
     {

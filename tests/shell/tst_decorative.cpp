@@ -82,6 +82,7 @@ private slots:
     void shadowOffsets_data();
     void shadowOffsets();
     void rightAlignedFitKeepsRightEdge();
+    void sameCaptionKeepsTheBounds();
     void acceleratorFocusesControl_data();
     void acceleratorFocusesControl();
 
@@ -213,6 +214,25 @@ void TestDecorative::rightAlignedFitKeepsRightEdge()
     label->setFont(plainFont());
     QCOMPARE(label->geometry().right(), right);
     QCOMPARE(label->size(), label->fittedSize());
+}
+
+// The caption it already has, set again, changes nothing (a list reopened
+// for the same condition sets it at every opening); another one fits the
+// label, and so does an empty one set first.
+void TestDecorative::sameCaptionKeepsTheBounds()
+{
+    QWidget parent;
+    auto *label = new TQZ3DLabel(&parent);
+    label->SetCaption(QStringLiteral("查找条件：全部"));
+    const QSize fitted = label->size();
+    label->resize(fitted.width() + 40, fitted.height());
+    label->SetCaption(QStringLiteral("查找条件：全部"));
+    QCOMPARE(label->width(), fitted.width() + 40);
+    label->SetCaption(QStringLiteral("查找条件：会员编号"));
+    QCOMPARE(label->size(), label->fittedSize());
+    auto *empty = new TQZ3DLabel(&parent);
+    empty->SetCaption(QString());
+    QCOMPARE(empty->size(), empty->fittedSize());
 }
 
 void TestDecorative::acceleratorFocusesControl_data()
