@@ -142,16 +142,17 @@ platform::EngineError notOpenError(const QSqlDatabase &db)
 }
 
 // Runs the statement and returns the query positioned before its first row;
-// raises the engine error, leaving no query behind, when it fails.
+// raises the engine error, leaving no query behind, when it fails. Without
+// parameters the text runs unprepared unless it is to be run again.
 std::unique_ptr<QSqlQuery> runQuery(const QSqlDatabase &db, const QString &sql, const QVariantList &params,
-                                    bool forwardOnly)
+                                    bool forwardOnly, bool prepared = false)
 {
     if (!db.isOpen())
         throw notOpenError(db);
     auto q = std::make_unique<QSqlQuery>(db);
     q->setForwardOnly(forwardOnly);
     bool ok;
-    if (params.isEmpty()) {
+    if (params.isEmpty() && !prepared) {
         ok = q->exec(sql);
     } else {
         ok = q->prepare(sql);
@@ -221,31 +222,16 @@ QSqlQuery &OpenKeptQuery(std::unique_ptr<QSqlQuery> &kept, const QString &databa
                          const QVariantList &params)
 {
     const QSqlDatabase db = platform::Database::connection(databaseName);
-    if (!db.isOpen()) {
-        kept.reset();
-        throw notOpenError(db);
-    }
     // The driver of a closed connection is gone (or finalized its
     // statements): the kept query then fails and is prepared again.
-    if (kept && kept->driver() == db.driver() && kept->lastQuery() == sql) {
+    if (kept && db.isOpen() && kept->driver() == db.driver() && kept->lastQuery() == sql) {
         for (qsizetype i = 0; i < params.size(); ++i)
             kept->bindValue(int(i), params[i]);
         if (kept->exec())
             return *kept;
     }
-    kept = std::make_unique<QSqlQuery>(db);
-    kept->setForwardOnly(true);
-    bool ok = kept->prepare(sql);
-    if (ok) {
-        for (const QVariant &p : params)
-            kept->addBindValue(p);
-        ok = kept->exec();
-    }
-    if (!ok) {
-        platform::EngineError e = EngineErrorOf(db, kept->lastError());
-        kept.reset();
-        throw e;
-    }
+    kept.reset();
+    kept = runQuery(db, sql, params, true, true);
     return *kept;
 }
 

@@ -362,6 +362,22 @@ QString TQZRequestStatsForm::AllMemberGroupsStatement() const
                           "B.CLIENT_RECORD_ID ");
 }
 
+QString TQZRequestStatsForm::RegionGroupsStatement() const
+{
+    // A region's records: its members are walked in the order of the
+    // member table's key (region, record id), each member's records found
+    // through their member index, so the groups come one by one without a
+    // sort of their own. A member is one group, as above.
+    QString sql = QStringLiteral("SELECT B.CLIENT_ID,B.CLIENT_NAME,A.CLIENT_RECORD_ID AS CLIENT_RECORD_ID,"
+                                 "COUNT(B.CLIENT_ID) AS ") +
+                  m_kind.countColumn;
+    if (!SumList.isEmpty())
+        sql += QLatin1Char(',') + SumList;
+    return sql + QStringLiteral(" FROM QZ_CLIENT_TABLE B CROSS JOIN ") + m_kind.recordTable +
+           QStringLiteral(" A WHERE A.CLIENT_RECORD_ID = B.CLIENT_RECORD_ID AND ") + RegionFilter +
+           QStringLiteral(" GROUP BY B.CLIENT_REGION_ID,B.CLIENT_RECORD_ID ");
+}
+
 QString TQZRequestStatsForm::GroupedStatement() const
 {
     const QString count = QStringLiteral(" AS ") + m_kind.countColumn;
@@ -385,21 +401,9 @@ QString TQZRequestStatsForm::GroupedStatement() const
         return AllMemberGroupsStatement() +
                (SortOrder.isEmpty() ? QStringLiteral(" ORDER BY ") + tieBreak.mid(1) : SortOrder + tieBreak);
     }
-    if (FindCondition.isEmpty()) {
-        // A region's records: its members are walked in the order of the
-        // member table's key (region, record id), each member's records
-        // found through their member index, so the groups come one by one
-        // without a sort of their own. A member is one group, as above.
-        QString sql = QStringLiteral("SELECT B.CLIENT_ID,B.CLIENT_NAME,A.CLIENT_RECORD_ID AS CLIENT_RECORD_ID,"
-                                     "COUNT(B.CLIENT_ID)") +
-                      count;
-        if (!SumList.isEmpty())
-            sql += QLatin1Char(',') + SumList;
-        sql += QStringLiteral(" FROM QZ_CLIENT_TABLE B CROSS JOIN ") + m_kind.recordTable +
-               QStringLiteral(" A WHERE A.CLIENT_RECORD_ID = B.CLIENT_RECORD_ID AND ") + RegionFilter +
-               QStringLiteral(" GROUP BY B.CLIENT_REGION_ID,B.CLIENT_RECORD_ID ");
-        return sql + (SortOrder.isEmpty() ? QStringLiteral(" ORDER BY ") + tieBreak.mid(1) : SortOrder + tieBreak);
-    }
+    if (FindCondition.isEmpty())
+        return RegionGroupsStatement() +
+               (SortOrder.isEmpty() ? QStringLiteral(" ORDER BY ") + tieBreak.mid(1) : SortOrder + tieBreak);
     QString sql = QStringLiteral("SELECT B.CLIENT_ID,B.CLIENT_NAME,A.CLIENT_RECORD_ID,COUNT(B.CLIENT_ID)") + count;
     sql += SumList.isEmpty() ? QStringLiteral("  FROM ") : QStringLiteral(",") + SumList + QStringLiteral(" FROM ");
     sql += m_kind.recordTable + QStringLiteral(" A,QZ_CLIENT_TABLE B WHERE A.CLIENT_RECORD_ID = B.CLIENT_RECORD_ID");
@@ -453,11 +457,11 @@ void TQZRequestStatsForm::RunStatistics()
     records::StatsWait wait;
     Query->CloseData();
     Query->setSql(sql);
+    // The walk in member-number order looks up every member's records.
     // Summed over every member's groups, the records grouped on their own
-    // are one pass, where the walk in member-number order looks up every
-    // member's records.
-    if (RegionFilter.isEmpty() && FindCondition.isEmpty() && sql == MemberOrderStatement())
-        Query->setSumSql(AllMemberGroupsStatement());
+    // are one pass; over a region's, its members found by their key.
+    if (FindCondition.isEmpty() && sql == MemberOrderStatement())
+        Query->setSumSql(RegionFilter.isEmpty() ? AllMemberGroupsStatement() : RegionGroupsStatement());
     Query->OpenData();
 }
 

@@ -91,6 +91,8 @@ public:
     QString GroupedStatement() const;
     // The groups of every member's records, in no particular order.
     QString AllMemberGroupsStatement() const;
+    // A region's groups, its members walked in the member table's key order.
+    QString RegionGroupsStatement() const;
     // The statement of a run without an order of its own, or in
     // member-number order when no two members share a number: the groups
     // streamed in the member index's order.

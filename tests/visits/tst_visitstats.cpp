@@ -449,8 +449,16 @@ void TestVisitStats::allRecordsAreGroupedBeforeTheJoin()
         order.isEmpty() || (!shared && order == QLatin1String(" ORDER BY CLIENT_ID,DEMAND_NUMBER"));
     QCOMPARE(steps.join('\n').contains(QStringLiteral("FOR ORDER BY")), !inFinalOrder);
     // The database's footer values, over the records grouped on their own
-    // where every member's records count, are the rows' own.
-    QCOMPARE(!form->Query->sumSql().isEmpty(), inFinalOrder && region.isEmpty());
+    // where every member's records count, or over a region's members found
+    // by their key, are the rows' own; neither walks every member.
+    QCOMPARE(!form->Query->sumSql().isEmpty(), inFinalOrder);
+    if (inFinalOrder) {
+        QVERIFY(plan.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + form->Query->sumSql()));
+        QStringList sumSteps;
+        while (plan.next())
+            sumSteps << plan.value(3).toString();
+        QVERIFY2(!sumSteps.join('\n').contains(QStringLiteral("SCAN B")), qPrintable(sumSteps.join('\n')));
+    }
     const qz::SqlFooterValues sums = qz::sqlFooterValues(*form->Query, {QStringLiteral("DEMAND_NUMBER_FIELD1")});
     QVERIFY(sums.ok);
     QCOMPARE(sums.count, qint64(expected.size()));
