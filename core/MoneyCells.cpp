@@ -413,50 +413,113 @@ int decimalsOfDouble(double v)
 
 // The running state of a sum. `sum` and `decimals` follow the footer rule:
 // the values added as numbers and the most decimals seen, rounded at the
-// end. Beside it the values are added exactly as whole numbers of units of
+// end. The values are added exactly as whole numbers of units of
 // 10^-scale while every value so far is such an amount (at most 8 decimals,
 // magnitudes that fit); the result is then the exact sum, whatever the
-// order of the rows. Zero-filled by SQLite on the first step.
-struct SumState {
+// order of the rows. Only once a value is not, the sum goes on as a number,
+// from the exact sum so far. Zero-filled by SQLite on the first step, in
+// its aggregate memory, which is only 8-byte aligned: the state is worked
+// on where it lies, packed, its exact sum as two 8-byte halves (a copy to
+// aligned memory and back, or a number kept up beside the exact sum,
+// stalled every value).
+struct __attribute__((packed)) SumState {
+    quint64 scaledLow;
+    qint64 scaledHigh;
     long double sum;
     int decimals;
     bool inexact;
     int scale;
-    __int128 scaled;
+
+    __int128 scaled() const { return __int128(scaledHigh) * (__int128(1) << 64) + __int128(scaledLow); }
+    void setScaled(__int128 v)
+    {
+        scaledLow = quint64(static_cast<unsigned __int128>(v));
+        scaledHigh = qint64(v >> 64);
+    }
 };
 
 constexpr long long UnitPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
 
-// Adds `units` of 10^-places (places at most MaxSumDecimals) to the exact
-// sum, or gives it up when it no longer fits.
-void addExact(SumState *state, __int128 units, int places)
+// The exact sum as decimal text ("-12.345").
+void exactText(const SumState &state, char *text)
 {
-    if (state->inexact)
-        return;
-    bool overflow = false;
-    if (places > state->scale) {
-        overflow = __builtin_mul_overflow(state->scaled, __int128(UnitPowers[places - state->scale]), &state->scaled);
-        state->scale = places;
-    } else if (places < state->scale) {
-        overflow = __builtin_mul_overflow(units, __int128(UnitPowers[state->scale - places]), &units);
+    const __int128 scaled = state.scaled();
+    unsigned __int128 a = scaled < 0 ? -static_cast<unsigned __int128>(scaled) : static_cast<unsigned __int128>(scaled);
+    char digits[64];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + int(a % 10));
+        a /= 10;
+    } while (a != 0 || n <= state.scale);
+    int t = 0;
+    if (scaled < 0)
+        text[t++] = '-';
+    for (int i = n - 1; i >= 0; --i) {
+        text[t++] = digits[i];
+        if (i == state.scale && i > 0)
+            text[t++] = '.';
     }
-    if (overflow || __builtin_add_overflow(state->scaled, units, &state->scaled))
+    text[t] = 0;
+}
+
+// Adds `units` of 10^-places (places at most MaxSumDecimals) to the exact
+// sum; false, with nothing added, when the sum would no longer fit.
+bool addExact(SumState *state, __int128 units, int places)
+{
+    __int128 scaled = state->scaled();
+    int scale = state->scale;
+    if (places > scale) {
+        if (__builtin_mul_overflow(scaled, __int128(UnitPowers[places - scale]), &scaled))
+            return false;
+        scale = places;
+    } else if (places < scale && __builtin_mul_overflow(units, __int128(UnitPowers[scale - places]), &units)) {
+        return false;
+    }
+    if (__builtin_add_overflow(scaled, units, &scaled))
+        return false;
+    state->setScaled(scaled);
+    state->scale = scale;
+    return true;
+}
+
+// Adds a value: exactly, as `units` of 10^-places, while every value so
+// far is an amount; otherwise as the number.
+void addValue(SumState *state, long double number, bool amount, __int128 units, int places)
+{
+    if (!state->inexact) {
+        if (amount && addExact(state, units, places))
+            return;
+        char text[72];
+        exactText(*state, text);
+        state->sum = std::strtold(text, nullptr);
         state->inexact = true;
+    }
+    state->sum += number;
 }
 
 void addDouble(SumState *state, double d)
 {
+    // Most amounts lie below 10^9 with at most two decimals: their cents
+    // give the decimals (as the general test below finds them) and the
+    // exact amount at once; it is added as cents whatever its decimals.
+    const double a = std::fabs(d);
+    if (a < 1e9) {
+        const double cents = a * 100;
+        const double whole = nearestWhole(cents);
+        if (std::fabs(cents - whole) <= cents * 1e-14) {
+            const long long n = static_cast<long long>(whole);
+            if (state->decimals < 2)
+                state->decimals = qMax(state->decimals, int(n % 100 != 0) + int(n % 10 != 0));
+            addValue(state, d, true, __int128(d < 0 ? -n : n), 2);
+            return;
+        }
+    }
     const int k = decimalsOfDouble(d);
     state->decimals = qMax(state->decimals, qMin(k, MaxSumDecimals));
-    state->sum += d;
-    if (state->inexact)
-        return;
     // The amount the value stands for: its k decimals as a whole number.
     const double s = d * double(UnitPowers[qMin(k, MaxSumDecimals)]);
-    if (k > MaxSumDecimals || !(std::fabs(s) < 9007199254740992.0))
-        state->inexact = true;
-    else
-        addExact(state, __int128(static_cast<long long>(nearestWhole(s))), k);
+    const bool amount = k <= MaxSumDecimals && std::fabs(s) < 9007199254740992.0;
+    addValue(state, d, amount, amount ? __int128(static_cast<long long>(nearestWhole(s))) : 0, k);
 }
 
 bool isBlank(unsigned char c)
@@ -513,8 +576,8 @@ void addText(SumState *state, const unsigned char *bytes, int size)
         }
         if (plain && digits > 0 && places != 0 && places <= MaxSumDecimals) {
             clean[length] = 0;
-            state->sum += std::strtod(clean, nullptr);
-            addExact(state, negative ? -__int128(units) : __int128(units), places < 0 ? 0 : places);
+            addValue(state, std::strtod(clean, nullptr), true, negative ? -__int128(units) : __int128(units),
+                     places < 0 ? 0 : places);
             return;
         }
     }
@@ -522,9 +585,8 @@ void addText(SumState *state, const unsigned char *bytes, int size)
     if (!ascii)
         state->decimals = qMax(state->decimals, qMin(decimalsOfText(text), MaxSumDecimals));
     const double v = numberOfText(text);
-    state->sum += v;
     if (v != 0)
-        state->inexact = true;
+        addValue(state, v, false, 0, 0);
 }
 
 void sumStep(sqlite3_context *context, int, sqlite3_value **argv)
@@ -533,66 +595,42 @@ void sumStep(sqlite3_context *context, int, sqlite3_value **argv)
     const int type = sqlite3_value_type(v);
     if (type == SQLITE_NULL)
         return;
-    // SQLite's aggregate memory is only 8-byte aligned: the state is worked
-    // on in a copy.
-    void *stored = sqlite3_aggregate_context(context, sizeof(SumState));
-    if (!stored)
+    auto *state = static_cast<SumState *>(sqlite3_aggregate_context(context, sizeof(SumState)));
+    if (!state)
         return;
-    SumState state;
-    std::memcpy(&state, stored, sizeof state);
     switch (type) {
     case SQLITE_INTEGER: {
         const sqlite3_int64 i = sqlite3_value_int64(v);
-        state.sum += static_cast<long double>(i);
-        addExact(&state, __int128(i), 0);
+        addValue(state, static_cast<long double>(i), true, __int128(i), 0);
         break;
     }
     case SQLITE_FLOAT:
-        addDouble(&state, sqlite3_value_double(v));
+        addDouble(state, sqlite3_value_double(v));
         break;
     default: {
         const auto *bytes = sqlite3_value_text(v);
-        addText(&state, bytes, bytes ? sqlite3_value_bytes(v) : 0);
+        addText(state, bytes, bytes ? sqlite3_value_bytes(v) : 0);
         break;
     }
     }
-    std::memcpy(stored, &state, sizeof state);
 }
 
 // The exact sum as the nearest double.
 double exactValue(const SumState &state)
 {
-    unsigned __int128 a = state.scaled < 0 ? -static_cast<unsigned __int128>(state.scaled)
-                                           : static_cast<unsigned __int128>(state.scaled);
-    char digits[64];
-    int n = 0;
-    do {
-        digits[n++] = char('0' + int(a % 10));
-        a /= 10;
-    } while (a != 0 || n <= state.scale);
     char text[72];
-    int t = 0;
-    if (state.scaled < 0)
-        text[t++] = '-';
-    for (int i = n - 1; i >= 0; --i) {
-        text[t++] = digits[i];
-        if (i == state.scale && i > 0)
-            text[t++] = '.';
-    }
-    text[t] = 0;
+    exactText(state, text);
     return std::strtod(text, nullptr);
 }
 
 void sumFinal(sqlite3_context *context)
 {
-    void *stored = sqlite3_aggregate_context(context, 0);
+    const auto *state = static_cast<const SumState *>(sqlite3_aggregate_context(context, 0));
     double sum = 0;
     int decimals = 0;
-    if (stored) {
-        SumState state;
-        std::memcpy(&state, stored, sizeof state);
-        sum = state.inexact ? double(state.sum) : exactValue(state);
-        decimals = state.decimals;
+    if (state) {
+        sum = state->inexact ? double(state->sum) : exactValue(*state);
+        decimals = state->decimals;
     }
     const QByteArray text = FixedText(sum, decimals).trimmed().toUtf8();
     sqlite3_result_text(context, text.constData(), int(text.size()), SQLITE_TRANSIENT);

@@ -462,6 +462,9 @@ void TestMoneyCells::databaseSumsOfTrickyValues_data()
     QTest::newRow("mixed kinds") << QVariantList{qlonglong(1), 0.25, QStringLiteral("2.5"), null} << "3.75";
     QTest::newRow("zeros") << QVariantList{0.0, -0.0, qlonglong(0), QStringLiteral("0.00")} << "0";
     QTest::newRow("large and small") << QVariantList{123456789012.34, 0.01} << "123456789012.35";
+    QTest::newRow("cents, then three decimals") << QVariantList{19.99, 2.5, 7.0, 0.125} << "29.615";
+    QTest::newRow("either side of 10^9") << QVariantList{999999999.99, 1000000000.01, 0.5} << "2000000000.5";
+    QTest::newRow("cents, then nine decimals") << QVariantList{19.99, 0.123456789, 0.01} << "20.12345679";
     QTest::newRow("beyond 15 digits") << QVariantList{1e15, 0.5} << "1e+15";
     QTest::newRow("huge") << QVariantList{1e20, 1.0, -3.5e19} << "6.5e+19";
     QTest::newRow("largest integers") << QVariantList{qlonglong(9223372036854775807LL), qlonglong(1),
