@@ -324,13 +324,19 @@ void TQZRequestStatsForm::BuildStatsColumns()
 
 QString TQZRequestStatsForm::StatementText() const { return Query->sql(); }
 
-QString TQZRequestStatsForm::MemberOrderStatement() const
+QString TQZRequestStatsForm::MemberGroupColumns() const
 {
     QString sql = QStringLiteral("SELECT B.CLIENT_ID,B.CLIENT_NAME,A.CLIENT_RECORD_ID AS CLIENT_RECORD_ID,"
                                  "COUNT(B.CLIENT_ID) AS ") +
                   m_kind.countColumn;
     if (!SumList.isEmpty())
         sql += QLatin1Char(',') + SumList;
+    return sql;
+}
+
+QString TQZRequestStatsForm::MemberOrderStatement() const
+{
+    QString sql = MemberGroupColumns();
     sql += QStringLiteral(" FROM QZ_CLIENT_TABLE B INDEXED BY IX_QZ_CLIENT_TABLE_4 CROSS JOIN ") + m_kind.recordTable +
            QStringLiteral(" A WHERE A.CLIENT_RECORD_ID = B.CLIENT_RECORD_ID");
     if (!RegionFilter.isEmpty())
@@ -368,12 +374,7 @@ QString TQZRequestStatsForm::RegionGroupsStatement() const
     // member table's key (region, record id), each member's records found
     // through their member index, so the groups come one by one without a
     // sort of their own. A member is one group, as above.
-    QString sql = QStringLiteral("SELECT B.CLIENT_ID,B.CLIENT_NAME,A.CLIENT_RECORD_ID AS CLIENT_RECORD_ID,"
-                                 "COUNT(B.CLIENT_ID) AS ") +
-                  m_kind.countColumn;
-    if (!SumList.isEmpty())
-        sql += QLatin1Char(',') + SumList;
-    return sql + QStringLiteral(" FROM QZ_CLIENT_TABLE B CROSS JOIN ") + m_kind.recordTable +
+    return MemberGroupColumns() + QStringLiteral(" FROM QZ_CLIENT_TABLE B CROSS JOIN ") + m_kind.recordTable +
            QStringLiteral(" A WHERE A.CLIENT_RECORD_ID = B.CLIENT_RECORD_ID AND ") + RegionFilter +
            QStringLiteral(" GROUP BY B.CLIENT_REGION_ID,B.CLIENT_RECORD_ID ");
 }

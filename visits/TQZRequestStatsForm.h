@@ -93,6 +93,9 @@ public:
     QString AllMemberGroupsStatement() const;
     // A region's groups, its members walked in the member table's key order.
     QString RegionGroupsStatement() const;
+    // The columns of a member's group: number, name, record id, the count
+    // and the sums.
+    QString MemberGroupColumns() const;
     // The statement of a run without an order of its own, or in
     // member-number order when no two members share a number: the groups
     // streamed in the member index's order.
