@@ -35,10 +35,8 @@ TDirOpenForm::TDirOpenForm(QWidget *parent) : QDialog(parent), ui(std::make_uniq
         setCurrentDirectory(path);
         selectPath(path);
     });
-    // A folder may also be typed; Return there shows it in the list.
-    connect(ui->Edit1, &QLineEdit::returnPressed, this, &TDirOpenForm::openTypedPath);
-    setTabOrder(ui->DirectoryListBox1, ui->Edit1);
-    setTabOrder(ui->Edit1, ui->Button1);
+    // The folder name (read-only, by click only) stays out of the tab order.
+    setTabOrder(ui->DirectoryListBox1, ui->Button1);
     setTabOrder(ui->Button1, ui->Button2);
     setTabOrder(ui->Button2, ui->DriveComboBox1);
     setTabOrder(ui->DriveComboBox1, ui->SpeedButton1);
@@ -181,9 +179,8 @@ void TDirOpenForm::showEvent(QShowEvent *event)
 
 void TDirOpenForm::keyPressEvent(QKeyEvent *event)
 {
-    // Return opens the highlighted folder (the list) or the typed one (the
-    // edit); only the OK button chooses, so Return reaches a button only
-    // when it has the focus.
+    // Return opens the highlighted folder (the list); only the OK button
+    // chooses, so Return reaches a button only when it has the focus.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         && !qobject_cast<QPushButton *>(focusWidget())) {
         event->accept();
@@ -192,22 +189,13 @@ void TDirOpenForm::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-QString TDirOpenForm::typedFolder() const
+QString TDirOpenForm::shownFolder() const
 {
     const QString text = ui->Edit1->text().trimmed();
     if (text.isEmpty() || !QDir::isAbsolutePath(text))
         return {};
     const QFileInfo info(text);
     return info.isDir() ? QDir::cleanPath(info.absoluteFilePath()) : QString();
-}
-
-void TDirOpenForm::openTypedPath()
-{
-    const QString folder = typedFolder();
-    if (folder.isEmpty())
-        return;
-    setCurrentDirectory(folder);
-    selectPath(folder);
 }
 
 void TDirOpenForm::showSelectedPath()
@@ -227,8 +215,8 @@ void TDirOpenForm::selectAbove()
 
 void TDirOpenForm::confirm()
 {
-    // The folder shown, chosen in the list or typed, must exist.
-    const QString folder = typedFolder();
+    // The folder shown must (still) exist.
+    const QString folder = shownFolder();
     if (folder.isEmpty()) {
         ShowWarningMessage(QStringLiteral("必须选择一个目录"));
         return;

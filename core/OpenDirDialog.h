@@ -2,8 +2,9 @@
 // The program's own folder chooser: a box of the machine's mount points
 // (where the old platform had drive letters), a folder list that shows the
 // path down to the current folder and the folders in it, and no file list.
-// Return opens the highlighted folder, a folder may be typed, and only the
-// OK button chooses.
+// Return opens the highlighted folder, the folder name below the list shows
+// the choice (read-only, not in the tab order), and only the OK button
+// chooses.
 
 #include <QDialog>
 #include <QObject>
@@ -54,10 +55,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    // The edit's folder when it names an existing one (absolute), cleaned;
+    // The shown folder when it names an existing one (absolute), cleaned;
     // empty otherwise.
-    QString typedFolder() const;
-    void openTypedPath();
+    QString shownFolder() const;
     void showSelectedPath();
     void selectAbove();
     void confirm();

@@ -33,7 +33,7 @@ private slots:
 
     void folderChooser();
     void folderChooserRootAndCaption();
-    void folderChooserKeysAndTypedPath();
+    void folderChooserKeysAndReadOnlyName();
     void offeredMountPoints_data();
     void offeredMountPoints();
     void imeChooser();
@@ -127,7 +127,7 @@ void TestPickers::folderChooserRootAndCaption()
     QCOMPARE(fonts, QStringList({"宋体 9", Big5FontName + " 11"}));
 }
 
-void TestPickers::folderChooserKeysAndTypedPath()
+void TestPickers::folderChooserKeysAndReadOnlyName()
 {
     QTemporaryDir dir;
     QDir(dir.path()).mkpath("备份/二");
@@ -154,30 +154,30 @@ void TestPickers::folderChooserKeysAndTypedPath()
     QCOMPARE(form.currentDirectory(), dir.filePath("备份"));
     QVERIFY(form.selectPath(dir.filePath("备份/二")));
 
-    // A typed folder: Return shows it in the list, OK chooses it.
+    // The folder name shows the choice only: read-only, outside the tab
+    // order, so Tab from the list goes on to the buttons.
     QLineEdit *edit = form.folderEdit();
-    QVERIFY(!edit->isReadOnly());
-    edit->setFocus();
-    edit->clear();
-    QTest::keyClicks(edit, dir.filePath("a") + "/");
-    QTest::keyClick(edit, Qt::Key_Return);
-    QVERIFY(form.isVisible());
-    QCOMPARE(form.currentDirectory(), dir.filePath("a"));
-    QCOMPARE(edit->text(), dir.filePath("a"));
+    QVERIFY(edit->isReadOnly());
+    QVERIFY(!(edit->focusPolicy() & Qt::TabFocus));
+    QCOMPARE(edit->text(), dir.filePath("备份/二"));
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form.okButton()));
+    for (int i = 0; i < 6; ++i) {
+        QVERIFY(QApplication::focusWidget() != edit);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QTest::keyClicks(edit, "/tmp");
+    QCOMPARE(edit->text(), dir.filePath("备份/二"));
 
-    // A typed folder that does not exist is refused.
+    // A folder that is gone by the time OK is pressed is refused.
     edit->setText(dir.filePath("没有"));
-    QTest::keyClick(edit, Qt::Key_Return);
     form.okButton()->click();
     QVERIFY(form.isVisible());
     QCOMPARE(presenter.texts(), QStringList{"必须选择一个目录"});
-    edit->setText("relative/path");
-    form.okButton()->click();
-    QVERIFY(form.isVisible());
-    QCOMPARE(presenter.texts().size(), 2);
+    QVERIFY(form.selectPath(dir.filePath("备份")));
 
     // Return on the OK button chooses.
-    edit->setText("  " + dir.filePath("备份") + "  ");
     form.okButton()->setFocus();
     QTest::keyClick(form.okButton(), Qt::Key_Return);
     QVERIFY(!form.isVisible());
