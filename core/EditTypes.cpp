@@ -17,6 +17,14 @@ bool isDigit(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
+
+// "#", "$", "%" and the apostrophe pass every filtering edit, as the digits
+// do; what they make of the value is checked when the edit writes it into
+// its field (on leaving and before a save).
+bool isPassedSign(QChar c)
+{
+    return c == QLatin1Char('#') || c == QLatin1Char('$') || c == QLatin1Char('%') || c == QLatin1Char('\'');
+}
 } // namespace
 
 QColor defaultColorOnFocus()
@@ -49,7 +57,7 @@ EditKeyVerdict filterEditKey(TEditTypes type, const QString &text, int selection
     case etFloat:
         if ((text.contains(minus) || key == minus) && v.maxLength == 0)
             v.maxLength = 11;
-        if (isDigit(key))
+        if (isDigit(key) || isPassedSign(key))
             return v;
         if (key == minus)
             return text.contains(minus) ? refuse() : v;
@@ -61,11 +69,11 @@ EditKeyVerdict filterEditKey(TEditTypes type, const QString &text, int selection
         }
         return refuse();
     case etDate:
-        if (isDigit(key) || key == minus || key == QLatin1Char('/'))
+        if (isDigit(key) || isPassedSign(key) || key == minus || key == QLatin1Char('/'))
             return v;
         return refuse();
     case etTime:
-        if (isDigit(key) || key == QLatin1Char(':'))
+        if (isDigit(key) || isPassedSign(key) || key == QLatin1Char(':'))
             return v;
         return refuse();
     default:

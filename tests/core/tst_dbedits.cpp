@@ -4,6 +4,7 @@
 
 #include "core/InputMethods.h"
 #include "core/QZDBEdits.h"
+#include "platform/ui/DialogPresenter.h"
 #include "platform/data/Database.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Query.h"
@@ -47,6 +48,8 @@ private slots:
     void buttonEditRefusesWhatTheFieldCannotTake();
     void captionedDataKind();
     void comboFilters();
+    void signsTypedAreCheckedOnLeavingAndSaving_data();
+    void signsTypedAreCheckedOnLeavingAndSaving();
 
 private:
     bool showWindow();
@@ -136,7 +139,7 @@ void TestDbEdits::editFollowsStateAndFilters()
     QVERIFY(!edit->testAttribute(Qt::WA_InputMethodEnabled));
     edit->selectAll();
     QTest::keyClicks(edit, "7");
-    QTest::keyClicks(edit, ",5,x#");
+    QTest::keyClicks(edit, ",5,x");
     QCOMPARE(edit->text(), QString("7.5"));
     focus(m_other);
     QCOMPARE(edit->color(), QColor(Qt::white));
@@ -255,11 +258,59 @@ void TestDbEdits::comboFilters()
     focus(combo);
     combo->lineEdit()->selectAll();
     QTest::keyClicks(combo, "4");
-    QTest::keyClicks(combo, "x2'");
+    QTest::keyClicks(combo, "x2a");
     QCOMPARE(combo->currentText(), QString("42"));
     focus(m_other);
     QCOMPARE(m_query->fieldByName("N")->toDouble(), 42.0);
     m_query->cancel();
+}
+
+void TestDbEdits::signsTypedAreCheckedOnLeavingAndSaving_data()
+{
+    QTest::addColumn<TEditTypes>("type");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("integer #") << etInteger << "12#";
+    QTest::newRow("integer $") << etInteger << "$5";
+    QTest::newRow("float %") << etFloat << "2.5%";
+    QTest::newRow("float apostrophe") << etFloat << "1'000";
+}
+
+// The number edits let "#", "$", "%" and the apostrophe through; a value
+// that is then no number is refused when the edit writes it to its field,
+// on leaving and before a save, and the stored value stays.
+void TestDbEdits::signsTypedAreCheckedOnLeavingAndSaving()
+{
+    QFETCH(TEditTypes, type);
+    QFETCH(QString, typed);
+    platform::RecordingDialogPresenter presenter;
+    auto *edit = new TQZDBEdit(m_window);
+    m_window->layout()->addWidget(edit);
+    edit->setEditType(type);
+    edit->setDataSource(m_source);
+    edit->setDataField("N");
+    m_query->open();
+    QVERIFY(showWindow());
+    m_query->edit();
+    focus(edit);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, typed);
+    QCOMPARE(edit->text(), typed);
+
+    focus(m_other);
+    QCOMPARE(presenter.messages.size(), 1);
+    QVERIFY2(presenter.texts().first().contains(typed), qPrintable(presenter.texts().first()));
+    QCOMPARE(m_query->fieldByName("N")->toDouble(), 2.5);
+    QCoreApplication::processEvents();
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(edit)); // the focus comes back
+
+    presenter.clear();
+    QVERIFY_THROWS_EXCEPTION(std::exception, m_query->post());
+    QVERIFY(m_query->isEditing());
+    m_query->cancel();
+    QSqlQuery q(platform::Database::connection(kDb));
+    QVERIFY(q.exec("SELECT N FROM M WHERE ID = 1") && q.next());
+    QCOMPARE(q.value(0).toDouble(), 2.5);
 }
 
 QTEST_MAIN(TestDbEdits)

@@ -71,14 +71,20 @@ void TestEdits::filter_data()
 
     QTest::newRow("int second minus") << etInteger << "12--" << "12-";
     QTest::newRow("int minus then minus") << etInteger << "-12-" << "-12";
-    QTest::newRow("int navigation look-alikes") << etInteger << "#$%'7" << "7";
+    // "#", "$", "%" and the apostrophe pass every number, date and time
+    // edit; the value is checked when it is written to its field.
+    QTest::newRow("int #$%'") << etInteger << "#$%'7" << "#$%'7";
     QTest::newRow("int blank and letters") << etInteger << "1 2a" << "12";
+    QTest::newRow("int other signs") << etInteger << "1+2*3&4(5" << "12345";
     QTest::newRow("float comma is separator") << etFloat << "1,5" << "1.5";
     QTest::newRow("float second separator") << etFloat << "1.5.3,4" << "1.534";
     QTest::newRow("float minus once") << etFloat << "-1-2" << "-12";
-    QTest::newRow("float look-alikes") << etFloat << "#1$%'" << "1";
-    QTest::newRow("date") << etDate << "2000-08/08x#'" << "2000-08/08";
-    QTest::newRow("time") << etTime << "12:3a'#" << "12:3";
+    QTest::newRow("float #$%'") << etFloat << "#1$%'" << "#1$%'";
+    QTest::newRow("float other signs") << etFloat << "1+2e3" << "123";
+    QTest::newRow("date") << etDate << "2000-08/08x#'" << "2000-08/08#'";
+    QTest::newRow("date $% and others") << etDate << "$%:.1" << "$%1";
+    QTest::newRow("time") << etTime << "12:3a'#" << "12:3'#";
+    QTest::newRow("time $% and others") << etTime << "$%-/.1" << "$%1";
     QTest::newRow("string passes") << etString << "a#'1 -" << "a#'1 -";
     QTest::newRow("phone passes") << etPhone << "(010) 1-2" << "(010) 1-2";
 }
@@ -214,8 +220,8 @@ void TestEdits::comboFilters()
     TQZComboBox combo;
     combo.setEditable(true);
     combo.setEditType(etInteger);
-    QTest::keyClicks(&combo, "1a2#");
-    QCOMPARE(combo.currentText(), QString("12"));
+    QTest::keyClicks(&combo, "1a2#x");
+    QCOMPARE(combo.currentText(), QString("12#"));
 }
 
 void TestEdits::buttonWidth()
