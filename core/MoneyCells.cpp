@@ -3,6 +3,7 @@
 #include "core/Money.h"
 #include "platform/data/Database.h"
 #include "platform/data/Query.h"
+#include "platform/data/Text.h"
 
 #include <QBrush>
 #include <QByteArray>
@@ -394,23 +395,6 @@ inline double nearestWhole(double x)
     return (x + kShift) - kShift;
 }
 
-// Decimals of a value's shortest text with up to 15 significant digits,
-// capped at MaxSumDecimals + 1: the smallest k for which value * 10^k is a
-// whole number to 14 digits.
-int decimalsOfDouble(double v)
-{
-    static const double powers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
-    const double a = std::fabs(v);
-    if (a == 0 || !std::isfinite(a))
-        return 0;
-    for (int k = 0; k <= MaxSumDecimals; ++k) {
-        const double s = a * powers[k];
-        if (std::fabs(s - nearestWhole(s)) <= s * 1e-14)
-            return k;
-    }
-    return MaxSumDecimals + 1;
-}
-
 // The running state of a sum. `sum` and `decimals` follow the footer rule:
 // the values added as numbers and the most decimals seen, rounded at the
 // end. The values are added exactly as whole numbers of units of
@@ -497,31 +481,6 @@ void addValue(SumState *state, long double number, bool amount, __int128 units, 
     state->sum += number;
 }
 
-void addDouble(SumState *state, double d)
-{
-    // Most amounts lie below 10^9 with at most two decimals: their cents
-    // give the decimals (as the general test below finds them) and the
-    // exact amount at once; it is added as cents whatever its decimals.
-    const double a = std::fabs(d);
-    if (a < 1e9) {
-        const double cents = a * 100;
-        const double whole = nearestWhole(cents);
-        if (std::fabs(cents - whole) <= cents * 1e-14) {
-            const long long n = static_cast<long long>(whole);
-            if (state->decimals < 2)
-                state->decimals = qMax(state->decimals, int(n % 100 != 0) + int(n % 10 != 0));
-            addValue(state, d, true, __int128(d < 0 ? -n : n), 2);
-            return;
-        }
-    }
-    const int k = decimalsOfDouble(d);
-    state->decimals = qMax(state->decimals, qMin(k, MaxSumDecimals));
-    // The amount the value stands for: its k decimals as a whole number.
-    const double s = d * double(UnitPowers[qMin(k, MaxSumDecimals)]);
-    const bool amount = k <= MaxSumDecimals && std::fabs(s) < 9007199254740992.0;
-    addValue(state, d, amount, amount ? __int128(static_cast<long long>(nearestWhole(s))) : 0, k);
-}
-
 bool isBlank(unsigned char c)
 {
     return c == ' ' || (c >= '\t' && c <= '\r');
@@ -587,6 +546,29 @@ void addText(SumState *state, const unsigned char *bytes, int size)
     const double v = numberOfText(text);
     if (v != 0)
         addValue(state, v, false, 0, 0);
+}
+
+void addDouble(SumState *state, double d)
+{
+    // Most amounts lie below 10^9 with at most two decimals: when the
+    // nearest double to their cents over 100 is the value, its text (15
+    // significant digits) is those cents, so they give the decimals and the
+    // exact amount at once.
+    const double a = std::fabs(d);
+    if (a < 1e9) {
+        const double whole = nearestWhole(a * 100);
+        if (whole / 100 == a) {
+            const long long n = static_cast<long long>(whole);
+            if (state->decimals < 2)
+                state->decimals = qMax(state->decimals, int(n % 100 != 0) + int(n % 10 != 0));
+            addValue(state, d, true, __int128(d < 0 ? -n : n), 2);
+            return;
+        }
+    }
+    // Any other value is summed as the text a row of it shows, so the
+    // decimals and the amount are those the footer rule reads there.
+    char text[32];
+    addText(state, reinterpret_cast<const unsigned char *>(text), platform::numberTextChars(d, text));
 }
 
 void sumStep(sqlite3_context *context, int, sqlite3_value **argv)

@@ -47,6 +47,7 @@ private slots:
     void databaseSumsOfTrickyValues_data();
     void databaseSumsOfTrickyValues();
     void databaseSumsIgnoreTheListOrder();
+    void databaseSumsOfLargeAmountsAgreeWithTheRows();
 
 private:
     TempDataRoot *m_root = nullptr;
@@ -465,6 +466,11 @@ void TestMoneyCells::databaseSumsOfTrickyValues_data()
     QTest::newRow("cents, then three decimals") << QVariantList{19.99, 2.5, 7.0, 0.125} << "29.615";
     QTest::newRow("either side of 10^9") << QVariantList{999999999.99, 1000000000.01, 0.5} << "2000000000.5";
     QTest::newRow("cents, then nine decimals") << QVariantList{19.99, 0.123456789, 0.01} << "20.12345679";
+    QTest::newRow("cents just below a trillion") << QVariantList{999999999999.99} << "999999999999.99";
+    QTest::newRow("a quarter at 10^13") << QVariantList{9999999999999.25} << "9999999999999.25";
+    QTest::newRow("cents near whole at 10^12") << QVariantList{1000000000000.01, 2999999999999.99} << "4000000000000";
+    QTest::newRow("cents near whole at 10^10") << QVariantList{12345678901.99, 0.01} << "12345678902";
+    QTest::newRow("a tenth near whole at 10^13") << QVariantList{5000000000000.9, 0.05} << "5000000000000.95";
     QTest::newRow("beyond 15 digits") << QVariantList{1e15, 0.5} << "1e+15";
     QTest::newRow("huge") << QVariantList{1e20, 1.0, -3.5e19} << "6.5e+19";
     QTest::newRow("largest integers") << QVariantList{qlonglong(9223372036854775807LL), qlonglong(1),
@@ -552,6 +558,68 @@ void TestMoneyCells::databaseSumsIgnoreTheListOrder()
         QVERIFY2(sums.ok, c.sql);
         QCOMPARE(sums.sums.value(QString::fromLatin1(c.column)), QString::fromLatin1(c.sum));
         QCOMPARE(sums.count, c.count);
+    }
+}
+
+// Amounts of 10^9 and more with two decimals, many of them cents away
+// from a whole number: the database's sum of one row, and of two, is what
+// the footer rule gives on the rows' texts.
+void TestMoneyCells::databaseSumsOfLargeAmountsAgreeWithTheRows()
+{
+    QList<double> amounts;
+    for (double magnitude = 1e9; magnitude < 1e13; magnitude *= 10) {
+        for (const qint64 cents : {1, 5, 9, 10, 25, 49, 50, 51, 75, 90, 91, 95, 99}) {
+            const qint64 whole = qint64(magnitude) * 7 + 3;
+            amounts << double(whole * 100 + cents) / 100 << double((whole - 1) * 100 + (100 - cents)) / 100;
+        }
+    }
+    amounts << 999999999999.99 << 9999999999999.25 << 9999999999999.99 << 9999999999999.01 << 1000000000.01;
+    quint32 seed = 4242;
+    for (int i = 0; i < 600; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const qint64 cents = qint64(seed >> 4) % 100;
+        seed = seed * 1103515245u + 12345u;
+        const qint64 whole = (qint64(seed) << 12 | qint64(seed >> 20)) % 9999999999999LL;
+        const double v = double(whole * 100 + cents) / 100;
+        amounts << (i % 2 ? -v : v);
+    }
+
+    const QSqlDatabase db = platform::Database::connection(QStringLiteral("QZCardDatabase"));
+    QSqlQuery q(db);
+    QVERIFY(q.exec(QStringLiteral("DROP TABLE IF EXISTS AMOUNTS")));
+    QVERIFY(q.exec(QStringLiteral("CREATE TABLE AMOUNTS (ID INTEGER, AMOUNT REAL)")));
+    QVERIFY(db.driver()->beginTransaction());
+    for (int i = 0; i < amounts.size(); ++i) {
+        QVERIFY(q.prepare(QStringLiteral("INSERT INTO AMOUNTS VALUES (?, ?)")));
+        q.addBindValue(i);
+        q.addBindValue(amounts[i]);
+        QVERIFY(q.exec());
+    }
+    QVERIFY(db.driver()->commitTransaction());
+
+    platform::Query query;
+    query.setSql(QStringLiteral("SELECT * FROM AMOUNTS WHERE ID BETWEEN :FIRST AND :LAST ORDER BY ID"));
+    for (const int rows : {1, 2}) {
+        for (int i = 0; i + rows <= amounts.size(); ++i) {
+            query.close();
+            query.setParam(QStringLiteral("FIRST"), i);
+            query.setParam(QStringLiteral("LAST"), i + rows - 1);
+            const SqlFooterValues sums = sqlFooterValues(query, {QStringLiteral("AMOUNT")});
+            QVERIFY(sums.ok);
+            query.open();
+            query.fetchAll();
+            platform::Field *f = query.fieldByName(QStringLiteral("AMOUNT"));
+            FooterSum walked;
+            QStringList texts;
+            for (int r = 0; r < query.fetchedCount(); ++r) {
+                texts << query.rowText(r, f);
+                walked.add(texts.last());
+            }
+            QVERIFY2(sums.sums.value(QStringLiteral("AMOUNT")) == walked.text(),
+                     qPrintable(QStringLiteral("%1: %2 instead of %3")
+                                    .arg(texts.join(QStringLiteral(" + ")), sums.sums.value(QStringLiteral("AMOUNT")),
+                                         walked.text())));
+        }
     }
 }
 
