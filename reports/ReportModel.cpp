@@ -2,6 +2,7 @@
 
 #include "core/Color.h"
 #include "core/Gbk.h"
+#include "platform/report/PreparedReport.h"
 #include "reports/TReportControl.h"
 
 #include <QFontMetrics>
@@ -153,7 +154,7 @@ QString layoutText(QString text)
 int layOut(QTextLayout &layout, const QFont &font, const QString &text, int width, int hAlign)
 {
     layout.setText(layoutText(text));
-    layout.setFont(font);
+    layout.setFont(platform::reportTextFont(font)); // the text a PDF holds is the text drawn
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);

@@ -19,13 +19,20 @@ QStringList PreparedReport::pageTexts(int pageIndex) const
     return out;
 }
 
+QFont reportTextFont(const QFont &font)
+{
+    QFont f = font;
+    f.setStyleStrategy(QFont::StyleStrategy(f.styleStrategy() | QFont::PreferNoShaping));
+    return f;
+}
+
 const QFont &ReportPainter::scaledFont(int index, double pixelsPerMm)
 {
     if (pixelsPerMm != m_scaledFor) {
         m_scaled.clear();
         m_scaledFor = pixelsPerMm;
         for (const QFont &f : m_report.fonts) {
-            QFont s = f;
+            QFont s = reportTextFont(f);
             double points = f.pointSizeF();
             if (points <= 0)
                 points = f.pixelSize() * 72.0 / 96.0;

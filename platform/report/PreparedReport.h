@@ -60,6 +60,14 @@ struct PreparedReport {
     QStringList pageTexts(int pageIndex) const;
 };
 
+// The font a report's texts are laid out and drawn with, on the screen, a
+// printer and in a PDF: `font` shaped only where its script needs shaping.
+// A PDF file tells each glyph's character through the face's character map
+// alone, so a glyph the shaper put in its place (the alternate digits the
+// CJK faces take after a letter, the ligatures of "fi" or "ffi") would draw
+// right and read back as nothing or as another character.
+QFont reportTextFont(const QFont &font);
+
 // Paints the prepared pages. The scale is device pixels per millimetre; the
 // origin is where the sheet's top left corner lands.
 class ReportPainter {

@@ -9,6 +9,7 @@
 #include "platform/ui/DialogPresenter.h"
 #include "support/TempDataRoot.h"
 
+#include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
@@ -170,6 +171,8 @@ private slots:
     void pageColumns_data();
     void pageColumns();
     void pageColumnsInPdf();
+    void pdfTextLayerHoldsWhatIsDrawn_data();
+    void pdfTextLayerHoldsWhatIsDrawn();
     void printerCheck();
     void previewControl();
 };
@@ -468,6 +471,61 @@ void TestReport::pageColumnsInPdf()
     QVERIFY(second.indexOf(QStringLiteral("客户")) == second.indexOf(QStringLiteral("客户137")));
     QVERIFY(second.contains(QStringLiteral("客户150")) && second.contains(QStringLiteral("合计：")));
     QVERIFY(pdfText(pdf, 1).contains(QStringLiteral("第1")));
+}
+
+void TestReport::pdfTextLayerHoldsWhatIsDrawn_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<bool>("toPrinter");
+    // The faces the program's Chinese fonts fall back to, a name the
+    // machine lacks (left to the fallback), and a Latin face with ligatures.
+    for (const char *family : {"Noto Serif CJK SC", "Noto Sans CJK SC", "宋体", "DejaVu Sans"}) {
+        QTest::addRow("%s, file", family) << QString::fromUtf8(family) << false;
+        QTest::addRow("%s, printer", family) << QString::fromUtf8(family) << true;
+    }
+}
+
+// What a page draws can be read back from the PDF: digits after letters,
+// signs and CJK text in one run, letters a face would join.
+void TestReport::pdfTextLayerHoldsWhatIsDrawn()
+{
+    QFETCH(QString, family);
+    QFETCH(bool, toPrinter);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed");
+    if (family != QStringLiteral("宋体") && !QFontDatabase::families().contains(family))
+        QSKIP("the face is not installed");
+    const QStringList texts{QStringLiteral("M001"), QStringLiteral("XS-001"), QStringLiteral("O'Brien 100%_会员"),
+                            QStringLiteral("会员M002号"), QStringLiteral("2026-12-28 ￥1,234.50"),
+                            QStringLiteral("office fifty"), QStringLiteral("001")};
+    MemoryRowSource rows{{QStringLiteral("NO")}};
+    Report report{QStringLiteral("RepText")};
+    report.rowSource = &rows;
+    report.font = QFont(family);
+    report.font.setPointSize(12);
+    ReportBand *title = report.addBand(BandKind::Title, 12.0 * texts.size());
+    for (int i = 0; i < texts.size(); ++i)
+        title->addLabel(texts[i], QRectF(0, 12.0 * i, 150, 10));
+
+    TempDataRoot root;
+    const QString pdf = root.path() + QStringLiteral("/text.pdf");
+    if (toPrinter) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        QVERIFY(report.print(printer));
+    } else {
+        QString error;
+        QVERIFY2(report.exportPdf(pdf, &error), qPrintable(error));
+    }
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    QVERIFY(p.waitForFinished(60000));
+    QStringList lines;
+    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    QCOMPARE(lines, texts);
 }
 
 void TestReport::printerCheck()

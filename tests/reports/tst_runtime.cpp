@@ -16,8 +16,11 @@
 #include "support/ProgramFixture.h"
 
 #include <QBuffer>
+#include <QFontDatabase>
+#include <QProcess>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QStandardPaths>
 #include <QtTest>
 
 using support::exec;
@@ -30,7 +33,7 @@ namespace {
 // pixels high (dragged), cells 120 pixels wide. `formats` gives display
 // formats by "row:cell".
 QByteArray makeTemplate(const QList<QStringList> &texts, int height, int pageHeight,
-                        const QMap<QString, QString> &formats = {})
+                        const QMap<QString, QString> &formats = {}, const QString &face = {})
 {
     TReportPageSettings s;
     s.PageWidth = 758;
@@ -43,6 +46,11 @@ QByteArray makeTemplate(const QList<QStringList> &texts, int height, int pageHei
         for (int c = 0; c < texts[r].size(); ++c) {
             row->Cells[c]->SetText(texts[r][c]);
             row->Cells[c]->DisplayFormat = formats.value(QStringLiteral("%1:%2").arg(r).arg(c));
+            if (!face.isEmpty()) {
+                TLogFont font = row->Cells[c]->Font;
+                font.SetFaceName(face);
+                row->Cells[c]->SetFont(font);
+            }
         }
         row->DraggedHeight = height;
         rows.append(row);
@@ -102,6 +110,8 @@ private slots:
     void mergedHeaderBlockOnEveryPage();
     void badStreamsKeepTheTemplate();
     void printsToPdf();
+    void pdfTextLayerHoldsWhatIsDrawn_data();
+    void pdfTextLayerHoldsWhatIsDrawn();
 
 private:
     void fillDetail(int count, bool withNull = false);
@@ -543,6 +553,44 @@ void TestRunTime::printsToPdf()
     run.PrintReport(false);
     QVERIFY(!QFileInfo::exists(pdf));
     printer.setOutputFileName(QString());
+}
+
+void TestRunTime::pdfTextLayerHoldsWhatIsDrawn_data()
+{
+    QTest::addColumn<QString>("face");
+    for (const char *face : {"Noto Serif CJK SC", "宋体"})
+        QTest::newRow(face) << QString::fromUtf8(face);
+}
+
+// The cells' texts, fixed and bound, read back from the PDF as they were
+// drawn: digits after letters, and letters a face would join.
+void TestRunTime::pdfTextLayerHoldsWhatIsDrawn()
+{
+    QFETCH(QString, face);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed");
+    if (face != QStringLiteral("宋体") && !QFontDatabase::families().contains(face))
+        QSKIP("the face is not installed");
+    fillDetail(2);
+    QPrinter &printer = TReportRunTime::ApplicationPrinter();
+    const QString pdf = m_fixture.root->path() + QStringLiteral("/text.pdf");
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    TReportRunTime run;
+    run.PrintFields = detailFields();
+    QVERIFY(run.LoadTemplateFromStream(makeTemplate(
+        {{QStringLiteral("XS-001"), QStringLiteral("office")}, {QStringLiteral("[名称]")}}, 25, 1000, {}, face)));
+    run.DefaultDataSet = m_detail.get();
+    run.PrintReport(true);
+    printer.setOutputFileName(QString());
+    QVERIFY2(m_presenter.messages.isEmpty(), qPrintable(m_presenter.texts().join('|')));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(p.waitForFinished(60000));
+    QStringList words = QString::fromUtf8(p.readAllStandardOutput()).split(QRegularExpression(QStringLiteral("\\s+")),
+                                                                           Qt::SkipEmptyParts);
+    QCOMPARE(words, QStringList({QStringLiteral("XS-001"), QStringLiteral("office"), QStringLiteral("N1"),
+                                 QStringLiteral("N2")}));
 }
 
 QTEST_MAIN(TestRunTime)
