@@ -412,9 +412,13 @@ int TReportRunTime::BuildPages(bool store, int pageCount)
         if (fixed + detailHeight + shortHeight > Settings.PageHeight || lastRecord) {
             if (i < recordCount) {
                 // The row placed last overflowed: it goes to the next page.
-                takeLastOff();
-                if (detail)
-                    detail->prior();
+                // Header and short footer alone may leave no room at all:
+                // then no row was placed and the page has no detail row.
+                if (!placed.isEmpty()) {
+                    takeLastOff();
+                    if (detail)
+                        detail->prior();
+                }
             } else if (fixed + detailHeight + fullHeight > Settings.PageHeight && !placed.isEmpty()) {
                 // The rows fit but the totals do not: the last row moves to
                 // an extra page that takes the totals.

@@ -11,6 +11,7 @@
 #include "platform/ui/DialogPresenter.h"
 #include "reports/ReportRunTime.h"
 #include "reports/ReportRunTimeText.h"
+#include "reports/TPreviewForm.h"
 #include "reports/TemplateStream.h"
 #include "shell/ProgramDatabase.h"
 #include "support/ProgramFixture.h"
@@ -97,6 +98,8 @@ private slots:
     void pagesBreakWithShortAndFullFooter();
     void totalsThatDoNotFitMoveTheLastRow();
     void emptyDetailGivesNoPage();
+    void headerAndFooterTallerThanThePage_data();
+    void headerAndFooterTallerThanThePage();
     void zeroSumsAndSumErrors();
     void templateWithoutDetailIsOnePage();
     void mergedHeaderBlockOnEveryPage();
@@ -403,6 +406,56 @@ void TestRunTime::emptyDetailGivesNoPage()
     QVERIFY(run.LoadTemplateFromStream(makeTemplate({{QStringLiteral("表头")}, {QStringLiteral("[名称]")}}, 600, 1000)));
     QCOMPARE(run.BuildPages(false, 0), 0);
     QCOMPARE(m_presenter.texts(), QStringList{QStringLiteral("没有数据记录")});
+}
+
+// Header rows and a short footer that leave no room for a detail row: each
+// pass says "没有数据记录" and builds no page, for the page count, the
+// preview and the print alike.
+void TestRunTime::headerAndFooterTallerThanThePage_data()
+{
+    QTest::addColumn<QList<QStringList>>("texts");
+    QTest::newRow("header and footer") << QList<QStringList>{{"表头"}, {"[名称]"}, {"页脚"}};
+    QTest::newRow("two header rows") << QList<QStringList>{{"表头"}, {"表头2"}, {"[名称]"}};
+    QTest::newRow("footer rows alone") << QList<QStringList>{{"[名称]"}, {"页脚"}, {"页脚2"}};
+}
+
+void TestRunTime::headerAndFooterTallerThanThePage()
+{
+    QFETCH(QList<QStringList>, texts);
+    fillDetail(3);
+    QPrinter &printer = TReportRunTime::ApplicationPrinter();
+    const QString pdf = m_fixture.root->path() + QStringLiteral("/none.pdf");
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    const auto restore = qScopeGuard([&printer] { printer.setOutputFileName(QString()); });
+
+    TReportRunTime run;
+    run.PrintFields = detailFields();
+    QVERIFY(run.LoadTemplateFromStream(makeTemplate(texts, 60, 100)));
+    run.DefaultDataSet = m_detail.get();
+    const QStringList twice{QStringLiteral("没有数据记录"), QStringLiteral("没有数据记录")};
+
+    QCOMPARE(run.BuildPages(false, 0), 0);
+    run.BuildPages(true, 0);
+    QVERIFY(run.PageStreams().isEmpty());
+    QCOMPARE(m_presenter.texts(), twice);
+
+    m_presenter.clear();
+    QString status;
+    m_presenter.dialogHandler = [&status](QDialog *dialog) {
+        if (auto *preview = qobject_cast<TPreviewForm *>(dialog))
+            status = preview->StatusText();
+        return int(QDialog::Rejected);
+    };
+    run.ShowPreview(1);
+    QCOMPARE(m_presenter.texts(), twice);
+    QCOMPARE(status, QStringLiteral("第0／0页"));
+
+    m_presenter.clear();
+    run.PrintReport(true);
+    QCOMPARE(m_presenter.texts(), twice);
+    QCOMPARE(run.PrintedPages(), 0);
+    QVERIFY(!QFileInfo::exists(pdf));
 }
 
 void TestRunTime::zeroSumsAndSumErrors()
