@@ -154,6 +154,11 @@ void TestRunTime::translation_data()
     QTest::newRow("variable") << "< 单位名称 >" << false << false << "`单位名称";
     QTest::newRow("empty brackets") << "<>" << false << false << "<>";
     QTest::newRow("closing first") << "}姓名{" << true << true << "}姓名{";
+    // The cut counts GBK bytes: the name runs on past ">" by as many bytes
+    // as stand before "<" (">" the first of them), half a character too.
+    QTest::newRow("variable after Chinese text") << "甲<单位>ab" << false << false << "`单位>a";
+    QTest::newRow("variable cut in a character") << "甲<单位>乙丙" << false << false << "`单位>\uFFFD";
+    QTest::newRow("caption after ASCII text") << "a{姓名}" << true << false << "a{姓名}";
     QTest::newRow("plain text") << "合计" << true << true << "合计";
 }
 
