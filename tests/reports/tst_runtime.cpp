@@ -105,6 +105,7 @@ private slots:
     void mergedHeaderBlockOnEveryPage();
     void badStreamsKeepTheTemplate();
     void printsToPdf();
+    void withoutASystemPrinterPdfIsThePrinter();
 
 private:
     void fillDetail(int count, bool withNull = false);
@@ -576,15 +577,6 @@ void TestRunTime::printsToPdf()
     fillDetail(3);
     QPrinter &printer = TReportRunTime::ApplicationPrinter();
     const QString pdf = m_fixture.root->path() + QStringLiteral("/out.pdf");
-    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-        // Without a system printer and without a file to print to there is
-        // no printer.
-        printer.setOutputFileName(QString());
-        TReportRunTime none;
-        none.PrintReport(true);
-        QCOMPARE(m_presenter.texts(), QStringList{QStringLiteral("未安装打印机")});
-        m_presenter.clear();
-    }
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
 
@@ -601,6 +593,47 @@ void TestRunTime::printsToPdf()
     run.PrintReport(false);
     QVERIFY(!QFileInfo::exists(pdf));
     printer.setOutputFileName(QString());
+}
+
+// Without a system printer the PDF output is the printer: previews show
+// and a print asks for the PDF file to write, asking again on the next print.
+void TestRunTime::withoutASystemPrinterPdfIsThePrinter()
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        QSKIP("a system printer is installed");
+    fillDetail(3);
+    QPrinter &printer = TReportRunTime::ApplicationPrinter();
+    printer.setOutputFileName(QString());
+    QCOMPARE(printer.outputFormat(), QPrinter::PdfFormat);
+    QVERIFY(TReportRunTime::PrinterInstalled());
+
+    TReportRunTime run;
+    run.PrintFields = detailFields();
+    QVERIFY(run.LoadTemplateFromStream(makeTemplate({{QStringLiteral("表头")}, {QStringLiteral("[名称]")}}, 25, 1000)));
+    run.DefaultDataSet = m_detail.get();
+    int previews = 0;
+    m_presenter.dialogHandler = [&previews](QDialog *dialog) {
+        previews += qobject_cast<TPreviewForm *>(dialog) != nullptr;
+        return int(QDialog::Rejected);
+    };
+    run.ShowPreview(1);
+    QCOMPARE(previews, 1);
+    QVERIFY2(m_presenter.messages.isEmpty(), qPrintable(m_presenter.texts().join('|')));
+
+    const QString chosen = m_fixture.root->path() + QStringLiteral("/chosen");
+    m_presenter.fileAnswers = {chosen};
+    run.PrintReport(true);
+    QVERIFY2(m_presenter.messages.isEmpty(), qPrintable(m_presenter.texts().join('|')));
+    QVERIFY(m_presenter.fileAnswers.isEmpty());
+    QVERIFY(QFileInfo(chosen + QStringLiteral(".pdf")).size() > 0);
+    QCOMPARE(run.PrintedPages(), 1);
+    QVERIFY(printer.outputFileName().isEmpty());
+
+    // Cancelling the file choice prints nothing and says nothing.
+    run.PrintReport(true);
+    QVERIFY(m_presenter.messages.isEmpty());
+    QCOMPARE(run.PrintedPages(), 0);
+    QVERIFY(printer.outputFileName().isEmpty());
 }
 
 QTEST_MAIN(TestRunTime)
