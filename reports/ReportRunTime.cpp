@@ -7,6 +7,7 @@
 #include "platform/ui/DialogPresenter.h"
 
 #include "platform/data/DataSet.h"
+#include "platform/report/PrinterCheck.h"
 #include "reports/ReportRunTimeText.h"
 
 #include <QApplication>
@@ -167,10 +168,10 @@ QPrinter &TReportRunTime::ApplicationPrinter()
 
 bool TReportRunTime::PrinterInstalled()
 {
-    if (!QPrinterInfo::availablePrinterNames().isEmpty())
-        return true;
-    const QPrinter &printer = ApplicationPrinter();
-    return printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+    // The PDF output counts as a printer that is always there, as for the
+    // banded reports: without a system printer previews still show and a
+    // print asks for the PDF file to write.
+    return !QPrinterInfo::availablePrinterNames().isEmpty() || platform::printerUsable(ApplicationPrinter());
 }
 
 namespace {

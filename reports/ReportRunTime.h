@@ -134,8 +134,8 @@ public:
     virtual void PreviewReport();
 
     // ---- Printer --------------------------------------------------------------
-    // True when the system lists a printer, or when the application's
-    // printer writes to a PDF file (tests, and output to file).
+    // True when the system lists a printer or the application's printer
+    // can print: its PDF output always can (a print then asks for the file).
     static bool PrinterInstalled();
     // The printer every print and preview of the program uses; it keeps
     // the paper settings a template gave it.

@@ -7,6 +7,7 @@
 #include "core/Common.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
+#include "platform/report/PrinterCheck.h"
 #include "platform/ui/DialogPresenter.h"
 #include "reports/ReportRunTimeText.h"
 #include "reports/TMarginForm.h"
@@ -412,9 +413,13 @@ int TReportRunTime::BuildPages(bool store, int pageCount)
         if (fixed + detailHeight + shortHeight > Settings.PageHeight || lastRecord) {
             if (i < recordCount) {
                 // The row placed last overflowed: it goes to the next page.
-                takeLastOff();
-                if (detail)
-                    detail->prior();
+                // Header and short footer alone may leave no room at all:
+                // then no row was placed and the page has no detail row.
+                if (!placed.isEmpty()) {
+                    takeLastOff();
+                    if (detail)
+                        detail->prior();
+                }
             } else if (fixed + detailHeight + fullHeight > Settings.PageHeight && !placed.isEmpty()) {
                 // The rows fit but the totals do not: the last row moves to
                 // an extra page that takes the totals.
@@ -585,11 +590,18 @@ void TReportRunTime::PrintReport(bool withoutDialog)
     m_printedPages = 0;
     if (!startPages())
         return;
+    QPrinter &printer = ApplicationPrinter();
+    // A file named for one print (asked for, or chosen in the print dialog)
+    // is not kept: the next print asks again.
+    const QString fileBefore = printer.outputFileName();
+    const auto fileBack = qScopeGuard([&printer, &fileBefore] {
+        if (printer.outputFileName() != fileBefore)
+            printer.setOutputFileName(fileBefore);
+    });
     try {
         const int pageCount = BuildPages(false, 0);
         BuildPages(true, pageCount);
         preparePrinter();
-        QPrinter &printer = ApplicationPrinter();
         const int count = int(m_pages.size());
         int from = 1, to = count;
         if (!withoutDialog) {
@@ -612,6 +624,13 @@ void TReportRunTime::PrintReport(bool withoutDialog)
         printer.setDocName(ReportTitle);
         // Without pages nothing is sent to the printer.
         if (count > 0 && from <= to) {
+            // The PDF output writes the file the user names for this print
+            // (cancelled: nothing is printed).
+            if (!platform::askPdfFile(printer, QApplication::activeWindow(), QStringLiteral("打印"))) {
+                if (!m_insidePreview)
+                    FreeBindings();
+                return;
+            }
             QPainter painter;
             if (!painter.begin(&printer))
                 throw platform::Error(QStringLiteral("printer"));

@@ -1,5 +1,6 @@
 #include "reports/ReportRunTimeText.h"
 
+#include "core/Gbk.h"
 #include "core/Money.h"
 #include "platform/data/Text.h"
 
@@ -21,6 +22,27 @@ QString trimControls(QString text)
     return text.mid(b, e - b);
 }
 
+// `count` GBK bytes of `text` from byte `from` (0-based, on a character's
+// first byte). A character that the end cuts in two ends the result as
+// U+FFFD, the one byte of it that the cut keeps.
+QString gbkMid(const QString &text, int from, int count)
+{
+    QString result;
+    const int end = from + count;
+    int byte = 0;
+    for (qsizetype i = 0; i < text.size() && byte < end;) {
+        const qsizetype units =
+            text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+        const QString character = text.mid(i, units);
+        const int length = qz::gbkLength(character);
+        if (byte >= from)
+            result += byte + length <= end ? character : QString(QChar(QChar::ReplacementCharacter));
+        byte += length;
+        i += units;
+    }
+    return result;
+}
+
 // The text between `open` and `close` when both are there with `open`
 // first (first occurrences), trimmed; a null string otherwise.
 QString bracketed(const QString &text, QChar open, QChar close)
@@ -29,11 +51,14 @@ QString bracketed(const QString &text, QChar open, QChar close)
     const qsizetype c = text.indexOf(close);
     if (o < 0 || c < 0 || o >= c)
         return {};
-    // From the character after the opening bracket, as many characters as
-    // the 1-based closing position minus 2: the text up to the closing
-    // bracket when the text begins with the opening one.
-    const qsizetype count = (c + 1) - 2;
-    return trimControls(text.mid(o + 1, count));
+    // Positions are GBK byte positions, as the templates count them: from
+    // the byte after the opening bracket, as many bytes as the 1-based
+    // closing position minus 2. That is the text up to the closing bracket
+    // when the text begins with the opening one.
+    const int openByte = qz::gbkLength(text.left(o));
+    const int closeByte = qz::gbkLength(text.left(c));
+    const int count = (closeByte + 1) - 2;
+    return trimControls(gbkMid(text, openByte + 1, count));
 }
 
 bool hasPair(const QString &text, QChar open, QChar close)

@@ -95,11 +95,16 @@ void TReportControl::repaintCell(const TReportCell *cell, int grow)
     repaintPage({b.Left - grow, b.Top - grow, b.Right + grow, b.Bottom + grow});
 }
 
+namespace {
+
+// A page length in pixels as the control shows it at `zoom` percent.
+int zoomed(int pixels, int zoom) { return qMax(1, qz::truncHalfUp(pixels * zoom / 100.0)); }
+
+} // namespace
+
 void TReportControl::applySize()
 {
-    const int w = qMax(1, qz::truncHalfUp(Page.PageWidth * Page.Zoom / 100.0));
-    const int h = qMax(1, qz::truncHalfUp(Page.PageHeight * Page.Zoom / 100.0));
-    setFixedSize(w, h);
+    setFixedSize(zoomed(Page.PageWidth, Page.Zoom), zoomed(Page.PageHeight, Page.Zoom));
 }
 
 void TReportControl::SetPageSize(int width, int height)
@@ -257,14 +262,14 @@ void TReportControl::CreateGrid(int columns, int rows)
     }
     if (columns < 1 || rows < 1)
         return;
-    // The grid fills the printable width of the page; the model holds 100 %
-    // values whatever the zoom.
+    // The grid spans the control's width at the current zoom less the
+    // margins, as the templates made in the designer were measured.
     auto *first = new TReportLine;
     first->Grid = this;
     first->RowIndex = 0;
     first->Top = Page.TopMargin;
     Rows.append(first);
-    first->CreateCells(Page.LeftMargin, columns, Page.PageWidth - Page.LeftMargin - Page.RightMargin);
+    first->CreateCells(Page.LeftMargin, columns, zoomed(Page.PageWidth, Page.Zoom) - Page.LeftMargin - Page.RightMargin);
     RelayoutRows();
     for (int i = 1; i < rows; ++i)
         AppendRow();

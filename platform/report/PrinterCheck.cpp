@@ -33,4 +33,21 @@ void showPrinterError()
     DialogPresenter::current().message(request);
 }
 
+bool askPdfFile(QPrinter &printer, QWidget *owner, const QString &caption)
+{
+    if (printer.outputFormat() != QPrinter::PdfFormat || !printer.outputFileName().isEmpty())
+        return true;
+    FileRequest request;
+    request.owner = owner;
+    request.caption = caption;
+    request.filter = QStringLiteral("PDF (*.pdf)");
+    QString path = DialogPresenter::current().saveFileName(request);
+    if (path.isEmpty())
+        return false;
+    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        path += QStringLiteral(".pdf");
+    printer.setOutputFileName(path);
+    return true;
+}
+
 } // namespace platform

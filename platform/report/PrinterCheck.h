@@ -4,6 +4,8 @@
 // machine without a physical printer.
 
 class QPrinter;
+class QString;
+class QWidget;
 
 namespace platform {
 
@@ -14,5 +16,9 @@ bool printerUsable(const QPrinter &printer);
 bool checkPrinter(const QPrinter &printer);
 // The warning alone ("提示信息"), owned by the active window.
 void showPrinterError();
+// A PDF printer without an output file asks for the file to write
+// (".pdf" added when missing) and takes it; false when the user cancels.
+// Any other printer is left as it is (true).
+bool askPdfFile(QPrinter &printer, QWidget *owner, const QString &caption);
 
 } // namespace platform

@@ -32,6 +32,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QToolButton>
@@ -109,6 +110,7 @@ private slots:
     void insertFieldIntoSelectedCells();
     void cellCommandsNeedACurrentCell();
     void printsAndPreviewsTheDesign();
+    void printsAndPreviewsWithoutASystemPrinter();
     void printSelectionOpensTheDesigner();
     void typingInACellIsAChange();
     void opensFromTheCatalogue();
@@ -561,6 +563,31 @@ void TestDesigner::printsAndPreviewsTheDesign()
     form->toolButton("PreviewButton")->click();
     QCOMPARE(m_previewPages, 1);
     QVERIFY(m_presenter.messages.isEmpty());
+}
+
+// Without a system printer the designer previews its template and prints it
+// into the PDF file the user names.
+void TestDesigner::printsAndPreviewsWithoutASystemPrinter()
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        QSKIP("a system printer is installed");
+    TReportRunTime::ApplicationPrinter().setOutputFileName(QString());
+    auto form = makeDesigner(m_fixture.root->dataFolder());
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QCoreApplication::processEvents();
+    form->action("TableNew")->trigger();
+
+    form->toolButton("PreviewButton")->click();
+    QCOMPARE(m_previewPages, 1);
+    QVERIFY2(m_presenter.messages.isEmpty(), qPrintable(m_presenter.texts().join('|')));
+
+    const QString chosen = m_fixture.root->path() + QStringLiteral("/design");
+    m_presenter.fileAnswers = {chosen};
+    form->toolButton("PrintButton")->click();
+    QVERIFY2(m_presenter.messages.isEmpty(), qPrintable(m_presenter.texts().join('|')));
+    QVERIFY(QFileInfo(chosen + QStringLiteral(".pdf")).size() > 0);
+    QVERIFY(!QFileInfo::exists(m_pdf));
 }
 
 void TestDesigner::printSelectionOpensTheDesigner()

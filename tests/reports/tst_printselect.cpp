@@ -21,6 +21,7 @@
 
 #include <QBuffer>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QToolButton>
@@ -81,6 +82,7 @@ private slots:
     void missingTemplatesStopTheLoad();
     void printsFromFileAndKeepsTheRecord();
     void previewsFromTemplateTable();
+    void printsAndPreviewsWithoutASystemPrinter();
     void pageSetupWritesTheTableTemplate();
     void titleMatchesWithoutCaseAndKeys();
     void deleteAsksAndKeepsTheFile_data();
@@ -262,6 +264,36 @@ void TestPrintSelect::previewsFromTemplateTable()
                                 QStringLiteral("会员5")}));
     QCOMPARE(m_members->recNo(), 2);
     QVERIFY(form->ReportRunTime1->PageStreams().isEmpty());
+}
+
+// Without a system printer the PDF output is the printer: the preview shows
+// the template and the print writes the PDF file the user names.
+void TestPrintSelect::printsAndPreviewsWithoutASystemPrinter()
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        QSKIP("a system printer is installed");
+    TReportRunTime::ApplicationPrinter().setOutputFileName(QString());
+    addEntry(QStringLiteral("ClientFormMaster"), QStringLiteral("BX1"), QStringLiteral("会员表"), QStringLiteral("M"));
+    QVERIFY(reports::writeTemplateFile(reports::templateFilePath(m_fixture.root->dataFolder(), QStringLiteral("BX1")),
+                                       memberTemplate()));
+    auto form = makeForm(QStringLiteral("ClientFormMaster"), m_fixture.root->dataFolder());
+    QString status;
+    m_presenter.dialogHandler = [&status](QDialog *dialog) {
+        if (auto *preview = qobject_cast<TPreviewForm *>(dialog))
+            status = preview->StatusText();
+        return int(QDialog::Rejected);
+    };
+    form->previewButton()->click();
+    QVERIFY2(m_presenter.messages.isEmpty(), qPrintable(m_presenter.texts().join('|')));
+    QCOMPARE(status, QStringLiteral("第1／1页"));
+
+    const QString chosen = m_fixture.root->path() + QStringLiteral("/会员表.pdf");
+    m_presenter.fileAnswers = {chosen};
+    QTest::keyClick(form.get(), Qt::Key_F11);
+    QVERIFY2(m_presenter.messages.isEmpty(), qPrintable(m_presenter.texts().join('|')));
+    QVERIFY(m_presenter.fileAnswers.isEmpty());
+    QVERIFY(QFileInfo(chosen).size() > 0);
+    QCOMPARE(form->ReportRunTime1->PrintedPages(), 1);
 }
 
 // "打印设置" in the preview of a template kept in a template data table:

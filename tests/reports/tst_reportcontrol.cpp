@@ -41,6 +41,7 @@ private slots:
     void cleanup();
 
     void newControl();
+    void createGrid_data();
     void createGrid();
     void createGridOverATemplateIsRefused();
     void setMarginsUsesFixedScales();
@@ -127,8 +128,22 @@ void TestReportControl::newControl()
     QCOMPARE(c.size(), QSize(c.PageWidth(), c.PageHeight()));
 }
 
+void TestReportControl::createGrid_data()
+{
+    // The grid takes the control's width at the zoom (the page width
+    // 758 zoomed, rounded) less the margins of 76 and 38 pixels.
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<int>("width");
+    QTest::newRow("100 %") << 100 << 161; // (758 - 114) / 4
+    QTest::newRow("75 %") << 75 << 114;   // (569 - 114) / 4 = 113.75
+    QTest::newRow("50 %") << 50 << 66;    // (379 - 114) / 4 = 66.25
+}
+
 void TestReportControl::createGrid()
 {
+    QFETCH(int, zoom);
+    QFETCH(int, width);
+    m_control->SetZoom(zoom);
     m_control->CreateGrid(4, 3);
     QCOMPARE(m_control->Rows.size(), 3);
     int top = 40;
@@ -137,9 +152,9 @@ void TestReportControl::createGrid()
         QCOMPARE(row->RowIndex, r);
         QCOMPARE(row->Top, top);
         QCOMPARE(row->Grid, m_control);
-        QCOMPARE(widths(row), (QList<int>{161, 161, 161, 161}));
+        QCOMPARE(widths(row), (QList<int>{width, width, width, width}));
         QCOMPARE(row->Cells[0]->Left, 76);
-        QCOMPARE(row->Cells[3]->Left, 76 + 3 * 161);
+        QCOMPARE(row->Cells[3]->Left, 76 + 3 * width);
         top += row->RowHeight();
     }
     QVERIFY(m_presenter->messages.isEmpty());

@@ -11,6 +11,7 @@
 #include "platform/ui/DialogPresenter.h"
 #include "reports/ReportRunTime.h"
 #include "reports/ReportRunTimeText.h"
+#include "reports/TPreviewForm.h"
 #include "reports/TemplateStream.h"
 #include "shell/ProgramDatabase.h"
 #include "support/ProgramFixture.h"
@@ -105,6 +106,8 @@ private slots:
     void pagesBreakWithShortAndFullFooter();
     void totalsThatDoNotFitMoveTheLastRow();
     void emptyDetailGivesNoPage();
+    void headerAndFooterTallerThanThePage_data();
+    void headerAndFooterTallerThanThePage();
     void zeroSumsAndSumErrors();
     void templateWithoutDetailIsOnePage();
     void mergedHeaderBlockOnEveryPage();
@@ -112,6 +115,7 @@ private slots:
     void printsToPdf();
     void pdfTextLayerHoldsWhatIsDrawn_data();
     void pdfTextLayerHoldsWhatIsDrawn();
+    void withoutASystemPrinterPdfIsThePrinter();
 
 private:
     void fillDetail(int count, bool withNull = false);
@@ -161,6 +165,11 @@ void TestRunTime::translation_data()
     QTest::newRow("variable") << "< 单位名称 >" << false << false << "`单位名称";
     QTest::newRow("empty brackets") << "<>" << false << false << "<>";
     QTest::newRow("closing first") << "}姓名{" << true << true << "}姓名{";
+    // The cut counts GBK bytes: the name runs on past ">" by as many bytes
+    // as stand before "<" (">" the first of them), half a character too.
+    QTest::newRow("variable after Chinese text") << "甲<单位>ab" << false << false << "`单位>a";
+    QTest::newRow("variable cut in a character") << "甲<单位>乙丙" << false << false << "`单位>\uFFFD";
+    QTest::newRow("caption after ASCII text") << "a{姓名}" << true << false << "a{姓名}";
     QTest::newRow("plain text") << "合计" << true << true << "合计";
 }
 
@@ -415,6 +424,56 @@ void TestRunTime::emptyDetailGivesNoPage()
     QCOMPARE(m_presenter.texts(), QStringList{QStringLiteral("没有数据记录")});
 }
 
+// Header rows and a short footer that leave no room for a detail row: each
+// pass says "没有数据记录" and builds no page, for the page count, the
+// preview and the print alike.
+void TestRunTime::headerAndFooterTallerThanThePage_data()
+{
+    QTest::addColumn<QList<QStringList>>("texts");
+    QTest::newRow("header and footer") << QList<QStringList>{{"表头"}, {"[名称]"}, {"页脚"}};
+    QTest::newRow("two header rows") << QList<QStringList>{{"表头"}, {"表头2"}, {"[名称]"}};
+    QTest::newRow("footer rows alone") << QList<QStringList>{{"[名称]"}, {"页脚"}, {"页脚2"}};
+}
+
+void TestRunTime::headerAndFooterTallerThanThePage()
+{
+    QFETCH(QList<QStringList>, texts);
+    fillDetail(3);
+    QPrinter &printer = TReportRunTime::ApplicationPrinter();
+    const QString pdf = m_fixture.root->path() + QStringLiteral("/none.pdf");
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    const auto restore = qScopeGuard([&printer] { printer.setOutputFileName(QString()); });
+
+    TReportRunTime run;
+    run.PrintFields = detailFields();
+    QVERIFY(run.LoadTemplateFromStream(makeTemplate(texts, 60, 100)));
+    run.DefaultDataSet = m_detail.get();
+    const QStringList twice{QStringLiteral("没有数据记录"), QStringLiteral("没有数据记录")};
+
+    QCOMPARE(run.BuildPages(false, 0), 0);
+    run.BuildPages(true, 0);
+    QVERIFY(run.PageStreams().isEmpty());
+    QCOMPARE(m_presenter.texts(), twice);
+
+    m_presenter.clear();
+    QString status;
+    m_presenter.dialogHandler = [&status](QDialog *dialog) {
+        if (auto *preview = qobject_cast<TPreviewForm *>(dialog))
+            status = preview->StatusText();
+        return int(QDialog::Rejected);
+    };
+    run.ShowPreview(1);
+    QCOMPARE(m_presenter.texts(), twice);
+    QCOMPARE(status, QStringLiteral("第0／0页"));
+
+    m_presenter.clear();
+    run.PrintReport(true);
+    QCOMPARE(m_presenter.texts(), twice);
+    QCOMPARE(run.PrintedPages(), 0);
+    QVERIFY(!QFileInfo::exists(pdf));
+}
+
 void TestRunTime::zeroSumsAndSumErrors()
 {
     exec(QStringLiteral("INSERT INTO T_DETAIL VALUES (1, 'a', 5, 1)"));
@@ -528,15 +587,6 @@ void TestRunTime::printsToPdf()
     fillDetail(3);
     QPrinter &printer = TReportRunTime::ApplicationPrinter();
     const QString pdf = m_fixture.root->path() + QStringLiteral("/out.pdf");
-    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-        // Without a system printer and without a file to print to there is
-        // no printer.
-        printer.setOutputFileName(QString());
-        TReportRunTime none;
-        none.PrintReport(true);
-        QCOMPARE(m_presenter.texts(), QStringList{QStringLiteral("未安装打印机")});
-        m_presenter.clear();
-    }
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
 
@@ -591,6 +641,47 @@ void TestRunTime::pdfTextLayerHoldsWhatIsDrawn()
                                                                            Qt::SkipEmptyParts);
     QCOMPARE(words, QStringList({QStringLiteral("XS-001"), QStringLiteral("office"), QStringLiteral("N1"),
                                  QStringLiteral("N2")}));
+}
+
+// Without a system printer the PDF output is the printer: previews show
+// and a print asks for the PDF file to write, asking again on the next print.
+void TestRunTime::withoutASystemPrinterPdfIsThePrinter()
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        QSKIP("a system printer is installed");
+    fillDetail(3);
+    QPrinter &printer = TReportRunTime::ApplicationPrinter();
+    printer.setOutputFileName(QString());
+    QCOMPARE(printer.outputFormat(), QPrinter::PdfFormat);
+    QVERIFY(TReportRunTime::PrinterInstalled());
+
+    TReportRunTime run;
+    run.PrintFields = detailFields();
+    QVERIFY(run.LoadTemplateFromStream(makeTemplate({{QStringLiteral("表头")}, {QStringLiteral("[名称]")}}, 25, 1000)));
+    run.DefaultDataSet = m_detail.get();
+    int previews = 0;
+    m_presenter.dialogHandler = [&previews](QDialog *dialog) {
+        previews += qobject_cast<TPreviewForm *>(dialog) != nullptr;
+        return int(QDialog::Rejected);
+    };
+    run.ShowPreview(1);
+    QCOMPARE(previews, 1);
+    QVERIFY2(m_presenter.messages.isEmpty(), qPrintable(m_presenter.texts().join('|')));
+
+    const QString chosen = m_fixture.root->path() + QStringLiteral("/chosen");
+    m_presenter.fileAnswers = {chosen};
+    run.PrintReport(true);
+    QVERIFY2(m_presenter.messages.isEmpty(), qPrintable(m_presenter.texts().join('|')));
+    QVERIFY(m_presenter.fileAnswers.isEmpty());
+    QVERIFY(QFileInfo(chosen + QStringLiteral(".pdf")).size() > 0);
+    QCOMPARE(run.PrintedPages(), 1);
+    QVERIFY(printer.outputFileName().isEmpty());
+
+    // Cancelling the file choice prints nothing and says nothing.
+    run.PrintReport(true);
+    QVERIFY(m_presenter.messages.isEmpty());
+    QCOMPARE(run.PrintedPages(), 0);
+    QVERIFY(printer.outputFileName().isEmpty());
 }
 
 QTEST_MAIN(TestRunTime)
