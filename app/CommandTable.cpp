@@ -33,6 +33,7 @@
 #include "sales/TClientPayMomeyQueryForm.h"
 #include "sales/TClientSellQueryForm.h"
 #include "sales/TSelectClientMneyShowForm.h"
+#include "sales/TSaleEditPanel.h"
 #include "sales/TSelectClientSellEndProductForm.h"
 #include "shell/admin/DeleteDataForm.h"
 #include "shell/mainwindow/TMainForm.h"
@@ -427,6 +428,9 @@ void installOpeners()
     // The reminder manager as the start-up reminder prompt opens it.
     TMainForm::setDefaultReminderWindowFactory(care::CreateReminderManagerAtStartup);
     records::setMemberOpeners(memberOpeners());
+    // The shared product picker lives as long as the member list that made
+    // it needed: closing the list frees it.
+    TClientForm::setSharedPickerRelease(sales::ReleaseSharedEndproductPicker);
     // The birthday window as the start-up birthday question opens it.
     TMainForm::setDefaultBirthdayWindowFactory([](QWidget *owner, const BirthdayPromptInfo &info) {
         return care::CreateBirthdayWindowAtStartup(owner, info.condition, info.title);

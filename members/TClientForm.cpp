@@ -49,6 +49,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -172,7 +173,21 @@ TClientForm::TClientForm(QWidget *owner) : TQZDesignableListForm(owner), ui(std:
     };
 }
 
-TClientForm::~TClientForm() = default;
+namespace {
+std::function<void()> &sharedPickerRelease()
+{
+    static std::function<void()> release;
+    return release;
+}
+} // namespace
+
+void TClientForm::setSharedPickerRelease(std::function<void()> release) { sharedPickerRelease() = std::move(release); }
+
+TClientForm::~TClientForm()
+{
+    if (const auto &release = sharedPickerRelease())
+        release();
+}
 
 bool TClientForm::event(QEvent *event)
 {

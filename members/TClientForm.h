@@ -17,6 +17,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -45,6 +46,12 @@ class TClientForm : public TQZDesignableListForm {
 public:
     explicit TClientForm(QWidget *owner = nullptr);
     ~TClientForm() override;
+
+    // Run when a member list (or a window in its likeness) is destroyed:
+    // frees the pickers the windows it opened share with the rest of the
+    // program (the shared product picker), so that the next window that
+    // needs one makes a fresh one. Set by the application; none: nothing.
+    static void setSharedPickerRelease(std::function<void()> release);
 
     // ---- Components -----------------------------------------------------------
     TQZQuery *QyClientRegion;

@@ -89,7 +89,8 @@ int PreviewListReport(QWidget *owner, std::unique_ptr<ListReport> report, const 
     form->bindReport(raw);
     if (preview.shown)
         preview.shown(form);
-    form->show();
+    // Modal, as every preview: the rows it shows and exports stay as they are.
+    form->ShowModally();
     return pages;
 }
 

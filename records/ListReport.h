@@ -69,7 +69,7 @@ struct ListPreview {
     reports::TExcelFieldArray excel;     // the export's columns
     std::function<void(TPrevForm *)> shown; // more set-up once the pages are laid out
 };
-// Prepares the report once for its page count, then previews it (margins
+// Prepares the report once for its page count, then previews it modally (margins
 // applied) with the Excel export of its rows. Returns the page count.
 int PreviewListReport(QWidget *owner, std::unique_ptr<ListReport> report, const ListPreview &preview);
 

@@ -431,6 +431,7 @@ void TQZStatsForm::button_findClick()
         AskOrder(index);
         break;
     case FindAsk::ClearOnly: g.order.clear(); break;
+    case FindAsk::Never: break;
     }
     g.query->CloseData();
     RunStatistics();
@@ -514,6 +515,8 @@ std::unique_ptr<platform::Report> TQZStatsForm::BuildReport(int index)
         text->name = c.field;
         if (c.number)
             text->alignment = Qt::AlignRight | Qt::AlignVCenter;
+        else if (c.centred)
+            text->alignment = Qt::AlignCenter;
         if (g.onPrintText)
             text->onPrint = g.onPrintText;
         left += w;

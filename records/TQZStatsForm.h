@@ -70,12 +70,14 @@ struct ReportColumn {
     double width = 25;     // mm
     bool number = false;   // right-aligned
     QString format;        // display format; empty: the field's text
+    bool centred = false;  // centred under its heading (a short code such as the member number)
 };
 
 // When a grouping's sort order is asked at a find.
 // ClearAndAsk: the order is cleared first, so a cancelled question leaves none.
 // ClearOnly: the order is cleared and the grouping's computation asks.
-enum class FindAsk { Always, WhileNone, AlwaysWithMoneyRight, ClearAndAsk, ClearOnly };
+// Never: the find leaves the order as it is; the grouping's computation asks.
+enum class FindAsk { Always, WhileNone, AlwaysWithMoneyRight, ClearAndAsk, ClearOnly, Never };
 
 struct StatsGrouping {
     QRadioButton *radio = nullptr;

@@ -172,7 +172,9 @@ int PreviewPaymentReceipt(QWidget *owner, std::unique_ptr<PaymentReceipt> receip
                                                              : QString(),
                                         {},
                                         {}});
-    form->show();
+    // Modal: nothing changes the payments the preview shows and exports
+    // while it is open.
+    form->ShowModally();
     return pages;
 }
 

@@ -43,7 +43,7 @@ using PaymentExcelColumns = std::vector<std::pair<const char *, const char *>>;
 PaymentExcelColumns PaymentReceiptExcelColumns(bool ofMember);
 int PaymentReceiptTotalColumn(bool ofMember);
 
-// Counts the pages, then shows the preview, which owns the receipt. The
+// Counts the pages, then shows the preview modally; it owns the receipt. The
 // number of pages.
 int PreviewPaymentReceipt(QWidget *owner, std::unique_ptr<PaymentReceipt> receipt, const PaymentExcelColumns &excel,
                           int totalColumn);

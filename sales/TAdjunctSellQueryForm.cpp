@@ -53,7 +53,7 @@ void TAdjunctSellQueryForm::FormCreate()
     lines.joiner = QStringLiteral("  AND  ");
     lines.fields = sales::AdjunctLineFields();
     lines.readAtOnce = false;
-    lines.askAtFind = records::FindAsk::WhileNone;
+    lines.askAtFind = records::FindAsk::Never;
     lines.sorts = {{QStringLiteral("按销售日期排序"),
                     QStringLiteral(" ORDER BY B.SELL_DATE,A.ADJUNCT_NAME,A.ADJUNCT_NUMBER DESC,A.ADJUNCT_SELL_MONEY DESC ")},
                    {QStringLiteral("按销售数量排序"),
@@ -65,6 +65,13 @@ void TAdjunctSellQueryForm::FormCreate()
     Groupings = {lines};
     records::TQZStatsForm::FormCreate();
     KeepGridLayouts(QStringLiteral("AdjunctSellQueryForm"), {QStringLiteral("SYS_CLIENT_SELL_DBGRID_SUM1_TABLE")});
+}
+
+void TAdjunctSellQueryForm::RunGrouping(int index)
+{
+    if (Groupings[index].order.isEmpty())
+        AskOrder(index);
+    records::TQZStatsForm::RunGrouping(index);
 }
 
 void TAdjunctSellQueryForm::FindFormDialogPopupWindow(QString &value, QString &id, QString &fieldName)

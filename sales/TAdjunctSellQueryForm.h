@@ -21,6 +21,13 @@ public:
     void SpeedButton2Click();
     void SpeedButton3Click();
 
+protected:
+    // The order is asked by each loading of the list while none is set (a
+    // cancelled question comes again at the next node or find), not at the
+    // show or the find themselves; once chosen it stays.
+    void AskOrderAtShow() override {}
+    void RunGrouping(int index) override;
+
 private:
     sales::SaleStatsPickers m_pickers;
 };

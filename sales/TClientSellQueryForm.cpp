@@ -191,6 +191,8 @@ void TClientSellQueryForm::FormCreate()
     };
     reportOf(product, QStringLiteral("ENDPRODUCT_NAME"), QStringLiteral("产品名称"), QStringLiteral("产品数量"));
     reportOf(member, QStringLiteral("CLIENT_ID"), QStringLiteral("会员编号"), QStringLiteral("产品数量"));
+    // The member number stands under its heading.
+    member.reportColumns[0].centred = true;
     reportOf(employee, QStringLiteral("SELL_EMPLOYEE_NAME"), QStringLiteral("销售人员"), QStringLiteral("商品数量"));
 
     Groupings = {product, employee, member};

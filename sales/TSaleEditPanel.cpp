@@ -37,15 +37,38 @@ const QString kEmptyCostPrice = QStringLiteral("没有销售纪录，不能显�
 
 namespace sales {
 
-TSelectEndproductEditForm *SharedEndproductPicker()
+namespace {
+QPointer<TSelectEndproductEditForm> &sharedPicker()
 {
     static QPointer<TSelectEndproductEditForm> picker;
+    return picker;
+}
+} // namespace
+
+TSelectEndproductEditForm *SharedEndproductPicker()
+{
+    QPointer<TSelectEndproductEditForm> &picker = sharedPicker();
     if (!picker) {
         picker = new TSelectEndproductEditForm;
         if (QCoreApplication *app = QCoreApplication::instance())
             QObject::connect(app, &QCoreApplication::aboutToQuit, picker, &QObject::deleteLater);
     }
     return picker;
+}
+
+void ReleaseSharedEndproductPicker()
+{
+    QPointer<TSelectEndproductEditForm> &picker = sharedPicker();
+    TSelectEndproductEditForm *old = picker.data();
+    picker.clear();
+    if (!old)
+        return;
+    // A picker still on the screen (its modal loop running) goes once that
+    // loop has ended.
+    if (old->isVisible())
+        old->deleteLater();
+    else
+        delete old;
 }
 
 bool CanBrowsePayments(QWidget *window)

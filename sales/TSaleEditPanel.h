@@ -48,9 +48,15 @@ class TSaleEditPanel;
 }
 
 namespace sales {
-// The product picker the sale windows share. The application owns it: no
-// window frees it, so a window closing first leaves it to the others.
+// The product picker the sale windows share: made when none is there, kept
+// while windows use it. The sale windows never free it, so one closing first
+// leaves it to the others; a member list frees it when it is destroyed
+// (ReleaseSharedEndproductPicker), and the next window that needs one makes
+// a fresh one, whose type tree shows the types entered meanwhile.
 TSelectEndproductEditForm *SharedEndproductPicker();
+// Frees the shared product picker (once it is no longer being shown) and
+// clears the shared reference at once.
+void ReleaseSharedEndproductPicker();
 // Whether the current user may browse "会员付款资料管理"; the refusal
 // message otherwise. `window` is a window whose rights helper reads the rights.
 bool CanBrowsePayments(QWidget *window);

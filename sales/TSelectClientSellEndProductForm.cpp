@@ -123,6 +123,21 @@ TSelectClientSellEndProductForm::TSelectClientSellEndProductForm(QWidget *owner)
         sale.fieldByName(QStringLiteral("CLIENT_ID"))->setText(clientText("CLIENT_ID"));
         sale.fieldByName(QStringLiteral("CLIENT_NAME"))->setText(clientText("CLIENT_NAME"));
     };
+    // Until the user rearranges them the columns stand in this order, the
+    // status (with "合计:") first and the product type after the date; the
+    // hidden fields follow. The user's saved order is applied over it.
+    Query->events().fieldsCreated = [](platform::DataSet &sale) {
+        static const char *const order[] = {
+            "STATUS", "SELL_DATE", "ENDPRODUCT_TYPE_NAME", "ENDPRODUCT_NAME", "ENDPRODUCT_SELL_NUMBER",
+            "ENDPRODUCT_SELL_PRICE", "ENDPRODUCT_SELL_MONEY", "ENDPRODUCT_KICKBACK_PER", "ENDPRODUCT_KICKBACK_MONEY",
+            "ENDPRODUCT_REAL_MONEY", "ENDPRODUCT_PAY_MONEY", "ENDPRODUCT_OWE_MONEY", "ENDPRODUCT_INTEGRAL",
+            "ENDPRODUCT_SERIAL_ID", "SELL_ID", "SELL_EMPLOYEE_NAME", "NOTE", "VERIFY_NAME", "VERIFY_DATE",
+            "EDIT_NAME", "EDIT_DATE", "CREATE_NAME", "CREATE_DATE"};
+        int position = 0;
+        for (const char *name : order)
+            if (platform::Field *f = sale.findField(QLatin1String(name)))
+                f->setIndex(position++);
+    };
     Query->events().afterInsert = [this](platform::DataSet &sale) {
         sale.fieldByName(QStringLiteral("CLIENT_RECORD_ID"))->setText(clientText("CLIENT_RECORD_ID"));
     };

@@ -156,6 +156,15 @@ TSelectAdjunctTypeForm *TSelectEndproductAdjunctForm::TypePicker()
     return m_typePicker.get(this);
 }
 
+// The type name is written with the id, so that "配件类别" shows the picked
+// type at once rather than after the save; the id, written last, decides.
+void TSelectEndproductAdjunctForm::setType(const QString &typeId, const QString &typeName)
+{
+    products::EnsureTypeInLookup(products::adjunctKind(), QyAdjunctType, typeId);
+    Query->fieldByName(QStringLiteral("ADJUNCT_TYPE_NAME"))->setText(typeName);
+    Query->fieldByName(QStringLiteral("ADJUNCT_TYPE_ID"))->setText(typeId);
+}
+
 void TSelectEndproductAdjunctForm::pickAdjunct()
 {
     if (!editing())
@@ -167,9 +176,7 @@ void TSelectEndproductAdjunctForm::pickAdjunct()
         return;
     auto from = [picker](const char *name) { return picker->Query->fieldByName(QString::fromLatin1(name))->text(); };
     Query->fieldByName(QStringLiteral("ADJUNCT_NAME"))->setText(from("ADJUNCT_NAME"));
-    const QString typeId = from("ADJUNCT_TYPE_ID");
-    products::EnsureTypeInLookup(products::adjunctKind(), QyAdjunctType, typeId);
-    Query->fieldByName(QStringLiteral("ADJUNCT_TYPE_ID"))->setText(typeId);
+    setType(from("ADJUNCT_TYPE_ID"), from("ADJUNCT_TYPE_NAME"));
     Query->fieldByName(QStringLiteral("ADJUNCT_PRICE"))->setText(from("SELL_PRICE"));
     Query->fieldByName(QStringLiteral("ADJUNCT_REPAIR_DATE"))->setText(from("ADJUNCT_REPAIR_DATE"));
     QZDBEdit2->setFocus();
@@ -196,8 +203,7 @@ void TSelectEndproductAdjunctForm::QZDBComboEdit9ButtonClick()
     TSelectAdjunctTypeForm *picker = TypePicker();
     if (platform::DialogPresenter::current().execDialog(picker) != QDialog::Accepted)
         return;
-    products::EnsureTypeInLookup(products::adjunctKind(), QyAdjunctType, picker->TypeID);
-    Query->fieldByName(QStringLiteral("ADJUNCT_TYPE_ID"))->setText(picker->TypeID);
+    setType(picker->TypeID, picker->TypeName);
     QZDBComboEdit29->setFocus();
 }
 

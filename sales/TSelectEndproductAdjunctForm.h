@@ -62,6 +62,7 @@ protected:
 
 private:
     void pickAdjunct();
+    void setType(const QString &typeId, const QString &typeName);
     void pickRepairDate();
     bool editing() const;
 

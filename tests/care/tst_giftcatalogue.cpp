@@ -357,6 +357,8 @@ void TestGiftCatalogue::reportTotals()
     QCOMPARE(PrevForm->ExcelFooterFields.at(3).FieldName, QStringLiteral("30.69"));
     QVERIFY(PrevForm->ExcelNumberColumn);
     QCOMPARE(PrevForm->QZExcel->ReportName, QStringLiteral("礼品资料报表"));
+    // The preview is modal.
+    QCOMPARE(PrevForm->windowModality(), Qt::ApplicationModal);
     PrevForm->close();
     settle();
     closeEditor(form);

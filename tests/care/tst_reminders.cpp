@@ -401,6 +401,7 @@ void TestReminders::reportCells()
     form->Button_Print->click();
     QVERIFY(PrevForm);
     QCOMPARE(PrevForm->QZExcel->ReportName, QStringLiteral("会员事务提醒资料"));
+    QCOMPARE(PrevForm->windowModality(), Qt::ApplicationModal); // the preview is modal
     QCOMPARE(form->MemberLine(), qz::ClientIdCaption + QStringLiteral("H001  ") + qz::ClientNameCaption
                                      + QStringLiteral("王五"));
     PrevForm->close();

@@ -17,6 +17,8 @@
 #include "shell/pickers/TSelectEmployeeForm.h"
 #include "members/TClientForm.h"
 #include "members/TSetPosClientForm.h"
+#include "products/TSelectItemEditForm.h"
+#include "sales/TSaleEditPanel.h"
 #include "sales/TSelectClientEndproductNameEditForm.h"
 #include "core/ChoiceDialogs.h"
 #include "support/GrantRights.h"
@@ -57,6 +59,7 @@ private slots:
     void moveMember();
     void regionAddUnderRoot();
     void purchasesChoiceOpensSaleForFoundMember();
+    void sharedProductPickerGoesWithTheList();
     void regionRenameAndDelete();
     void regionWithUnloadedChildrenNotDeleted();
     void birthdaySetup_data();
@@ -351,6 +354,30 @@ void TestClientCommands::regionAddUnderRoot()
     m_presenter.clear();
     press([&] { form->MenuItem1Click(); });
     QCOMPARE(m_presenter.texts(), QStringList{QStringLiteral("您没有编辑权限，不能增加新的会员区域")});
+}
+
+// The product picker the member list's sale windows share goes with the
+// list: the next window that needs one gets a fresh picker, whose type tree
+// shows a type entered after the first one was built.
+void TestClientCommands::sharedProductPickerGoesWithTheList()
+{
+    TClientForm *form = openForm();
+    QPointer<TSelectEndproductEditForm> picker = sales::SharedEndproductPicker();
+    picker->show(); // the type tree is built at the first showing
+    picker->hide();
+    QVERIFY(!node(picker->QZTreeView, "T9"));
+    exec("INSERT INTO BOM_ENDPRODUCT_TYPE_TABLE (ENDPRODUCT_TYPE_ID, ENDPRODUCT_TYPE_NAME, PRIOR_ID, ORDER_ID) "
+         "VALUES ('T9', '音响', 'G001', 1)");
+    // While the list is open the picker stays the one shared.
+    QCOMPARE(sales::SharedEndproductPicker(), picker.data());
+    delete form;
+    QVERIFY(!picker);
+    QPointer<TSelectEndproductEditForm> fresh = sales::SharedEndproductPicker();
+    fresh->show();
+    QVERIFY(node(fresh->QZTreeView, "T9"));
+    fresh->hide();
+    sales::ReleaseSharedEndproductPicker();
+    QVERIFY(!fresh);
 }
 
 void TestClientCommands::regionRenameAndDelete()

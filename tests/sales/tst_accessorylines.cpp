@@ -6,6 +6,8 @@
 #include "platform/data/Errors.h"
 #include "platform/data/Field.h"
 #include "sales/AdjunctLines.h"
+#include "products/TSelectItemEditForm.h"
+#include "products/TSelectTypeForm.h"
 #include "sales/TSelectEndproductAdjunctForm.h"
 #include "SalesFixture.h"
 
@@ -35,6 +37,8 @@ private slots:
     void saveChecks();
     void verifiedSaleTakesNoLines();
     void readOnlyWithoutAddRight();
+    void pickShowsTheTypeAtOnce_data();
+    void pickShowsTheTypeAtOnce();
 
 private:
     std::unique_ptr<TSelectEndproductAdjunctForm> openWindow(TQZQuery *sale, bool add = true)
@@ -228,6 +232,57 @@ void TestAccessoryLines::readOnlyWithoutAddRight()
     QVERIFY(!w->button_delete->isEnabled());
     QVERIFY(!w->Button_Print->isEnabled());
     QVERIFY(!w->button_find->isVisibleTo(w.get()));
+}
+
+// While a line is being added, "配件类别" shows the type of the accessory or
+// type just picked, also of a type entered after the window opened.
+void TestAccessoryLines::pickShowsTheTypeAtOnce_data()
+{
+    QTest::addColumn<bool>("typeButton"); // the type picker (else the accessory picker)
+    QTest::newRow("accessory picked") << false;
+    QTest::newRow("type picked") << true;
+}
+
+void TestAccessoryLines::pickShowsTheTypeAtOnce()
+{
+    QFETCH(bool, typeButton);
+    auto sale = f.openSales();
+    auto w = openWindow(sale.get());
+    f.exec("INSERT INTO QZ_ADJUNCT_TYPE_TABLE (ADJUNCT_TYPE_ID, ADJUNCT_TYPE_NAME, PRIOR_ID) "
+           "VALUES ('T2', '影音配件', 'G001')");
+    f.exec("INSERT INTO QZ_ENDPRODUCT_ADJUNCT_TABLE (ADJUNCT_RECORD_ID, ADJUNCT_TYPE_ID, ADJUNCT_NAME, SELL_PRICE) "
+           "VALUES ('C9', 'T2', '耳机', 15)");
+    f.presenter.dialogHandler = [](QDialog *d) {
+        if (auto *type = qobject_cast<TSelectTypeForm *>(d)) {
+            type->TypeID = QStringLiteral("T2");
+            type->TypeName = QStringLiteral("影音配件");
+            return int(QDialog::Accepted);
+        }
+        return int(QDialog::Rejected);
+    };
+    w->button_addClick();
+    QVERIFY(w->Query->isEditing());
+    if (typeButton) {
+        w->QZDBComboEdit29->setText(QStringLiteral("耳机"));
+        w->QZDBComboEdit9ButtonClick();
+    } else {
+        // The accessory picker is shown once (its list loaded) and answers 耳机.
+        f.presenter.dialogHandler = [](QDialog *d) {
+            auto *picker = qobject_cast<TSelectAdjunctEditForm *>(d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            picker->show();
+            picker->Query->locate(QStringLiteral("ADJUNCT_NAME"), QStringLiteral("耳机"));
+            picker->hide();
+            return int(QDialog::Accepted);
+        };
+        w->QZDBComboEdit29ButtonClick();
+        QCOMPARE(w->Query->fieldByName("ADJUNCT_NAME")->text(), QStringLiteral("耳机"));
+    }
+    QCOMPARE(w->Query->fieldByName("ADJUNCT_TYPE_ID")->text(), QStringLiteral("T2"));
+    QCOMPARE(w->Query->fieldByName("ADJUNCT_TYPE_NAME")->text(), QStringLiteral("影音配件"));
+    QCOMPARE(w->QZDBComboEdit9->text(), QStringLiteral("影音配件"));
+    w->Query->CancelData();
 }
 
 QTEST_MAIN(TestAccessoryLines)

@@ -44,6 +44,8 @@ private slots:
     void quotedNameDrillsDown();
     void queryListsTheSubtree();
     void nameTotalsAskTheOrderEachTime();
+    void queryAsksTheOrderAtEachLoadWhileNone_data();
+    void queryAsksTheOrderAtEachLoadWhileNone();
     void typeTotalsListTheTypeFirst();
     void queryLinksTakeTheWindowsRights_data();
     void queryLinksTakeTheWindowsRights();
@@ -267,6 +269,65 @@ void TestAccessoryStats::nameTotalsAskTheOrderEachTime()
     QVERIFY(form->Query->sql().endsWith(QStringLiteral(" ORDER BY A.ADJUNCT_NAME,ADJUNCT_NUMBER DESC,ADJUNCT_SELL_MONEY DESC ")));
     form->QZTreeView->setCurrentItem(node(form, QStringLiteral("A")));
     QCOMPARE(asked, 3);
+}
+
+// The accessory query asks its order at each loading of the list while none
+// is chosen: a cancelled question comes again at the next node or find
+// (once per loading); a chosen order stays for the life of the window.
+void TestAccessoryStats::queryAsksTheOrderAtEachLoadWhileNone_data()
+{
+    QTest::addColumn<bool>("firstFind"); // the find at the show is confirmed
+    QTest::newRow("first find cancelled") << false;
+    QTest::newRow("first find confirmed") << true;
+}
+
+void TestAccessoryStats::queryAsksTheOrderAtEachLoadWhileNone()
+{
+    QFETCH(bool, firstFind);
+    int asked = 0;
+    int answer = 0; // 0: the question is closed without a choice
+    bool findOk = firstFind;
+    f.presenter.dialogHandler = [&](QDialog *d) {
+        if (auto *find = qobject_cast<qz::TQZFindForm *>(d)) {
+            if (!findOk)
+                return int(QDialog::Rejected);
+            find->takeAllData();
+            return find->result();
+        }
+        auto *sort = qobject_cast<qz::TSelectItemForm *>(d);
+        if (!sort)
+            return int(QDialog::Rejected);
+        ++asked;
+        if (answer == 0)
+            return int(QDialog::Rejected);
+        sort->radioGroup()->setItemIndex(answer - 1);
+        sort->okButton()->click();
+        return sort->result();
+    };
+    auto *form = open<TAdjunctSellQueryForm>();
+    QCOMPARE(asked, firstFind ? 1 : 0);
+    QCOMPARE(form->Query->recordCount(), firstFind ? 5 : 0);
+    // A node change after a cancelled question (or none) asks.
+    form->QZTreeView->setCurrentItem(node(form, QStringLiteral("A1")));
+    QCOMPARE(asked, firstFind ? 2 : 1);
+    QCOMPARE(form->Query->recordCount(), firstFind ? 2 : 0); // a cancelled find shows nothing
+    form->QZTreeView->setCurrentItem(node(form, QStringLiteral("A")));
+    QCOMPARE(asked, firstFind ? 3 : 2);
+    // A find asks once, at its loading.
+    findOk = true;
+    form->button_findClick();
+    QCOMPARE(asked, firstFind ? 4 : 3);
+    QCOMPARE(form->Query->recordCount(), 4);
+    // A chosen order stays: later nodes and finds ask nothing.
+    answer = 4;
+    form->QZTreeView->setCurrentItem(node(form, QStringLiteral("G001")));
+    QCOMPARE(asked, firstFind ? 5 : 4);
+    const QString byName = QStringLiteral(" ORDER BY A.ADJUNCT_NAME,A.ADJUNCT_NUMBER DESC,A.ADJUNCT_SELL_MONEY DESC,B.SELL_DATE ");
+    QVERIFY(form->Query->sql().endsWith(byName));
+    form->QZTreeView->setCurrentItem(node(form, QStringLiteral("B")));
+    form->button_findClick();
+    QCOMPARE(asked, firstFind ? 5 : 4);
+    QVERIFY(form->Query->sql().endsWith(byName));
 }
 
 void TestAccessoryStats::typeTotalsListTheTypeFirst()

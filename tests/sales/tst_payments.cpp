@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include "SalesFixture.h"
+#include "shell/print/PrevForm.h"
 
 class TestPayments : public QObject {
     Q_OBJECT
@@ -49,6 +50,9 @@ private slots:
     void entryHelpersAlike();
     void gridListsStatusFirst_data();
     void gridListsStatusFirst();
+    void headerShowsTheWholeMemberName();
+    void receiptPreviewIsModal_data();
+    void receiptPreviewIsModal();
 
 private:
     void addPayment(const QString &id, double money, const QString &status)
@@ -502,6 +506,74 @@ void TestPayments::gridListsStatusFirst()
     // The amount is in sight without scrolling.
     const int amount = grid->columnOf(QStringLiteral("PAY_MONEY_NUMBER"));
     QVERIFY(grid->columnViewportPosition(amount) + grid->columnWidth(amount) <= grid->viewport()->width());
+}
+
+// The header of a sale's payments shows the member name whole (an
+// underscore below the line too) and apart from the caption after it.
+void TestPayments::headerShowsTheWholeMemberName()
+{
+    TSelectClientSellMneyEditForm w;
+    w.GroupName.clear();
+    w.ProgramName.clear();
+    w.ClientID = "0001";
+    w.ClientName = "张_三_丰";
+    w.ClientRecordID = "M1";
+    w.SellRecordID = "S1";
+    w.RealMoneyText = "100";
+    w.PaidMoneyText = "0";
+    w.OweMoneyText = "100";
+    w.LoadSalePayments();
+    w.show();
+    QLabel *name = w.LabelClientName;
+    auto *real = w.findChild<QLabel *>(QStringLiteral("Label3"));
+    QVERIFY(real);
+    QCOMPARE(real->text(), QStringLiteral("实售金额:"));
+    QCOMPARE(name->text(), QStringLiteral("张_三_丰"));
+    const QFontMetrics metrics = name->fontMetrics();
+    // Tall enough for the text's descent, where the underscore lies.
+    QVERIFY2(name->contentsRect().height() >= metrics.height(),
+             qPrintable(QStringLiteral("%1 < %2").arg(name->contentsRect().height()).arg(metrics.height())));
+    // The name's text ends at least two spaces before the next caption.
+    const int textEnd = name->x() + name->contentsRect().left() + metrics.horizontalAdvance(name->text());
+    QVERIFY2(real->x() - textEnd >= metrics.horizontalAdvance(QStringLiteral("  ")),
+             qPrintable(QStringLiteral("%1 - %2").arg(real->x()).arg(textEnd)));
+}
+
+// The receipt of a sale's payments and of a member's payments is previewed
+// modally: nothing changes the payments while it shows and exports them.
+void TestPayments::receiptPreviewIsModal_data()
+{
+    QTest::addColumn<bool>("ofMember");
+    QTest::newRow("payments of a sale") << false;
+    QTest::newRow("payments of a member") << true;
+}
+
+void TestPayments::receiptPreviewIsModal()
+{
+    QFETCH(bool, ofMember);
+    addPayment("P0", 5, sales::kUnverified);
+    std::unique_ptr<TQZAppPopForm> window;
+    if (ofMember) {
+        auto *form = new TSelectClientMneyShowForm;
+        window.reset(form);
+        form->ClientRecordID = "M1";
+    } else {
+        auto *form = new TSelectClientSellMneyEditForm;
+        window.reset(form);
+        form->GroupName.clear();
+        form->ProgramName.clear();
+        form->ClientRecordID = "M1";
+        form->SellRecordID = "S1";
+        form->LoadSalePayments();
+    }
+    window->Rights.Print = true;
+    window->show();
+    window->Button_PrintClick();
+    auto *preview = window->findChild<TPrevForm *>();
+    QVERIFY(preview);
+    QCOMPARE(preview->windowModality(), Qt::ApplicationModal);
+    QVERIFY(preview->isVisible());
+    delete preview;
 }
 
 QTEST_MAIN(TestPayments)

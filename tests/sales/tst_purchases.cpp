@@ -6,6 +6,7 @@
 #include "core/Globals.h"
 #include "core/QZDBEdits.h"
 #include "core/QZEdits.h"
+#include "core/TQZNDBGrid.h"
 #include "core/TQZQuery.h"
 #include "platform/data/Database.h"
 #include "platform/data/Errors.h"
@@ -39,6 +40,7 @@ private slots:
     void init();
     void cleanup();
     void listsTheMembersSales();
+    void gridStartsWithTheStatus();
     void newSaleTakesMemberAndAmounts_data();
     void newSaleTakesMemberAndAmounts();
     void deleteGuardAndCascade();
@@ -336,6 +338,25 @@ void TestPurchases::unknownProductRefusedWithStock()
     form->Query->fieldByName("ENDPRODUCT_NAME")->setText("电视机");
     form->button_saveClick();
     QCOMPARE(value("SELECT COUNT(*) FROM QZ_CLIENT_BUY_TABLE"), QStringLiteral("1"));
+    delete form;
+}
+
+// Without a saved layout the grid shows the status (with "合计:") first,
+// then the date and the product type, in the order the window gives.
+void TestPurchases::gridStartsWithTheStatus()
+{
+    addSale("S1", "M1", "2026-12-01", "未审核", 1, 100, 0);
+    auto *form = openForm();
+    QStringList titles;
+    for (int c = 0; c < form->DBGrid->columnCount(); ++c)
+        if (form->DBGrid->isColumnVisible(c))
+            titles << form->DBGrid->columnTitle(c);
+    QCOMPARE(titles, (QStringList{"状态", "销售日期", "产品类别", "产品名称", "产品数量", "销售价格", "产品金额",
+                                  "优惠扣率", "优惠金额", "实售金额", "已付金额", "未付金额", "会员积分", "产品序号",
+                                  "单据编号", "销售人员", "备注", "审核人员", "审核日期", "修改人员", "修改日期",
+                                  "建档人员", "建档日期"}));
+    QCOMPARE(form->DBGrid->columnOf(QStringLiteral("STATUS")), 0);
+    QCOMPARE(form->DBGrid->footerText(QStringLiteral("STATUS")), QStringLiteral("合计:"));
     delete form;
 }
 

@@ -10,6 +10,7 @@
 #include "core/QZTreeView.h"
 #include "core/TQZNDBGrid.h"
 #include "platform/data/Field.h"
+#include "platform/report/PreparedReport.h"
 #include "platform/report/Report.h"
 #include "records/StatsSupport.h"
 #include "sales/TClientPayMomeyQueryForm.h"
@@ -40,6 +41,7 @@ private slots:
     void reportAndExcelTotalsEqualFooters_data();
     void reportAndExcelTotalsEqualFooters();
     void keptResultPrintsItsOwnCondition();
+    void memberReportPrintsTheNumberUnderItsHeading();
     void quotedNameDrillsDown_data();
     void quotedNameDrillsDown();
     void drillDownBindsItsValues_data();
@@ -289,6 +291,32 @@ void TestSaleStats::reportAndExcelTotalsEqualFooters()
     QVERIFY(last.contains(qz::FormatMoney(2, false, qz::MoneyToFloat(g.grid->footerText("ENDPRODUCT_SELL_NUMBER")))));
     QVERIFY(pages->pageTexts(0).contains(QStringLiteral("测试商店")));
     QVERIFY(pages->pageTexts(0).contains(QStringLiteral("共")));
+}
+
+// The member grouping's report prints each member number under its
+// heading "会员编号", aligned as the heading is.
+void TestSaleStats::memberReportPrintsTheNumberUnderItsHeading()
+{
+    sale("S1", "M1", "T1", "电视机", "李四", 1, 100);
+    auto *form = open<TClientSellQueryForm>();
+    runAll(form, 2);
+    std::unique_ptr<platform::Report> report = form->BuildReport(2);
+    QVERIFY(report->prepare() >= 1);
+    const platform::ReportPage &page = report->prepared()->pages.at(0);
+    const platform::DrawOp *heading = nullptr, *number = nullptr;
+    for (const platform::DrawOp &op : page.ops) {
+        if (op.type != platform::DrawOp::Text)
+            continue;
+        if (op.text == QStringLiteral("会员编号"))
+            heading = &op;
+        else if (op.text == QStringLiteral("0001"))
+            number = &op;
+    }
+    QVERIFY(heading);
+    QVERIFY(number);
+    QCOMPARE(number->rect.left(), heading->rect.left());
+    QCOMPARE(number->rect.width(), heading->rect.width());
+    QCOMPARE(number->flags & Qt::AlignHorizontal_Mask, heading->flags & Qt::AlignHorizontal_Mask);
 }
 
 void TestSaleStats::keptResultPrintsItsOwnCondition()
