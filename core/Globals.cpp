@@ -19,6 +19,7 @@ const QColor DefaultFocusColor = colorFromBgr(0xF8F7C7);
 const QColor DefaultEditColor = colorFromBgr(0xFDFDEE);
 const QColor DefaultLabelColor = colorFromBgr(0xB7FDBE);
 const QString DefaultLanguage = QStringLiteral("GB");
+const QString ApplicationTitle = QStringLiteral("会员管理系统");
 
 QString DatabasePath;
 QString DataRootPath;

@@ -27,6 +27,11 @@ extern const QColor DefaultFocusColor;  // the focused input control
 extern const QColor DefaultEditColor;   // input controls while editing
 extern const QColor DefaultLabelColor;  // labels of the window component
 extern const QString DefaultLanguage;   // "GB"
+// The application title "会员管理系统": the main window's caption after the
+// company name, the name of the running copy, the plain boxes' title. It is
+// not Qt's application display name, which the platform would append to
+// every window's title.
+extern const QString ApplicationTitle;
 
 // Folders, set at start-up.
 extern QString DatabasePath; // the database folder (the alias folder)

@@ -1,6 +1,7 @@
 #include "core/QZMain.h"
 
 #include "core/Common.h"
+#include "core/Globals.h"
 #include "core/RegistryValues.h"
 #include "platform/data/Database.h"
 #include "platform/ui/DialogPresenter.h"
@@ -93,7 +94,7 @@ TQZMain::~TQZMain()
 
 QString TQZMain::applicationTitle() const
 {
-    return m_title.isEmpty() ? QGuiApplication::applicationDisplayName() : m_title;
+    return m_title.isEmpty() ? ApplicationTitle : m_title;
 }
 
 // --- single instance --------------------------------------------------------

@@ -76,7 +76,7 @@ public:
     bool hideToolBar() const { return m_hideToolBar; }
     void setHideToolBar(bool on) { m_hideToolBar = on; }
     // The title the single-instance name is made of (default: the
-    // application's display name).
+    // application title, qz::ApplicationTitle).
     QString applicationTitle() const;
     void setApplicationTitle(const QString &title) { m_title = title; }
 

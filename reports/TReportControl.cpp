@@ -2,6 +2,7 @@
 
 #include "core/Color.h"
 #include "core/Gbk.h"
+#include "core/Globals.h"
 #include "platform/ui/DialogPresenter.h"
 #include "platform/ui/Picture.h"
 #include "reports/PlainBox.h"
@@ -9,7 +10,6 @@
 
 #include <QContextMenuEvent>
 #include <QFile>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QImageReader>
 #include <QMouseEvent>
@@ -704,7 +704,7 @@ bool TReportControl::ReadTemplate(QIODevice &stream, qint64 position)
     options.grid = this;
     const bool positioned = stream.isSequential() || stream.seek(position);
     if (!positioned || qz::readTemplate(stream, settings, rows, options) != qz::TemplateReadResult::Ok) {
-        reports::PlainBox(this, QGuiApplication::applicationDisplayName(), QStringLiteral("格式不正确"));
+        reports::PlainBox(this, qz::ApplicationTitle, QStringLiteral("格式不正确"));
         return false;
     }
     ClearSelection();

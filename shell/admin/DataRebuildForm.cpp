@@ -77,7 +77,7 @@ void TDataRebuildForm::Button_RepairClick()
         return;
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
-    const QString copy = folder + QStringLiteral("会员管理系统") + QStringLiteral("数据修复前")
+    const QString copy = folder + qz::ApplicationTitle + QStringLiteral("数据修复前")
                          + shell::maintenanceTimeStamp() + QStringLiteral("备份文件");
     const QString databaseFolder = shell::databaseFolder();
     if (!qz::IsDirectory(databaseFolder))
@@ -126,16 +126,11 @@ void TDataRebuildForm::Button_RepairClick()
         case shell::TableRepairResult::Failed:
             report(table + QStringLiteral(" 数据文件修复失败！"));
             break;
-        case shell::TableRepairResult::Rebuilt: {
-            // A rebuilt table may have lost the rows of its damaged part;
-            // the user is told what it holds now.
-            QString line = table + QStringLiteral(" 数据文件已修复，保留记录 %1 条").arg(r.rowsKept);
-            if (r.rowsSetAside > 0)
-                line += QStringLiteral("，不能放入的记录 %1 条保存在表 %2").arg(r.rowsSetAside).arg(r.setAsideTable);
-            report(line);
+        case shell::TableRepairResult::Rebuilt:
+            // A successful rebuild is no message: only the tables that could
+            // not be repaired are listed.
             leftPages = leftPages || r.pagesLeftBehind;
             break;
-        }
         }
         ui->ProgressBar1->setValue(i);
         ui->ProgressBar1->repaint();

@@ -2,7 +2,8 @@
 // The table repair window ("数据修复管理窗口"): after a safety copy of the
 // whole database folder into a folder the user chooses, verifies every
 // table of the database and rebuilds the damaged ones (shell/admin/
-// TableRepair.h), reporting per table in the message list. Shown modally
+// TableRepair.h), listing the tables that could not be repaired in the
+// message list. Shown modally
 // by the main window for administrators, while no business window is open.
 
 #include <QDialog>

@@ -640,6 +640,9 @@ void TMainForm::keepCoveringWorkArea()
 void TMainForm::startupSucceeded()
 {
     m_startupSucceeded = true;
+    // The first-run set-up may have changed the switches since the menus
+    // were built: they follow the switches as the set-up left them.
+    applySwitchVisibility();
     if (isVisible())
         queueFirstShow();
 }

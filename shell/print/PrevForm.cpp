@@ -182,7 +182,7 @@ void TPrevForm::printReport()
     if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty()) {
         platform::FileRequest request;
         request.owner = this;
-        request.caption = ui->Button_Print->text();
+        request.caption = QStringLiteral("打印");
         request.filter = QStringLiteral("PDF (*.pdf)");
         QString path = platform::DialogPresenter::current().saveFileName(request);
         if (path.isEmpty())

@@ -30,8 +30,6 @@ namespace shell {
 
 namespace {
 
-const QString kApplicationTitle = QStringLiteral("会员管理系统");
-
 void reportDatabaseFailure(const QString &reason)
 {
     const QString path = QDir::toNativeSeparators(DM ? DM->databaseFile() : QString());
@@ -70,7 +68,7 @@ int countAdministrators()
 
 QString mainWindowCaption()
 {
-    return qz::CurrentCompanyName + kApplicationTitle;
+    return qz::CurrentCompanyName + qz::ApplicationTitle;
 }
 
 void destroyDataModule()
@@ -94,8 +92,8 @@ bool installChineseTexts()
 
 StartupOutcome runStartup(StartupMainWindow &mainWindow, const StartupOptions &options)
 {
-    QGuiApplication::setApplicationDisplayName(kApplicationTitle);
-
+    // The application title is not made Qt's display name: on X11 the
+    // platform would append it to every window's title ("提示信息 — 会员管理系统").
     // Before anything touches a file or the database.
     if (qz::TQZMain *controller = mainWindow.controller()) {
         if (!controller->InitializeMain())
@@ -152,8 +150,8 @@ PlainMainWindow::PlainMainWindow(QWidget *parent) : QMainWindow(parent), m_contr
 {
     setObjectName(QStringLiteral("MainForm"));
     m_controller->setDataBaseName(kDatabaseName);
-    setWindowTitle(kApplicationTitle);
-    auto *label = new QLabel(kApplicationTitle, this);
+    setWindowTitle(qz::ApplicationTitle);
+    auto *label = new QLabel(qz::ApplicationTitle, this);
     label->setAlignment(Qt::AlignCenter);
     setCentralWidget(label);
     resize(800, 600);

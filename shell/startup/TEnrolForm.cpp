@@ -16,6 +16,7 @@
 #include "shell/options/Password.h"
 #include "shell/startup/SplashLook.h"
 #include "shell/startup/TSetAutoIDForm.h"
+#include "shell/startup/UpperCaseEntry.h"
 #include "ui_EnrolForm.h"
 
 #include <QDate>
@@ -195,14 +196,7 @@ TEnrolForm::TEnrolForm(QWidget *parent) : TKeyedDialog(parent), ui(std::make_uni
         e->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     // Postcode and user number are kept in upper case as they are typed.
     for (qz::TQZEdit *e : {ui->QZEdit2, ui->QZEdit6})
-        connect(e, &QLineEdit::textEdited, e, [e](const QString &text) {
-            const QString upper = text.toUpper();
-            if (upper != text) {
-                const int at = e->cursorPosition();
-                e->setText(upper);
-                e->setCursorPosition(at);
-            }
-        });
+        shell::KeepUpperCase(e);
 
     ui->QZComboBox1->setColor(qz::DefaultEditColor);
     ui->QZComboBox1->setColorNotOnFocus(qz::DefaultEditColor);

@@ -17,6 +17,7 @@
 #include "platform/data/UpdateSql.h"
 #include "schema/Schema.h"
 #include "shell/options/Password.h"
+#include "shell/startup/UpperCaseEntry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -156,6 +157,13 @@ TUserForm::TUserForm(QWidget *owner) : TQZDForm(owner), m_ui(std::make_unique<Ui
         if (!editing)
             showCurrentRecord();
     });
+    // The edits show the current row: after another row was chosen, and
+    // after the current one changed.
+    for (auto signal : {&platform::DataSource::scrolled, &platform::DataSource::refreshed})
+        connect(DS, signal, this, [this] {
+            if (!Query->isEditing())
+                showCurrentRecord();
+        });
     connect(DS, &platform::DataSource::rowChanged, this, [this] {
         if (!Query->isEditing())
             showCurrentRecord();
@@ -181,6 +189,7 @@ void TUserForm::FormCreate()
     Query->SetCheckData(m_checks);
     m_ui->ComboStopRight->clear();
     m_ui->ComboStopRight->addItems({kValid, kStopped});
+    shell::KeepUpperCase(m_ui->EditUseId);
     FindDialog->SetFindFields(m_fields);
     FindDialog->AllDataSQL = QStringLiteral("SELECT * FROM SYS_USER_TABLE   ") + kFindOrder;
     Query->OpenData();
@@ -205,7 +214,10 @@ void TUserForm::FormCreate()
 void TUserForm::FormShow()
 {
     TQZDForm::FormShow();
-    Rights.Add = Rights.Print = Rights.Verify = true;
+    // The window is for administrators: every right, also for the data
+    // source, which enables the buttons again after each change of state.
+    Rights = {true, true, true, true, true, true, true, true};
+    DS->RightAdd = DS->RightEdit = DS->RightDelete = DS->RightPrint = true;
     button_add->setEnabled(true);
     button_edit->setEnabled(true);
     button_delete->setEnabled(true);

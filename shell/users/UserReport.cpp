@@ -6,6 +6,7 @@
 #include "shell/print/PrevForm.h"
 
 #include <QObject>
+#include <QPushButton>
 
 namespace shell {
 
@@ -86,6 +87,7 @@ int previewUserReport(QWidget *owner, platform::DataSet *users)
                          {QStringLiteral("STOP_RIGHT"), {}, QStringLiteral("用户状态")},
                          {QStringLiteral("NOTE"), {}, QStringLiteral("备注")},
                          {QStringLiteral("CREATE_DATE"), {}, QStringLiteral("建档日期")}};
+    form->Button_Excel->setVisible(true);
     form->QZExcel->DataSet = &static_cast<UserReport *>(raw)->rows;
     form->QZExcel->ReportName = raw->title;
     form->PrepareReport(raw, 20, 20);

@@ -12,7 +12,8 @@
 // modal box is drawn again once the box has closed. Business windows stay
 // above the main window when the main window is active, keep their own
 // minimise and close, are minimised without the main window and come back
-// through "打开的窗口". No window may lie partly off the screen. While the
+// through "打开的窗口". No window may lie partly off the screen, and each is
+// titled on the X server with its own caption, nothing added. While the
 // set-up's message box is up a second copy knocks: the main window must not
 // come up before the set-up has succeeded.
 //
@@ -197,9 +198,35 @@ bool viewable(const QWidget *w)
     std::free(a);
     return result;
 }
+
+// The title the window carries on the X server (_NET_WM_NAME), as the window
+// manager shows it; null when unknown.
+QString serverTitle(const QWidget *w)
+{
+    xcb_connection_t *c = x11();
+    if (!c || !w || !w->internalWinId())
+        return {};
+    auto atom = [c](const char *name) {
+        xcb_intern_atom_reply_t *r =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(qstrlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(r);
+        return a;
+    };
+    xcb_get_property_reply_t *p = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, xcb_window_t(w->internalWinId()), atom("_NET_WM_NAME"), atom("UTF8_STRING"), 0, 1024),
+        nullptr);
+    QString title;
+    if (p && p->format == 8)
+        title = QString::fromUtf8(static_cast<const char *>(xcb_get_property_value(p)),
+                                  xcb_get_property_value_length(p));
+    std::free(p);
+    return title;
+}
 #else
 int stackingPlace(const QWidget *) { return -1; }
 bool viewable(const QWidget *) { return false; }
+QString serverTitle(const QWidget *) { return {}; }
 #endif
 
 // Runs named steps one after the other from a timer: a step acts once its
@@ -291,6 +318,11 @@ public:
         for (QWidget *w : QApplication::topLevelWidgets()) {
             if (!w->isVisible() || w->windowType() == Qt::ToolTip || w->windowType() == Qt::Desktop)
                 continue;
+            // The window manager shows the window's own title, nothing added.
+            const QString title = serverTitle(w);
+            if (w->windowType() != Qt::Popup && !title.isNull() && title != w->windowTitle())
+                fail(QStringLiteral("%1 \"%2\" is titled \"%3\" on the X server")
+                         .arg(QString::fromLatin1(w->metaObject()->className()), w->windowTitle(), title));
             const QRect screen = w->screen()->geometry();
             const QRect frame = w->frameGeometry();
             if (!screen.contains(frame))
@@ -425,13 +457,22 @@ void TestRealDisplay::firstRunOnARealDisplay()
                 return robot.drawn(splash, "splash");
         return false;
     }, {}, 30000);
+    // The titles the window manager shows are the windows' own captions.
+    auto titled = [&](const QWidget *w, const QString &expected) {
+        const QString title = serverTitle(w);
+        if (title != expected)
+            robot.fail(QStringLiteral("a window that should be titled \"%1\" is titled \"%2\" on the X server")
+                           .arg(expected, title));
+    };
     robot.step("set-up window", [&] { return robot.drawn(activeModal<TEnrolForm>(), "setup"); }, [&] {
         TEnrolForm *enrol = activeModal<TEnrolForm>();
+        titled(enrol, QStringLiteral("注册窗口"));
         fill(enrol, QStringLiteral("pw2"));
         pressLater(enrol->okButton());
     });
     robot.step("口令确认错误 over the set-up", [&] { return robot.drawn(messageBoxSaying(QStringLiteral("口令确认错误")), "mismatch"); },
                [&] {
+                   titled(messageBoxSaying(QStringLiteral("口令确认错误")), QStringLiteral("提示信息"));
                    // A second copy asks this one to come forward.
                    boxOpen.start();
                    auto *second = new QLocalSocket(this);
@@ -462,6 +503,7 @@ void TestRealDisplay::firstRunOnARealDisplay()
             robot.fail(QStringLiteral("the main window is %1 px wide on a %2 px screen")
                            .arg(frame.width())
                            .arg(screen->geometry().width()));
+        titled(main, QStringLiteral("祁东商行会员管理系统"));
         if (!shell::MovingForbidden(main))
             robot.fail(QStringLiteral("the main window does not ask the window manager not to move it"));
         if (shell::WindowManagerAllowsMoving(main) != 0)
@@ -622,6 +664,7 @@ void TestRealDisplay::firstRunOnARealDisplay()
     }, [&] {
         // Every column title fits its column.
         auto *users = static_cast<TUserForm *>(main->openWindow(QStringLiteral("UserForm")));
+        titled(users, QStringLiteral("用户管理"));
         QHeaderView *header = users->DBGrid1->horizontalHeader();
         for (int c = 0; c < users->DBGrid1->columnCount(); ++c) {
             if (!users->DBGrid1->isColumnVisible(c))

@@ -135,6 +135,8 @@ private slots:
     void backgroundColourSetting();
 
     void startUpOnEmptyDataRoot();
+    void setUpSwitchesReachTheMenus_data();
+    void setUpSwitchesReachTheMenus();
     void startUpRemovesStagingLeftovers_data();
     void startUpRemovesStagingLeftovers();
     void backupQuestion_data();
@@ -819,6 +821,78 @@ void TestMainWindow::startUpOnEmptyDataRoot()
     QVERIFY(form->firstShowDone());
     QCOMPARE(m_presenter->texts(), QStringList{QStringLiteral("是否备份数据 ?")});
     QCOMPARE(form->windowTitle(), QStringLiteral("祁东商行会员管理系统"));
+    form.reset();
+    destroyDataModule();
+}
+
+void TestMainWindow::setUpSwitchesReachTheMenus_data()
+{
+    QTest::addColumn<bool>("accessories");
+    QTest::addColumn<bool>("productStock");
+    QTest::addColumn<bool>("adjunctStock");
+    QTest::newRow("all ticked") << true << true << true;
+    QTest::newRow("accessories only") << true << false << false;
+    QTest::newRow("product stock only") << false << true << false;
+}
+
+// The switches ticked in the first-run set-up stand in the menus, the icons
+// and their places from the main window's first show, as the switches
+// window leaves them.
+void TestMainWindow::setUpSwitchesReachTheMenus()
+{
+    QFETCH(bool, accessories);
+    QFETCH(bool, productStock);
+    QFETCH(bool, adjunctStock);
+    platform::Database::close(kDatabaseName);
+    TempDataRoot fresh;
+    QVERIFY(fresh.isValid());
+    qz::resetGlobalState();
+    m_presenter->dialogHandler = [&](QDialog *dialog) {
+        if (auto *switches = qobject_cast<TSetAutoIDForm *>(dialog)) {
+            switches->saleAdjunctBox()->setChecked(accessories);
+            switches->productStockBox()->setChecked(productStock);
+            switches->adjunctStockBox()->setChecked(adjunctStock);
+            switches->okButton()->click();
+            return switches->result();
+        }
+        auto *enrol = qobject_cast<TEnrolForm *>(dialog);
+        if (!enrol)
+            return int(QDialog::Rejected);
+        enrol->companyNameEdit()->setText(QStringLiteral("祁东商行"));
+        enrol->phoneEdit()->setText(QStringLiteral("021-5555"));
+        enrol->addressEdit()->setText(QStringLiteral("上海路 1 号"));
+        enrol->userIdEdit()->setText(QStringLiteral("ADMIN"));
+        enrol->userNameEdit()->setText(QStringLiteral("王经理"));
+        enrol->passwordEdit()->setText(QStringLiteral("pw1"));
+        enrol->confirmEdit()->setText(QStringLiteral("pw1"));
+        enrol->okButton()->click();
+        return enrol->result();
+    };
+    auto form = createMainWindow();
+    form->controller()->setApplicationTitle(QStringLiteral("qzcard-test-") +
+                                            QUuid::createUuid().toString(QUuid::WithoutBraces));
+    StartupOptions options;
+    options.showSplash = false;
+    QVERIFY(runStartup(*form, options).runEventLoop);
+    QCOMPARE(GetOptionFlag(kOptionSaleWithAdjuncts), accessories);
+
+    auto visible = [&](const char *name) { return form->commandAction(QString::fromLatin1(name))->isVisible(); };
+    auto shown = [&](const char *name) { return !form->shortcutWidget(QString::fromLatin1(name))->isHidden(); };
+    auto check = [&] {
+        QCOMPARE(visible("IntoEndproductFormItem"), productStock);
+        QCOMPARE(visible("IntoAdjunctFormItem"), adjunctStock && accessories);
+        QCOMPARE(visible("AdjunctFormItem"), accessories);
+        QCOMPARE(visible("AdjunctSellSumFormItem"), accessories);
+        QCOMPARE(shown("IntoEndproductIcon"), productStock);
+        QCOMPARE(shown("IntoAdjunctSumIcon"), adjunctStock && accessories);
+        QCOMPARE(shown("AdjunctIcon"), accessories);
+        QCOMPARE(form->shortcutWidget(QStringLiteral("EndProductIcon"))->y(), accessories ? 113 : 163);
+    };
+    check(); // before the window comes up
+    form->show();
+    QCoreApplication::processEvents();
+    QVERIFY(form->firstShowDone());
+    check();
     form.reset();
     destroyDataModule();
 }

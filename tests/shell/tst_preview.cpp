@@ -94,8 +94,18 @@ private slots:
     void printAndExport();
 
 private:
+    // Keeps the captions of the save dialogs asked for as well.
+    class Presenter : public RecordingDialogPresenter {
+    public:
+        QStringList saveCaptions;
+        QString saveFileName(const platform::FileRequest &request) override
+        {
+            saveCaptions << request.caption;
+            return RecordingDialogPresenter::saveFileName(request);
+        }
+    };
     std::unique_ptr<TempDataRoot> m_root;
-    std::unique_ptr<RecordingDialogPresenter> m_dialogs;
+    std::unique_ptr<Presenter> m_dialogs;
     QByteArray m_oldConfig;
 };
 
@@ -104,7 +114,7 @@ void TestPreview::init()
     m_root = std::make_unique<TempDataRoot>();
     m_oldConfig = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", (m_root->path() + QStringLiteral("/config")).toLocal8Bit());
-    m_dialogs = std::make_unique<RecordingDialogPresenter>();
+    m_dialogs = std::make_unique<Presenter>();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kDb);
     db.setDatabaseName(m_root->path() + QStringLiteral("/print.sqlite"));
     QVERIFY(db.open());
@@ -435,10 +445,12 @@ void TestPreview::printAndExport()
     form->bindReport(&r.report);
     form->show();
 
-    // Without a system printer F11 prints into a PDF file the user names.
+    // Without a system printer F11 prints into a PDF file the user names,
+    // in a dialog titled "打印".
     const QString pdf = m_root->path() + QStringLiteral("/printed");
     m_dialogs->fileAnswers << pdf;
     QTest::keyClick(form, Qt::Key_F11);
+    QCOMPARE(m_dialogs->saveCaptions, QStringList{QStringLiteral("打印")});
     QVERIFY(QFileInfo::exists(pdf + QStringLiteral(".pdf")));
     if (!QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()) {
         QProcess p;

@@ -1,7 +1,7 @@
 // Table repair: after the safety copy, a table with a damaged page is
-// rebuilt with every row that can still be read, reported in the message
-// list, and the database passes its integrity check afterwards; a sound
-// database is left alone.
+// rebuilt with every row that can still be read, the run ends with
+// "数据库文件修复完成" when every table was rebuilt, and the database passes
+// its integrity check afterwards; a sound database is left alone.
 
 #include "platform/data/Database.h"
 #include "platform/data/Query.h"
@@ -221,17 +221,13 @@ void TestRepair::damagedTablesAreRebuilt()
     QCOMPARE(copies.size(), 1);
     QCOMPARE(readFile(m_fixture.root->path() + "/safe/" + copies[0] + "/" + shell::kDatabaseFile), damagedFile);
 
-    // Two entries of two lines each, in table order.
-    const QString rule(51, QLatin1Char('-'));
-    QCOMPARE(m_listsShown, 1);
-    QCOMPARE(m_listShown.size(), 4);
-    QCOMPARE(m_listShown.at(0), QStringLiteral("QZ_CLIENT_AWAKE_TABLE 数据文件已修复，保留记录 %1 条")
-                                    .arg(allReminders.size() - lostReminders.size()));
-    QCOMPARE(m_listShown.at(1), rule);
-    QCOMPARE(m_listShown.at(2), QStringLiteral("QZ_GIFT_NAME_TABLE 数据文件已修复，保留记录 %1 条")
-                                    .arg(allGifts.size() - lostGifts.size()));
-    QCOMPARE(m_listShown.at(3), rule);
-    QVERIFY(!m_dialogs->texts().contains("数据库文件修复完成"));
+    // Both tables were rebuilt: nothing for the message list, and the run
+    // ends with its completion text.
+    QCOMPARE(m_listsShown, 0);
+    QCOMPARE(m_listShown, QStringList{});
+    QCOMPARE(form.reportLines(), QStringList{});
+    QCOMPARE(m_dialogs->texts().size(), 3);
+    QCOMPARE(m_dialogs->texts().last(), "数据库文件修复完成");
 
     // Every row outside the broken pages is back, and the whole file is sound.
     QStringList expectReminders;

@@ -1,7 +1,8 @@
 // The user window: adding a user (hashed initial password, the message that
 // shows it), the uniqueness checks, the administrator who can be neither
 // stopped nor deleted, deleting a user with its rights, the rights boxes and
-// their couplings, and the clean-up of orphan rows on close.
+// their couplings, the edits following the row chosen in the grid, the
+// print button staying available, and the clean-up of orphan rows on close.
 
 #include "core/Common.h"
 #include "core/Globals.h"
@@ -14,6 +15,7 @@
 #include "shell/options/Password.h"
 #include "core/FindDialogs.h"
 #include "core/QZEdits.h"
+#include "core/TQZNDBGrid.h"
 #include "shell/users/TUserForm.h"
 #include "support/ProgramFixture.h"
 
@@ -58,6 +60,11 @@ private slots:
     void rightsBoxesWrittenAtOnce();
     void groupChangeReloadsTheBoxes();
     void editKeepsTheUserNumber();
+    void editsFollowTheGridRow_data();
+    void editsFollowTheGridRow();
+    void printStaysAvailable_data();
+    void printStaysAvailable();
+    void userNumberUpperCasedAsTyped();
     void closeRemovesOrphanRows();
     void findReopensTheList_data();
     void findReopensTheList();
@@ -382,6 +389,125 @@ void TestUserForm::editKeepsTheUserNumber()
     QVERIFY(!number->isReadOnly());
     QCOMPARE(number->palette().color(QPalette::Base),
              child<QLineEdit>(form, "EditUseName")->palette().color(QPalette::Base));
+    form->button_cancelClick();
+    closeForm(form);
+}
+
+void TestUserForm::editsFollowTheGridRow_data()
+{
+    QTest::addColumn<bool>("byMouse");
+    QTest::newRow("clicked") << true;
+    QTest::newRow("arrow keys") << false;
+}
+
+// Choosing another row in the grid shows that user in the edits, and an edit
+// of it saves that user.
+void TestUserForm::editsFollowTheGridRow()
+{
+    QFETCH(bool, byMouse);
+    exec("UPDATE SYS_USER_TABLE SET NOTE = '管理' WHERE USE_ID = 'ADMIN'");
+    addUser("U2", "李四", "否");
+    auto *form = openForm();
+    TQZNDBGrid *grid = form->DBGrid1;
+    auto rowOf = [&](const QString &id) {
+        for (int r = 0; r < form->Query->recordCount(); ++r)
+            if (form->Query->rowValue(r, form->Query->findField(QStringLiteral("USE_ID"))).toString() == id)
+                return r;
+        return -1;
+    };
+    auto choose = [&](const QString &id) {
+        const int row = rowOf(id);
+        QVERIFY(row >= 0);
+        if (byMouse) {
+            const QModelIndex cell = grid->model()->index(row, 0);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+        } else {
+            grid->setFocus();
+            const int from = grid->currentIndex().row();
+            for (int i = from; i < row; ++i)
+                QTest::keyClick(grid, Qt::Key_Down);
+            for (int i = from; i > row; --i)
+                QTest::keyClick(grid, Qt::Key_Up);
+        }
+        QCOMPARE(form->Query->fieldValue(QStringLiteral("USE_ID")).toString(), id);
+    };
+    auto shown = [&] {
+        return child<QLineEdit>(form, "EditUseId")->text() + '/' + child<QLineEdit>(form, "EditUseName")->text() +
+               '/' + child<QComboBox>(form, "ComboStopRight")->currentText() + '/' +
+               child<QLineEdit>(form, "EditNote")->text();
+    };
+    QCOMPARE(shown(), QStringLiteral("ADMIN/管理员/有效/管理"));
+    choose("U2");
+    QCOMPARE(shown(), QStringLiteral("U2/李四/有效/"));
+    choose("ADMIN");
+    QCOMPARE(shown(), QStringLiteral("ADMIN/管理员/有效/管理"));
+    choose("U1");
+    QCOMPARE(shown(), QStringLiteral("U1/张三/有效/"));
+
+    form->button_editClick();
+    child<QLineEdit>(form, "EditNote")->setText("新备注");
+    m_presenter.clear();
+    form->button_saveClick();
+    QCOMPARE(m_presenter.texts(), QStringList{});
+    QCOMPARE(form->Query->state(), platform::DataSet::State::Browse);
+    QCOMPARE(value("SELECT group_concat(USE_ID||':'||USE_NAME||':'||IFNULL(NOTE, ''), ',') FROM "
+                   "(SELECT * FROM SYS_USER_TABLE ORDER BY USE_ID)"),
+             QStringLiteral("ADMIN:管理员:管理,U1:张三:新备注,U2:李四:"));
+    closeForm(form);
+}
+
+void TestUserForm::printStaysAvailable_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::newRow("add, cancel") << "add cancel";
+    QTest::newRow("add, save") << "add save";
+    QTest::newRow("edit, cancel") << "edit cancel";
+    QTest::newRow("edit, save") << "edit save";
+}
+
+// "打印F11" stays available in the list after any add, edit, save or cancel.
+void TestUserForm::printStaysAvailable()
+{
+    QFETCH(QString, steps);
+    auto *form = openForm();
+    auto *print = child<QToolButton>(form, "button_print");
+    QVERIFY(print->isEnabled());
+    QVERIFY(locate(form, "U1"));
+    for (const QString &step : steps.split(' ')) {
+        if (step == "add") {
+            form->button_addClick();
+            child<QLineEdit>(form, "EditUseId")->setText("U7");
+            child<QLineEdit>(form, "EditUseName")->setText("王七");
+        } else if (step == "edit") {
+            form->button_editClick();
+            child<QLineEdit>(form, "EditNote")->setText("x");
+        } else if (step == "save") {
+            form->button_saveClick();
+        } else {
+            form->button_cancelClick();
+        }
+    }
+    QCOMPARE(form->Query->state(), platform::DataSet::State::Browse);
+    QVERIFY(print->isEnabled());
+    for (const char *name : {"button_add", "button_edit", "button_delete", "button_find"})
+        QVERIFY2(child<QToolButton>(form, name)->isEnabled(), name);
+    closeForm(form);
+}
+
+// The user number turns to upper case while it is typed, the cursor staying
+// where the typing goes on.
+void TestUserForm::userNumberUpperCasedAsTyped()
+{
+    auto *form = openForm();
+    form->button_addClick();
+    auto *number = child<QLineEdit>(form, "EditUseId");
+    number->setFocus();
+    QTest::keyClicks(number, "ab9");
+    QCOMPARE(number->text(), QStringLiteral("AB9"));
+    number->setCursorPosition(1);
+    QTest::keyClicks(number, "x");
+    QCOMPARE(number->text(), QStringLiteral("AXB9"));
+    QCOMPARE(number->cursorPosition(), 2);
     form->button_cancelClick();
     closeForm(form);
 }

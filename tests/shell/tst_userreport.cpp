@@ -1,5 +1,5 @@
 // The users list report: 38 rows a page, its texts on the pages, and the
-// preview it opens.
+// preview it opens, with its Excel export at hand.
 
 #include "platform/data/Database.h"
 #include "platform/data/Query.h"
@@ -10,7 +10,9 @@
 #include "shell/users/UserReport.h"
 #include "support/ProgramFixture.h"
 
+#include <QFileInfo>
 #include <QProcess>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QtTest>
@@ -22,6 +24,7 @@ private slots:
     void cleanup();
     void pagesAndTexts();
     void previewShowsPageCount();
+    void previewExportsToExcel();
 
 private:
     void addUsers(int n);
@@ -93,6 +96,34 @@ void TestUserReport::previewShowsPageCount()
     QVERIFY(!PrevForm.isNull());
     QCOMPARE(PrevForm->statusText(), QStringLiteral("总共1页,第1页"));
     QCOMPARE(PrevForm->ExcelFields.size(), 5);
+    delete PrevForm.data();
+    users.close();
+}
+
+// The preview shows "导到Excel", which exports the users under the report's
+// title with the five columns.
+void TestUserReport::previewExportsToExcel()
+{
+    addUsers(3);
+    platform::Query users;
+    users.setSql("SELECT * FROM SYS_USER_TABLE ORDER BY USE_ID");
+    users.open();
+    shell::previewUserReport(nullptr, &users);
+    QVERIFY(!PrevForm.isNull());
+    QPushButton *excel = PrevForm->Button_Excel;
+    QVERIFY(excel->isVisible());
+    QVERIFY(excel->isEnabled());
+    QCOMPARE(excel->text(), QStringLiteral("导到Excel"));
+    QString opened;
+    PrevForm->QZExcel->OpenWorkbook = [&](const QString &path) {
+        opened = path;
+        return true;
+    };
+    excel->click();
+    QCOMPARE(m_dialogs->texts(), QStringList{});
+    QVERIFY(!opened.isEmpty());
+    QCOMPARE(opened, PrevForm->QZExcel->lastWorkbook());
+    QVERIFY(QFileInfo(opened).fileName().startsWith(QStringLiteral("用户列表")));
     delete PrevForm.data();
     users.close();
 }
