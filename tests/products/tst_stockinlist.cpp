@@ -469,7 +469,7 @@ void TestStockInList::verifyOverAnItemOrQuantityChangedElsewhere()
         stale->button_checkClick();
     } catch (const platform::Abort &) {
     }
-    QVERIFY2(m_presenter.texts().contains(kChangedElsewhere), qPrintable(m_presenter.texts().join("|")));
+    QCOMPARE(m_presenter.texts(), QStringList{kChangedElsewhere});
     QCOMPARE(value("SELECT STATUS FROM QZ_INTO_ENDPRODUCT_TABLE WHERE INTO_RECORD_ID = '202500000001'"),
              QStringLiteral("未审核"));
     QCOMPARE(stocks(), before);
@@ -507,7 +507,7 @@ void TestStockInList::deleteOfALineVerifiedElsewhere()
         second->button_deleteClick();
     } catch (const platform::Abort &) {
     }
-    QVERIFY2(m_presenter.texts().contains(kChangedElsewhere), qPrintable(m_presenter.texts().join("|")));
+    QCOMPARE(m_presenter.texts(), (QStringList{QStringLiteral("请确认是否删除 ?"), kChangedElsewhere}));
     QCOMPARE(value("SELECT STATUS FROM QZ_INTO_ENDPRODUCT_TABLE WHERE INTO_RECORD_ID = '202500000001'"),
              QStringLiteral("已审核"));
     QCOMPARE(second->Query->fieldByName("INTO_RECORD_ID")->text(), QStringLiteral("202500000001"));

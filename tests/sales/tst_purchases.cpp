@@ -352,7 +352,7 @@ void TestPurchases::verifyOverAProductOrQuantityChangedElsewhere()
 
     answerStatus("已审核");
     press([&] { stale->button_OkClick(); });
-    QVERIFY2(m_presenter.texts().contains(kChangedElsewhere), qPrintable(m_presenter.texts().join("|")));
+    QCOMPARE(m_presenter.texts(), QStringList{kChangedElsewhere});
     QCOMPARE(value("SELECT STATUS FROM QZ_CLIENT_BUY_TABLE"), QStringLiteral("未审核"));
     QCOMPARE(stocks(), stockBefore);
     QCOMPARE(value("SELECT IFNULL(CLIENT_REAL_MONEY, 0) FROM QZ_CLIENT_TABLE WHERE CLIENT_RECORD_ID = 'M1'").toDouble(),
@@ -394,7 +394,7 @@ void TestPurchases::deleteOfASaleVerifiedElsewhere()
     m_presenter.clear();
     QCOMPARE(second->Query->fieldByName("STATUS")->text(), QStringLiteral("未审核"));
     press([&] { second->button_deleteClick(); });
-    QVERIFY2(m_presenter.texts().contains(kChangedElsewhere), qPrintable(m_presenter.texts().join("|")));
+    QCOMPARE(m_presenter.texts(), (QStringList{QStringLiteral("请确认是否删除 ?"), kChangedElsewhere}));
     QCOMPARE(value("SELECT STATUS FROM QZ_CLIENT_BUY_TABLE WHERE SELL_RECORD_ID = 'S1'"), QStringLiteral("已审核"));
     QCOMPARE(value("SELECT COUNT(*) FROM QZ_CLIENT_BUY_ADJUNCT_TABLE"), QStringLiteral("1"));
     QCOMPARE(ids(second->Query), QStringList{"S1"});
