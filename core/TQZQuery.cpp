@@ -46,7 +46,9 @@ const QString kRequired = QStringLiteral("必须有一个值");
 const QString kBadData = QStringLiteral("是错误的数据");
 const QString kNoKey = QStringLiteral("没有TableName或LSQLEND");
 const QString kDeletedElsewhere = QStringLiteral("该记录已被其它用户删除或在其它窗口被删除");
-const QString kChangedElsewhere = QStringLiteral("记录已被其他窗口修改，请刷新后再编辑");
+// The error handler's text for a row another user or window changed.
+const QString kChangedElsewhere =
+    QStringLiteral("数据已被其它用户修改,请重新查找刷新该记录,查看其它用户修改后的数据");
 const QString kNotFoundAfterSave =
     QStringLiteral("数据保存过程发生错误,可能数据库索引已损坏，请先修复损坏的数据库索引");
 const QString kSaveError = QStringLiteral("数据保存过程发生错误");
@@ -274,7 +276,7 @@ void TQZQuery::installHooks()
             m_window.afterScroll(ds);
     };
     ev.beforePost = [this](DataSet &ds) {
-        if (!m_keyWrite && m_window.beforePost)
+        if (!m_keyWrite && !m_inMemoryOnly && m_window.beforePost)
             m_window.beforePost(ds);
     };
     ev.updateError = [this](DataSet &, const platform::DatabaseError &error, platform::UpdateKind kind) {
@@ -1189,11 +1191,11 @@ bool sameStoredValue(const QVariant &stored, const QVariant &read)
 
 } // namespace
 
-bool TQZQuery::rowChangedUnderneath() const
+bool TQZQuery::rowChangedUnderneath(const QStringList &columns) const
 {
     // The writer holds the row as it is now; the window's fields still know
     // it as it was read or last written by this window.
-    for (const QString &column : modifiedColumns()) {
+    for (const QString &column : columns) {
         const Field *now = m_writer->findField(column);
         const Field *mine = findField(column);
         if (!now || !mine || now->kind() != platform::FieldKind::Data || mine->kind() != platform::FieldKind::Data)
@@ -1202,6 +1204,30 @@ bool TQZQuery::rowChangedUnderneath() const
             return true;
     }
     return false;
+}
+
+void TQZQuery::openStoredRow(const Condition &key)
+{
+    m_writer->close();
+    m_writer->setConnectionName(connectionName());
+    m_writer->setSql(QStringLiteral("SELECT * FROM ") + m_tableName + QStringLiteral("  WHERE ") + key.sql);
+    m_writer->clearParams();
+    for (int i = 0; i < key.values.size(); ++i)
+        m_writer->setParam(QStringLiteral("QZKEY") + QString::number(i), key.values.at(i));
+    m_writer->open();
+}
+
+QString TQZQuery::StoredText(const QString &column) const
+{
+    const auto it = m_storedRow.constFind(column);
+    if (it == m_storedRow.constEnd()) {
+        const Field *f = findField(column);
+        return f ? f->text() : QString();
+    }
+    const QVariant &v = *it;
+    if (v.typeId() == QMetaType::Double)
+        return qz::FloatToText(v.toDouble());
+    return v.isNull() ? QString() : v.toString();
 }
 
 bool TQZQuery::SaveRecordByKey(const Condition &key, bool changedRecord)
@@ -1224,12 +1250,9 @@ bool TQZQuery::SaveRecordByKey(const Condition &key, bool changedRecord)
         for (int i = 0; i < key.values.size(); ++i)
             m_writer->setParam(QStringLiteral("QZKEY") + QString::number(i), key.values.at(i));
     };
+    m_storedRow.clear();
     try {
-        m_writer->close();
-        m_writer->setConnectionName(connectionName());
-        m_writer->setSql(QStringLiteral("SELECT * FROM ") + m_tableName + QStringLiteral("  WHERE ") + key.sql);
-        bindKey();
-        m_writer->open();
+        openStoredRow(key);
         if (!m_writer->isEmpty()) {
             if (!changedRecord) {
                 // A new record must never overwrite the row that has its key.
@@ -1238,9 +1261,17 @@ bool TQZQuery::SaveRecordByKey(const Condition &key, bool changedRecord)
                 return false;
             }
             // A save over a row another window changed since this one read
-            // it would put its old values back: nothing is written.
-            if (rowChangedUnderneath())
+            // it would put its old values back, and a status change over
+            // it would act on what this window last saw: nothing is written.
+            QStringList compared = modifiedColumns();
+            for (const QString &column : m_verifyColumns)
+                if (!compared.contains(column))
+                    compared.append(column);
+            if (rowChangedUnderneath(compared))
                 return refuseChangedRow(kChangedElsewhere);
+            for (const Field *f : m_writer->fields())
+                if (f->kind() == platform::FieldKind::Data)
+                    m_storedRow.insert(f->name(), f->value());
             m_writer->edit();
         } else {
             if (changedRecord)
@@ -1306,12 +1337,14 @@ void TQZQuery::PostData()
         throw Abort();
     m_saveDone = false;
     m_keyWrite = false;
+    m_storedRow.clear();
     // Input still pending in the controls belongs to the record checked below.
     updateRecord();
     if (ProgramChange) {
         setDataSourceActiveColor(false);
-        // Changes by code skip the checks, except those marked CheckAlways.
-        if (!checksPass(true)) {
+        // Changes by code skip the checks, except those marked CheckAlways;
+        // a record put back in memory is no change at all.
+        if (!m_inMemoryOnly && !checksPass(true)) {
             setDataSourceActiveColor(true);
             throw Abort();
         }
@@ -1404,6 +1437,29 @@ void TQZQuery::DeleteDetailRows()
     }
 }
 
+void TQZQuery::refuseDeleteOfChangedRow(const Condition &key)
+{
+    // Only the own status guard makes a delete depend on the stored row.
+    if (KeepInCache || ProgramChange || !m_activeStatus || key.isEmpty() || m_tableName.isEmpty()
+        || !HasField(QStringLiteral("STATUS")))
+        return;
+    bool changed = false;
+    try {
+        openStoredRow(key);
+        // A row already gone elsewhere leaves nothing to act on wrongly.
+        changed = !m_writer->isEmpty() && rowChangedUnderneath({QStringLiteral("STATUS")});
+    } catch (const std::exception &) {
+        m_writer->close();
+        ShowWarningMessage(kDeleteError);
+        throw Abort();
+    }
+    m_writer->close();
+    if (changed) {
+        ShowWarningMessage(kChangedElsewhere);
+        throw Abort();
+    }
+}
+
 void TQZQuery::DeleteRecordByKey(const Condition &key)
 {
     try {
@@ -1443,12 +1499,14 @@ void TQZQuery::restoreDeletedRecord(bool cacheWasClean, int recNoBefore)
 // The row leaves the cache inside the transaction, so whatever the
 // window's before-delete handler writes (the record's documents, reminders)
 // is undone with it when the record's own delete fails.
-void TQZQuery::deleteInTransaction(const std::function<void()> &writeDelete, bool cacheWasClean, int recNoBefore)
+void TQZQuery::deleteInTransaction(const Condition &key, const std::function<void()> &writeDelete,
+                                   bool cacheWasClean, int recNoBefore)
 {
     const bool detailWasOpen = m_detail && m_detail->isActive();
     bool rowDeleted = false;
     try {
         platform::Transaction transaction(connectionName());
+        refuseDeleteOfChangedRow(key);
         deleteRecord();
         rowDeleted = true;
         DeleteDetailRows();
@@ -1466,14 +1524,14 @@ void TQZQuery::deleteInTransaction(const std::function<void()> &writeDelete, boo
 
 void TQZQuery::deleteByKeyInTransaction(const Condition &key, bool cacheWasClean, int recNoBefore)
 {
-    deleteInTransaction([&] { DeleteRecordByKey(key); }, cacheWasClean, recNoBefore);
+    deleteInTransaction(key, [&] { DeleteRecordByKey(key); }, cacheWasClean, recNoBefore);
     // Written: the cache holds nothing pending for it.
     commitUpdates();
 }
 
-void TQZQuery::deleteAndApplyInTransaction(bool cacheWasClean, int recNoBefore)
+void TQZQuery::deleteAndApplyInTransaction(const Condition &key, bool cacheWasClean, int recNoBefore)
 {
-    deleteInTransaction([this] { applyUpdates(); }, cacheWasClean, recNoBefore);
+    deleteInTransaction(key, [this] { applyUpdates(); }, cacheWasClean, recNoBefore);
 }
 
 void TQZQuery::reopenDetail(bool wasOpen)
@@ -1512,6 +1570,7 @@ void TQZQuery::DeleteData()
         bool rowDeleted = false;
         try {
             platform::Transaction transaction(connectionName());
+            refuseDeleteOfChangedRow(key);
             DeleteDetailRows();
             deleteRecord();
             rowDeleted = true;
@@ -1533,10 +1592,10 @@ void TQZQuery::DeleteData()
             ShowWarningMessage(kNoKey);
             throw Abort();
         } else {
-            deleteAndApplyInTransaction(cacheWasClean, recNoBefore);
+            deleteAndApplyInTransaction(key, cacheWasClean, recNoBefore);
         }
     } else {
-        deleteAndApplyInTransaction(cacheWasClean, recNoBefore);
+        deleteAndApplyInTransaction(key, cacheWasClean, recNoBefore);
         if (m_sqlType == qz::urSql_Server)
             commitUpdates();
     }
@@ -1548,10 +1607,17 @@ void TQZQuery::DeleteData()
 
 // ---- Verification ---------------------------------------------------------------
 
-void TQZQuery::VerifyRecord(const QString &status)
+void TQZQuery::VerifyRecord(const QString &status, const QStringList &readColumns)
 {
     if (!isActive() || isEmpty())
         return;
+    // What the status change depends on: the status it changes and the
+    // columns the caller's further writes work from.
+    struct ColumnsGuard {
+        QStringList &columns;
+        ~ColumnsGuard() { columns.clear(); }
+    } columnsGuard{m_verifyColumns};
+    m_verifyColumns = QStringList{QStringLiteral("STATUS")} + readColumns;
     ProgramChange = true;
     disableControls();
     try {
@@ -1575,4 +1641,19 @@ void TQZQuery::VerifyRecord(const QString &status)
     if (isEditing())
         CancelData();
     enableControls();
+}
+
+void TQZQuery::PutBackInMemory(const QStringList &fields, const QStringList &values)
+{
+    if (!isActive() || isEmpty())
+        return;
+    FlagGuard inMemory(m_inMemoryOnly, true);
+    ProgramChange = true;
+    KeepInCache = true;
+    EditData();
+    for (int i = 0; i < fields.size(); ++i)
+        fieldByName(fields.at(i))->setText(values.value(i));
+    PostData();
+    // Nothing of this belongs to the table: drop it from the cache.
+    commitUpdates();
 }

@@ -6,7 +6,10 @@
 // edit stamps; refuses adding, editing and deleting by the "STATUS" column,
 // also across a master/detail pair; checks a record before it is saved;
 // writes and deletes a record by the key of the window's update object
-// through a private writer query; and verifies records.
+// through a private writer query; and verifies records. A save, a status
+// change and a delete by key first read the stored row inside their
+// transaction and are refused when it no longer holds what this window read
+// in the columns the step depends on.
 //
 // Windows call the operations below from their buttons, never the data
 // set's own open/append/edit/post/delete. A refused command shows its warning
@@ -33,6 +36,7 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QHash>
 #include <QPointer>
 #include <QStringList>
 #include <QVariantList>
@@ -159,8 +163,22 @@ public:
     void CancelData();
     // Guards, confirmation, deletion of the record and its detail rows.
     void DeleteData();
-    // Writes STATUS, VERIFY_NAME and VERIFY_DATE and saves.
-    void VerifyRecord(const QString &status);
+    // Writes STATUS, VERIFY_NAME and VERIFY_DATE and saves. The write is
+    // refused ("数据已被其它用户修改,...") when the stored row differs from
+    // what the window read in STATUS, in a column the status statement
+    // writes, or in one of `readColumns` (the columns the caller's further
+    // writes work from, such as the item and quantity that move stock).
+    void VerifyRecord(const QString &status, const QStringList &readColumns = {});
+    // The text of `column` as the stored row held it when the last save by
+    // key read it (inside that save's transaction): what a verification's
+    // further writes take their values from. The field's own text when the
+    // last save did not read the row (no key) or the table lacks the column.
+    QString StoredText(const QString &column) const;
+    // Puts the current record back to the values given, in memory only:
+    // nothing is written, nothing stays in the cache, and neither the
+    // window's before-post work nor the save checks run, so the row stays
+    // what the table holds.
+    void PutBackInMemory(const QStringList &fields, const QStringList &values);
     // True when the data set has a field of exactly this name.
     bool HasField(const QString &name) const;
     // The required-value, format and save checks; true when all pass.
@@ -229,15 +247,22 @@ private:
     // The columns the writer's modify statement writes (its SET parameters).
     QStringList modifiedColumns() const;
     // True when the writer's row differs from what this window read (or
-    // last wrote) in a column the modify statement writes.
-    bool rowChangedUnderneath() const;
+    // last wrote) in one of `columns`.
+    bool rowChangedUnderneath(const QStringList &columns) const;
+    // Opens the writer on the stored row of the record by `key`.
+    void openStoredRow(const Condition &key);
+    // Before a delete, inside its transaction: refused (the warning, then
+    // Abort) when the stored row no longer holds the status this window
+    // read and the status guards its delete.
+    void refuseDeleteOfChangedRow(const Condition &key);
     void DeleteDetailRows();
     void DeleteRecordByKey(const Condition &key);
     // Deletes the record and its detail rows and runs `writeDelete` in one
     // transaction; a failure puts the record back in memory.
-    void deleteInTransaction(const std::function<void()> &writeDelete, bool cacheWasClean, int recNoBefore);
+    void deleteInTransaction(const Condition &key, const std::function<void()> &writeDelete, bool cacheWasClean,
+                             int recNoBefore);
     void deleteByKeyInTransaction(const Condition &key, bool cacheWasClean, int recNoBefore);
-    void deleteAndApplyInTransaction(bool cacheWasClean, int recNoBefore);
+    void deleteAndApplyInTransaction(const Condition &key, bool cacheWasClean, int recNoBefore);
     void restoreDeletedRecord(bool cacheWasClean, int recNoBefore);
     void reopenDetail(bool wasOpen);
     QString serialSubstring(const QString &expr, int start, int length) const;
@@ -286,4 +311,7 @@ private:
     QString m_deletedKeyText;   // KeyValue text of the record being deleted
     QStringList m_oldTexts;
     QVariantList m_oldValues;
+    QStringList m_verifyColumns;          // a status change: the columns it also depends on
+    QHash<QString, QVariant> m_storedRow; // the row the last save by key read
+    bool m_inMemoryOnly = false;          // PutBackInMemory: no window before-post, no checks
 };

@@ -284,10 +284,12 @@ bool VerifyStockIn(TQZQuery *query, const StockInKind &k, platform::UpdateSql *s
                 .fullSql = fullSql,
                 .stampToday = false,
                 .reportErrors = true,
+                .readColumns = {k.nameColumn, k.numberColumn},
                 .writeMore =
                     [&](const QString &chosen) {
-                        const QString name = query->fieldByName(k.nameColumn)->text();
-                        const QString number = query->fieldByName(k.numberColumn)->text();
+                        // The item and quantity as the line is stored, not as this window last saw it.
+                        const QString name = query->StoredText(k.nameColumn);
+                        const QString number = query->StoredText(k.numberColumn);
                         return k.adjustStock(&messages, name, number, chosen == kVerified);
                     },
                 .finished = [&] { messages.showIfAny(); }});

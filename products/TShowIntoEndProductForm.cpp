@@ -265,8 +265,8 @@ bool TShowIntoItemForm::stockStep(bool add)
             qz::QZCardDatabase,
             QStringLiteral("SELECT SUM(") + m_kind.storeColumn + QStringLiteral(") FROM ") + m_kind.itemTable +
                 QStringLiteral(" WHERE ") + m_kind.nameColumn + QStringLiteral(" = ?"),
-            {Query->fieldByName(m_kind.nameColumn)->text()});
-        const double quantity = qz::MoneyToFloat(Query->fieldByName(m_kind.numberColumn)->text());
+            {Query->StoredText(m_kind.nameColumn)});
+        const double quantity = qz::MoneyToFloat(Query->StoredText(m_kind.numberColumn));
         // The catalogue row first learns the stock its table holds now (another
         // window may have moved it), so its write is not taken for a lost update.
         const QString idColumn = (m_kind.product ? products::productKind() : products::adjunctKind()).recordIdColumn;
@@ -306,6 +306,7 @@ void TShowIntoItemForm::button_OkClick()
                 .stampToday = false,
                 .sayNotTaken = false,
                 .reportErrors = true,
+                .readColumns = {m_kind.nameColumn, m_kind.numberColumn},
                 .writeMore = [this](const QString &chosen) { return stockStep(chosen == products::kVerified); },
                 .rolledBack = [this, oldStock] { Label11->setText(oldStock); }});
 }

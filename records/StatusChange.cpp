@@ -42,7 +42,7 @@ bool ChangeStatus(TQZQuery *record, const StatusChange &change, QString *chosenO
         platform::Transaction tx(qz::QZCardDatabase);
         if (change.stampToday)
             record->WorkDate = shell::TodayText();
-        record->VerifyRecord(chosen);
+        record->VerifyRecord(chosen, change.readColumns);
         written = record->SaveDone();
         if (written) {
             if (record->fieldByName(QStringLiteral("STATUS"))->text() != chosen || record->isEditing()) {

@@ -3,7 +3,11 @@
 // gifts, stock-in lines): the status question, then the status written
 // together with what the verification writes besides it, in one
 // transaction. When any of it fails nothing is kept: the record shows its
-// old status, VERIFY_NAME and VERIFY_DATE again.
+// old status, VERIFY_NAME and VERIFY_DATE again. The status write reads the
+// stored row inside the transaction and is refused when another window has
+// changed its status, or one of the columns the further writes work from,
+// since this window read it; those writes take their values from the
+// stored row (TQZQuery::StoredText).
 //
 //   records::StatusChange change;
 //   change.first = "未审核"; change.second = "已审核";
@@ -14,6 +18,7 @@
 #include "shell/pickers/TSetStatusForm.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -32,6 +37,10 @@ struct StatusChange {
     bool stampToday = true;     // VERIFY_DATE is the date of the moment, not the opening's
     bool sayNotTaken = true;    // "审核过程发生错误" when the record does not hold the chosen status
     bool reportErrors = false;  // an error other than Abort reaches the caller after the rollback
+    // The columns writeMore works from besides the status (the item and
+    // quantity that move stock): compared with the stored row before the
+    // status is written.
+    QStringList readColumns;
     // Writes the verification makes besides the status, inside its
     // transaction; false keeps nothing.
     std::function<bool(const QString &chosen)> writeMore;

@@ -104,19 +104,18 @@ void ShowClientTotals(TQZQuery *clientQuery, const QString &clientRecordId, cons
     }
 }
 
-bool RecomputeClientTotals(TErrorMsgForm *messages, const platform::DataSet *sale, const QString &clientRecordId,
+bool RecomputeClientTotals(TErrorMsgForm *messages, const TQZQuery *sale, const QString &clientRecordId,
                            bool verified, ClientTotals *written)
 {
     if (!WriteClientTotals(clientRecordId, true, written))
         return false;
     bool ok = true;
     if (qz::UseProductStock)
-        ok = shell::AdjustProductStockForSale(messages, sale->fieldByName(QStringLiteral("ENDPRODUCT_NAME"))->text(),
-                                              sale->fieldByName(QStringLiteral("ENDPRODUCT_SELL_NUMBER"))->text(),
-                                              verified) &&
+        ok = shell::AdjustProductStockForSale(messages, sale->StoredText(QStringLiteral("ENDPRODUCT_NAME")),
+                                              sale->StoredText(QStringLiteral("ENDPRODUCT_SELL_NUMBER")), verified) &&
              ok;
     if (qz::UseAdjunctStock)
-        ok = shell::AdjustSaleAdjunctStock(messages, sale->fieldByName(QStringLiteral("SELL_RECORD_ID"))->text(),
+        ok = shell::AdjustSaleAdjunctStock(messages, sale->StoredText(QStringLiteral("SELL_RECORD_ID")),
                                            verified) &&
              ok;
     return ok;
@@ -133,6 +132,7 @@ bool VerifySale(TQZQuery *sale, platform::UpdateSql *statusSql, platform::Update
     ClientTotals totals;
     const records::StatusChange change{
         .first = kUnverified, .second = kVerified, .statusSql = statusSql, .fullSql = fullSql,
+        .readColumns = {QStringLiteral("ENDPRODUCT_NAME"), QStringLiteral("ENDPRODUCT_SELL_NUMBER")},
         .writeMore = [&](const QString &chosen) {
             return RecomputeClientTotals(&messages, sale, client, chosen == kVerified, &totals);
         },

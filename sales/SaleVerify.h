@@ -51,16 +51,20 @@ void ShowClientTotals(TQZQuery *clientQuery, const QString &clientRecordId, cons
 
 // The member totals and points of the sale's member, then the stock of the
 // sale's product (UseProductStock) and of its accessory lines
-// (UseAdjunctStock): out of stock when `verified`, back in otherwise. Stock
-// failures are listed in `messages`. Runs inside the caller's transaction;
-// false when anything failed.
-bool RecomputeClientTotals(TErrorMsgForm *messages, const platform::DataSet *sale, const QString &clientRecordId,
+// (UseAdjunctStock): out of stock when `verified`, back in otherwise. The
+// product, quantity and sale are those of the sale's stored row as its
+// status write read it (TQZQuery::StoredText). Stock failures are listed in
+// `messages`. Runs inside the caller's transaction; false when anything
+// failed.
+bool RecomputeClientTotals(TErrorMsgForm *messages, const TQZQuery *sale, const QString &clientRecordId,
                            bool verified, ClientTotals *written = nullptr);
 
 // "审核[F3]" of the sale windows on the current sale of `sale`: the status
 // window offers "未审核" and "已审核" with the other one preselected; a
 // changed status is written through `statusSql` (no edit stamps), the
-// member is recomputed and the stock moved, in one transaction. The member
+// member is recomputed and the stock moved, in one transaction. A sale
+// whose status, product or quantity another window changed since this one
+// read it is refused and nothing moves. The member
 // is `clientRecordId`, or the sale's CLIENT_RECORD_ID when that is empty;
 // `clientQuery`, when given, shows the new totals. The query writes through
 // `fullSql` again afterwards. True when the status changed.

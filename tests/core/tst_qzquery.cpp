@@ -30,6 +30,7 @@ using platform::DataSet;
 namespace {
 
 const QString kDb = QStringLiteral("QZCardDatabase");
+const QString kChangedElsewhere = QStringLiteral("数据已被其它用户修改,请重新查找刷新该记录,查看其它用户修改后的数据");
 
 const QStringList kOrderColumns = {
     QStringLiteral("ORDER_ID"),    QStringLiteral("ORDER_NAME"), QStringLiteral("STATUS"),
@@ -147,6 +148,9 @@ private slots:
     void saveOverARowChangedElsewhere_data();
     void saveOverARowChangedElsewhere();
     void ownWritesAndUnwrittenColumnsAreNoChange();
+    void statusChangeOverAReadColumnChangedElsewhere_data();
+    void statusChangeOverAReadColumnChangedElsewhere();
+    void putBackInMemoryLeavesTheStoredRow();
     void updateStatementsRetargetedAtTheTable();
     void generatedStatementsRetargetedAtTheTable();
     void newRecordWithAnExistingKeyIsRefused();
@@ -156,6 +160,8 @@ private slots:
     void deleteFailureKeepsRecordAndDetails();
     void deleteRemovesRecordAndDetails();
     void deleteWithoutAskingWorksOnce();
+    void deleteOfARowChangedElsewhere_data();
+    void deleteOfARowChangedElsewhere();
 
     void verifyRecord();
     void openDataAndFieldDescriptors();
@@ -896,7 +902,7 @@ void TestQZQuery::saveOverARowChangedElsewhere()
         q->PostData();
         QCOMPARE(q->state(), DataSet::State::Edit);
     }
-    QCOMPARE(m_presenter->texts(), QStringList{QStringLiteral("记录已被其他窗口修改，请刷新后再编辑")});
+    QCOMPARE(m_presenter->texts(), QStringList{kChangedElsewhere});
     QVERIFY(!q->SaveDone());
     QCOMPARE(value("SELECT IFNULL(ORDER_NAME,'-')||STATUS||IFNULL(AMOUNT,'-')||IFNULL(NOTE,'-')||"
                    "IFNULL(VERIFY_NAME,'-') FROM T_ORDER"),
@@ -938,6 +944,87 @@ void TestQZQuery::ownWritesAndUnwrittenColumnsAreNoChange()
     QVERIFY(q->SaveDone());
     QCOMPARE(value("SELECT AMOUNT||NOTE||STATUS FROM T_ORDER"), QStringLiteral("7.0二未审核"));
     QVERIFY(m_presenter->texts().isEmpty());
+}
+
+void TestQZQuery::statusChangeOverAReadColumnChangedElsewhere_data()
+{
+    QTest::addColumn<QString>("elsewhere");
+    QTest::addColumn<QStringList>("readColumns"); // what the status change's further writes work from
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("storedAmount"); // what the caller reads once the status is written
+    const QStringList nameAndAmount{QStringLiteral("ORDER_NAME"), QStringLiteral("AMOUNT")};
+    QTest::newRow("amount changed elsewhere")
+        << "UPDATE T_ORDER SET AMOUNT = 5 WHERE ORDER_ID = 'A1'" << nameAndAmount << true << "";
+    QTest::newRow("name changed elsewhere")
+        << "UPDATE T_ORDER SET ORDER_NAME = '梨' WHERE ORDER_ID = 'A1'" << nameAndAmount << true << "";
+    QTest::newRow("amount emptied elsewhere")
+        << "UPDATE T_ORDER SET AMOUNT = NULL WHERE ORDER_ID = 'A1'" << nameAndAmount << true << "";
+    QTest::newRow("status changed elsewhere, nothing else read")
+        << "UPDATE T_ORDER SET STATUS = '作废' WHERE ORDER_ID = 'A1'" << QStringList{} << true << "";
+    QTest::newRow("amount changed elsewhere, not read")
+        << "UPDATE T_ORDER SET AMOUNT = 2.5 WHERE ORDER_ID = 'A1'" << QStringList{} << false << "2.5";
+    QTest::newRow("note changed elsewhere") << "UPDATE T_ORDER SET NOTE = '加急' WHERE ORDER_ID = 'A1'"
+                                            << nameAndAmount << false << "1";
+}
+
+// A status change through a statement that writes the status columns only
+// still depends on the status and on what the caller moves with it: when
+// the stored row no longer holds what the window read there, nothing is
+// written. When it goes through, the stored row is what the caller reads.
+void TestQZQuery::statusChangeOverAReadColumnChangedElsewhere()
+{
+    QFETCH(QString, elsewhere);
+    QFETCH(QStringList, readColumns);
+    QFETCH(bool, refused);
+    QFETCH(QString, storedAmount);
+    QVERIFY(addOrder(QStringLiteral("A1"), QStringLiteral("苹果")));
+    QVERIFY(exec(QStringLiteral("UPDATE T_ORDER SET AMOUNT = 1")));
+    TQZQuery *q = orders();
+    q->updateObject()->setModifySql(QStringLiteral("update T_ORDER set STATUS = :STATUS, VERIFY_NAME = :VERIFY_NAME, "
+                                                   "VERIFY_DATE = :VERIFY_DATE where ORDER_ID = :OLD_ORDER_ID"));
+    q->OpenData();
+    QVERIFY(exec(elsewhere));
+    const QString before = value("SELECT STATUS||'/'||IFNULL(VERIFY_NAME,'-') FROM T_ORDER");
+    q->VerifyRecord(QStringLiteral("已审核"), readColumns);
+    QCOMPARE(q->state(), DataSet::State::Browse);
+    QCOMPARE(q->SaveDone(), !refused);
+    if (refused) {
+        QCOMPARE(m_presenter->texts(), QStringList{kChangedElsewhere});
+        QCOMPARE(value("SELECT STATUS||'/'||IFNULL(VERIFY_NAME,'-') FROM T_ORDER"), before);
+        return;
+    }
+    QVERIFY(m_presenter->texts().isEmpty());
+    QCOMPARE(value("SELECT STATUS||'/'||VERIFY_NAME FROM T_ORDER"), QStringLiteral("已审核/张三"));
+    // The stored values, also where the window still shows its own.
+    QCOMPARE(q->StoredText(QStringLiteral("AMOUNT")), storedAmount);
+    QCOMPARE(q->StoredText(QStringLiteral("NOTE")), value("SELECT IFNULL(NOTE,'') FROM T_ORDER"));
+    QCOMPARE(q->StoredText(QStringLiteral("ORDER_NAME")), QStringLiteral("苹果"));
+}
+
+// A value written elsewhere and shown in memory leaves the row what the
+// table holds: the window's own before-post work (a stamp it makes on its
+// saves) does not run, so the next save is no change underneath.
+void TestQZQuery::putBackInMemoryLeavesTheStoredRow()
+{
+    QVERIFY(addOrder(QStringLiteral("A1"), QStringLiteral("苹果")));
+    TQZQuery *q = orders();
+    q->events().beforePost = [](DataSet &ds) {
+        ds.fieldByName("NOTE")->setText(QStringLiteral("[") + ds.fieldByName("ORDER_NAME")->text()
+                                        + QStringLiteral("]"));
+    };
+    q->OpenData();
+    QVERIFY(exec(QStringLiteral("UPDATE T_ORDER SET AMOUNT = 7")));
+    qz::restoreFieldsInMemory(q, {QStringLiteral("AMOUNT")}, {QStringLiteral("7")});
+    QCOMPARE(q->fieldByName("AMOUNT")->text(), QStringLiteral("7"));
+    QVERIFY(q->fieldByName("NOTE")->isNull());
+    QVERIFY(!q->updatesPending());
+
+    q->EditData();
+    q->fieldByName("ORDER_NAME")->setText(QStringLiteral("梨"));
+    q->PostData();
+    QVERIFY(m_presenter->texts().isEmpty());
+    QVERIFY(q->SaveDone());
+    QCOMPARE(value("SELECT ORDER_NAME||'/'||AMOUNT||'/'||NOTE FROM T_ORDER"), QStringLiteral("梨/7.0/[梨]"));
 }
 
 void TestQZQuery::updateStatementsRetargetedAtTheTable()
@@ -1211,6 +1298,69 @@ void TestQZQuery::deleteWithoutAskingWorksOnce()
     q->DeleteData();
     QVERIFY(aborted([&] { q->DeleteData(); }));
     QVERIFY(m_presenter->texts().isEmpty());
+}
+
+void TestQZQuery::deleteOfARowChangedElsewhere_data()
+{
+    QTest::addColumn<QString>("elsewhere");
+    QTest::addColumn<bool>("statusGuard"); // ActiveStatus: only "未审核" may be deleted
+    QTest::addColumn<bool>("cached");
+    QTest::addColumn<bool>("refused");
+    const char *verify = "UPDATE T_ORDER SET STATUS = '已审核' WHERE ORDER_ID = 'A1'";
+    QTest::newRow("verified elsewhere") << verify << true << true << true;
+    QTest::newRow("verified elsewhere, written at once") << verify << true << false << true;
+    QTest::newRow("status emptied elsewhere")
+        << "UPDATE T_ORDER SET STATUS = NULL WHERE ORDER_ID = 'A1'" << true << true << true;
+    QTest::newRow("verified elsewhere, no status guard") << verify << false << true << false;
+    QTest::newRow("note changed elsewhere")
+        << "UPDATE T_ORDER SET NOTE = '加急' WHERE ORDER_ID = 'A1'" << true << true << false;
+    QTest::newRow("deleted elsewhere") << "DELETE FROM T_ORDER WHERE ORDER_ID = 'A1'" << true << true << false;
+}
+
+// A delete guarded by the status acts on the status stored, not on the one
+// the window still shows: a record another window verified since stays,
+// with its detail rows and what the before-delete handler would write.
+void TestQZQuery::deleteOfARowChangedElsewhere()
+{
+    QFETCH(QString, elsewhere);
+    QFETCH(bool, statusGuard);
+    QFETCH(bool, cached);
+    QFETCH(bool, refused);
+    QVERIFY(addOrder(QStringLiteral("A1"), QStringLiteral("苹果")));
+    QVERIFY(addOrder(QStringLiteral("A2"), QStringLiteral("香蕉")));
+    QVERIFY(addLine(QStringLiteral("A1"), QStringLiteral("螺丝")));
+    QVERIFY(exec(QStringLiteral("INSERT INTO T_CLIENT (CLIENT_ID, CLIENT_NAME) VALUES ('A1', '王一')")));
+    TQZQuery *q = orders();
+    q->setCachedUpdates(cached);
+    q->SetActiveStatus(statusGuard);
+    q->SetStatusEditValue(QStringLiteral("未审核"));
+    q->SetDetailTable(QStringLiteral("T_ORDER_LINE"));
+    q->SetKeyValue(QStringLiteral("ORDER_ID"));
+    q->events().beforeDelete = [](DataSet &record) {
+        exec(QStringLiteral("DELETE FROM T_CLIENT WHERE CLIENT_ID = ?"), {record.fieldByName("ORDER_ID")->text()});
+    };
+    q->OpenData();
+    QCOMPARE(q->fieldByName("ORDER_ID")->text(), QStringLiteral("A1"));
+    QVERIFY(exec(elsewhere));
+    const QString rows = value("SELECT COUNT(*) FROM T_ORDER");
+
+    const bool wasAbort = aborted([&] { q->DeleteData(); });
+    QCOMPARE(wasAbort, refused);
+    QCOMPARE(q->SaveDone(), !refused);
+    if (!refused) {
+        QCOMPARE(m_presenter->texts(), QStringList{QStringLiteral("请确认是否删除 ?")});
+        QCOMPARE(value("SELECT COUNT(*) FROM T_ORDER WHERE ORDER_ID = 'A1'"), QStringLiteral("0"));
+        QCOMPARE(value("SELECT COUNT(*) FROM T_ORDER_LINE"), QStringLiteral("0"));
+        QCOMPARE(q->recordCount(), 1);
+        return;
+    }
+    QCOMPARE(m_presenter->texts(), (QStringList{QStringLiteral("请确认是否删除 ?"), kChangedElsewhere}));
+    QCOMPARE(value("SELECT COUNT(*) FROM T_ORDER"), rows);
+    QCOMPARE(value("SELECT COUNT(*) FROM T_ORDER_LINE"), QStringLiteral("1"));
+    QCOMPARE(value("SELECT COUNT(*) FROM T_CLIENT"), QStringLiteral("1"));
+    QCOMPARE(q->recordCount(), 2);
+    QCOMPARE(q->fieldByName("ORDER_ID")->text(), QStringLiteral("A1"));
+    QVERIFY(!q->updatesPending());
 }
 
 // ---- Verification and opening ----------------------------------------------------------

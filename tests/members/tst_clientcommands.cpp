@@ -20,6 +20,8 @@
 #include "products/TSelectItemEditForm.h"
 #include "sales/TSaleEditPanel.h"
 #include "sales/TSelectClientEndproductNameEditForm.h"
+#include "sales/TSelectClientSellEndProductForm.h"
+#include "shell/pickers/TSetStatusForm.h"
 #include "core/ChoiceDialogs.h"
 #include "support/GrantRights.h"
 #include "members/TEditClientForm.h"
@@ -55,6 +57,7 @@ private slots:
     void addRefusedAtRootEditWorks();
     void addThroughTheEditDialog();
     void deleteGoesWithReminders();
+    void verificationLeavesTheMemberRowAsStored();
     void moveMember_data();
     void moveMember();
     void regionAddUnderRoot();
@@ -290,6 +293,50 @@ void TestClientCommands::deleteGoesWithReminders()
     QCOMPARE(value("SELECT COUNT(*) FROM QZ_CLIENT_TABLE"), QStringLiteral("0"));
     QCOMPARE(value("SELECT COUNT(*) FROM QZ_CLIENT_AWAKE_TABLE"), QStringLiteral("0"));
     QVERIFY(form->Query->isEmpty());
+}
+
+// A sale verified in the purchases window of the listed member shows the
+// new totals in the member's row and leaves the rest of it as stored (a
+// phone column the list stamps on its own saves among it), so the next
+// edit in the list is no change made elsewhere.
+void TestClientCommands::verificationLeavesTheMemberRowAsStored()
+{
+    region("R1", "G001", "华东", 1);
+    member("M1", "R1", "0001");
+    exec("UPDATE QZ_CLIENT_TABLE SET CLIENT_PHONE = '5551234', CLIENT_PHONE_NEW = '5551234'");
+    exec("INSERT INTO QZ_CLIENT_BUY_TABLE (SELL_RECORD_ID, CLIENT_RECORD_ID, SELL_DATE, ENDPRODUCT_NAME, "
+         "ENDPRODUCT_SELL_NUMBER, ENDPRODUCT_REAL_MONEY, ENDPRODUCT_PAY_MONEY, ENDPRODUCT_INTEGRAL, STATUS) "
+         "VALUES ('S1', 'M1', '2026-12-01', '电视机', 1, 100, 40, 5, '未审核')");
+    TClientForm *form = openForm();
+    QCOMPARE(form->Query->fieldValue("CLIENT_RECORD_ID").toString(), QStringLiteral("M1"));
+    auto purchases = std::make_unique<TSelectClientSellEndProductForm>();
+    purchases->ClientQuery = form->Query;
+    purchases->Rights.Verify = true;
+    purchases->LoadClientPurchases();
+    purchases->show();
+    m_presenter.dialogHandler = [](QDialog *d) {
+        if (auto *s = qobject_cast<TSetStatusForm *>(d)) {
+            s->QZComboBox1->setCurrentText(QStringLiteral("已审核"));
+            s->Button_okClick();
+            return d->result();
+        }
+        return int(QDialog::Rejected);
+    };
+    purchases->button_OkClick();
+    m_presenter.dialogHandler = nullptr;
+    QCOMPARE(value("SELECT STATUS FROM QZ_CLIENT_BUY_TABLE"), QStringLiteral("已审核"));
+    QCOMPARE(form->Query->fieldValue("CLIENT_REAL_MONEY").toDouble(), 100.0);
+    QCOMPARE(form->Query->fieldByName("CLIENT_PHONE_NEW")->text(), QStringLiteral("5551234"));
+    purchases.reset();
+
+    m_presenter.clear();
+    form->Query->EditData();
+    form->Query->fieldByName("CLIENT_NAME")->setText(QStringLiteral("张小三"));
+    press([&] { form->Query->PostData(); });
+    QVERIFY2(m_presenter.texts().isEmpty(), qPrintable(m_presenter.texts().join("|")));
+    QVERIFY(form->Query->SaveDone());
+    QCOMPARE(value("SELECT CLIENT_NAME||'/'||CLIENT_PHONE_NEW FROM QZ_CLIENT_TABLE"),
+             QStringLiteral("张小三/ 5551234 "));
 }
 
 void TestClientCommands::moveMember_data()

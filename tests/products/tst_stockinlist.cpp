@@ -35,6 +35,10 @@
 
 using support::exec;
 
+namespace {
+const QString kChangedElsewhere = QStringLiteral("数据已被其它用户修改,请重新查找刷新该记录,查看其它用户修改后的数据");
+}
+
 class TestStockInList : public QObject {
     Q_OBJECT
 private slots:
@@ -49,6 +53,9 @@ private slots:
     void impossibleDateRefusedOnLeaving();
     void verifyFromDialogAndList();
     void twoWindowsOnOneStockIn();
+    void verifyOverAnItemOrQuantityChangedElsewhere_data();
+    void verifyOverAnItemOrQuantityChangedElsewhere();
+    void deleteOfALineVerifiedElsewhere();
     void productPickFillsTheLine();
     void findPicksTheKindsNames_data();
     void findPicksTheKindsNames();
@@ -406,7 +413,7 @@ void TestStockInList::twoWindowsOnOneStockIn()
         second->button_checkClick();
     } catch (const platform::Abort &) {
     }
-    QVERIFY(m_presenter.texts().contains(QStringLiteral("记录已被其他窗口修改，请刷新后再编辑")));
+    QVERIFY(m_presenter.texts().contains(kChangedElsewhere));
     QCOMPARE(value("SELECT ENDPRODUCT_STORE_NUMBER FROM BOM_ENDPRODUCT_TABLE WHERE ENDPRODUCT_NAME = '电视机'"),
              QStringLiteral("15"));
 
@@ -418,10 +425,94 @@ void TestStockInList::twoWindowsOnOneStockIn()
         if (!second->Query->SaveDone())
             throw platform::Abort();
     }());
-    QVERIFY(m_presenter.texts().contains(QStringLiteral("记录已被其他窗口修改，请刷新后再编辑")));
+    QVERIFY(m_presenter.texts().contains(kChangedElsewhere));
     QCOMPARE(value("SELECT STATUS || '/' || IFNULL(NOTE, '') FROM QZ_INTO_ENDPRODUCT_TABLE"
                    " WHERE INTO_RECORD_ID = '202500000001'"),
              QStringLiteral("已审核/"));
+    closeForm(second);
+    closeForm(first);
+}
+
+void TestStockInList::verifyOverAnItemOrQuantityChangedElsewhere_data()
+{
+    QTest::addColumn<QString>("elsewhere");
+    QTest::addColumn<QString>("verifiedStocks"); // 电视机/桌子 once a fresh window verified the line
+    QTest::newRow("quantity") << "UPDATE QZ_INTO_ENDPRODUCT_TABLE SET ENDPRODUCT_INTO_NUMBER = 1 "
+                                 "WHERE INTO_RECORD_ID = '202500000001'"
+                              << "11/2";
+    QTest::newRow("item") << "UPDATE QZ_INTO_ENDPRODUCT_TABLE SET ENDPRODUCT_NAME = '桌子' "
+                             "WHERE INTO_RECORD_ID = '202500000001'"
+                          << "10/7";
+}
+
+// A list that still shows the line's old item or quantity does not verify
+// it (the stock would move by what it shows and come back by what is
+// stored); a list that reads the line anew moves the stored quantity of the
+// stored item there and back.
+void TestStockInList::verifyOverAnItemOrQuantityChangedElsewhere()
+{
+    QFETCH(QString, elsewhere);
+    QFETCH(QString, verifiedStocks);
+    auto stocks = [&] {
+        return value("SELECT GROUP_CONCAT(printf('%g', ENDPRODUCT_STORE_NUMBER), '/') FROM (SELECT ENDPRODUCT_STORE_NUMBER FROM "
+                     "BOM_ENDPRODUCT_TABLE ORDER BY ENDPRODUCT_RECORD_ID)");
+    };
+    const QString before = stocks();
+    QCOMPARE(before, QStringLiteral("10/2"));
+    auto *stale = openForm();
+    selectNode(stale, "电视");
+    QCOMPARE(stale->Query->fieldByName("INTO_RECORD_ID")->text(), QStringLiteral("202500000001"));
+    exec(elsewhere);
+    m_status = QStringLiteral("已审核");
+    m_presenter.clear();
+    try {
+        stale->button_checkClick();
+    } catch (const platform::Abort &) {
+    }
+    QCOMPARE(m_presenter.texts(), QStringList{kChangedElsewhere});
+    QCOMPARE(value("SELECT STATUS FROM QZ_INTO_ENDPRODUCT_TABLE WHERE INTO_RECORD_ID = '202500000001'"),
+             QStringLiteral("未审核"));
+    QCOMPARE(stocks(), before);
+    closeForm(stale);
+
+    auto *fresh = openForm();
+    selectNode(fresh, "电视");
+    QCOMPARE(fresh->Query->fieldByName("INTO_RECORD_ID")->text(), QStringLiteral("202500000001"));
+    m_presenter.clear();
+    fresh->button_checkClick();
+    QCOMPARE(stocks(), verifiedStocks);
+    m_status = QStringLiteral("未审核");
+    fresh->button_checkClick();
+    QCOMPARE(stocks(), before);
+    QVERIFY2(m_presenter.texts().isEmpty(), qPrintable(m_presenter.texts().join("|")));
+    closeForm(fresh);
+}
+
+// A list that still shows a line unverified that another one verified
+// does not delete it: the stock it moved keeps its line.
+void TestStockInList::deleteOfALineVerifiedElsewhere()
+{
+    auto *first = openForm();
+    selectNode(first, "电视");
+    auto *second = openForm();
+    selectNode(second, "电视");
+    m_status = QStringLiteral("已审核");
+    first->button_checkClick();
+    QCOMPARE(value("SELECT ENDPRODUCT_STORE_NUMBER FROM BOM_ENDPRODUCT_TABLE WHERE ENDPRODUCT_NAME = '电视机'"),
+             QStringLiteral("15"));
+
+    m_presenter.clear();
+    QCOMPARE(second->Query->fieldByName("STATUS")->text(), QStringLiteral("未审核"));
+    try {
+        second->button_deleteClick();
+    } catch (const platform::Abort &) {
+    }
+    QCOMPARE(m_presenter.texts(), (QStringList{QStringLiteral("请确认是否删除 ?"), kChangedElsewhere}));
+    QCOMPARE(value("SELECT STATUS FROM QZ_INTO_ENDPRODUCT_TABLE WHERE INTO_RECORD_ID = '202500000001'"),
+             QStringLiteral("已审核"));
+    QCOMPARE(second->Query->fieldByName("INTO_RECORD_ID")->text(), QStringLiteral("202500000001"));
+    QCOMPARE(value("SELECT ENDPRODUCT_STORE_NUMBER FROM BOM_ENDPRODUCT_TABLE WHERE ENDPRODUCT_NAME = '电视机'"),
+             QStringLiteral("15"));
     closeForm(second);
     closeForm(first);
 }

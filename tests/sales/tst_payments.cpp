@@ -21,6 +21,10 @@
 #include "SalesFixture.h"
 #include "shell/print/PrevForm.h"
 
+namespace {
+const QString kChangedElsewhere = QStringLiteral("数据已被其它用户修改,请重新查找刷新该记录,查看其它用户修改后的数据");
+}
+
 class TestPayments : public QObject {
     Q_OBJECT
 private slots:
@@ -45,6 +49,7 @@ private slots:
     void windowOfOneSale();
     void viewOnlyWindow();
     void twoWindowsOnOnePayment();
+    void deleteOfAPaymentVerifiedElsewhere();
     void gridShowsCaptionsAndHidesIds();
     void entryHelpersAlike_data();
     void entryHelpersAlike();
@@ -348,7 +353,7 @@ void TestPayments::twoWindowsOnOnePayment()
         second.button_OkClick();
     } catch (const platform::Abort &) {
     }
-    QVERIFY(f.presenter.texts().contains(QStringLiteral("记录已被其他窗口修改，请刷新后再编辑")));
+    QVERIFY(f.presenter.texts().contains(kChangedElsewhere));
     QCOMPARE(f.value("SELECT STATUS FROM QZ_CLIENT_PAY_MONEY_TABLE"), sales::kVerified);
     QCOMPARE(sale(), QStringLiteral("30.0/70.0"));
     QCOMPARE(member(), memberAfter);
@@ -361,9 +366,36 @@ void TestPayments::twoWindowsOnOnePayment()
     } catch (const platform::Abort &) {
     }
     QVERIFY(!second.Query->SaveDone());
-    QVERIFY(f.presenter.texts().contains(QStringLiteral("记录已被其他窗口修改，请刷新后再编辑")));
+    QVERIFY(f.presenter.texts().contains(kChangedElsewhere));
     QCOMPARE(f.value("SELECT STATUS||'/'||PAY_MONEY_NUMBER FROM QZ_CLIENT_PAY_MONEY_TABLE"),
              QStringLiteral("已审核/30.0"));
+}
+
+// A list that still shows a payment unverified that another one verified
+// does not delete it: the sale's paid amount and the member's totals keep
+// their payment.
+void TestPayments::deleteOfAPaymentVerifiedElsewhere()
+{
+    addPayment("P1", 30, sales::kUnverified);
+    auto first = openPayments();
+    auto firstFull = std::move(m_full);
+    auto firstStatus = std::move(m_status);
+    auto second = openPayments();
+    f.answerStatus(sales::kVerified);
+    QVERIFY(sales::VerifyPayment(first.get(), firstStatus.get(), firstFull.get(), sales::StatusPreselect::None));
+    QCOMPARE(sale(), QStringLiteral("30.0/70.0"));
+    const QString memberAfter = member();
+
+    f.presenter.clear();
+    QCOMPARE(second->fieldByName("STATUS")->text(), sales::kUnverified);
+    QVERIFY_THROWS_EXCEPTION(platform::Abort, second->DeleteData());
+    QCOMPARE(f.presenter.texts(), (QStringList{QStringLiteral("请确认是否删除 ?"), kChangedElsewhere}));
+    QCOMPARE(f.value("SELECT STATUS FROM QZ_CLIENT_PAY_MONEY_TABLE WHERE PAY_RECORD_ID = 'P1'"), sales::kVerified);
+    QCOMPARE(second->recordCount(), 1);
+    QCOMPARE(sale(), QStringLiteral("30.0/70.0"));
+    QCOMPARE(member(), memberAfter);
+    second.reset();
+    first.reset();
 }
 
 void TestPayments::viewOnlyWindow()

@@ -34,6 +34,10 @@
 
 using support::exec;
 
+namespace {
+const QString kChangedElsewhere = QStringLiteral("数据已被其它用户修改,请重新查找刷新该记录,查看其它用户修改后的数据");
+}
+
 class TestPurchases : public QObject {
     Q_OBJECT
 private slots:
@@ -46,6 +50,9 @@ private slots:
     void deleteGuardAndCascade();
     void verifyShowsTotalsInMemberRow();
     void twoWindowsOnOneSale();
+    void verifyOverAProductOrQuantityChangedElsewhere_data();
+    void verifyOverAProductOrQuantityChangedElsewhere();
+    void deleteOfASaleVerifiedElsewhere();
     void unknownProductRefusedWithStock();
     void emptyListRefusals();
     void reportTotalsAndPages();
@@ -292,7 +299,7 @@ void TestPurchases::twoWindowsOnOneSale()
     press([&] { second->button_editClick(); });
     second->Query->fieldByName("NOTE")->setText("改");
     press([&] { second->button_saveClick(); });
-    QVERIFY(m_presenter.texts().contains(QStringLiteral("记录已被其他窗口修改，请刷新后再编辑")));
+    QVERIFY(m_presenter.texts().contains(kChangedElsewhere));
     QCOMPARE(value("SELECT STATUS || '/' || IFNULL(NOTE, '') FROM QZ_CLIENT_BUY_TABLE WHERE SELL_RECORD_ID = 'S1'"),
              QStringLiteral("已审核/"));
     if (second->Query->isEditing())
@@ -300,7 +307,7 @@ void TestPurchases::twoWindowsOnOneSale()
 
     m_presenter.clear();
     press([&] { second->button_OkClick(); });
-    QVERIFY(m_presenter.texts().contains(QStringLiteral("记录已被其他窗口修改，请刷新后再编辑")));
+    QVERIFY(m_presenter.texts().contains(kChangedElsewhere));
     QCOMPARE(value("SELECT ENDPRODUCT_STORE_NUMBER FROM BOM_ENDPRODUCT_TABLE WHERE ENDPRODUCT_RECORD_ID = 'C1'"),
              QStringLiteral("8"));
     QCOMPARE(value("SELECT CLIENT_REAL_MONEY FROM QZ_CLIENT_TABLE WHERE CLIENT_RECORD_ID = 'M1'"), realMoney);
@@ -315,6 +322,86 @@ void TestPurchases::twoWindowsOnOneSale()
     first->button_saveClick();
     QCOMPARE(value("SELECT STATUS || '/' || NOTE FROM QZ_CLIENT_BUY_TABLE WHERE SELL_RECORD_ID = 'S1'"),
              QStringLiteral("未审核/改"));
+    delete second;
+    delete first;
+}
+
+void TestPurchases::verifyOverAProductOrQuantityChangedElsewhere_data()
+{
+    QTest::addColumn<QString>("elsewhere");
+    QTest::newRow("quantity") << "UPDATE QZ_CLIENT_BUY_TABLE SET ENDPRODUCT_SELL_NUMBER = 5";
+    QTest::newRow("product") << "UPDATE QZ_CLIENT_BUY_TABLE SET ENDPRODUCT_NAME = '洗衣机'";
+}
+
+// A window that still shows the sale's old product or quantity does not
+// verify it: the stock would move by what it shows, and a later take-back
+// by what is stored. A window that reads the sale anew verifies and takes
+// back by the stored values.
+void TestPurchases::verifyOverAProductOrQuantityChangedElsewhere()
+{
+    QFETCH(QString, elsewhere);
+    qz::UseProductStock = true;
+    exec("INSERT INTO BOM_ENDPRODUCT_TABLE (ENDPRODUCT_RECORD_ID, ENDPRODUCT_TYPE_ID, ENDPRODUCT_NAME, "
+         "ENDPRODUCT_STORE_NUMBER) VALUES ('C2', 'T1', '洗衣机', 20)");
+    auto stocks = [&] {
+        return value("SELECT GROUP_CONCAT(printf('%g', ENDPRODUCT_STORE_NUMBER), '/') FROM (SELECT ENDPRODUCT_STORE_NUMBER FROM "
+                      "BOM_ENDPRODUCT_TABLE ORDER BY ENDPRODUCT_RECORD_ID)");
+    };
+    addSale("S1", "M1", "2026-12-01", "未审核", 1, 100, 40);
+    const QString stockBefore = stocks();
+    auto *stale = openForm();
+    exec(elsewhere);
+
+    answerStatus("已审核");
+    press([&] { stale->button_OkClick(); });
+    QCOMPARE(m_presenter.texts(), QStringList{kChangedElsewhere});
+    QCOMPARE(value("SELECT STATUS FROM QZ_CLIENT_BUY_TABLE"), QStringLiteral("未审核"));
+    QCOMPARE(stocks(), stockBefore);
+    QCOMPARE(value("SELECT IFNULL(CLIENT_REAL_MONEY, 0) FROM QZ_CLIENT_TABLE WHERE CLIENT_RECORD_ID = 'M1'").toDouble(),
+             0.0);
+    QCOMPARE(stale->Query->fieldByName("STATUS")->text(), QStringLiteral("未审核"));
+    delete stale;
+
+    auto *fresh = openForm();
+    m_presenter.clear();
+    answerStatus("已审核");
+    fresh->button_OkClick();
+    QCOMPARE(value("SELECT STATUS FROM QZ_CLIENT_BUY_TABLE"), QStringLiteral("已审核"));
+    QVERIFY(stocks() != stockBefore);
+    answerStatus("未审核");
+    fresh->button_OkClick();
+    QCOMPARE(value("SELECT STATUS FROM QZ_CLIENT_BUY_TABLE"), QStringLiteral("未审核"));
+    QCOMPARE(stocks(), stockBefore);
+    QVERIFY2(m_presenter.texts().isEmpty(), qPrintable(m_presenter.texts().join("|")));
+    delete fresh;
+}
+
+// A window that still shows a sale unverified that another one verified
+// does not delete it: the stock it moved and the member's totals keep
+// their sale.
+void TestPurchases::deleteOfASaleVerifiedElsewhere()
+{
+    qz::UseProductStock = true;
+    addSale("S1", "M1", "2026-12-01", "未审核", 2, 100, 40);
+    exec("INSERT INTO QZ_CLIENT_BUY_ADJUNCT_TABLE (SELL_RECORD_ID, ADJUNCT_ORDER, ADJUNCT_NAME) "
+         "VALUES ('S1', 1, '遥控器')");
+    auto *first = openForm();
+    auto *second = openForm();
+    answerStatus("已审核");
+    first->button_OkClick();
+    QCOMPARE(value("SELECT ENDPRODUCT_STORE_NUMBER FROM BOM_ENDPRODUCT_TABLE"), QStringLiteral("8"));
+    const QString realMoney = value("SELECT CLIENT_REAL_MONEY FROM QZ_CLIENT_TABLE WHERE CLIENT_RECORD_ID = 'M1'");
+    QCOMPARE(realMoney.toDouble(), 100.0);
+
+    m_presenter.clear();
+    QCOMPARE(second->Query->fieldByName("STATUS")->text(), QStringLiteral("未审核"));
+    press([&] { second->button_deleteClick(); });
+    QCOMPARE(m_presenter.texts(), (QStringList{QStringLiteral("请确认是否删除 ?"), kChangedElsewhere}));
+    QCOMPARE(value("SELECT STATUS FROM QZ_CLIENT_BUY_TABLE WHERE SELL_RECORD_ID = 'S1'"), QStringLiteral("已审核"));
+    QCOMPARE(value("SELECT COUNT(*) FROM QZ_CLIENT_BUY_ADJUNCT_TABLE"), QStringLiteral("1"));
+    QCOMPARE(ids(second->Query), QStringList{"S1"});
+    QCOMPARE(value("SELECT ENDPRODUCT_STORE_NUMBER FROM BOM_ENDPRODUCT_TABLE"), QStringLiteral("8"));
+    QCOMPARE(value("SELECT CLIENT_REAL_MONEY FROM QZ_CLIENT_TABLE WHERE CLIENT_RECORD_ID = 'M1'"), realMoney);
     delete second;
     delete first;
 }
