@@ -410,7 +410,7 @@ void TQZRequestMemberShowForm::button_deleteClick()
 {
     if (!m_fullList)
         return;
-    visits::DeleteRequestRecord(m_kind.documentKind(), Query);
+    visits::DeleteRequestRecord(Query);
 }
 
 void TQZRequestMemberShowForm::Button_CheckClick()
