@@ -45,6 +45,8 @@ records::AttachmentKind attachmentKindOf(const RequestDocumentKind &kind)
     a.gridKey = QStringLiteral("SelectClientFileForm");
     a.gridTable = kind.gridTable;
     a.emptyEditMessage = QStringLiteral("没有") + title + QStringLiteral("电子文档资料");
+    // Outside editing the dialog's file-name button opens or exports the document.
+    a.fileButtonAlways = true;
     return a;
 }
 
