@@ -210,45 +210,15 @@ void TClientBirthdayQueryForm::SpeedButton8Click()
         TClientForm::SpeedButton8Click();
 }
 
-// The stored copies of the member's own documents and pictures.
-QStringList TClientBirthdayQueryForm::memberFiles(const QString &recordId) const
-{
-    QStringList files;
-    const std::pair<const char *, const char *> tables[] = {
-        {"SELECT FILE_RECORD_ID,FILE_TITLE_NAME FROM QZ_CLIENT_MASTER_FILE_TABLE WHERE CLIENT_RECORD_ID = ?", ""},
-        {"SELECT PICTURE_RECORD_ID,PICTURE_TITLE_NAME FROM QZ_CLIENT_MASTER_PICTURE_TABLE WHERE CLIENT_RECORD_ID = ?",
-         ""}};
-    for (const auto &t : tables) {
-        auto rows = qz::OpenQuery(qz::QZCardDatabase, QString::fromLatin1(t.first), {recordId});
-        while (rows && rows->next()) {
-            const QString id = rows->value(0).toString();
-            if (rows->value(1).toString().isEmpty() || id.isEmpty() || id.contains(QLatin1Char('/')) ||
-                id.contains(QLatin1Char('\\')) || id.contains(QStringLiteral("..")))
-                continue;
-            files << id;
-        }
-    }
-    return files;
-}
-
-// The member and its dependent rows go in one transaction; the member's own
-// stored files only once that has been committed.
+// The member and its dependent rows go in one transaction, as in every
+// member window; the member's own stored files stay in the document folder.
 void TClientBirthdayQueryForm::button_deleteClick()
 {
     if (!Query->GetActive())
         throw platform::Abort();
     if (Query->isEmpty())
         return;
-    const QString recordId = Query->fieldValue(QStringLiteral("CLIENT_RECORD_ID")).toString();
-    const QStringList files = memberFiles(recordId);
     members::DeleteClientRecord(Query);
-    if (qz::GetSQLNumber(qz::QZCardDatabase,
-                         QStringLiteral("SELECT COUNT(*) FROM QZ_CLIENT_TABLE WHERE CLIENT_RECORD_ID = ?"),
-                         {recordId}) > 0)
-        return;
-    const QDir folder(shell::documentFolder());
-    for (const QString &id : files)
-        QFile::remove(folder.filePath(id));
 }
 
 namespace care {

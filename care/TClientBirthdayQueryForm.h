@@ -51,7 +51,6 @@ private:
     bool runDialog(const QString &suffix);
     // A member is current and the user may browse `program` (a warning otherwise).
     bool browseRight(const QString &program);
-    QStringList memberFiles(const QString &recordId) const;
 
     bool m_loaded = false;
 };

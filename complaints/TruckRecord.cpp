@@ -205,6 +205,7 @@ const visits::RequestKind &truckWindowKind()
         QStringLiteral("ClientTruckForm"),
         QStringLiteral("ClientDemandForm"),
         QStringLiteral("SYS_CLIENT_TRUCK_TABLE"),
+        QStringLiteral("  "),
     };
     return k;
 }

@@ -152,8 +152,10 @@ void DeleteClientRecord(TQZQuery *query)
 {
     if (!query->isActive() || query->isEmpty())
         throw platform::Abort();
-    const QString recordId = query->fieldValue(QStringLiteral("CLIENT_RECORD_ID")).toString();
-    records::DeleteWithStoredFiles(query, memberAttachments().ownFiles(recordId), shell::documentFolder());
+    // The member's document and picture rows go with it; their stored files
+    // stay in the document folder (only the sweep of a later delete takes
+    // files, those of rows whose member is already gone).
+    records::DeleteInOneTransaction(query);
 }
 
 // ---- Regions -----------------------------------------------------------------

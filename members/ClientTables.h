@@ -86,8 +86,8 @@ void InstallClientDeleteRules(TQZQuery *query);
 // Deletes the current member through the query (its confirmation, then the
 // rules of its before-delete handler, then the row by key) in one
 // transaction: either the member and its document, picture and reminder
-// rows all go, or nothing is written. The member's own stored files are
-// removed after the commit. Refusals end with platform::Abort.
+// rows all go, or nothing is written. The member's own stored files stay
+// in the document folder. Refusals end with platform::Abort.
 void DeleteClientRecord(TQZQuery *query);
 
 // ---- Regions -----------------------------------------------------------------

@@ -33,11 +33,21 @@ struct AttachmentKind {
     // enabled only while the row is added or edited.
     bool fileButtonAlways = false;
     QString editFormName;     // object name of the one-item dialog the list makes by default
+    // The list shows the order column and requires it on save; without it
+    // the column is hidden and the order is neither required nor checked
+    // (the dialog still edits it).
+    bool listsOrder = true;
+    // At most this many digits in the dialog's order box; 0: 4 for
+    // pictures, 5 for documents.
+    int orderDigits = 0;
+    // The list's grid keeps each user's column order besides the widths.
+    bool listKeepsOrder = true;
 
     QString columnPrefix() const { return picture ? QStringLiteral("PICTURE") : QStringLiteral("FILE"); }
     QString idColumn() const { return columnPrefix() + QStringLiteral("_RECORD_ID"); }
     QString titleColumn() const { return columnPrefix() + QStringLiteral("_TITLE_NAME"); }
     QString orderColumn() const { return columnPrefix() + QStringLiteral("_ORDER"); }
+    int orderLength() const { return orderDigits > 0 ? orderDigits : (picture ? 4 : 5); }
     QString titleCaption() const { return picture ? QStringLiteral("图片名称") : QStringLiteral("文件名称"); }
     // "电子文档" or "图片文件", as the messages name the stored thing.
     QString thing() const { return picture ? QStringLiteral("图片文件") : QStringLiteral("电子文档"); }

@@ -12,8 +12,9 @@ DrillDownRow MemberGroupRow(TQZQuery *rows, QVariantMap &values)
 {
     const QString id = rows->fieldByName(QStringLiteral("CLIENT_ID"))->text();
     const QString name = rows->fieldByName(QStringLiteral("CLIENT_NAME"))->text();
-    return {BoundEquals(QStringLiteral("B.CLIENT_ID"), id, values) + QStringLiteral(" AND ") +
-                BoundEquals(QStringLiteral("B.CLIENT_NAME"), name, values),
+    // A blank number or name matches a stored NULL as well as an empty text.
+    return {TextEquals(QStringLiteral("B.CLIENT_ID"), id, values) + QStringLiteral(" AND ") +
+                TextEquals(QStringLiteral("B.CLIENT_NAME"), name, values),
             QStringLiteral("会员编号:") + id + QStringLiteral("  ") + QStringLiteral("会员名称:") + name};
 }
 

@@ -20,7 +20,7 @@ struct DrillDownRow {
 };
 
 // A member grouping's row (CLIENT_ID and CLIENT_NAME of `rows`): the member
-// number and name of alias B equal the row's, titled
+// number and name of alias B equal the row's (a blank one: NULL or empty), titled
 // "会员编号:<id>  会员名称:<name>".
 DrillDownRow MemberGroupRow(TQZQuery *rows, QVariantMap &values);
 

@@ -68,18 +68,22 @@ QStringList OwnerAttachments::ownFiles(const QString &recordId) const
     return ids;
 }
 
+bool DeleteInOneTransaction(TQZQuery *query)
+{
+    // The dependents' deletes (run by the before-delete handler) and the
+    // owner row share this transaction.
+    platform::Transaction transaction(query->connectionName());
+    query->DeleteData();
+    if (!query->SaveDone())
+        return false;
+    transaction.commit();
+    return true;
+}
+
 void DeleteWithStoredFiles(TQZQuery *query, const QStringList &ownFiles, const QString &folder)
 {
-    {
-        // The dependents' deletes (run by the before-delete handler) and the
-        // owner row share this transaction.
-        platform::Transaction transaction(query->connectionName());
-        query->DeleteData();
-        if (!query->SaveDone())
-            return;
-        transaction.commit();
-    }
-    RemoveStoredFiles(folder, ownFiles);
+    if (DeleteInOneTransaction(query))
+        RemoveStoredFiles(folder, ownFiles);
 }
 
 } // namespace records

@@ -2,13 +2,14 @@
 // What goes with the row of an owner that has documents and pictures (a
 // member, an employee) when it is deleted: the stored files of attachment
 // rows whose owner is gone are removed and the owner's attachment rows are
-// deleted inside the delete's transaction; the owner's own stored files go
-// only once the delete is committed, so a refused or failed delete leaves
-// every document readable.
+// deleted inside the delete's transaction. A member's own stored files stay
+// in the document folder; an employee's go, but only once the delete is
+// committed, so a refused or failed delete leaves every document readable.
 //
 //   const records::OwnerAttachments files{"QZ_CLIENT_TABLE", "CLIENT_RECORD_ID", {fileTable, pictureTable}};
 //   files.deleteRows(recordId, folder);                          // before-delete handler
-//   records::DeleteWithStoredFiles(query, files.ownFiles(recordId), folder);
+//   records::DeleteInOneTransaction(query);                      // the owner's files stay
+//   records::DeleteWithStoredFiles(query, files.ownFiles(recordId), folder);  // or go
 
 #include <QString>
 #include <QStringList>
@@ -51,8 +52,10 @@ void RemoveStoredFiles(const QString &folder, const QStringList &ids);
 void DeleteOwnedRows(const QString &table, const QString &ownerColumn, const QString &recordId,
                      const QString &failure);
 // Deletes the current row through the query (its confirmation, its
-// before-delete handler, the row) in one transaction; once committed, the
-// files `ownFiles` of `folder` are removed.
+// before-delete handler, the row) in one transaction. True once committed.
+bool DeleteInOneTransaction(TQZQuery *query);
+// DeleteInOneTransaction; once committed, the files `ownFiles` of `folder`
+// are removed.
 void DeleteWithStoredFiles(TQZQuery *query, const QStringList &ownFiles, const QString &folder);
 
 } // namespace records

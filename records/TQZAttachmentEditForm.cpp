@@ -36,7 +36,7 @@ TQZAttachmentEditForm::TQZAttachmentEditForm(const records::AttachmentKind &kind
     QZDBEdit1->setEditType(qz::etInteger);
     QZDBEdit1->setDataSource(DS);
     QZDBEdit1->setDataField(m_kind.orderColumn());
-    QZDBEdit1->setMaxLength(m_kind.picture ? 4 : 5);
+    QZDBEdit1->setMaxLength(m_kind.orderLength());
     QZDBComboEdit1->SetDataSource(DS);
     QZDBComboEdit1->SetDataField(m_kind.titleColumn());
     QZDBComboEdit1->setDirectInput(false); // the title comes only from the file choice

@@ -19,6 +19,14 @@
 #include <QPushButton>
 
 
+namespace {
+
+// Opening widths, in characters, of the title and note columns.
+constexpr int kTitleWidth = 20;
+constexpr int kNoteWidth = 16;
+
+} // namespace
+
 TQZAttachmentListForm::TQZAttachmentListForm(const records::AttachmentKind &kind, QWidget *owner)
     : TQZAppPopForm(owner), m_kind(kind), ui(std::make_unique<Ui::TQZAttachmentListForm>())
 {
@@ -40,12 +48,21 @@ TQZAttachmentListForm::TQZAttachmentListForm(const records::AttachmentKind &kind
     Query->SetTableName(m_kind.table);
     qz::SetupTableStatements(UpdateSQL1, m_kind.table, {owner_, id});
 
-    // The order and title, the note and stamps; the owner and record ids
-    // are carried but not shown.
-    m_fields = std::make_shared<qz::TFieldsDataArray>(qz::TFieldsDataArray{
-        {.FieldName = order, .DisplayName = QStringLiteral("序号"), .FieldType = QStringLiteral("N"), .Required = true},
-        {.FieldName = title, .DisplayName = m_kind.titleCaption(), .FieldType = QStringLiteral("C"), .Required = true}});
+    // The order (where the kind lists it) and title, the note and stamps;
+    // the owner and record ids are carried but not shown. The title and
+    // the note are stored 255 wide; shown that wide they would push every
+    // other caption out of the window, so they open at a width that lets
+    // all columns show.
+    m_fields = qz::newFieldsDataArray();
+    if (m_kind.listsOrder)
+        *m_fields << qz::TFieldsData{.FieldName = order, .DisplayName = QStringLiteral("序号"),
+                                     .FieldType = QStringLiteral("N"), .Required = true};
+    *m_fields << qz::TFieldsData{.FieldName = title, .DisplayName = m_kind.titleCaption(),
+                                 .DisplayWidth = kTitleWidth, .FieldType = QStringLiteral("C"), .Required = true};
     *m_fields += *records::FieldsOf(records::WithNoteAndEditStamps({}));
+    for (qz::TFieldsData &f : *m_fields)
+        if (f.FieldName == QLatin1String("NOTE"))
+            f.DisplayWidth = kNoteWidth;
     *m_fields << qz::TFieldsData{.FieldName = owner_, .DisplayName = owner_, .DisplayWidth = -2,
                                  .FieldType = QStringLiteral("C"), .Required = true, .Visible = false}
               << qz::TFieldsData{.FieldName = id, .DisplayName = QStringLiteral("纪录编号重复"), .DisplayWidth = -2,
@@ -77,7 +94,7 @@ void TQZAttachmentListForm::FormCreate()
     DBGrid->LayoutTableName = m_kind.gridTable;
     DBGrid->LayoutDatabaseName = qz::QZCardDatabase;
     DBGrid->LayoutUserId = qz::CurrentUserId;
-    DBGrid->LayoutKeepsOrder = true;
+    DBGrid->LayoutKeepsOrder = m_kind.listKeepsOrder;
 }
 
 void TQZAttachmentListForm::FormShow()

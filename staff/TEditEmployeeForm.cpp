@@ -113,6 +113,8 @@ TEditEmployeeForm::TEditEmployeeForm(QWidget *owner)
 TEditEmployeeForm::~TEditEmployeeForm()
 {
     releaseCheckControl();
+    if (m_pathShownOn)
+        m_pathShownOn->events().calcFields = m_ownCalc;
     disconnect(DS, nullptr, this, nullptr);
     DS->OnStateChange = nullptr;
     DS->setDataSet(nullptr);
@@ -181,17 +183,33 @@ void TEditEmployeeForm::Button_addClick()
     TQZBasePopEditShowForm::Button_addClick();
     if (!editing())
         return;
+    m_newRecordId = EditDataSet->fieldValue(QStringLiteral("EMPLOYEE_RECORD_ID"));
+    showPathOfNewRows();
     EditDataSet->setFieldValue(QStringLiteral("COMPANY_ID"), CompanyID);
-    if (EditDataSet->HasField(staff::kDeptNameField)) {
-        QString name = qz::GetSQLValue(qz::QZCardDatabase,
-                                       QStringLiteral("SELECT COMPANY_NAME FROM SYS_COMPANY_TABLE WHERE COMPANY_ID = ?"),
-                                       {CompanyID});
-        EditDataSet->setFieldValue(staff::kDeptNameField, name);
-    }
     if (CheckData && !CheckData->isEmpty())
         (*CheckData)[0].CheckControl = QZDBEdit41;
     ShowDeptLine(true);
     QZDBEdit41->setFocus();
+}
+
+void TEditEmployeeForm::showPathOfNewRows()
+{
+    // COMPANY_DEPT_NAME is looked up from COMPANY_ID. Written through the
+    // field, the path would be taken for a department name and the row's
+    // COMPANY_ID looked up from it; the calculation of the row sets it
+    // instead, after the lookup, while the row is being added (the other
+    // rows, calculated meanwhile for the list, keep their looked-up names).
+    if (m_pathShownOn || !EditDataSet->HasField(staff::kDeptNameField))
+        return;
+    m_pathShownOn = EditDataSet.data();
+    m_ownCalc = EditDataSet->events().calcFields;
+    EditDataSet->events().calcFields = [own = m_ownCalc, this](platform::DataSet &d) {
+        if (own)
+            own(d);
+        if (d.state() == platform::DataSet::State::Insert &&
+            d.fieldValue(QStringLiteral("EMPLOYEE_RECORD_ID")) == m_newRecordId)
+            d.fieldByName(staff::kDeptNameField)->setValue(CompanyPathName);
+    };
 }
 
 void TEditEmployeeForm::button_editClick()

@@ -15,6 +15,7 @@
 //   platform::DialogPresenter::current().execDialog(&dialog);
 
 #include "core/Descriptors.h"
+#include "platform/data/DataSet.h"
 #include "records/RecordLayout.h"
 #include "shell/forms/BaseForms.h"
 
@@ -88,6 +89,14 @@ private:
     bool editing() const;
     qz::TQZDBComboEdit *combo(const QString &column) const;
     void releaseCheckControl();
+    // While a row is being added, its looked-up department column shows
+    // CompanyPathName.
+    void showPathOfNewRows();
+
+    // The employee query's own calculation, given back when the dialog goes.
+    QPointer<platform::DataSet> m_pathShownOn;
+    QVariant m_newRecordId; // the record id of the row being added
+    platform::DataSet::Events::Handler m_ownCalc;
 
     std::unique_ptr<Ui::TEditEmployeeForm> m_ui;
     records::RecordLayout m_layout;

@@ -3,7 +3,7 @@
 #include "core/Common.h"
 #include "core/Globals.h"
 #include "core/TQZQuery.h"
-#include "platform/data/Transaction.h"
+#include "records/OwnerAttachments.h"
 #include "platform/data/Database.h"
 #include "platform/data/Errors.h"
 #include "shell/ProgramDatabase.h"
@@ -45,6 +45,8 @@ records::AttachmentKind attachmentKindOf(const RequestDocumentKind &kind)
     a.gridKey = QStringLiteral("SelectClientFileForm");
     a.gridTable = kind.gridTable;
     a.emptyEditMessage = QStringLiteral("没有") + title + QStringLiteral("电子文档资料");
+    // Outside editing the dialog's file-name button opens or exports the document.
+    a.fileButtonAlways = true;
     return a;
 }
 
@@ -99,39 +101,14 @@ void InstallRequestDeleteRules(const RequestDocumentKind &kind, TQZQuery *query)
     };
 }
 
-void DeleteRequestRecord(const RequestDocumentKind &kind, TQZQuery *query)
+void DeleteRequestRecord(TQZQuery *query)
 {
     if (!query->isActive() || query->isEmpty())
         return;
-    const QString recordId = query->fieldValue(kind.ownerColumn).toString();
-    // The record's own documents; their files go only once the rows are gone
-    // for good, so a refused or failed delete leaves every document readable.
-    QStringList files;
-    {
-        auto q = qz::OpenQuery(qz::QZCardDatabase,
-                               QStringLiteral("SELECT FILE_RECORD_ID, FILE_TITLE_NAME FROM ") + kind.table +
-                                   QStringLiteral(" WHERE ") + kind.ownerColumn + QStringLiteral(" = ?"),
-                               {recordId});
-        while (q->next())
-            if (!q->value(1).toString().isEmpty())
-                files << q->value(0).toString();
-    }
-    bool committed = false;
-    {
-        platform::Transaction transaction(query->connectionName());
-        query->DeleteData();
-        if (query->SaveDone()) {
-            transaction.commit();
-            committed = true;
-        }
-    }
-    if (!committed)
-        return;
-    for (const QString &id : files) {
-        const QString path = records::storedFilePath(id);
-        if (!path.isEmpty())
-            QFile::remove(path); // a file that cannot go stays behind
-    }
+    // The record and its document rows (deleted by the before-delete
+    // handler) go together or not at all; the stored files of those
+    // documents stay in the document folder.
+    records::DeleteInOneTransaction(query);
 }
 
 } // namespace visits

@@ -46,9 +46,9 @@ bool DeleteRequestDocuments(const RequestDocumentKind &kind, const QString &reco
 
 // Deletes the current record of `query` (its confirmation and status guard
 // apply) together with its document rows, in one transaction; the stored
-// files of those documents are removed after the commit. The window installs
+// files of those documents stay in the document folder. The window installs
 // InstallRequestDeleteRules on its query first.
-void DeleteRequestRecord(const RequestDocumentKind &kind, TQZQuery *query);
+void DeleteRequestRecord(TQZQuery *query);
 // The document step as the query's before-delete handler: a failure warns
 // "该<title>的电子文档记录删除过程发生错误" and abandons the delete.
 void InstallRequestDeleteRules(const RequestDocumentKind &kind, TQZQuery *query);

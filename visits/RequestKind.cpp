@@ -78,6 +78,7 @@ const RequestKind &demandWindowKind()
         QStringLiteral("ClientDemandForm"),
         QStringLiteral("ClientDemandForm"),
         QStringLiteral("SYS_CLIENT_DEMAND_TABLE"),
+        QStringLiteral("  "),
     };
     return k;
 }

@@ -73,6 +73,10 @@ struct RequestKind {
     QString managerGridKey;   // ClientDemandForm
     QString managerGridTable; // SYS_CLIENT_DEMAND_TABLE
 
+    // Between date and time in the date-time texts of the full list of one
+    // member's records (memberShowSeparator is the read-only list's).
+    QString memberListSeparator;
+
     // True for a column stored in the record table, one of the member
     // columns of the record view or a date-time text (spelled as its date
     // column). Only such a column read from a layout

@@ -268,25 +268,26 @@ QString DemandFieldCaption(const QString &column) { return ServiceFieldCaption(d
 
 void ResetServiceGridLayouts(const ServiceKind &kind, TQZNDBGrid *ownGrid, bool fromMemberList)
 {
-    // The layouts go and the users are marked together or not at all; a
-    // statement that fails (an existing mark) is passed over inside it.
-    platform::Transaction transaction(qz::QZCardDatabase);
-    if (ownGrid)
-        ownGrid->ResetLayoutAllUsers();
-    for (const QString &table : kind.ResetTables)
-        qz::ExecSQL(qz::QZCardDatabase, QStringLiteral("DELETE FROM ") + table); // a failure is passed over
-    QStringList users;
-    {
-        auto q = qz::OpenQuery(qz::QZCardDatabase, QStringLiteral("SELECT USE_ID FROM SYS_USER_TABLE WHERE STOP_RIGHT = ?"),
-                               {QStringLiteral("有效")});
-        while (q->next())
-            users << q->value(0).toString();
+    // The layouts go and every valid user is marked together, or nothing is
+    // written: a statement that fails rolls the whole reset back. A user
+    // already marked keeps the mark (that is no failure). The tables
+    // emptied hold the own grid's rows too, so its reset comes last.
+    try {
+        platform::Transaction transaction(qz::QZCardDatabase);
+        for (const QString &table : kind.ResetTables)
+            qz::ExecOrThrow(QStringLiteral("DELETE FROM ") + table);
+        qz::ExecOrThrow(QStringLiteral("INSERT INTO SYS_DBGRID_UPDATE_TABLE (USE_ID, DBGRID_NAME) "
+                                       "SELECT U.USE_ID, ? FROM SYS_USER_TABLE U WHERE U.STOP_RIGHT = ? "
+                                       "AND NOT EXISTS (SELECT 1 FROM SYS_DBGRID_UPDATE_TABLE M "
+                                       "WHERE M.USE_ID = U.USE_ID AND M.DBGRID_NAME = ?)"),
+                        {kind.GridMark, QStringLiteral("有效"), kind.GridMark});
+        if (ownGrid)
+            ownGrid->ResetLayoutAllUsers();
+        transaction.commit();
+    } catch (const platform::DatabaseError &) {
+        qz::ShowWarningMessage(QStringLiteral("恢复默认显示设置过程发生错误"));
+        return;
     }
-    for (const QString &user : users) // an existing mark is passed over
-        qz::ExecSQL(qz::QZCardDatabase,
-                    QStringLiteral("INSERT INTO SYS_DBGRID_UPDATE_TABLE (USE_ID, DBGRID_NAME) VALUES (?, ?)"),
-                    {user, kind.GridMark});
-    transaction.commit();
     if (kind.Flags) {
         kind.Flags->GridResetPending = true;
         if (fromMemberList)

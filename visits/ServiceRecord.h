@@ -176,8 +176,9 @@ QString DemandFieldCaption(const QString &column);
 // Resets `ownGrid` for all users (when given), deletes every row of the
 // kind's grid-layout tables, marks every valid user for a rebuild and sets
 // GridResetPending (and ManagerGridResetPending when `fromMemberList`).
-// All of it in one transaction; failures of the single deletes and marks
-// are passed over inside it.
+// All of it in one transaction: when a statement fails, the reset is rolled
+// back, "恢复默认显示设置过程发生错误" is shown and no flag is set. A user
+// already marked keeps the mark.
 void ResetServiceGridLayouts(const ServiceKind &kind, TQZNDBGrid *ownGrid, bool fromMemberList);
 void ResetDemandGridLayouts(TQZNDBGrid *ownGrid, bool fromMemberList);
 // After a redesign of a list's layout: `layoutQuery` read again, `listQuery`

@@ -323,7 +323,7 @@ void TEditClientDemandForm::button_deleteClick()
         stop();
     // The list's delete: the documents with the record in one transaction,
     // their files after the commit.
-    visits::DeleteRequestRecord(m_documents, EditDataSet.data());
+    visits::DeleteRequestRecord(EditDataSet.data());
     ShowMemberLine(EditDataSet.data());
     ShowStatusPanel();
 }

@@ -322,7 +322,7 @@ void TQZRequestManagerForm::button_editClick()
 
 void TQZRequestManagerForm::button_deleteClick()
 {
-    visits::DeleteRequestRecord(m_kind.documentKind(), Query);
+    visits::DeleteRequestRecord(Query);
 }
 
 void TQZRequestManagerForm::button_checkClick()

@@ -153,8 +153,8 @@ TQZRequestMemberShowForm::~TQZRequestMemberShowForm() = default;
 QString TQZRequestMemberShowForm::dateTimeText(const QVariant &date, const QVariant &time) const
 {
     const QDate d = date.toDate();
-    return (d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString()) + m_kind.memberShowSeparator +
-           time.toString();
+    return (d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString()) +
+           (m_fullList ? m_kind.memberListSeparator : m_kind.memberShowSeparator) + time.toString();
 }
 
 void TQZRequestMemberShowForm::FormCreate()
@@ -410,7 +410,7 @@ void TQZRequestMemberShowForm::button_deleteClick()
 {
     if (!m_fullList)
         return;
-    visits::DeleteRequestRecord(m_kind.documentKind(), Query);
+    visits::DeleteRequestRecord(Query);
 }
 
 void TQZRequestMemberShowForm::Button_CheckClick()

@@ -14,7 +14,6 @@
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QFile>
 #include <QKeyEvent>
 #include <QPushButton>
 
@@ -143,47 +142,15 @@ QStringList TDeleteDataForm::tablesOfChoice(int choice)
     }
 }
 
-namespace {
-
-// The stored files of the document and picture rows of the tables: a row
-// with a title keeps its file in the document folder under its record id.
-QStringList storedFilesOf(const QStringList &tables)
-{
-    QStringList files;
-    for (const QString &table : tables) {
-        const QString kind = table.endsWith(QLatin1String("_MASTER_FILE_TABLE")) ? QStringLiteral("FILE")
-                             : table.endsWith(QLatin1String("_MASTER_PICTURE_TABLE")) ? QStringLiteral("PICTURE")
-                                                                                       : QString();
-        if (kind.isEmpty())
-            continue;
-        auto q = qz::OpenQuery(shell::kDatabaseName, QStringLiteral("SELECT %1_RECORD_ID, %1_TITLE_NAME FROM %2")
-                                                         .arg(kind, table));
-        while (q->next()) {
-            const QString id = q->value(0).toString();
-            // A record id is a file name; one that could leave the folder is not ours.
-            if (q->value(1).toString().isEmpty() || id.isEmpty() || id == QLatin1String(".") ||
-                id == QLatin1String("..") || id.contains(QLatin1Char('/')) || id.contains(QLatin1Char('\\')))
-                continue;
-            files << id;
-        }
-    }
-    return files;
-}
-
-} // namespace
-
 bool TDeleteDataForm::deleteChoice(int choice, int year)
 {
     const QStringList tables = tablesOfChoice(choice);
     if (tables.isEmpty())
         return false;
-    // Choices 0 and 1 delete document rows: their files go once the rows
-    // are gone (choice 3 removes the whole document folder).
-    QStringList files;
+    // The document and picture rows of choices 0 and 1 go; their stored
+    // files stay in the document folder (choice 3 removes the whole folder).
     try {
         platform::Transaction transaction(shell::kDatabaseName);
-        if (choice == 0 || choice == 1)
-            files = storedFilesOf(tables);
         if (choice == 2) {
             if (!qz::ExecSQL(shell::kDatabaseName,
                              QStringLiteral("DELETE FROM QZ_CLIENT_AWAKE_TABLE WHERE ")
@@ -200,9 +167,6 @@ bool TDeleteDataForm::deleteChoice(int choice, int year)
     } catch (const std::exception &) {
         return false;
     }
-    const QDir documents(shell::documentFolderOf(shell::databaseFolder()));
-    for (const QString &id : files)
-        QFile::remove(documents.filePath(id)); // a file that cannot go is left
     return true;
 }
 

@@ -50,8 +50,9 @@ public:
     // deletes only the reminders of its year).
     static QStringList tablesOfChoice(int choice);
     // Runs the deletions of a choice in one transaction on the program's
-    // database, then removes the stored files of the document and picture
-    // rows it deleted. False, with nothing deleted, when any statement fails.
+    // database; the stored files of the document and picture rows it deletes
+    // stay in the document folder. False, with nothing deleted, when any
+    // statement fails.
     static bool deleteChoice(int choice, int year);
 
 protected:

@@ -47,7 +47,7 @@ private slots:
     void regionSearchAfterActivation();
     void startConditionListsToday();
     void deleteGuardsInOrder();
-    void deleteRemovesOwnFilesAfterCommit();
+    void deleteKeepsOwnFiles();
     void owingMemberColoured();
     void giftAndReminderLinksNeedRights();
     void printBindsThisWindow();
@@ -195,7 +195,7 @@ void TestBirthdayWindow::deleteGuardsInOrder()
     QCOMPARE(Fixture::value("SELECT COUNT(*) FROM QZ_CLIENT_TABLE WHERE CLIENT_RECORD_ID = 'M1'").toInt(), 1);
 }
 
-void TestBirthdayWindow::deleteRemovesOwnFilesAfterCommit()
+void TestBirthdayWindow::deleteKeepsOwnFiles()
 {
     Fixture::exec("INSERT INTO QZ_CLIENT_MASTER_FILE_TABLE (FILE_RECORD_ID, CLIENT_RECORD_ID, FILE_TITLE_NAME) "
                   "VALUES ('F1', 'M1', '合同')");
@@ -213,7 +213,8 @@ void TestBirthdayWindow::deleteRemovesOwnFilesAfterCommit()
     w.button_deleteClick();
     QCOMPARE(Fixture::value("SELECT COUNT(*) FROM QZ_CLIENT_TABLE WHERE CLIENT_RECORD_ID = 'M1'").toInt(), 0);
     QCOMPARE(Fixture::value("SELECT COUNT(*) FROM QZ_CLIENT_MASTER_FILE_TABLE").toInt(), 0);
-    QVERIFY(!QFile::exists(path));
+    // The member's document row goes; its stored file stays in the document folder.
+    QVERIFY(QFile::exists(path));
 }
 
 void TestBirthdayWindow::owingMemberColoured()

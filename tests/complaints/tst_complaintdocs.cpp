@@ -1,11 +1,14 @@
 // Documents of a complaint: the same windows as the service-request
 // documents, on the complaint tables, with the complaint title, the "D"
 // record ids, the complaint number caption in the header, and the document
-// step of a complaint's delete.
+// step of a complaint's delete. In the dialogs of both kinds the file-name
+// button exports or opens the document outside editing.
 
 #include "complaints/TSelectClientTruckFileForm.h"
 #include "complaints/TruckRecord.h"
+#include "core/ChoiceDialogs.h"
 #include "core/Globals.h"
+#include "core/RadioGroup.h"
 #include "core/QZDBEdits.h"
 #include "core/TQZQuery.h"
 #include "platform/data/Database.h"
@@ -14,6 +17,7 @@
 #include "shell/ProgramDatabase.h"
 #include "shell/widgets/TQZ3DLabel.h"
 #include "support/ProgramFixture.h"
+#include "visits/TSelectClientDemandFileForm.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,6 +36,8 @@ private slots:
     void documentOfAComplaint();
     void emptyListsAreRefused();
     void deletingAComplaintClearsItsDocuments();
+    void fileButtonWorksWhileBrowsing_data();
+    void fileButtonWorksWhileBrowsing();
 
 private:
     QString dataFile() const { return m_fixture.root->path() + QStringLiteral("/DataFile"); }
@@ -164,6 +170,65 @@ void TestComplaintDocs::deletingAComplaintClearsItsDocuments()
     q.exec(QStringLiteral("SELECT COUNT(*) FROM QZ_DEMAND_MASTER_FILE_TABLE"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), 1);
+}
+
+void TestComplaintDocs::fileButtonWorksWhileBrowsing_data()
+{
+    QTest::addColumn<bool>("complaint");
+    QTest::newRow("complaint documents") << true;
+    QTest::newRow("service-request documents") << false;
+}
+
+// The row opened for editing is cancelled back to browsing; the button
+// stays enabled and exports the stored copy.
+void TestComplaintDocs::fileButtonWorksWhileBrowsing()
+{
+    QFETCH(bool, complaint);
+    if (complaint)
+        exec("INSERT INTO QZ_TRUCK_MASTER_FILE_TABLE (TRUCK_RECORD_ID, FILE_RECORD_ID, FILE_TITLE_NAME, FILE_ORDER) "
+             "VALUES ('T1', 'D1', 'a.doc', 1)");
+    else
+        exec("INSERT INTO QZ_DEMAND_MASTER_FILE_TABLE (DEMAND_RECORD_ID, FILE_RECORD_ID, FILE_TITLE_NAME, FILE_ORDER) "
+             "VALUES ('T1', 'D1', 'a.doc', 1)");
+    QDir().mkpath(dataFile());
+    {
+        QFile f(dataFile() + "/D1");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("stored");
+    }
+    std::unique_ptr<TQZRequestFileListForm> list;
+    if (complaint)
+        list = std::make_unique<TSelectClientTruckFileForm>();
+    else
+        list = std::make_unique<TSelectClientDemandFileForm>();
+    list->OwnerRecordID = QStringLiteral("T1");
+    list->show();
+    const QString target = m_fixture.root->path() + "/out.doc";
+    m_presenter.fileAnswers << target;
+    bool enabledWhileBrowsing = false;
+    m_presenter.dialogHandler = [&](QDialog *d) {
+        if (auto *choice = qobject_cast<qz::TSelectItemQueryForm *>(d)) {
+            choice->radioGroup()->setItemIndex(0); // 导出电子文档
+            choice->okButton()->click();
+            return choice->result();
+        }
+        auto *dialog = qobject_cast<TQZAttachmentEditForm *>(d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        dialog->show();
+        QTest::keyClick(dialog, Qt::Key_F9);
+        enabledWhileBrowsing = !dialog->EditDataSet->isEditing() && dialog->QZDBComboEdit1->buttonEnabled();
+        dialog->QZDBComboEdit1->button()->click();
+        dialog->hide();
+        return int(QDialog::Accepted);
+    };
+    QTest::keyClick(list.get(), Qt::Key_F6);
+    m_presenter.dialogHandler = nullptr;
+    QVERIFY(enabledWhileBrowsing);
+    QFile out(target);
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    QCOMPARE(out.readAll(), QByteArray("stored"));
+    QCOMPARE(m_presenter.texts(), QStringList{QStringLiteral("电子文档成功导出到：") + target});
 }
 
 QTEST_MAIN(TestComplaintDocs)

@@ -187,8 +187,9 @@ void TestComplaintEdit::deleteIsOneStep_data()
     QTest::newRow("the delete goes through") << false;
 }
 
-// "删除[F7]" of the dialog deletes as the list windows do: the documents
-// with the record in one transaction, their stored files after the commit.
+// "删除[F7]" of the dialog deletes as the list windows do: the document rows
+// with the record in one transaction; their stored files stay in the
+// document folder either way.
 void TestComplaintEdit::deleteIsOneStep()
 {
     QFETCH(bool, recordDeleteFails);
@@ -217,7 +218,7 @@ void TestComplaintEdit::deleteIsOneStep()
     QCOMPARE(fx.value(QStringLiteral("SELECT COUNT(*) FROM ") + kind.RecordTable).toString(), left);
     QCOMPARE(fx.value(QStringLiteral("SELECT COUNT(*) FROM ") + documents.table).toString(), left);
     QCOMPARE(opener->query->recordCount(), recordDeleteFails ? 1 : 0);
-    QCOMPARE(QFile::exists(stored), recordDeleteFails);
+    QVERIFY(QFile::exists(stored));
 }
 
 QTEST_MAIN(TestComplaintEdit)

@@ -1,9 +1,11 @@
 // The complaints of the member chosen in the complaint statistics, read-only:
 // that member's complaints by date, then number, the date and time joined by
-// one blank, and its own grid-layout key beside the full list's.
+// one blank, and its own grid-layout key beside the full list's. The full
+// list of a member's complaints joins date and time with two blanks.
 
 #include "complaints/TClientTruckQueryForm.h"
 #include "complaints/TEditClientTruckForm.h"
+#include "complaints/TSelectClientTruckForm.h"
 #include "complaints/TSelectShowClientTruckForm.h"
 #include "complaints/TruckRecord.h"
 #include "core/Globals.h"
@@ -29,6 +31,8 @@ private slots:
     void init();
     void cleanup();
     void listsTheMembersComplaints();
+    void joinsDateAndTime_data();
+    void joinsDateAndTime();
     void openedFromTheStatistics();
     void doubleClickShowsTheComplaint();
 
@@ -93,6 +97,33 @@ void TestMemberComplaints::listsTheMembersComplaints()
     QCOMPARE(list.DBGrid->LayoutTableName, QStringLiteral("SYS_SELECT_CLIENT_TRUCK_TABLE"));
     QVERIFY(!list.Button_Print->isEnabled());
     QCOMPARE(complaints::truckWindowKind().fieldCaption(QStringLiteral("TRUCK_ID")), QStringLiteral("投诉编号"));
+}
+
+void TestMemberComplaints::joinsDateAndTime_data()
+{
+    QTest::addColumn<bool>("fullList");
+    QTest::addColumn<QString>("joined");
+    QTest::newRow("read-only list") << false << "2026-04-01 09:00";
+    QTest::newRow("full list") << true << "2026-04-01  09:00";
+}
+
+void TestMemberComplaints::joinsDateAndTime()
+{
+    QFETCH(bool, fullList);
+    QFETCH(QString, joined);
+    std::unique_ptr<TQZRequestMemberShowForm> list;
+    if (fullList)
+        list = std::make_unique<TSelectClientTruckForm>();
+    else
+        list = std::make_unique<TSelectShowClientTruckForm>();
+    list->ClientRecordID = QStringLiteral("M1");
+    list->ClientID = QStringLiteral("0001");
+    list->ClientName = QStringLiteral("甲");
+    list->show();
+    QVERIFY(list->Query->locate("TRUCK_RECORD_ID", "T3"));
+    QCOMPARE(list->Query->fieldValue("TRUCK_DATE_TIME").toString(), joined);
+    // A complaint not yet finished: the finish text is the separator alone.
+    QCOMPARE(list->Query->fieldValue("FINISH_DATE_TIME").toString(), QString(joined.size() - 15, QLatin1Char(' ')));
 }
 
 void TestMemberComplaints::openedFromTheStatistics()

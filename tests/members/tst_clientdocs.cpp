@@ -8,6 +8,7 @@
 #include "core/Globals.h"
 #include "core/QZDBEdits.h"
 #include "core/RadioGroup.h"
+#include "core/TQZNDBGrid.h"
 #include "core/TQZQuery.h"
 #include "members/ClientAttachmentForms.h"
 #include "platform/data/Database.h"
@@ -49,6 +50,8 @@ private slots:
     void pictureExtensions();
     void deleteRemovesTheFileAfterTheRow();
     void openAndExport();
+    void everyCaptionShowsAsTheListOpens_data();
+    void everyCaptionShowsAsTheListOpens();
 
 private:
     QString dataFile() const { return m_fixture.root->path() + QStringLiteral("/DataFile"); }
@@ -440,6 +443,48 @@ void TestClientDocs::openAndExport()
     QCOMPARE(m_opened, QStringList{qz::TempPath + "A3"});
     QCOMPARE(read(m_opened.first()), QByteArray("dots"));
     m_presenter.dialogHandler = nullptr;
+}
+
+void TestClientDocs::everyCaptionShowsAsTheListOpens_data()
+{
+    QTest::addColumn<bool>("pictures");
+    QTest::addColumn<QStringList>("captions");
+    const QStringList stamps = {"备注", "建档人员", "建档日期", "修改人员", "修改日期"};
+    QTest::newRow("documents") << false << QStringList{"序号", "文件名称"} + stamps;
+    QTest::newRow("pictures") << true << QStringList{"序号", "图片名称"} + stamps;
+}
+
+// The title and note are stored 255 wide; as the list opens, every shown
+// column, with its caption, lies inside the grid's visible width.
+void TestClientDocs::everyCaptionShowsAsTheListOpens()
+{
+    QFETCH(bool, pictures);
+    QFETCH(QStringList, captions);
+    exec("INSERT INTO QZ_CLIENT_MASTER_FILE_TABLE (CLIENT_RECORD_ID, FILE_RECORD_ID, FILE_TITLE_NAME, FILE_ORDER) "
+         "VALUES (?, 'A1', 'a.doc', 1)",
+         {kMember});
+    std::unique_ptr<TQZAttachmentListForm> list;
+    if (pictures)
+        list = openList<TSelectClientPictureForm>();
+    else
+        list = openList<TSelectClientFileForm>();
+    QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+    TQZNDBGrid *grid = list->DBGrid;
+    QStringList shown;
+    const int visibleWidth = grid->viewport()->width();
+    for (int c = 0; c < grid->model()->columnCount(); ++c) {
+        if (grid->isColumnHidden(c))
+            continue;
+        shown << grid->columnTitle(c);
+        QVERIFY2(grid->columnViewportPosition(c) + grid->columnWidth(c) <= visibleWidth,
+                 qPrintable(QStringLiteral("%1 ends at %2 of %3")
+                                .arg(grid->columnTitle(c))
+                                .arg(grid->columnViewportPosition(c) + grid->columnWidth(c))
+                                .arg(visibleWidth)));
+    }
+    shown.sort();
+    captions.sort();
+    QCOMPARE(shown, captions);
 }
 
 QTEST_MAIN(TestClientDocs)

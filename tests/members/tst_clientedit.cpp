@@ -384,8 +384,8 @@ void TestClientEdit::deleteIsOneStep_data()
 }
 
 // "删除[F7]" of the dialog deletes as the member list does: the documents,
-// pictures and reminders with the member in one transaction, the member's
-// stored files after the commit.
+// pictures and reminders with the member in one transaction; the member's
+// stored files stay in the document folder either way.
 void TestClientEdit::deleteIsOneStep()
 {
     QFETCH(bool, recordDeleteFails);
@@ -412,8 +412,8 @@ void TestClientEdit::deleteIsOneStep()
                               "QZ_CLIENT_AWAKE_TABLE"})
         QCOMPARE(fx.value(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)).toString(), left);
     QCOMPARE(opener->query->recordCount(), recordDeleteFails ? 1 : 0);
-    QCOMPARE(QFile::exists(folder.filePath("A20260101")), recordDeleteFails);
-    QCOMPARE(QFile::exists(folder.filePath("B20260101")), recordDeleteFails);
+    QVERIFY(QFile::exists(folder.filePath("A20260101")));
+    QVERIFY(QFile::exists(folder.filePath("B20260101")));
 }
 
 QTEST_MAIN(TestClientEdit)

@@ -253,10 +253,17 @@ void TestClientTables::deleteTakesRemindersAndAttachmentRows()
     QCOMPARE(value("SELECT COUNT(*) FROM QZ_CLIENT_AWAKE_TABLE"), QStringLiteral("1"));
     QCOMPARE(value("SELECT COUNT(*) FROM QZ_CLIENT_MASTER_FILE_TABLE WHERE CLIENT_RECORD_ID = 'M1'"), QStringLiteral("0"));
     QCOMPARE(value("SELECT COUNT(*) FROM QZ_CLIENT_MASTER_PICTURE_TABLE"), QStringLiteral("0"));
-    // This member's own files go once the delete is committed; the earlier one's in the sweep.
-    QVERIFY(!QFile::exists(folder.filePath("A1")));
-    QVERIFY(!QFile::exists(folder.filePath("B1")));
+    // This member's own files stay in the document folder; the earlier one's go in the sweep.
+    QVERIFY(QFile::exists(folder.filePath("A1")));
+    QVERIFY(QFile::exists(folder.filePath("B1")));
     QVERIFY(!QFile::exists(folder.filePath("A9")));
+    // At the next delete the sweep finds no row of this member left: its files still stay.
+    addMember("M3", "0003", "赵三");
+    TQZQuery *again = members();
+    QVERIFY(again->locate("CLIENT_RECORD_ID", "M3"));
+    QVERIFY(runs([&] { members::DeleteClientRecord(again); }));
+    QVERIFY(QFile::exists(folder.filePath("A1")));
+    QVERIFY(QFile::exists(folder.filePath("B1")));
 }
 
 void TestClientTables::failedDeleteLeavesEverything()

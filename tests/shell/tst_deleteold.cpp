@@ -69,8 +69,8 @@ private slots:
     void cleanup();
     void choiceEmptiesItsTables_data();
     void choiceEmptiesItsTables();
-    void choiceRemovesDocumentFiles_data();
-    void choiceRemovesDocumentFiles();
+    void choiceKeepsDocumentFiles_data();
+    void choiceKeepsDocumentFiles();
     void yearChoiceDeletesOnlyThatYear();
     void badYearIsRefused();
     void failureInTheMiddleDeletesNothing();
@@ -238,21 +238,20 @@ void TestDeleteOld::choiceEmptiesItsTables()
     QCOMPARE(QFileInfo::exists(shell::documentFolder()), choice != 3);
 }
 
-void TestDeleteOld::choiceRemovesDocumentFiles_data()
+void TestDeleteOld::choiceKeepsDocumentFiles_data()
 {
     QTest::addColumn<int>("choice");
-    QTest::addColumn<QString>("gone"); // the prefix of the files that go
+    QTest::addColumn<QString>("emptied"); // the prefix of the rows that go
     QTest::newRow("complaints") << 0 << "T";
     QTest::newRow("return visits") << 1 << "D";
 }
 
-// The files of the document and picture rows a choice deletes go with them
-// (after the commit); a row without a title has no file of its own, and
-// the files of other rows stay.
-void TestDeleteOld::choiceRemovesDocumentFiles()
+// The document and picture rows a choice deletes go; their stored files stay
+// in the document folder, as do the files of every other row.
+void TestDeleteOld::choiceKeepsDocumentFiles()
 {
     QFETCH(int, choice);
-    QFETCH(QString, gone);
+    QFETCH(QString, emptied);
     const QList<QPair<QString, QString>> tables = {
         {"QZ_TRUCK_MASTER_FILE_TABLE", "TF"},  {"QZ_TRUCK_MASTER_PICTURE_TABLE", "TP"},
         {"QZ_DEMAND_MASTER_FILE_TABLE", "DF"}, {"QZ_DEMAND_MASTER_PICTURE_TABLE", "DP"},
@@ -275,22 +274,16 @@ void TestDeleteOld::choiceRemovesDocumentFiles()
         }
     }
     QCOMPARE(files.size(), 20);
-    QStringList untitled;
-    for (const auto &[table, prefix] : tables) {
-        QSqlQuery q(db());
-        const QString kind = table.contains("PICTURE") ? "PICTURE" : "FILE";
-        QVERIFY(q.exec(QStringLiteral("SELECT %1_RECORD_ID FROM %2 WHERE %1_TITLE_NAME IS NULL").arg(kind, table)));
-        while (q.next())
-            untitled << q.value(0).toString();
-    }
-
     TDeleteDataForm *form = openForm(choice);
     QTest::mouseClick(form->okButton(), Qt::LeftButton);
     QCOMPARE(m_dialogs->texts().last(), QStringLiteral("数据成功删除"));
-    for (const QString &name : files) {
-        const bool goes = name.startsWith(gone) && !untitled.contains(name);
-        QVERIFY2(QFile::exists(folder + "/" + name) != goes, qPrintable(name));
+    for (const auto &[table, prefix] : tables) {
+        QSqlQuery q(db());
+        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM ") + table) && q.next());
+        QCOMPARE(q.value(0).toInt() == 0, prefix.startsWith(emptied));
     }
+    for (const QString &name : files)
+        QVERIFY2(QFile::exists(folder + "/" + name), qPrintable(name));
     QVERIFY(QFile::exists(folder + "/member/a.txt"));
 }
 

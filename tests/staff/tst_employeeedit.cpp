@@ -7,6 +7,8 @@
 #include "core/Globals.h"
 #include "core/QZDBEdits.h"
 #include "core/QZTreeView.h"
+#include "core/TQZNDBGrid.h"
+#include "platform/data/Field.h"
 #include "core/TQZQuery.h"
 #include "platform/data/Database.h"
 #include "platform/data/Errors.h"
@@ -39,6 +41,7 @@ private slots:
     void fieldsFollowLayout();
     void addLandsInDepartment_data();
     void addLandsInDepartment();
+    void addShowsTheDepartmentPath();
     void saveRefusals_data();
     void saveRefusals();
     void editThroughDialog();
@@ -157,6 +160,51 @@ void TestEmployeeEdit::addLandsInDepartment()
     QCOMPARE(value("SELECT CREATE_NAME FROM QZ_EMPLOYEE_TABLE WHERE EMPLOYEE_NAME = '赵六'"), QStringLiteral("张三"));
     // The grid follows without a reload.
     QCOMPARE(form->Query->recordCount(), 2);
+}
+
+// An employee added under a sub-department shows that department's path
+// (not its bare name) while it is being added, and keeps the department's
+// id: the path is not looked up as a department name.
+void TestEmployeeEdit::addShowsTheDepartmentPath()
+{
+    exec("INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, COMPANY_NAME, ORDER_ID) VALUES ('D2', 'D1', '华东组', 1)");
+    exec("INSERT INTO QZ_EMPLOYEE_TABLE (COMPANY_ID, EMPLOYEE_RECORD_ID, EMPLOYEE_ID, EMPLOYEE_NAME, EMPLOYEE_ORDER_ID)"
+         " VALUES ('D2', 'E2', '00008', '孙八', 1)");
+    TEmployeeForm *form = openForm();
+    for (QTreeWidgetItemIterator it(form->QZTreeView); *it; ++it)
+        (*it)->setExpanded(true);
+    for (QTreeWidgetItemIterator it(form->QZTreeView); *it; ++it)
+        if (form->QZTreeView->GetNodeId(*it) == QLatin1String("D2"))
+            form->QZTreeView->setCurrentItem(*it);
+    QString path, shown, id, typed;
+    QStringList listed; // the department column of the list while the row is added
+    onDialog([&](TEditEmployeeForm *d) {
+        for (int c = 0; c < form->DBGrid1->model()->columnCount(); ++c)
+            if (form->DBGrid1->columnField(c) && form->DBGrid1->columnField(c)->name() == staff::kDeptNameField)
+                for (int r = 0; r < form->DBGrid1->model()->rowCount(); ++r)
+                    listed << form->DBGrid1->model()->index(r, c).data().toString();
+        path = d->CompanyPathName;
+        shown = d->EditDataSet->fieldValue(staff::kDeptNameField).toString();
+        id = d->EditDataSet->fieldValue("COMPANY_ID").toString();
+        d->EditDataSet->setFieldValue("EMPLOYEE_ID", QStringLiteral("A200"));
+        d->EditDataSet->setFieldValue("EMPLOYEE_NAME", QStringLiteral("钱七"));
+        typed = d->EditDataSet->fieldValue(staff::kDeptNameField).toString();
+        d->button_save->click();
+    });
+    form->button_addClick();
+    m_presenter.dialogHandler = nullptr;
+    QVERIFY2(m_presenter.texts().isEmpty(), qPrintable(m_presenter.texts().join('|')));
+    QVERIFY2(path.contains(QStringLiteral("销售部")) && path.contains(QStringLiteral("华东组")), qPrintable(path));
+    QCOMPARE(shown, path);
+    QCOMPARE(typed, path);
+    QStringList expected{path, QStringLiteral("华东组")};
+    listed.sort();
+    expected.sort();
+    QCOMPARE(listed, expected);
+    QCOMPARE(id, QStringLiteral("D2"));
+    QCOMPARE(value("SELECT COMPANY_ID FROM QZ_EMPLOYEE_TABLE WHERE EMPLOYEE_NAME = '钱七'"), QStringLiteral("D2"));
+    // Saved, the row's department is looked up from its id again.
+    QCOMPARE(form->Query->fieldValue(staff::kDeptNameField).toString(), QStringLiteral("华东组"));
 }
 
 void TestEmployeeEdit::saveRefusals_data()

@@ -225,13 +225,13 @@ void TestRequestManager::deleteTakesTheDocuments()
     QCOMPARE(count("SELECT COUNT(*) FROM QZ_DEMAND_MASTER_FILE_TABLE WHERE DEMAND_RECORD_ID = 'R2'"), 1);
     QVERIFY(QFile::exists(folder + QStringLiteral("/C2")));
 
-    // Deleting R1 takes its document row in the same write and its file after it.
+    // Deleting R1 takes its document row in the same write; the row's file stays.
     QVERIFY(form->Query->locate(QStringLiteral("DEMAND_RECORD_ID"), QStringLiteral("R1")));
     fx.presenter.answers = {QMessageBox::Yes};
     form->button_deleteClick();
     QCOMPARE(count("SELECT COUNT(*) FROM QZ_CLIENT_DEMAND_TABLE WHERE DEMAND_RECORD_ID = 'R1'"), 0);
     QCOMPARE(count("SELECT COUNT(*) FROM QZ_DEMAND_MASTER_FILE_TABLE WHERE DEMAND_RECORD_ID = 'R1'"), 0);
-    QVERIFY(!QFile::exists(folder + QStringLiteral("/C1")));
+    QVERIFY(QFile::exists(folder + QStringLiteral("/C1")));
     QVERIFY(QFile::exists(folder + QStringLiteral("/C2")));
     form->close();
 }

@@ -462,8 +462,9 @@ void TestVisitEdit::deleteIsOneStep_data()
     QTest::newRow("the delete goes through") << false;
 }
 
-// "删除[F7]" of the dialog deletes as the list windows do: the documents
-// with the record in one transaction, their stored files after the commit.
+// "删除[F7]" of the dialog deletes as the list windows do: the document rows
+// with the record in one transaction; their stored files stay in the
+// document folder either way.
 void TestVisitEdit::deleteIsOneStep()
 {
     QFETCH(bool, recordDeleteFails);
@@ -492,7 +493,7 @@ void TestVisitEdit::deleteIsOneStep()
     QCOMPARE(fx.value(QStringLiteral("SELECT COUNT(*) FROM ") + kind.RecordTable).toString(), left);
     QCOMPARE(fx.value(QStringLiteral("SELECT COUNT(*) FROM ") + documents.table).toString(), left);
     QCOMPARE(opener->query->recordCount(), recordDeleteFails ? 1 : 0);
-    QCOMPARE(QFile::exists(stored), recordDeleteFails);
+    QVERIFY(QFile::exists(stored));
 }
 
 QTEST_MAIN(TestVisitEdit)

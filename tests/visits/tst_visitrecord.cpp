@@ -38,6 +38,8 @@ private slots:
 
     void gridResetAfterRedesign();
     void gridResetIsOneTransaction();
+    void gridResetRollsBackAFailure_data();
+    void gridResetRollsBackAFailure();
 
 private:
     static visits::LayoutRow nameRow()
@@ -305,7 +307,7 @@ int traceStatement(unsigned, void *context, void *, void *text)
 } // namespace
 
 // The list's own grid, the kind's layout tables and the user marks are
-// written in one transaction, the refused mark of an existing one inside it.
+// written in one transaction; a user already marked keeps the mark.
 void TestVisitRecord::gridResetIsOneTransaction()
 {
     fx.exec("DELETE FROM SYS_USER_TABLE");
@@ -327,12 +329,45 @@ void TestVisitRecord::gridResetIsOneTransaction()
     sqlite3_trace_v2(db, 0, nullptr, nullptr);
 
     const QStringList writes = statements.filter(QRegularExpression(QStringLiteral("^\\s*(DELETE|INSERT)")));
-    QCOMPARE(writes.size(), 1 + kind.ResetTables.size() + 2); // own grid, the tables, two marks
+    QCOMPARE(writes.size(), kind.ResetTables.size() + 2); // the tables, the marks of the unmarked users, own grid
     QVERIFY2(statements.first().startsWith(QLatin1String("SAVEPOINT")), qPrintable(statements.join('\n')));
     QVERIFY2(statements.last().startsWith(QLatin1String("RELEASE")), qPrintable(statements.join('\n')));
     QCOMPARE(statements.filter(QRegularExpression(QStringLiteral("^(SAVEPOINT|RELEASE|ROLLBACK|BEGIN|COMMIT)"))).size(), 2);
     QCOMPARE(fx.value("SELECT COUNT(*) FROM SYS_DBGRID_UPDATE_TABLE WHERE DBGRID_NAME = 'GDEMAND_SHOW_NAME'").toInt(), 2);
     QVERIFY(visits::DemandResetFlags().GridResetPending);
+}
+
+void TestVisitRecord::gridResetRollsBackAFailure_data()
+{
+    QTest::addColumn<QString>("trigger");
+    QTest::newRow("a layout table's delete fails")
+        << "CREATE TRIGGER refuse BEFORE DELETE ON SYS_CLIENT_DEMAND_TABLE BEGIN SELECT RAISE(ABORT, 'no'); END";
+    QTest::newRow("a user's mark fails")
+        << "CREATE TRIGGER refuse BEFORE INSERT ON SYS_DBGRID_UPDATE_TABLE WHEN NEW.USE_ID = 'U3' "
+           "BEGIN SELECT RAISE(ABORT, 'no'); END";
+}
+
+// A statement of the reset that fails leaves every layout row and mark as
+// it was, sets no flag and says so.
+void TestVisitRecord::gridResetRollsBackAFailure()
+{
+    QFETCH(QString, trigger);
+    fx.exec("DELETE FROM SYS_USER_TABLE");
+    fx.exec("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, STOP_RIGHT) VALUES ('U1', '甲', '有效')");
+    fx.exec("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, STOP_RIGHT) VALUES ('U3', '丙', '有效')");
+    fx.exec("INSERT INTO SYS_DBGRID_UPDATE_TABLE (USE_ID, DBGRID_NAME) VALUES ('U1', 'GDEMAND_SHOW_NAME')");
+    for (const QString &t : kind.ResetTables)
+        fx.exec("INSERT INTO " + t + " (USE_ID, FORM_NAME, DBGRID_NAME, FIELD_NAME) VALUES ('U1', 'F', 'G', 'C')");
+    fx.exec(trigger);
+    visits::DemandResetFlags() = {};
+    fx.presenter.clear();
+    visits::ResetDemandGridLayouts(nullptr, true);
+    for (const QString &t : kind.ResetTables)
+        QCOMPARE(fx.value("SELECT COUNT(*) FROM " + t).toInt(), 1);
+    QCOMPARE(fx.value("SELECT COUNT(*) FROM SYS_DBGRID_UPDATE_TABLE").toInt(), 1);
+    QVERIFY(!visits::DemandResetFlags().GridResetPending);
+    QVERIFY(!visits::DemandResetFlags().ManagerGridResetPending);
+    QCOMPARE(fx.presenter.texts(), QStringList{QStringLiteral("恢复默认显示设置过程发生错误")});
 }
 
 QTEST_MAIN(TestVisitRecord)
