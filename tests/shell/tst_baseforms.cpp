@@ -9,6 +9,7 @@
 #include "core/TQZQuery.h"
 #include "core/Tag.h"
 #include "platform/data/Database.h"
+#include "platform/data/Errors.h"
 #include "platform/data/UpdateSql.h"
 #include "platform/ui/DialogPresenter.h"
 #include "shell/ProgramDatabase.h"
@@ -69,6 +70,8 @@ private slots:
     void pageVeto();
     void editDialogOnCallersQuery();
     void popupOkAndCancel();
+    void popupKeepsTheCallersRights_data();
+    void popupKeepsTheCallersRights();
 
 private:
     int count()
@@ -340,6 +343,66 @@ void TestBaseForms::popupOkAndCancel()
     QTest::keyClick(&pop, Qt::Key_F5);
     QTest::keyClick(&pop, Qt::Key_F6);
     QVERIFY(m_presenter.messages.isEmpty());
+}
+
+void TestBaseForms::popupKeepsTheCallersRights_data()
+{
+    QTest::addColumn<bool>("handed");
+    QTest::addColumn<int>("createdEarly"); // 0: at the first show, 1: before the rights, 2: after them
+    QTest::addColumn<bool>("mayChange");
+    QTest::newRow("handed, created at the first show") << true << 0 << false;
+    QTest::newRow("handed, then created early") << true << 2 << false;
+    QTest::newRow("created early, then handed") << true << 1 << false;
+    QTest::newRow("none handed") << false << 0 << true;
+}
+
+// The rights a caller hands a pop-up stand whenever its creation handler
+// runs; without them the pop-up may add, edit and delete.
+void TestBaseForms::popupKeepsTheCallersRights()
+{
+    QFETCH(bool, handed);
+    QFETCH(int, createdEarly);
+    QFETCH(bool, mayChange);
+    exec("INSERT INTO QZ_PAY_MODEL_TABLE (PAY_MODEL) VALUES ('现金')");
+    TQZAppPopForm pop;
+    bindPayModels(pop.Query, pop.UpdateSQL1);
+    if (createdEarly == 1)
+        pop.Create();
+    if (handed) {
+        TUserRights rights;
+        rights.Browse = rights.Print = true;
+        pop.Rights = rights;
+    }
+    if (createdEarly == 2)
+        pop.Create();
+    pop.show();
+    pop.Query->OpenData();
+    QCOMPARE(pop.Rights.Add, mayChange);
+    for (QWidget *b : {static_cast<QWidget *>(pop.button_add), static_cast<QWidget *>(pop.button_edit),
+                       static_cast<QWidget *>(pop.button_delete)})
+        QCOMPARE(b->isEnabled(), mayChange);
+    QCOMPARE(pop.DS->RightAdd && pop.DS->RightEdit && pop.DS->RightDelete, mayChange);
+    QVERIFY(pop.Button_Print->isEnabled() == handed);
+    if (mayChange)
+        return;
+    // Neither the keys nor the handlers themselves change anything.
+    QTest::keyClick(&pop, Qt::Key_F5);
+    QTest::keyClick(&pop, Qt::Key_F6);
+    QTest::keyClick(&pop, Qt::Key_F7);
+    QCOMPARE(pop.Query->state(), platform::DataSet::State::Browse);
+    const auto stops = [](const std::function<void()> &handler) {
+        try {
+            handler();
+        } catch (const platform::Abort &) {
+            return true;
+        }
+        return false;
+    };
+    QVERIFY(stops([&] { pop.button_addClick(); }));
+    QVERIFY(stops([&] { pop.button_editClick(); }));
+    QVERIFY(stops([&] { pop.button_deleteClick(); }));
+    QCOMPARE(pop.Query->state(), platform::DataSet::State::Browse);
+    QCOMPARE(count(), 1);
 }
 
 QTEST_MAIN(TestBaseForms)
