@@ -1,7 +1,8 @@
 // The base forms: a small list window on TQZDForm driven by its function
 // keys, the close guard, navigation messages, rights, the main menu group
 // switched off while windows show, the page veto, the edit dialog on its
-// caller's query and the pop-up's OK and cancel.
+// caller's query, the pop-up's OK and cancel and the rights its caller hands
+// it, and the top windows of one height open at.
 
 #include "core/Common.h"
 #include "core/Globals.h"
@@ -53,6 +54,27 @@ public:
     }
 };
 
+// Two list windows of one height: one takes it in its constructor, the
+// other in its creation handler (as the windows that fit themselves to the
+// main window do).
+class SizedWhenMade : public TQZDForm {
+public:
+    SizedWhenMade(QWidget *owner, int height) : TQZDForm(owner) { setFixedHeight(height); }
+};
+
+class SizedWhenCreated : public TQZDForm {
+public:
+    SizedWhenCreated(QWidget *owner, int height) : TQZDForm(owner), m_height(height) {}
+    void FormCreate() override
+    {
+        setFixedHeight(m_height);
+        TQZDForm::FormCreate();
+    }
+
+private:
+    int m_height;
+};
+
 } // namespace
 
 class TestBaseForms : public QObject {
@@ -72,6 +94,7 @@ private slots:
     void popupOkAndCancel();
     void popupKeepsTheCallersRights_data();
     void popupKeepsTheCallersRights();
+    void windowsOfOneHeightOpenAtOneTop();
 
 private:
     int count()
@@ -403,6 +426,27 @@ void TestBaseForms::popupKeepsTheCallersRights()
     QVERIFY(stops([&] { pop.button_deleteClick(); }));
     QCOMPARE(pop.Query->state(), platform::DataSet::State::Browse);
     QCOMPARE(count(), 1);
+}
+
+// The top a window opens at is taken from its height once its creation
+// handler has run.
+void TestBaseForms::windowsOfOneHeightOpenAtOneTop()
+{
+    QWidget main;
+    main.setGeometry(100, 100, 1000, 900);
+    main.show();
+    SizedWhenMade made(&main, 860);
+    SizedWhenCreated created(&main, 860);
+    QList<QPoint> places;
+    for (TQZBaseForm *form : {static_cast<TQZBaseForm *>(&made), static_cast<TQZBaseForm *>(&created)}) {
+        form->QZChild->NotTopShow = true;
+        QVERIFY(form->QZChild->ShowChildWindow(90) != 0);
+        QCOMPARE(form->height(), 860);
+        places << form->pos() - main.geometry().topLeft();
+        form->hide();
+    }
+    // (900 - 860) / 2 + 5 and (1000 - 760) / 2 - 1.
+    QCOMPARE(places, (QList<QPoint>{QPoint(119, 25), QPoint(119, 25)}));
 }
 
 QTEST_MAIN(TestBaseForms)
