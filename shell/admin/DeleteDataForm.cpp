@@ -18,15 +18,17 @@
 #include <QPushButton>
 
 TDeleteDataForm::TDeleteDataForm(QWidget *owner)
-    : QWidget(owner, Qt::Window), ui(std::make_unique<Ui::TDeleteDataForm>()), m_wait(this), m_pack(this)
+    : TQZBaseForm(owner), ui(std::make_unique<Ui::TDeleteDataForm>()), m_wait(this), m_pack(this)
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
+    GroupName = GroupCaption;
+    ProgramName = ProgramCaption;
     m_wait.setKind(qz::TQZThread::crDelete);
     m_pack.setDataBase(shell::kDatabaseName);
     connect(ui->Button_ok, &QPushButton::clicked, this, &TDeleteDataForm::Button_okClick);
     connect(ui->Button_Close, &QPushButton::clicked, this, &TDeleteDataForm::Button_CloseClick);
-    FormCreate();
+    Create();
 }
 
 TDeleteDataForm::~TDeleteDataForm() = default;
@@ -37,6 +39,7 @@ QPushButton *TDeleteDataForm::closeButton() const { return ui->Button_Close; }
 
 void TDeleteDataForm::FormCreate()
 {
+    TQZBaseForm::FormCreate();
     ui->RadioGroup1->setItems({
         QStringLiteral("删除全部") + qz::TruckProgramName + QStringLiteral("资料"),
         QStringLiteral("删除全部") + qz::DemandProgramName + QStringLiteral("资料"),
@@ -71,23 +74,8 @@ bool TDeleteDataForm::loadAddRight()
 
 void TDeleteDataForm::FormShow()
 {
+    TQZBaseForm::FormShow();
     ui->RadioGroup1->setEnabled(loadAddRight());
-}
-
-void TDeleteDataForm::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (event->spontaneous())
-        return;
-    FormShow();
-    qz::TQZMain::postFormMessage(parentWidget(), qz::TQZMain::showFormMessage(), qz::TQZMain::windowId(this));
-}
-
-void TDeleteDataForm::closeEvent(QCloseEvent *event)
-{
-    QWidget::closeEvent(event);
-    if (event->isAccepted())
-        qz::TQZMain::postFormMessage(parentWidget(), qz::TQZMain::closeFormMessage(), qz::TQZMain::windowId(this));
 }
 
 void TDeleteDataForm::keyPressEvent(QKeyEvent *event)
@@ -98,14 +86,14 @@ void TDeleteDataForm::keyPressEvent(QKeyEvent *event)
             ui->Button_ok->click();
         return;
     }
-    QWidget::keyPressEvent(event);
+    TQZBaseForm::keyPressEvent(event);
 }
 
 void TDeleteDataForm::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         qz::CurrentHelpContext = 13;
-    QWidget::changeEvent(event);
+    TQZBaseForm::changeEvent(event);
 }
 
 QStringList TDeleteDataForm::tablesOfChoice(int choice)

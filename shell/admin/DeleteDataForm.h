@@ -5,13 +5,15 @@
 // database. The statements of a choice run in one transaction: either
 // everything of the choice is deleted or nothing is.
 //
-// A business window owned by the main window (non-modal, freed on close);
-// it tells the main window when it shows and closes, so that the main
-// window opens no other window meanwhile.
+// A business window on TQZBaseForm owned by the main window (non-modal,
+// freed on close), placed and shown by its per-window component like the
+// other business windows; the component tells the main window when it
+// shows and closes, so that the main window opens no other window meanwhile.
 
 #include "core/OwnedPicker.h"
 #include "core/QZThread.h"
 #include "shell/admin/QZPackTable.h"
+#include "shell/forms/BaseForms.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -26,7 +28,7 @@ namespace qz {
 class TRadioGroup;
 }
 
-class TDeleteDataForm : public QWidget {
+class TDeleteDataForm : public TQZBaseForm {
     Q_OBJECT
 public:
     // The group and program whose add right enables the choices.
@@ -55,15 +57,14 @@ public:
     // statement fails.
     static bool deleteChoice(int choice, int year);
 
+    void FormCreate() override;
+    void FormShow() override;
+
 protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
-    void FormCreate();
-    void FormShow();
     bool loadAddRight();
 
     std::unique_ptr<Ui::TDeleteDataForm> ui;

@@ -793,6 +793,10 @@ TQZAppPopForm::TQZAppPopForm(QWidget *owner) : QDialog(owner)
 {
     setMinimumSize(553, 360);
     setMaximumWidth(598);
+    // A pop-up no caller hands rights to may add, edit and delete; the
+    // rights a caller sets after construction stand, whenever the creation
+    // handler runs (at the first show or an early Create()).
+    Rights.Add = true;
     QZChild = new TQZChild(this);
     QZChild->OnFormShow = [this] { qz::guarded(this, [this] { FormShow(); }); };
     QZChild->OnCloseQuery = [this](bool &canClose) { FormCloseQuery(canClose); };
@@ -841,7 +845,6 @@ void TQZAppPopForm::setVisible(bool visible)
 
 void TQZAppPopForm::FormCreate()
 {
-    Rights.Add = true;
     configureChild(QZChild);
     QZChild->Initialize();
     TQZSetForm ime(this);
@@ -891,23 +894,25 @@ void TQZAppPopForm::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
+// Adding, editing and deleting follow the add right, also when a derived
+// window calls these handlers from elsewhere than their buttons.
 void TQZAppPopForm::button_addClick()
 {
-    if (!Query->GetActive())
+    if (!Rights.Add || !Query->GetActive())
         stop();
     Query->AppendData();
 }
 
 void TQZAppPopForm::button_editClick()
 {
-    if (emptySet(Query))
+    if (!Rights.Add || emptySet(Query))
         stop();
     Query->EditData();
 }
 
 void TQZAppPopForm::button_deleteClick()
 {
-    if (emptySet(Query))
+    if (!Rights.Add || emptySet(Query))
         stop();
     Query->DeleteData();
 }

@@ -1,4 +1,5 @@
 #include "shell/forms/TQZChild.h"
+#include "shell/forms/BaseForms.h"
 #include "shell/forms/ScreenFit.h"
 
 #include "core/Common.h"
@@ -301,6 +302,13 @@ quintptr TQZChild::ShowChildWindow(int showMode)
 {
     m_showMode = showMode;
     try {
+        // A window may size itself in its creation handler, which otherwise
+        // runs only when it is first shown: it has run before the window is
+        // measured, so that windows of one height open at one top.
+        if (auto *form = qobject_cast<TQZBaseForm *>(m_form))
+            form->Create();
+        else if (auto *pop = qobject_cast<TQZAppPopForm *>(m_form))
+            pop->Create();
         QWidget *main = mainWindow();
         const int mainHeight = main ? main->height() : qz::MainClientHeight;
         const int mainWidth = main ? main->width() : qz::MainClientWidth;

@@ -20,17 +20,17 @@ constexpr int kPasswordLength = 10;
 } // namespace
 
 TPasswordChangeForm::TPasswordChangeForm(QWidget *parent)
-    : TKeyedDialog(parent), ui(std::make_unique<Ui::TPasswordChangeForm>())
+    : TQZBaseForm(parent), ui(std::make_unique<Ui::TPasswordChangeForm>())
 {
     ui->setupUi(this);
+    setObjectName(QStringLiteral("PasswordChangeForm"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // Enter has rules of its own here (eventFilter).
+    QZChild->EnterMove = false;
     setMinimumSize(194, 129);
     setMaximumSize(286, 185);
 
     for (qz::TQZEdit *edit : {ui->QZEdit1, ui->QZEdit2, ui->QZEdit3}) {
-        edit->setColor(qz::DefaultEditColor);
-        edit->setColorNotOnFocus(qz::DefaultEditColor);
-        edit->setColorOnFocus(qz::DefaultFocusColor);
         edit->setEditType(qz::etString);
         edit->setEchoMode(QLineEdit::Password);
         edit->setMaxLength(kPasswordLength);
@@ -40,9 +40,10 @@ TPasswordChangeForm::TPasswordChangeForm(QWidget *parent)
     ui->Button_Close->installEventFilter(this);
     ui->Button_ok->installEventFilter(this);
 
-    SetDialogKeys(ui->Button_ok, ui->Button_Close);
     connect(ui->Button_ok, &QPushButton::clicked, this, &TPasswordChangeForm::Button_okClick);
     connect(ui->Button_Close, &QPushButton::clicked, this, &TPasswordChangeForm::Button_CloseClick);
+    m_functionKeys.bind(Qt::Key_F3, ui->Button_ok, [this] { ui->Button_ok->click(); });
+    m_functionKeys.bind(Qt::Key_F4, ui->Button_Close, [this] { ui->Button_Close->click(); });
 }
 
 TPasswordChangeForm::~TPasswordChangeForm() = default;
@@ -57,13 +58,42 @@ bool TPasswordChangeForm::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate)
         qz::CurrentHelpContext = kHelpContext;
-    return QDialog::event(event);
+    return TQZBaseForm::event(event);
 }
 
 void TPasswordChangeForm::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    TQZBaseForm::showEvent(event);
     ui->QZEdit1->setFocus();
+}
+
+// The edits take the edit colours over those the per-window component gave
+// the window's controls.
+void TPasswordChangeForm::FormShow()
+{
+    TQZBaseForm::FormShow();
+    for (qz::TQZEdit *edit : {ui->QZEdit1, ui->QZEdit2, ui->QZEdit3}) {
+        edit->setColor(qz::DefaultEditColor);
+        edit->setColorNotOnFocus(qz::DefaultEditColor);
+        edit->setColorOnFocus(qz::DefaultFocusColor);
+    }
+    ui->QZEdit1->setFocus();
+}
+
+void TPasswordChangeForm::FormClose(bool &freeOnClose)
+{
+    TQZBaseForm::FormClose(freeOnClose);
+    freeOnClose = testAttribute(Qt::WA_DeleteOnClose);
+}
+
+bool TPasswordChangeForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && enterIn(watched))
+            return true;
+    }
+    return TQZBaseForm::eventFilter(watched, event);
 }
 
 bool TPasswordChangeForm::enterIn(QObject *target)

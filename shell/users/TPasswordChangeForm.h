@@ -4,10 +4,15 @@
 // against the stored hash of the user's row; the new one is stored hashed.
 // The log-on state stays as it is; the new password counts from the next
 // log-on.
+//
+// A business window on TQZBaseForm: the main window places and shows it
+// through its per-window component like its other windows. F3 presses
+// "确定[F3]" and F4 "关闭[F4]"; Enter moves on from the edits and the close
+// button and presses the OK button. It frees itself on close when its
+// opener asked for that (the main window's command does).
 
-#include "shell/startup/DialogKeys.h"
+#include "shell/forms/BaseForms.h"
 
-#include <QDialog>
 #include <memory>
 
 namespace Ui {
@@ -18,7 +23,7 @@ namespace qz {
 class TQZEdit;
 }
 
-class TPasswordChangeForm : public shell::TKeyedDialog {
+class TPasswordChangeForm : public TQZBaseForm {
     Q_OBJECT
 public:
     explicit TPasswordChangeForm(QWidget *parent = nullptr);
@@ -30,14 +35,17 @@ public:
     QPushButton *okButton() const;
     QPushButton *closeButton() const;
 
+    void FormShow() override;
+    void FormClose(bool &freeOnClose) override;
+
 protected:
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    // Enter moves on from the edits and the close button and presses the
-    // OK button.
-    bool enterIn(QObject *target) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Enter in `target`: true when handled.
+    bool enterIn(QObject *target);
     void Button_okClick();
     void Button_CloseClick();
 

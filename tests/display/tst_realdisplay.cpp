@@ -4,10 +4,11 @@
 // menu, a message box, the find dialog and the member edit dialog (centred
 // on its owner, its first field's focus colour leaving with the focus) over
 // the member list, a second business window and a dialog of the main window
-// over it. After each step the X server's screen must show the window drawn:
-// the picture is taken by a client of its own (this program started again
-// with --grab-root, one GetImage of the root window), never by the program's
-// own grab, and the window's area in it must be neither blank nor one flat
+// over it, and a window of the member list's height at its top. After each
+// step the X server's screen must show the window drawn: the picture is
+// taken by a client of its own (this program started again with
+// --grab-root, one GetImage of the root window), never by the program's own
+// grab, and the window's area in it must be neither blank nor one flat
 // colour and must show what the window itself holds. A window under a
 // modal box is drawn again once the box has closed. Business windows stay
 // above the main window when the main window is active, keep their own
@@ -435,6 +436,7 @@ void TestRealDisplay::firstRunOnARealDisplay()
     int knocks = 0;
     connect(main->controller(), &qz::TQZMain::raiseRequested, this, [&] { ++knocks; });
     QWidget *memberList = nullptr;
+    QRect memberListOpened; // its frame as it opened
     QMenu *menu = nullptr;
     QElapsedTimer boxOpen;
     QElapsedTimer mainActive;
@@ -520,6 +522,7 @@ void TestRealDisplay::firstRunOnARealDisplay()
         return memberList && !QApplication::activeModalWidget() && robot.drawn(memberList, "members");
     }, [&] {
         const QRect area = screen->availableGeometry();
+        memberListOpened = memberList->frameGeometry();
         if (!area.contains(memberList->frameGeometry()))
             robot.fail(QStringLiteral("the member list (%1) is not inside the screen's available area %2")
                            .arg(rectText(memberList->frameGeometry()), rectText(area)));
@@ -653,6 +656,25 @@ void TestRealDisplay::firstRunOnARealDisplay()
         QTimer::singleShot(0, picker, [picker] { picker->reject(); });
     });
     robot.step("main window's picker closed", [&] { return !QApplication::activeModalWidget(); }, [&] {
+        QTimer::singleShot(0, main, [main] { main->commandAction(QStringLiteral("IntoEndproductFormItem"))->trigger(); });
+    });
+    robot.step("first find of the stock-in list", [&] { return activeModal<qz::QZFindFormBase>() != nullptr; }, [&] {
+        auto *find = activeModal<qz::QZFindFormBase>();
+        QTimer::singleShot(0, find, [find] { find->reject(); });
+    });
+    robot.step("stock-in list beside the member list", [&] {
+        QWidget *stockIn = main->openWindow(QStringLiteral("IntoEndproductForm"));
+        return stockIn && !QApplication::activeModalWidget() && robot.drawn(stockIn, "stock-in");
+    }, [&] {
+        // The stock-in list takes the main window's height when it is made,
+        // the member list when it is first shown: windows of one height open
+        // at one top.
+        QWidget *stockIn = main->openWindow(QStringLiteral("IntoEndproductForm"));
+        const QRect frame = stockIn->frameGeometry();
+        if (frame.height() != memberListOpened.height() || frame.top() != memberListOpened.top())
+            robot.fail(QStringLiteral("the stock-in list (%1) does not open at the member list's height and top (%2)")
+                           .arg(rectText(frame), rectText(memberListOpened)));
+        stockIn->close();
         memberList->close();
     });
     robot.step("main window alone", [&] { return !main->openWindow(QStringLiteral("ClientForm")); }, [&] {

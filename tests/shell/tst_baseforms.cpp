@@ -1,7 +1,8 @@
 // The base forms: a small list window on TQZDForm driven by its function
 // keys, the close guard, navigation messages, rights, the main menu group
 // switched off while windows show, the page veto, the edit dialog on its
-// caller's query and the pop-up's OK and cancel.
+// caller's query, the pop-up's OK and cancel and the rights its caller hands
+// it, and the top windows of one height open at.
 
 #include "core/Common.h"
 #include "core/Globals.h"
@@ -9,6 +10,7 @@
 #include "core/TQZQuery.h"
 #include "core/Tag.h"
 #include "platform/data/Database.h"
+#include "platform/data/Errors.h"
 #include "platform/data/UpdateSql.h"
 #include "platform/ui/DialogPresenter.h"
 #include "shell/ProgramDatabase.h"
@@ -52,6 +54,27 @@ public:
     }
 };
 
+// Two list windows of one height: one takes it in its constructor, the
+// other in its creation handler (as the windows that fit themselves to the
+// main window do).
+class SizedWhenMade : public TQZDForm {
+public:
+    SizedWhenMade(QWidget *owner, int height) : TQZDForm(owner) { setFixedHeight(height); }
+};
+
+class SizedWhenCreated : public TQZDForm {
+public:
+    SizedWhenCreated(QWidget *owner, int height) : TQZDForm(owner), m_height(height) {}
+    void FormCreate() override
+    {
+        setFixedHeight(m_height);
+        TQZDForm::FormCreate();
+    }
+
+private:
+    int m_height;
+};
+
 } // namespace
 
 class TestBaseForms : public QObject {
@@ -69,6 +92,9 @@ private slots:
     void pageVeto();
     void editDialogOnCallersQuery();
     void popupOkAndCancel();
+    void popupKeepsTheCallersRights_data();
+    void popupKeepsTheCallersRights();
+    void windowsOfOneHeightOpenAtOneTop();
 
 private:
     int count()
@@ -340,6 +366,87 @@ void TestBaseForms::popupOkAndCancel()
     QTest::keyClick(&pop, Qt::Key_F5);
     QTest::keyClick(&pop, Qt::Key_F6);
     QVERIFY(m_presenter.messages.isEmpty());
+}
+
+void TestBaseForms::popupKeepsTheCallersRights_data()
+{
+    QTest::addColumn<bool>("handed");
+    QTest::addColumn<int>("createdEarly"); // 0: at the first show, 1: before the rights, 2: after them
+    QTest::addColumn<bool>("mayChange");
+    QTest::newRow("handed, created at the first show") << true << 0 << false;
+    QTest::newRow("handed, then created early") << true << 2 << false;
+    QTest::newRow("created early, then handed") << true << 1 << false;
+    QTest::newRow("none handed") << false << 0 << true;
+}
+
+// The rights a caller hands a pop-up stand whenever its creation handler
+// runs; without them the pop-up may add, edit and delete.
+void TestBaseForms::popupKeepsTheCallersRights()
+{
+    QFETCH(bool, handed);
+    QFETCH(int, createdEarly);
+    QFETCH(bool, mayChange);
+    exec("INSERT INTO QZ_PAY_MODEL_TABLE (PAY_MODEL) VALUES ('现金')");
+    TQZAppPopForm pop;
+    bindPayModels(pop.Query, pop.UpdateSQL1);
+    if (createdEarly == 1)
+        pop.Create();
+    if (handed) {
+        TUserRights rights;
+        rights.Browse = rights.Print = true;
+        pop.Rights = rights;
+    }
+    if (createdEarly == 2)
+        pop.Create();
+    pop.show();
+    pop.Query->OpenData();
+    QCOMPARE(pop.Rights.Add, mayChange);
+    for (QWidget *b : {static_cast<QWidget *>(pop.button_add), static_cast<QWidget *>(pop.button_edit),
+                       static_cast<QWidget *>(pop.button_delete)})
+        QCOMPARE(b->isEnabled(), mayChange);
+    QCOMPARE(pop.DS->RightAdd && pop.DS->RightEdit && pop.DS->RightDelete, mayChange);
+    QVERIFY(pop.Button_Print->isEnabled() == handed);
+    if (mayChange)
+        return;
+    // Neither the keys nor the handlers themselves change anything.
+    QTest::keyClick(&pop, Qt::Key_F5);
+    QTest::keyClick(&pop, Qt::Key_F6);
+    QTest::keyClick(&pop, Qt::Key_F7);
+    QCOMPARE(pop.Query->state(), platform::DataSet::State::Browse);
+    const auto stops = [](const std::function<void()> &handler) {
+        try {
+            handler();
+        } catch (const platform::Abort &) {
+            return true;
+        }
+        return false;
+    };
+    QVERIFY(stops([&] { pop.button_addClick(); }));
+    QVERIFY(stops([&] { pop.button_editClick(); }));
+    QVERIFY(stops([&] { pop.button_deleteClick(); }));
+    QCOMPARE(pop.Query->state(), platform::DataSet::State::Browse);
+    QCOMPARE(count(), 1);
+}
+
+// The top a window opens at is taken from its height once its creation
+// handler has run.
+void TestBaseForms::windowsOfOneHeightOpenAtOneTop()
+{
+    QWidget main;
+    main.setGeometry(100, 100, 1000, 900);
+    main.show();
+    SizedWhenMade made(&main, 860);
+    SizedWhenCreated created(&main, 860);
+    QList<QPoint> places;
+    for (TQZBaseForm *form : {static_cast<TQZBaseForm *>(&made), static_cast<TQZBaseForm *>(&created)}) {
+        form->QZChild->NotTopShow = true;
+        QVERIFY(form->QZChild->ShowChildWindow(90) != 0);
+        QCOMPARE(form->height(), 860);
+        places << form->pos() - main.geometry().topLeft();
+        form->hide();
+    }
+    // (900 - 860) / 2 + 5 and (1000 - 760) / 2 - 1.
+    QCOMPARE(places, (QList<QPoint>{QPoint(119, 25), QPoint(119, 25)}));
 }
 
 QTEST_MAIN(TestBaseForms)

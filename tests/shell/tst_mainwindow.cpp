@@ -119,6 +119,8 @@ private slots:
     void barWindowsSwitchTheGroupOff_data();
     void barWindowsSwitchTheGroupOff();
     void windowWithComponent();
+    void administrationWindowsPlacedByTheirComponent_data();
+    void administrationWindowsPlacedByTheirComponent();
     void refusalNamesTheProgram_data();
     void refusalNamesTheProgram();
     void deletionWindowIsExclusive();
@@ -397,6 +399,38 @@ void TestMainWindow::windowWithComponent()
     QVERIFY(!window);
     QVERIFY(form->controller()->openForms().isEmpty());
     QVERIFY(m_presenter->messages.isEmpty());
+}
+
+void TestMainWindow::administrationWindowsPlacedByTheirComponent_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("password change") << "PasswordChangeFormItem" << "PasswordChangeForm";
+    QTest::newRow("deletion of old data") << "DeleteDataFormItem" << "DeleteDataForm";
+}
+
+// The password window and the deletion window are business windows on the
+// base form: placed over the main window by their per-window component.
+void TestMainWindow::administrationWindowsPlacedByTheirComponent()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, key);
+    auto form = makeForm();
+    form->show();
+    form->commandAction(command)->trigger();
+    QPointer<QWidget> window = form->openWindow(key);
+    QVERIFY(qobject_cast<TQZBaseForm *>(window));
+    TQZChild *child = TQZChild::of(window);
+    QVERIFY(child);
+    QCOMPARE(child->showMode(), 90);
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->pos() - form->geometry().topLeft(), QPoint(child->computedLeft(), child->computedTop()));
+    settle();
+    QVERIFY(form->controller()->isShown(key));
+    window->close();
+    settle();
+    QVERIFY(!window);
+    QVERIFY(form->controller()->openForms().isEmpty());
 }
 
 void TestMainWindow::refusalNamesTheProgram_data()
