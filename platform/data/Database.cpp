@@ -160,6 +160,25 @@ QString Database::failureText(const QString &path, int engineCode, const QString
     }
 }
 
+bool Database::namesCause(int engineCode)
+{
+    switch (engineCode & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_FULL:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void Database::close(const QString &name)
 {
     if (!QSqlDatabase::contains(name))
