@@ -18,7 +18,7 @@
 //   as a number), twice for root and node.
 //   statistics.scaling: sales_by_product at the root at the full size over
 //   ten times its time at a tenth of the data.
-// Both sides use the program's SQLite settings (memory map, page cache).
+// Both sides use the program's SQLite settings (page cache, no memory map).
 // The data: 100,000 members in 20 regions, 2,000 products in a five-level
 // type tree, 1,000,000 sales and 1,000,000 payments, 2,000,000 accessory
 // lines under a 200-type tree, 100,000 service requests and complaints
@@ -75,8 +75,7 @@ void printPlan(sqlite3 *db, const QString &sql)
 // The same SQLite settings as the program's connections.
 void sameSettings(sqlite3 *db)
 {
-    Check(sqlite3_exec(db, "PRAGMA mmap_size=2147418112; PRAGMA cache_size=-32768", nullptr, nullptr, nullptr), db,
-          "pragma");
+    Check(sqlite3_exec(db, "PRAGMA mmap_size=0; PRAGMA cache_size=-32768", nullptr, nullptr, nullptr), db, "pragma");
 }
 
 double baseline(sqlite3 *db, const QString &sql, int runs, int *rowsRead)

@@ -88,6 +88,7 @@ TQZMain::~TQZMain()
         m_owner->removeEventFilter(this);
     if (m_server)
         m_server->close();
+    m_rootLock.release();
     for (TChildForm &c : m_children)
         delete c.menuItem.data();
 }
@@ -111,7 +112,69 @@ bool TQZMain::InitializeMain()
     return false;
 }
 
+QString TQZMain::dataRoot() const
+{
+    return m_dataRoot.isEmpty() ? platform::Database::dataRoot() : m_dataRoot;
+}
+
+namespace {
+
+// True when a copy listens on `name`; nothing is asked of it.
+bool answers(const QString &name)
+{
+    QLocalSocket probe;
+    probe.connectToServer(name);
+    if (!probe.waitForConnected(2000))
+        return false;
+    probe.disconnectFromServer();
+    if (probe.state() != QLocalSocket::UnconnectedState)
+        probe.waitForDisconnected(1000);
+    return true;
+}
+
+// Asks the copy listening on `name` to come to the front; true when one
+// listened.
+bool knock(const QString &name)
+{
+    QLocalSocket probe;
+    probe.connectToServer(name);
+    if (!probe.waitForConnected(2000))
+        return false;
+    probe.write(kRaiseRequest);
+    probe.waitForBytesWritten(2000);
+    probe.disconnectFromServer();
+    if (probe.state() != QLocalSocket::UnconnectedState)
+        probe.waitForDisconnected(1000);
+    return true;
+}
+
+} // namespace
+
 bool TQZMain::startSingleInstance()
+{
+    switch (m_rootLock.acquire(dataRoot())) {
+    case platform::DataRootLock::Result::Held:
+        // This copy works in the data root; where it listens is noted in
+        // the lock file for the next copy, whatever its temporary folder.
+        if (listenForRaise())
+            m_rootLock.setNote(m_server->fullServerName().toUtf8());
+        return true;
+    case platform::DataRootLock::Result::HeldElsewhere:
+        askRunningCopyToRaise();
+        return false;
+    case platform::DataRootLock::Result::Unavailable:
+        break;
+    }
+    // No lock file can be made (a data root that cannot be written, where
+    // the program will not open its database either): the name in the
+    // temporary folder is the only guard.
+    if (knock(instanceName(applicationTitle())))
+        return false;
+    listenForRaise();
+    return true;
+}
+
+bool TQZMain::listenForRaise()
 {
     const QString name = instanceName(applicationTitle());
     // Plain socket options: with access options Qt would replace an
@@ -130,28 +193,29 @@ bool TQZMain::startSingleInstance()
     });
     if (m_server->listen(name))
         return true;
+    if (answers(name)) {
+        // A copy working in another data root listens on the name.
+        if (m_server->listen(name + QLatin1Char('-') + QString::number(QCoreApplication::applicationPid())))
+            return true;
+    } else {
+        // A socket left behind by a copy that did not end cleanly.
+        QLocalServer::removeServer(name);
+        if (m_server->listen(name))
+            return true;
+    }
+    // The name cannot be taken (another user's socket): no one can ask
+    // this copy to come forward.
+    delete m_server;
+    m_server = nullptr;
+    return false;
+}
 
-    // Someone holds the name: a running copy, or a socket left behind by a
-    // copy that did not end cleanly.
-    QLocalSocket probe;
-    probe.connectToServer(name);
-    if (probe.waitForConnected(2000)) {
-        probe.write(kRaiseRequest);
-        probe.waitForBytesWritten(2000);
-        probe.disconnectFromServer();
-        if (probe.state() != QLocalSocket::UnconnectedState)
-            probe.waitForDisconnected(1000);
-        delete m_server;
-        m_server = nullptr;
-        return false;
-    }
-    QLocalServer::removeServer(name);
-    if (!m_server->listen(name)) {
-        // The name cannot be taken (another user's copy): run unguarded.
-        delete m_server;
-        m_server = nullptr;
-    }
-    return true;
+void TQZMain::askRunningCopyToRaise()
+{
+    // The copy holding the data root noted where it listens; before it has
+    // (it is just starting) it listens on the plain name if anywhere.
+    const QString noted = QString::fromUtf8(platform::DataRootLock::noteOf(dataRoot())).trimmed();
+    knock(noted.isEmpty() ? instanceName(applicationTitle()) : noted);
 }
 
 void TQZMain::raiseOwner()

@@ -1,10 +1,11 @@
 #pragma once
-// The main window's controller: one running copy of the program per user
-// session, the list of open business windows kept up to date by the
+// The main window's controller: one running copy of the program per data
+// root (the folder of the database and the documents), the list of open business windows kept up to date by the
 // messages the business windows post, the window menu "打开的窗口", the
 // rights check, the close guard, the hiding of panels and tool bars while
 // business windows show, and the background picture setting.
 
+#include "platform/data/DataRootLock.h"
 #include "platform/data/Errors.h"
 
 #include <QEvent>
@@ -56,7 +57,9 @@ public:
     static quintptr windowId(const QWidget *window);
     // Posts one of the three messages to the main window.
     static void postFormMessage(QWidget *mainWindow, QEvent::Type type, quintptr windowId);
-    // The name the single-instance guard listens on: "QZ" + the title.
+    // The name the running copy listens on for "come to the front": "QZ" +
+    // the title (a copy whose name another data root's copy holds listens on
+    // that name with its process id after it; the lock file says which).
     static QString instanceName(const QString &applicationTitle);
 
     // Raises InvalidOperation("TQZMain") when `owner` already has one.
@@ -79,19 +82,26 @@ public:
     // application title, qz::ApplicationTitle).
     QString applicationTitle() const;
     void setApplicationTitle(const QString &title) { m_title = title; }
+    // The data root the single-instance check holds (default:
+    // platform::Database::dataRoot()).
+    QString dataRoot() const;
+    void setDataRoot(const QString &folder) { m_dataRoot = folder; }
 
     // Set while the old-data deletion window is open; cleared when any
     // registered business window closes.
     bool ExclusiveWindowOpen = false;
 
-    // Hooks the main window and runs the single-instance check. False when
-    // another copy runs: it was told to come to the front, "程序已经运行"
-    // was shown, and the application is asked to quit; the caller ends.
+    // Hooks the main window and runs the single-instance check: the lock of
+    // the data root (platform::DataRootLock). False when another copy holds
+    // it: that copy was told to come to the front where it can be reached,
+    // "程序已经运行" was shown, and the application is asked to quit; the
+    // caller ends.
     bool InitializeMain();
     bool isSecondInstance() const { return m_secondInstance; }
-    // True while this copy holds the single-instance name, so no other copy
-    // of the program runs for this user (false when it runs unguarded).
-    bool ownsInstanceName() const { return m_server != nullptr; }
+    // True while this copy holds its data root, so no other copy of the
+    // program works in it (false when it runs unguarded: the lock file
+    // could not be made).
+    bool ownsInstanceName() const { return m_rootLock.isHeld(); }
 
     // True when the user's row of the program in SYS_RIGHT_TABLE has
     // BROWSE_RIGHT "是". A missing group or program is reported and false.
@@ -140,6 +150,8 @@ private:
     };
 
     bool startSingleInstance();
+    bool listenForRaise();
+    void askRunningCopyToRaise();
     void raiseOwner();
     void handleFormMessage(QEvent::Type type, quintptr id);
     int entryIndex(quintptr id) const;
@@ -158,6 +170,8 @@ private:
     bool m_isHidePanel = true;
     bool m_hideToolBar = false;
     QString m_title;
+    QString m_dataRoot;
+    platform::DataRootLock m_rootLock;
     bool m_initialized = false;
     bool m_secondInstance = false;
     bool m_inClose = false;

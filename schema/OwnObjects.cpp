@@ -7,9 +7,13 @@
 #include "schema/Schema.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
+
+#include <algorithm>
 
 namespace schema {
 
@@ -20,7 +24,71 @@ struct SchemaObject {
     QString name;
     QString table; // tbl_name
     QString sql;   // normalised
+    // What the engine made of the definition: a table's columns (name,
+    // declared type, NOT NULL, default, key position, hidden) and its
+    // options, an index's columns (column, order, collation, key or not)
+    // and kind (unique, made for a constraint, partial). The text alone
+    // can read the same for two different definitions (a quoted type name
+    // hides the column behind it).
+    QStringList shape;
+    int order = 0; // place in sqlite_master
 };
+
+QString cell(const QVariant &v)
+{
+    return v.isNull() ? QStringLiteral("<null>") : v.toString().toUpper();
+}
+
+// The rows of a pragma function over one object, each as one line.
+bool pragmaRows(QSqlDatabase &db, const QString &sql, const QString &name, QStringList *out, QString *why)
+{
+    QSqlQuery q(db);
+    q.prepare(sql);
+    q.addBindValue(name);
+    if (!q.exec()) {
+        *why = QStringLiteral("无法读取数据库结构: %1").arg(q.lastError().text());
+        return false;
+    }
+    const int n = q.record().count();
+    while (q.next()) {
+        QStringList cells;
+        for (int i = 0; i < n; ++i)
+            cells << cell(q.value(i));
+        out->append(cells.join(QLatin1Char('|')));
+    }
+    return true;
+}
+
+bool readShape(QSqlDatabase &db, SchemaObject *o, QString *why)
+{
+    if (o->type == QLatin1String("table")) {
+        return pragmaRows(db,
+                          QStringLiteral("SELECT cid, name, type, \"notnull\", dflt_value, pk, hidden"
+                                         " FROM pragma_table_xinfo(?) ORDER BY cid"),
+                          o->name, &o->shape, why)
+               && pragmaRows(db,
+                             QStringLiteral("SELECT type, ncol, wr, strict FROM pragma_table_list WHERE"
+                                            " schema = 'main' AND name = ?"),
+                             o->name, &o->shape, why);
+    }
+    if (o->type == QLatin1String("index")) {
+        QSqlQuery kind(db);
+        kind.prepare(QStringLiteral("SELECT \"unique\", origin, partial FROM pragma_index_list(?) WHERE name = ?"));
+        kind.addBindValue(o->table);
+        kind.addBindValue(o->name);
+        if (!kind.exec()) {
+            *why = QStringLiteral("无法读取数据库结构: %1").arg(kind.lastError().text());
+            return false;
+        }
+        while (kind.next())
+            o->shape << QStringLiteral("kind|%1|%2|%3").arg(cell(kind.value(0)), cell(kind.value(1)), cell(kind.value(2)));
+        return pragmaRows(db,
+                          QStringLiteral("SELECT seqno, cid, name, \"desc\", coll, \"key\""
+                                         " FROM pragma_index_xinfo(?) ORDER BY seqno"),
+                          o->name, &o->shape, why);
+    }
+    return true;
+}
 
 // A statement's text in one spelling: comments and blank runs gone, words
 // and quoted names upper case without their quotes, string literals as
@@ -82,7 +150,11 @@ bool readObjects(QSqlDatabase &db, QList<SchemaObject> *out, QString *why)
     }
     while (q.next())
         out->append({q.value(0).toString().toLower(), q.value(1).toString(), q.value(2).toString(),
-                     q.value(3).isNull() ? QString() : normalisedSql(q.value(3).toString())});
+                     q.value(3).isNull() ? QString() : normalisedSql(q.value(3).toString()), {}, int(out->size())});
+    q.finish();
+    for (SchemaObject &o : *out)
+        if (!readShape(db, &o, why))
+            return false;
     return true;
 }
 
@@ -145,28 +217,46 @@ QString firstForeign(const QList<SchemaObject> &objects)
     for (const SchemaObject &o : objects) {
         if (isEngineTable(o))
             continue;
-        // The index the engine keeps for a key or UNIQUE constraint of one of
-        // our tables; the table's own definition is compared.
-        if (o.type == QLatin1String("index") && o.sql.isEmpty()
-            && o.name.startsWith(QLatin1String("sqlite_autoindex_"), Qt::CaseInsensitive)) {
-            const auto table = own.constFind(o.table.toUpper());
-            if (table != own.constEnd() && table->type == QLatin1String("table"))
-                continue;
-        }
+        // The indexes the engine keeps for a key or UNIQUE constraint are
+        // compared like any other: the same table makes the same ones.
         const QString described = kindName(o.type) + QLatin1Char(' ') + o.name;
         const auto it = own.constFind(o.name.toUpper());
         if (it == own.constEnd() || it->type != o.type)
             return described;
-        if (it->table.compare(o.table, Qt::CaseInsensitive) != 0 || it->sql != o.sql)
+        if (it->table.compare(o.table, Qt::CaseInsensitive) != 0 || it->sql != o.sql || it->shape != o.shape)
             return described + QStringLiteral(" 与本程序的定义不同");
     }
     return QString();
 }
 
+// The first of our objects that `objects` lacks, described; empty when
+// none is missing.
+QString firstMissing(const QList<SchemaObject> &objects)
+{
+    QSet<QString> present;
+    for (const SchemaObject &o : objects)
+        present.insert(o.name.toUpper());
+    const QHash<QString, SchemaObject> &own = ownObjects();
+    // In the order of a database this program creates, so the same object
+    // is named every time.
+    QList<const SchemaObject *> lacking;
+    for (auto it = own.constBegin(); it != own.constEnd(); ++it)
+        if (!isEngineTable(*it) && !present.contains(it.key()))
+            lacking << &*it;
+    if (lacking.isEmpty())
+        return QString();
+    std::sort(lacking.begin(), lacking.end(), [](const SchemaObject *a, const SchemaObject *b) {
+        return a->order < b->order;
+    });
+    return kindName(lacking.first()->type) + QLatin1Char(' ') + lacking.first()->name;
+}
+
 } // namespace
 
-bool checkOwnObjects(QSqlDatabase &db, QString *reason)
+bool checkOwnObjects(QSqlDatabase &db, QString *reason, bool *missing)
 {
+    if (missing)
+        *missing = false;
     auto fail = [&](const QString &why) {
         if (reason)
             *reason = why;
@@ -204,6 +294,14 @@ bool checkOwnObjects(QSqlDatabase &db, QString *reason)
     const QString foreign = firstForeign(objects);
     if (!foreign.isEmpty())
         return fail(foreign);
+    // And the other way: every window works on our tables and their
+    // indexes, so a database that lacks one is not ours either.
+    const QString lacking = firstMissing(objects);
+    if (!lacking.isEmpty()) {
+        if (missing)
+            *missing = true;
+        return fail(lacking);
+    }
     return true;
 }
 

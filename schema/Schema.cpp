@@ -92,25 +92,38 @@ const QList<StatisticsIndex> &statisticsIndexes()
 
 namespace {
 
+// Why a piece of work failed: the words, and the engine's result code of
+// the statement that failed (0 when no statement did).
+struct Why {
+    QString text;
+    int engineCode = 0;
+};
+
+void setWhy(Why *why, const QString &text, const QSqlError &error)
+{
+    why->text = text;
+    why->engineCode = error.nativeErrorCode().toInt();
+}
+
 QString yesNo(bool on)
 {
     return on ? QStringLiteral("是") : QStringLiteral("否");
 }
 
-bool exec(QSqlDatabase &db, const QString &sql, QString *why)
+bool exec(QSqlDatabase &db, const QString &sql, Why *why)
 {
     QSqlQuery q(db);
     if (q.exec(sql))
         return true;
-    *why = QStringLiteral("%1: %2").arg(sql.section(QLatin1Char('\n'), 0, 0), q.lastError().text());
+    setWhy(why, QStringLiteral("%1: %2").arg(sql.section(QLatin1Char('\n'), 0, 0), q.lastError().text()), q.lastError());
     return false;
 }
 
-bool readVersion(QSqlDatabase &db, int *version, QString *why)
+bool readVersion(QSqlDatabase &db, int *version, Why *why)
 {
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next()) {
-        *why = QStringLiteral("无法读取数据库版本: %1").arg(q.lastError().text());
+        setWhy(why, QStringLiteral("无法读取数据库版本: %1").arg(q.lastError().text()), q.lastError());
         return false;
     }
     *version = q.value(0).toInt();
@@ -119,19 +132,19 @@ bool readVersion(QSqlDatabase &db, int *version, QString *why)
 
 // Number of schema objects (tables, indexes, views, triggers) other than
 // SQLite's own.
-bool countObjects(QSqlDatabase &db, int *count, QString *why)
+bool countObjects(QSqlDatabase &db, int *count, Why *why)
 {
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"))
         || !q.next()) {
-        *why = QStringLiteral("无法读取数据库结构: %1").arg(q.lastError().text());
+        setWhy(why, QStringLiteral("无法读取数据库结构: %1").arg(q.lastError().text()), q.lastError());
         return false;
     }
     *count = q.value(0).toInt();
     return true;
 }
 
-bool insertDefaultRows(QSqlDatabase &db, QString *why)
+bool insertDefaultRows(QSqlDatabase &db, Why *why)
 {
     QSqlQuery group(db);
     group.prepare(QStringLiteral("INSERT INTO SYS_COMPOSE_TABLE (COMPOSE_ID, COMPOSE_NAME) VALUES (?, ?)"));
@@ -139,7 +152,7 @@ bool insertDefaultRows(QSqlDatabase &db, QString *why)
         group.addBindValue(g.id);
         group.addBindValue(g.name);
         if (!group.exec()) {
-            *why = QStringLiteral("SYS_COMPOSE_TABLE: %1").arg(group.lastError().text());
+            setWhy(why, QStringLiteral("SYS_COMPOSE_TABLE: %1").arg(group.lastError().text()), group.lastError());
             return false;
         }
     }
@@ -158,7 +171,7 @@ bool insertDefaultRows(QSqlDatabase &db, QString *why)
         program.addBindValue(yesNo(p.currency));
         program.addBindValue(yesNo(p.edit));
         if (!program.exec()) {
-            *why = QStringLiteral("SYS_PROGRAM_TABLE: %1").arg(program.lastError().text());
+            setWhy(why, QStringLiteral("SYS_PROGRAM_TABLE: %1").arg(program.lastError().text()), program.lastError());
             return false;
         }
     }
@@ -166,7 +179,7 @@ bool insertDefaultRows(QSqlDatabase &db, QString *why)
 }
 
 // Everything of version 1: the tables of the catalogue and their default rows.
-bool createAll(QSqlDatabase &db, QString *why)
+bool createAll(QSqlDatabase &db, Why *why)
 {
     for (const Table &t : catalogue())
         for (const QString &sql : createStatements(t))
@@ -177,7 +190,7 @@ bool createAll(QSqlDatabase &db, QString *why)
 
 // Version 2: the member table's index on member number and name, which the
 // statistics grouped by member read in order.
-bool addMemberNameIndex(QSqlDatabase &db, QString *why, const std::function<void()> &done)
+bool addMemberNameIndex(QSqlDatabase &db, Why *why, const std::function<void()> &done)
 {
     if (!exec(db,
               QStringLiteral("CREATE INDEX IF NOT EXISTS IX_QZ_CLIENT_TABLE_3 ON QZ_CLIENT_TABLE (CLIENT_ID, CLIENT_NAME)"),
@@ -199,12 +212,12 @@ QStringList statisticsTables()
     return tables;
 }
 
-bool addStatisticsIndexes(QSqlDatabase &db, QString *why, const std::function<void()> &done)
+bool addStatisticsIndexes(QSqlDatabase &db, Why *why, const std::function<void()> &done)
 {
     for (const StatisticsIndex &index : statisticsIndexes()) {
         const Table *table = findTable(index.table);
         if (!table || index.number < 1 || index.number > table->indexes.size()) {
-            *why = QStringLiteral("%1: no index %2").arg(index.table).arg(index.number);
+            why->text = QStringLiteral("%1: no index %2").arg(index.table).arg(index.number);
             return false;
         }
         if (!exec(db, indexStatement(*table, index.number, true), why))
@@ -222,7 +235,7 @@ bool addStatisticsIndexes(QSqlDatabase &db, QString *why, const std::function<vo
 // Steps that bring a database of version v to v + 1, indexed by v - 1; a
 // later version adds its step here and raises CurrentVersion. A step calls
 // `done` after each piece of its work; pieces counts them beforehand.
-using Step = bool (*)(QSqlDatabase &, QString *, const std::function<void()> &done);
+using Step = bool (*)(QSqlDatabase &, Why *, const std::function<void()> &done);
 const std::array<Step, CurrentVersion - 1> migrations = {addMemberNameIndex, addStatisticsIndexes};
 
 int pieces(int version)
@@ -239,24 +252,30 @@ bool runUpgradeSteps(QSqlDatabase &db, int fromVersion, QString *error)
             *error = QStringLiteral("数据库的版本标记(%1)无效").arg(fromVersion);
         return false;
     }
-    QString why;
+    Why why;
     for (int v = fromVersion; v < CurrentVersion; ++v) {
         const Step step = migrations[std::size_t(v - 1)];
         if (!step || !step(db, &why, [] {})) {
             if (error)
-                *error = QStringLiteral("数据库从版本 %1 升级时发生错误: %2").arg(v).arg(why);
+                *error = QStringLiteral("数据库从版本 %1 升级时发生错误: %2").arg(v).arg(why.text);
             return false;
         }
     }
     return true;
 }
 
-bool ensure(QSqlDatabase &db, QString *error, const UpgradeProgress &progress)
+bool ensure(QSqlDatabase &db, QString *error, const UpgradeProgress &progress, int *engineCode)
 {
-    QString why;
+    Why why;
+    if (engineCode)
+        *engineCode = 0;
+    // The engine's code goes with the reason of a failed statement, so the
+    // caller can name a lock or a full disk as the open does.
     auto fail = [&](const QString &reason) {
         if (error)
             *error = reason;
+        if (engineCode)
+            *engineCode = why.engineCode;
         return false;
     };
     if (!db.isOpen())
@@ -264,7 +283,7 @@ bool ensure(QSqlDatabase &db, QString *error, const UpgradeProgress &progress)
 
     int version = 0;
     if (!readVersion(db, &version, &why))
-        return fail(why);
+        return fail(why.text);
     if (version == CurrentVersion)
         return true;
     if (version > CurrentVersion)
@@ -278,7 +297,7 @@ bool ensure(QSqlDatabase &db, QString *error, const UpgradeProgress &progress)
     // Take the write lock first, then look again: another copy may have
     // built the database in the meantime.
     if (!exec(db, QStringLiteral("BEGIN IMMEDIATE"), &why))
-        return fail(QStringLiteral("无法修改数据库 %1: %2").arg(db.databaseName(), why));
+        return fail(QStringLiteral("无法修改数据库 %1: %2").arg(db.databaseName(), why.text));
     auto rollback = [&](const QString &reason) {
         QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
         return fail(reason);
@@ -286,7 +305,7 @@ bool ensure(QSqlDatabase &db, QString *error, const UpgradeProgress &progress)
 
     int objects = 0;
     if (!readVersion(db, &version, &why) || !countObjects(db, &objects, &why))
-        return rollback(why);
+        return rollback(why.text);
     if (version == CurrentVersion) {
         QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
         return true;
@@ -296,7 +315,7 @@ bool ensure(QSqlDatabase &db, QString *error, const UpgradeProgress &progress)
             return rollback(QStringLiteral("数据库文件中已有不属于本程序的数据表，程序不会改动它: %1")
                                 .arg(db.databaseName()));
         if (!createAll(db, &why))
-            return rollback(QStringLiteral("建立数据库时发生错误: %1").arg(why));
+            return rollback(QStringLiteral("建立数据库时发生错误: %1").arg(why.text));
     } else {
         int total = 0;
         for (int v = version; v < CurrentVersion; ++v)
@@ -313,13 +332,13 @@ bool ensure(QSqlDatabase &db, QString *error, const UpgradeProgress &progress)
                     ++done;
                     report();
                 }))
-                return rollback(QStringLiteral("数据库从版本 %1 升级时发生错误: %2").arg(v).arg(why));
+                return rollback(QStringLiteral("数据库从版本 %1 升级时发生错误: %2").arg(v).arg(why.text));
         }
     }
     if (!exec(db, QStringLiteral("PRAGMA user_version = %1").arg(CurrentVersion), &why))
-        return rollback(QStringLiteral("无法写入数据库版本: %1").arg(why));
+        return rollback(QStringLiteral("无法写入数据库版本: %1").arg(why.text));
     if (!exec(db, QStringLiteral("COMMIT"), &why))
-        return rollback(QStringLiteral("无法保存数据库: %1").arg(why));
+        return rollback(QStringLiteral("无法保存数据库: %1").arg(why.text));
     return true;
 }
 

@@ -102,8 +102,11 @@ const QList<Program> &programs();
 // large one takes a while) tells `progress` how far it is: (0, total) before
 // its first piece of work, then (done, total) after each; a new or current
 // database does not call it.
+//
+// `engineCode` gets the engine's result code of the statement that failed
+// (a lock held too long, a full disk), 0 when the failure was no statement's.
 using UpgradeProgress = std::function<void(int done, int total)>;
-bool ensure(QSqlDatabase &db, QString *error, const UpgradeProgress &progress = {});
+bool ensure(QSqlDatabase &db, QString *error, const UpgradeProgress &progress = {}, int *engineCode = nullptr);
 
 // Runs the upgrade steps that bring a database of `fromVersion` (1 or more)
 // to CurrentVersion inside the caller's transaction; user_version is left
@@ -113,10 +116,13 @@ bool runUpgradeSteps(QSqlDatabase &db, int fromVersion, QString *error);
 // Checks that a database holds this program's schema objects and nothing
 // else: no trigger at all, and every table, index and view, as the upgrade
 // steps would leave it, has the name, table and definition it has in a
-// database this program creates. The steps run in a transaction that is
-// rolled back, so the file is left as it was. Objects the program lacks are
-// not looked for. False with the first foreign object in `reason`
-// ("触发器 TR_X", "视图 V 与本程序的定义不同").
-bool checkOwnObjects(QSqlDatabase &db, QString *reason);
+// database this program creates: the same text, the same columns as the
+// engine reads them (pragma_table_xinfo, pragma_index_xinfo) and the same
+// kind of index; and none of the program's tables and indexes is missing.
+// The steps run in a transaction that is rolled back, so the file is left
+// as it was. False with the first foreign object in `reason`
+// ("触发器 TR_X", "视图 V 与本程序的定义不同"), or, when all are ours, the
+// first missing one ("数据表 T", "索引 IX") with `missing` set.
+bool checkOwnObjects(QSqlDatabase &db, QString *reason, bool *missing = nullptr);
 
 } // namespace schema

@@ -132,16 +132,22 @@ bool openProgramDatabase(QString *error)
         return false;
     QSqlDatabase db = platform::Database::connection(kDatabaseName);
     QString why;
+    int engineCode = 0;
     bool ensured = false;
     {
         UpgradeWait wait;
-        ensured = schema::ensure(db, &why, [&wait](int done, int total) { wait.progress(done, total); });
+        ensured = schema::ensure(
+            db, &why, [&wait](int done, int total) { wait.progress(done, total); }, &engineCode);
     }
     if (!ensured) {
         platform::Database::close(kDatabaseName);
+        // A lock held past the wait or a full disk during the upgrade is
+        // told as the open tells it; the rollback left the file as it was.
         if (error)
-            *error = QStringLiteral("数据库打开过程发生错误: %1 (%2)")
-                         .arg(QDir(folder).filePath(kDatabaseFile), why);
+            *error = platform::Database::namesCause(engineCode)
+                         ? platform::Database::failureText(file, engineCode, why,
+                                                           QStringLiteral("数据库打开过程发生错误"))
+                         : QStringLiteral("数据库打开过程发生错误: %1 (%2)").arg(file, why);
         return false;
     }
     return true;

@@ -160,6 +160,25 @@ QString Database::failureText(const QString &path, int engineCode, const QString
     }
 }
 
+bool Database::namesCause(int engineCode)
+{
+    switch (engineCode & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_FULL:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void Database::close(const QString &name)
 {
     if (!QSqlDatabase::contains(name))
@@ -227,11 +246,14 @@ void Database::runConnectionHooks(sqlite3 *h)
 {
     if (!h)
         return;
-    // Every connection, the program's and the ones data sets read on: reads
-    // of large tables (the statistics walk whole indexes) go through a
-    // memory map of the file instead of copying each page into a small
-    // cache, and the page cache holds 32 MB.
-    sqlite3_exec(h, "PRAGMA mmap_size=2147418112; PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
+    // Every connection, the program's and the ones data sets read on, reads
+    // the file through the engine's page cache (32 MB), never through a
+    // memory map of it: a file cut short from outside (an older copy
+    // written over it) would end the program with a bus error at the next
+    // read of a mapped page, every open edit lost, where a read gives an
+    // error the program reports. With the statistics' covering indexes the
+    // map saves little.
+    sqlite3_exec(h, "PRAGMA mmap_size=0; PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
     sqlite3_progress_handler(h, kProgressSteps, &runProgressCallback, nullptr);
     for (const auto &hook : hooks())
         hook(h);

@@ -34,6 +34,9 @@ public:
     // codes. The engine's words follow where they add something.
     static QString failureText(const QString &path, int engineCode, const QString &engineText,
                                const QString &fallback);
+    // True when failureText has words of its own for the code (it does not
+    // fall back).
+    static bool namesCause(int engineCode);
     static void close(const QString &name);
     static QSqlDatabase connection(const QString &name);
     static bool isOpen(const QString &name);

@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/QZThread.h"
 #include "core/RegistryValues.h"
+#include "platform/data/DataRootLock.h"
 #include "platform/data/Database.h"
 #include "platform/ui/DialogPresenter.h"
 #include "schema/Schema.h"
@@ -20,7 +21,14 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
+#include <sqlite3.h>
+
+#include <cerrno>
 #include <filesystem>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace shell {
 
@@ -34,6 +42,40 @@ namespace fs = std::filesystem;
 fs::path fsPath(const QString &path)
 {
     return fs::path(QFile::encodeName(path).toStdString());
+}
+
+// While a backup writes its archive under the temporary name it holds a
+// lock on that file, so a sweep of the backup folder passes it by.
+class ArchiveWriteLock {
+public:
+    explicit ArchiveWriteLock(const QString &path)
+        : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC))
+    {
+        if (m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~ArchiveWriteLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    ArchiveWriteLock(const ArchiveWriteLock &) = delete;
+    ArchiveWriteLock &operator=(const ArchiveWriteLock &) = delete;
+
+private:
+    int m_fd;
+};
+
+bool archiveIsBeingWritten(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool busy = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return busy;
 }
 
 QString withSlash(const QString &folder)
@@ -79,6 +121,7 @@ bool backupDatabase(bool automatic)
         return false;
     }
     partial.close();
+    const ArchiveWriteLock writing(partial.fileName());
     QString dbFolder = databaseFolder();
     {
         DatabaseDetach detach;
@@ -161,6 +204,42 @@ bool replaceFileByCopy(const QString &source, const QString &target)
     return true;
 }
 
+// A database that carries the planner's statistics (sqlite_stat1, and
+// sqlite_stat4 where the engine keeps it) gets them made anew from its own
+// rows, in one transaction; one without keeps none, as a new database.
+bool replacePlannerStatistics(const QString &path, QString *why)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        *why = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close_v2(db);
+        return false;
+    }
+    platform::Database::runConnectionHooks(db);
+    QStringList carried;
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name IN"
+                               " ('sqlite_stat1', 'sqlite_stat4')",
+                           -1, &stmt, nullptr)
+        == SQLITE_OK) {
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            carried << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+    }
+    sqlite3_finalize(stmt);
+    bool ok = true;
+    if (!carried.isEmpty()) {
+        QString sql = QStringLiteral("BEGIN;");
+        for (const QString &table : carried)
+            sql += QStringLiteral("DELETE FROM %1;").arg(table);
+        sql += QStringLiteral("ANALYZE;COMMIT;");
+        ok = execRaw(db, sql, why);
+        if (!ok)
+            execRaw(db, QStringLiteral("ROLLBACK"));
+    }
+    sqlite3_close_v2(db);
+    return ok;
+}
+
 struct SwappedFile {
     QString name;
     bool existed = false;
@@ -241,8 +320,14 @@ bool restoreDatabaseArchive(const QString &archive, QString *reason, QString *pr
     {
         TQZBackupFile component;
         component.setRestoreMode(TQZBackupFile::rmAll);
-        if (!component.Restore(archive, staging.path()))
-            return fail(QString()); // the component has said why, or the archive is missing
+        if (!component.Restore(archive, staging.path())) {
+            // The component has said why, or the archive is missing; a
+            // staging folder taken away under it is said here, as it is no
+            // fault of the archive.
+            if (!QFileInfo(staging.path()).isDir())
+                return fail(QStringLiteral("恢复用的临时文件夹已被删除: ") + staging.path());
+            return fail(QString());
+        }
     }
 
     // 2. The database that came out must be sound and of this program's version.
@@ -250,13 +335,27 @@ bool restoreDatabaseArchive(const QString &archive, QString *reason, QString *pr
     const DatabaseFileCheck check = checkDatabaseFile(staged);
     switch (check.result) {
     case DatabaseFileCheck::Ok: break;
-    case DatabaseFileCheck::Missing: return fail(QStringLiteral("备份文件中没有数据库文件"));
+    case DatabaseFileCheck::Missing:
+        // The staging folder taken away under the restore says nothing of
+        // the archive.
+        if (!QFileInfo(staging.path()).isDir())
+            return fail(QStringLiteral("恢复用的临时文件夹已被删除: ") + staging.path());
+        return fail(QStringLiteral("备份文件中没有数据库文件"));
+    case DatabaseFileCheck::CannotOpen:
+        return fail(QStringLiteral("恢复出的数据库文件不能打开: ") + check.detail);
     case DatabaseFileCheck::NotDatabase: return fail(QStringLiteral("备份文件中的数据库文件无效"));
     case DatabaseFileCheck::Damaged: return fail(QStringLiteral("备份文件中的数据库文件已损坏"));
     case DatabaseFileCheck::WrongVersion: return fail(QStringLiteral("备份文件中的数据库版本与本程序不符"));
     case DatabaseFileCheck::ForeignObjects:
         return fail(QStringLiteral("备份文件中的数据库含有不属于本程序的内容: ") + check.detail);
+    case DatabaseFileCheck::MissingObjects:
+        return fail(QStringLiteral("备份文件中的数据库缺少本程序的") + check.detail);
     }
+    // Planner statistics that came with the archive are not taken on
+    // trust: the engine counts the restored rows again.
+    QString why;
+    if (!replacePlannerStatistics(staged, &why))
+        return fail(QStringLiteral("恢复出的数据库不能重新统计: ") + why);
     const QStringList journals = journalFilesOf(fileName);
     QStringList files;
     for (const QString &name : QDir(staging.path()).entryList(QDir::Files | QDir::Hidden | QDir::System))
@@ -265,7 +364,6 @@ bool restoreDatabaseArchive(const QString &archive, QString *reason, QString *pr
 
     // 3. Take the connection off the live file and keep a copy of the folder.
     DatabaseDetach detach;
-    QString why;
     if (!detach.detach(&why))
         return fail(why);
     const QString preRestore = uniqueFolder(
@@ -307,8 +405,13 @@ bool restoreDatabaseArchive(const QString &archive, QString *reason, QString *pr
         return undo(QStringLiteral("恢复后的数据库不能打开"));
     {
         QSqlDatabase restored = platform::Database::connection(kDatabaseName);
-        if (!schema::ensure(restored, &why))
+        int engineCode = 0;
+        if (!schema::ensure(restored, &why, {}, &engineCode)) {
+            if (platform::Database::namesCause(engineCode))
+                why = platform::Database::failureText(liveFolder + QLatin1Char('/') + fileName, engineCode, why,
+                                                      QString());
             return undo(QStringLiteral("恢复后的数据库不能升级到本程序的版本"));
+        }
     }
     if (preRestoreCopy)
         *preRestoreCopy = preRestore;
@@ -365,6 +468,10 @@ int RemoveStagingLeftovers(const QString &backupFolder, const QString &dataRoot)
         for (const QFileInfo &entry : dir.entryInfoList(filter)) {
             if (entry.isSymLink() || !pattern.match(entry.fileName()).hasMatch())
                 continue;
+            // An archive a backup is writing is locked by it, whichever
+            // data root that backup's copy works in.
+            if (!folders && archiveIsBeingWritten(entry.filePath()))
+                continue;
             const bool gone = folders ? QDir(entry.filePath()).removeRecursively() : QFile::remove(entry.filePath());
             if (gone)
                 ++removed;
@@ -377,14 +484,18 @@ int RemoveStagingLeftovers(const QString &backupFolder, const QString &dataRoot)
 
 int RemoveStagingLeftovers()
 {
+    const QString folder = databaseFolder();
+    const QString dataRoot = folder.isEmpty() ? QString() : QFileInfo(folder).absolutePath();
+    // Only the copy that holds the data root may take its staging away: a
+    // restore of another copy in it would lose its files half-way.
+    if (!platform::DataRootLock::heldHere(dataRoot))
+        return 0;
     QString backupFolder;
     {
         qz::detail::RegistryKey key;
         if (key.isOpen())
             backupFolder = key.value(kBackupFolderSetting).trimmed();
     }
-    const QString folder = databaseFolder();
-    const QString dataRoot = folder.isEmpty() ? QString() : QFileInfo(folder).absolutePath();
     return RemoveStagingLeftovers(backupFolder, dataRoot);
 }
 

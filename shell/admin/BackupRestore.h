@@ -9,10 +9,11 @@
 //
 // A restore never writes over the live database in place: the archive is
 // unpacked into a staging folder in the data root, the database found there
-// is checked (it opens, passes PRAGMA integrity_check and has the schema
-// version of this program), the live database folder is copied to a
-// pre-restore folder in the data root, and only then are the restored files
-// moved into the database folder. On any failure the live database is left
+// is checked (it opens, passes PRAGMA integrity_check, has the schema
+// version of this program and exactly its tables and indexes), planner
+// statistics it carries are made anew (ANALYZE), the live database folder
+// is copied to a pre-restore folder in the data root, and only then are the
+// restored files moved into the database folder. On any failure the live database is left
 // exactly as it was and the message says so.
 
 #include <QString>
@@ -58,11 +59,14 @@ bool restoreDatabaseArchive(const QString &archive, QString *reason, QString *pr
 // unfinished archives ".qzbackup-XXXXXX" (files) in `backupFolder` and the
 // staging folders ".restore-XXXXXX" in `dataRoot`, each name exactly that
 // shape (six letters or digits after the dash). Nothing else is touched,
-// links are not followed. Runs only while no other copy of the program can
-// be using them. Returns how many leftovers were removed.
+// links are not followed, and an archive a backup is still writing (it
+// holds a lock on the file) is passed by. Returns how many leftovers were
+// removed.
 int RemoveStagingLeftovers(const QString &backupFolder, const QString &dataRoot);
 // The same for the stored backup folder and the data root of the program's
-// database (the parent of its folder); silent when there is none.
+// database (the parent of its folder), only while this copy holds that data
+// root (platform::DataRootLock), so no other copy can be restoring in it;
+// silent when there is none.
 int RemoveStagingLeftovers();
 
 } // namespace shell

@@ -154,9 +154,13 @@ DatabaseFileCheck checkDatabaseFile(const QString &path)
         return out;
     }
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        out.result = DatabaseFileCheck::NotDatabase;
-        out.detail = engineText(db);
+    const int opened = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (opened != SQLITE_OK) {
+        // The engine reads nothing of the file when it opens it: a failure
+        // here is about the file system, not the content.
+        out.result = (opened & 0xFF) == SQLITE_NOTADB ? DatabaseFileCheck::NotDatabase : DatabaseFileCheck::CannotOpen;
+        out.detail = platform::Database::failureText(path, db ? sqlite3_extended_errcode(db) : opened, engineText(db),
+                                                     QStringLiteral("无法打开数据库"));
         sqlite3_close_v2(db);
         return out;
     }
@@ -171,8 +175,16 @@ DatabaseFileCheck checkDatabaseFile(const QString &path)
     };
 
     QString why;
-    if (!execRaw(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), &why))
-        return finish(DatabaseFileCheck::NotDatabase, why);
+    if (!execRaw(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), &why)) {
+        const int code = sqlite3_extended_errcode(db);
+        switch (code & 0xFF) {
+        case SQLITE_NOTADB: return finish(DatabaseFileCheck::NotDatabase, why);
+        case SQLITE_CORRUPT: return finish(DatabaseFileCheck::Damaged, why);
+        default:
+            return finish(DatabaseFileCheck::CannotOpen,
+                          platform::Database::failureText(path, code, why, QStringLiteral("无法读取数据库")));
+        }
+    }
 
     sqlite3_stmt *stmt = nullptr;
     if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) != SQLITE_OK)
@@ -209,6 +221,7 @@ DatabaseFileCheck checkDatabaseFile(const QString &path)
     // else's would run inside the program once the file is taken.
     QString foreign;
     bool own = false;
+    bool lacking = false;
     {
         static int serial = 0;
         const QString name = QStringLiteral("qz-file-check-%1").arg(++serial);
@@ -218,7 +231,7 @@ DatabaseFileCheck checkDatabaseFile(const QString &path)
             check.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READWRITE"));
             if (check.open()) {
                 platform::Database::runConnectionHooks(check);
-                own = schema::checkOwnObjects(check, &foreign);
+                own = schema::checkOwnObjects(check, &foreign, &lacking);
             } else {
                 foreign = check.lastError().text();
             }
@@ -227,7 +240,7 @@ DatabaseFileCheck checkDatabaseFile(const QString &path)
         QSqlDatabase::removeDatabase(name);
     }
     if (!own) {
-        out.result = DatabaseFileCheck::ForeignObjects;
+        out.result = lacking ? DatabaseFileCheck::MissingObjects : DatabaseFileCheck::ForeignObjects;
         out.detail = foreign;
     }
     return out;

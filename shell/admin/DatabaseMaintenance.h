@@ -78,9 +78,14 @@ QStringList journalFilesOf(const QString &databaseFile);
 
 // The outcome of checking a database file before the program takes it.
 struct DatabaseFileCheck {
-    enum Result { Ok, Missing, NotDatabase, Damaged, WrongVersion, ForeignObjects };
+    // CannotOpen: the file is there but cannot be opened or read (no
+    // permission, gone while it was read, an I/O error): nothing is said
+    // of its content.
+    // MissingObjects: one of the program's tables or indexes is not there.
+    enum Result { Ok, Missing, CannotOpen, NotDatabase, Damaged, WrongVersion, ForeignObjects, MissingObjects };
     Result result = Missing;
-    QString detail; // the engine's words, the version found, or the foreign object
+    QString detail; // the engine's words (for CannotOpen the cause with the
+                    // path), the version found, or the foreign object
     bool ok() const { return result == Ok; }
 };
 // Opens the file on its own connection, reads its schema, runs

@@ -102,6 +102,7 @@ private slots:
     void mainPicture();
     void secondCopyRaisesFirst();
     void staleSocketIsTakenOver();
+    void secondCopyWithAnotherTemporaryFolder();
 
 private:
     TempDataRoot *m_root = nullptr;
@@ -424,6 +425,36 @@ void TestQZMain::staleSocketIsTakenOver()
     main.setApplicationTitle(title);
     QVERIFY(main.InitializeMain());
     QVERIFY(presenter.texts().isEmpty());
+}
+
+// Two sessions on one data folder, each with its own temporary folder: the
+// second copy finds the first by the data root's lock, brings it forward
+// and ends, so it never sweeps or restores under the first.
+void TestQZMain::secondCopyWithAnotherTemporaryFolder()
+{
+    const QString title = "另一临时" + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QWidget w;
+    w.showMinimized();
+    TQZMain main(&w);
+    main.setApplicationTitle(title);
+    QVERIFY(main.InitializeMain());
+    QVERIFY(main.ownsInstanceName());
+    QSignalSpy raised(&main, &TQZMain::raiseRequested);
+
+    QTemporaryDir otherTemp;
+    QVERIFY(otherTemp.isValid());
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TMPDIR", otherTemp.path());
+    second.setProcessEnvironment(env);
+    second.start(QCoreApplication::applicationFilePath(), {"--second-copy", title});
+    QVERIFY(second.waitForStarted());
+    QVERIFY(raised.wait(20000));
+    QVERIFY(second.waitForFinished(20000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 3);
+    QCOMPARE(QString::fromUtf8(second.readAllStandardOutput()).trimmed(), QString("程序已经运行"));
+    QVERIFY(!w.isMinimized());
 }
 
 // As the second copy: the guard must find the first, tell it, and say so.

@@ -6,6 +6,7 @@
 #include "core/Globals.h"
 #include "core/QZThread.h"
 #include "core/RegistryValues.h"
+#include "platform/data/DataRootLock.h"
 #include "platform/data/Database.h"
 #include "platform/ui/DialogPresenter.h"
 #include "schema/Schema.h"
@@ -29,6 +30,10 @@
 #include <QtTest>
 
 #include <sqlite3.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -132,6 +137,9 @@ private slots:
     void repeatedVolumeIsRefused();
     void failedBackupKeepsArchiveOfSameMinute();
     void olderBackupIsUpgradedWhenRestored();
+    void plannerStatisticsAreMadeAnew();
+    void stagingTakenAwayIsNamed();
+    void sweepOnlyInAHeldDataRoot();
 
 private:
     QSqlDatabase db() { return platform::Database::connection(kDb); }
@@ -399,6 +407,19 @@ void TestBackupRestore::badDatabaseInArchive_data()
     QTest::newRow("our table with a default of its own")
         << "sql:DROP TABLE QZ_GIFT_NAME_TABLE;CREATE TABLE QZ_GIFT_NAME_TABLE (GIFT_NAME VARCHAR(40) DEFAULT 'x')"
         << foreign + "数据表 QZ_GIFT_NAME_TABLE 与本程序的定义不同";
+    // A quoted type name whose text, unquoted, reads as our definition: the
+    // column behind it is gone.
+    QStringList hidden = schema::createStatements(*schema::findTable("QZ_GIFT_NAME_TABLE"));
+    hidden[0].replace("GIFT_PRICE REAL,\n  GIFT_STORE_NUMBER REAL", "GIFT_PRICE \"REAL , GIFT_STORE_NUMBER\" REAL");
+    QTest::newRow("a column hidden in a quoted type name")
+        << "sql:DROP TABLE QZ_GIFT_NAME_TABLE;" + hidden.join(';')
+        << foreign + "数据表 QZ_GIFT_NAME_TABLE 与本程序的定义不同";
+    // Ours missing: every window on it would fail.
+    const QString lacking = QStringLiteral("备份文件中的数据库缺少本程序的");
+    QTest::newRow("our table missing") << "sql:DROP TABLE QZ_GIFT_NAME_TABLE" << lacking + "数据表 QZ_GIFT_NAME_TABLE";
+    QTest::newRow("our index missing") << "sql:DROP INDEX IX_QZ_CLIENT_TABLE_3" << lacking + "索引 IX_QZ_CLIENT_TABLE_3";
+    QTest::newRow("our index missing in an older version")
+        << "old:DROP INDEX IX_QZ_CLIENT_TABLE_1" << lacking + "索引 IX_QZ_CLIENT_TABLE_1";
 }
 
 void TestBackupRestore::badDatabaseInArchive()
@@ -459,6 +480,89 @@ void TestBackupRestore::badDatabaseInArchive()
     QCOMPARE(liveBytes(), before);
     QCOMPARE(contentOf(db()), content);
     QVERIFY(QDir(m_root->path()).entryList({"会员管理系统数据恢复前*"}, QDir::Dirs).isEmpty());
+}
+
+// Planner statistics that came with an archive (here made wrong on
+// purpose) are replaced by the engine's own count of the restored rows.
+void TestBackupRestore::plannerStatisticsAreMadeAnew()
+{
+    populate(150);
+    auto statistics = [this] {
+        QStringList out;
+        QSqlQuery q(db());
+        if (!q.exec("SELECT tbl, idx, stat FROM sqlite_stat1 ORDER BY tbl, idx"))
+            return QStringList{"ERROR " + q.lastError().text()};
+        while (q.next())
+            out << q.value(0).toString() + "|" + q.value(1).toString() + "|" + q.value(2).toString();
+        return out;
+    };
+    QVERIFY(QSqlQuery(db()).exec("ANALYZE"));
+    const QStringList counted = statistics();
+    QVERIFY(!counted.isEmpty());
+    QVERIFY(QSqlQuery(db()).exec("UPDATE sqlite_stat1 SET stat = '1000000000 1'"));
+    QVERIFY(QSqlQuery(db()).exec("INSERT INTO sqlite_stat1 VALUES ('QZ_CLIENT_TABLE', 'IX_NONE', '1 1')"));
+    const QString archive = makeBackup();
+    QVERIFY(!archive.isEmpty());
+    QVERIFY(statistics() != counted);
+
+    m_dialogs->clear();
+    m_dialogs->fileAnswers << archive;
+    QVERIFY(shell::RunRestore(nullptr));
+    QCOMPARE(statistics(), counted);
+}
+
+// Another copy's start-up sweep takes the staging folder away while the
+// restore unpacks into it: the restore says so and leaves the live
+// database as it was, instead of blaming the archive.
+void TestBackupRestore::stagingTakenAwayIsNamed()
+{
+    populate(300);
+    const QString archive = makeBackup();
+    QVERIFY(!archive.isEmpty());
+    changeData();
+    const QByteArray before = liveBytes();
+    int swept = 0;
+    QTimer::singleShot(0, qApp, [&] { swept = shell::RemoveStagingLeftovers(QString(), m_root->path()); });
+    m_dialogs->clear();
+    m_dialogs->fileAnswers << archive;
+    QVERIFY(!shell::RunRestore(nullptr));
+    QCOMPARE(swept, 1);
+    const QString last = m_dialogs->texts().last();
+    QVERIFY2(last.contains(QStringLiteral("恢复用的临时文件夹已被删除")), qPrintable(last));
+    QVERIFY2(!last.contains(QStringLiteral("备份文件中")), qPrintable(last));
+    QCOMPARE(liveBytes(), before);
+}
+
+// The start-up sweep of the staging leftovers runs only in a data root
+// this copy holds; without it another copy may be restoring there.
+void TestBackupRestore::sweepOnlyInAHeldDataRoot()
+{
+    const QString staging = m_root->path() + "/.restore-Q1w2E3";
+    const QString part = backupFolder() + ".qzbackup-Ab12Cd";
+    QVERIFY(writeFile(staging + "/qzcard.sqlite", "x"));
+    QVERIFY(writeFile(part, "x"));
+    QCOMPARE(shell::RemoveStagingLeftovers(), 0);
+    QVERIFY(QFileInfo::exists(staging));
+    QVERIFY(QFileInfo::exists(part));
+
+    platform::DataRootLock lock;
+    QCOMPARE(lock.acquire(m_root->path()), platform::DataRootLock::Result::Held);
+    {
+        // Another copy holds it: the lock file says so to this one too.
+        platform::DataRootLock other;
+        QCOMPARE(other.acquire(m_root->path()), platform::DataRootLock::Result::HeldElsewhere);
+    }
+    // A backup writing its archive keeps it from the sweep.
+    const QString writing = backupFolder() + ".qzbackup-Wr1t3s";
+    QVERIFY(writeFile(writing, "x"));
+    const int fd = ::open(QFile::encodeName(writing).constData(), O_RDONLY);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::flock(fd, LOCK_EX), 0);
+    QCOMPARE(shell::RemoveStagingLeftovers(), 2);
+    ::close(fd);
+    QVERIFY(!QFileInfo::exists(staging));
+    QVERIFY(!QFileInfo::exists(part));
+    QVERIFY(QFileInfo::exists(writing));
 }
 
 void TestBackupRestore::damagedArchives()

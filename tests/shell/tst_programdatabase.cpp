@@ -37,7 +37,32 @@ private slots:
     void failureTexts();
     void namesSortInGbkOrder();
     void upgradeShowsTheWaitWindow();
+    void upgradeFailureIsNamed_data();
+    void upgradeFailureIsNamed();
 };
+
+namespace {
+
+// What the next connections get after their own settings, for the upgrade
+// failures below: a short wait for a lock, a file that may not grow.
+int g_busyWaitMs = 0;
+bool g_noGrowth = false;
+
+void installTestLimits()
+{
+    static const bool installed = [] {
+        platform::Database::addConnectionHook([](sqlite3 *h) {
+            if (g_busyWaitMs > 0)
+                sqlite3_busy_timeout(h, g_busyWaitMs);
+            if (g_noGrowth)
+                sqlite3_exec(h, "PRAGMA max_page_count = 1", nullptr, nullptr, nullptr); // its size now
+        });
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+} // namespace
 
 void TestProgramDatabase::firstStartCreatesFolders()
 {
@@ -295,6 +320,71 @@ void TestProgramDatabase::upgradeShowsTheWaitWindow()
     QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
     QVERIFY(seen.captions.isEmpty());
     platform::Database::close(shell::kDatabaseName);
+}
+
+void TestProgramDatabase::upgradeFailureIsNamed_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("lock held past the wait") << "lock" << "数据库正被其他程序使用: ";
+    QTest::newRow("disk full") << "full" << "磁盘已满，数据库文件不能写入: ";
+}
+
+// The upgrade's own statements fail as the open's do: a lock another
+// program holds past the wait, a disk that is full. The start names the
+// cause with the path, as the open does, and the file keeps its version.
+void TestProgramDatabase::upgradeFailureIsNamed()
+{
+    QFETCH(QString, cause);
+    QFETCH(QString, text);
+    installTestLimits();
+    TempDataRoot root;
+    QString error;
+    QVERIFY2(shell::openProgramDatabase(&error), qPrintable(error));
+    {
+        // A version-2 database without a free page, so the indexes of
+        // version 3 need new ones.
+        QSqlDatabase db = platform::Database::connection(shell::kDatabaseName);
+        for (const schema::StatisticsIndex &index : schema::statisticsIndexes())
+            QVERIFY(QSqlQuery(db).exec("DROP INDEX " + schema::indexName(*schema::findTable(index.table), index.number)));
+        QVERIFY(QSqlQuery(db).exec("PRAGMA user_version = 2"));
+        QVERIFY(QSqlQuery(db).exec("VACUUM"));
+    }
+    platform::Database::close(shell::kDatabaseName);
+    const QString path = root.dataFolder() + "/qzcard.sqlite";
+
+    {
+        sqlite3 *holder = nullptr;
+        const auto release = qScopeGuard([&] {
+            g_busyWaitMs = 0;
+            g_noGrowth = false;
+            if (holder) {
+                sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+                sqlite3_close(holder);
+            }
+        });
+        if (cause == "lock") {
+            // Another program writing: it holds the write lock, readers go on.
+            QCOMPARE(sqlite3_open_v2(path.toUtf8().constData(), &holder, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+            g_busyWaitMs = 50;
+        } else {
+            g_noGrowth = true;
+        }
+        error.clear();
+        QVERIFY(!shell::openProgramDatabase(&error));
+        QCOMPARE(error, text + path);
+        QVERIFY(!platform::Database::isOpen(shell::kDatabaseName));
+    }
+    sqlite3 *check = nullptr;
+    QCOMPARE(sqlite3_open_v2(path.toUtf8().constData(), &check, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt *st = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(check, "PRAGMA user_version", -1, &st, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_step(st), SQLITE_ROW);
+    const int version = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(check);
+    QCOMPARE(version, 2);
 }
 
 // The child of lockedDatabaseIsNamed: takes the file's lock for good, says
