@@ -1206,14 +1206,20 @@ bool TQZQuery::rowChangedUnderneath(const QStringList &columns) const
     return false;
 }
 
-void TQZQuery::openStoredRow(const Condition &key)
+// The writer made ready for one statement on the row the key names.
+void TQZQuery::prepareByKey(const QString &statement, const Condition &key)
 {
     m_writer->close();
     m_writer->setConnectionName(connectionName());
-    m_writer->setSql(QStringLiteral("SELECT * FROM ") + m_tableName + QStringLiteral("  WHERE ") + key.sql);
+    m_writer->setSql(statement + m_tableName + QStringLiteral("  WHERE ") + key.sql);
     m_writer->clearParams();
     for (int i = 0; i < key.values.size(); ++i)
         m_writer->setParam(QStringLiteral("QZKEY") + QString::number(i), key.values.at(i));
+}
+
+void TQZQuery::openStoredRow(const Condition &key)
+{
+    prepareByKey(QStringLiteral("SELECT * FROM "), key);
     m_writer->open();
 }
 
@@ -1463,12 +1469,7 @@ void TQZQuery::refuseDeleteOfChangedRow(const Condition &key)
 void TQZQuery::DeleteRecordByKey(const Condition &key)
 {
     try {
-        m_writer->close();
-        m_writer->setConnectionName(connectionName());
-        m_writer->setSql(QStringLiteral("DELETE FROM ") + m_tableName + QStringLiteral("  WHERE ") + key.sql);
-        m_writer->clearParams();
-        for (int i = 0; i < key.values.size(); ++i)
-            m_writer->setParam(QStringLiteral("QZKEY") + QString::number(i), key.values.at(i));
+        prepareByKey(QStringLiteral("DELETE FROM "), key);
         m_writer->execSql();
     } catch (const std::exception &) {
         ShowWarningMessage(kDeleteError);

@@ -250,6 +250,7 @@ private:
     // last wrote) in one of `columns`.
     bool rowChangedUnderneath(const QStringList &columns) const;
     // Opens the writer on the stored row of the record by `key`.
+    void prepareByKey(const QString &statement, const Condition &key);
     void openStoredRow(const Condition &key);
     // Before a delete, inside its transaction: refused (the warning, then
     // Abort) when the stored row no longer holds the status this window

@@ -179,18 +179,8 @@ void TPrevForm::printReport()
         return;
     QPrinter printer(QPrinter::HighResolution);
     // Without a system printer the pages go to a PDF file the user names.
-    if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty()) {
-        platform::FileRequest request;
-        request.owner = this;
-        request.caption = QStringLiteral("打印");
-        request.filter = QStringLiteral("PDF (*.pdf)");
-        QString path = platform::DialogPresenter::current().saveFileName(request);
-        if (path.isEmpty())
-            return;
-        if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
-            path += QStringLiteral(".pdf");
-        printer.setOutputFileName(path);
-    }
+    if (!platform::askPdfFile(printer, this, QStringLiteral("打印")))
+        return;
     printOn(printer);
 }
 
