@@ -565,6 +565,38 @@ void addDouble(SumState *state, double d)
             return;
         }
     }
+    // Most other values are amounts a computation left a little off (a
+    // difference of two amounts, a price times a rate): from 10^-3 up to
+    // 10^15 their text is fixed-point, its digits the value rounded to 15
+    // significant digits, found here without making the text.
+    if (a >= 1e-3 && a < 1e15) {
+        static const double powers[] = {1,    1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                        1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
+        // The exponent of the first significant digit: 10^e <= a < 10^(e+1).
+        int e = 14;
+        while (e > 0 && a < powers[e])
+            --e;
+        if (a < 1)
+            e = a >= 0.1 ? -1 : a >= 0.01 ? -2 : -3;
+        const int places = 14 - e; // the digits after the point of 15 significant ones
+        const double scaled = a * powers[places];
+        const double frac = scaled - std::floor(scaled);
+        // A product that lies near a half could round either way in the text,
+        // which rounds the exact binary value: those go through the text.
+        if (places <= 17 && std::fabs(frac - 0.5) > 0.125) {
+            long long m = static_cast<long long>(nearestWhole(scaled));
+            int k = places;
+            while (k > 0 && m % 10 == 0) {
+                m /= 10;
+                --k;
+            }
+            if (k <= MaxSumDecimals) {
+                state->decimals = qMax(state->decimals, k);
+                addValue(state, double(m) / powers[k] * (d < 0 ? -1 : 1), true, __int128(d < 0 ? -m : m), k);
+                return;
+            }
+        }
+    }
     // Any other value is summed as the text a row of it shows, so the
     // decimals and the amount are those the footer rule reads there.
     char text[32];

@@ -47,7 +47,7 @@ private slots:
     void databaseSumsOfTrickyValues_data();
     void databaseSumsOfTrickyValues();
     void databaseSumsIgnoreTheListOrder();
-    void databaseSumsOfLargeAmountsAgreeWithTheRows();
+    void databaseSumsAgreeWithTheRows();
 
 private:
     TempDataRoot *m_root = nullptr;
@@ -562,9 +562,10 @@ void TestMoneyCells::databaseSumsIgnoreTheListOrder()
 }
 
 // Amounts of 10^9 and more with two decimals, many of them cents away
-// from a whole number: the database's sum of one row, and of two, is what
-// the footer rule gives on the rows' texts.
-void TestMoneyCells::databaseSumsOfLargeAmountsAgreeWithTheRows()
+// from a whole number, and computed values of every size: the database's
+// sum of one row (and of two amounts) is what the footer rule gives on the
+// rows' texts.
+void TestMoneyCells::databaseSumsAgreeWithTheRows()
 {
     QList<double> amounts;
     for (double magnitude = 1e9; magnitude < 1e13; magnitude *= 10) {
@@ -583,6 +584,20 @@ void TestMoneyCells::databaseSumsOfLargeAmountsAgreeWithTheRows()
         const double v = double(whole * 100 + cents) / 100;
         amounts << (i % 2 ? -v : v);
     }
+    // Amounts a computation left a little off, many decimals, and values at
+    // the edges of the fixed-point text: each summed as its text reads (alone,
+    // since two of them can make a sum past the 15 digits the rows' sum keeps).
+    const int paired = int(amounts.size());
+    for (int i = 0; i < 400; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const double a = double(qint64(seed >> 3) % 100000000) / 100;
+        seed = seed * 1103515245u + 12345u;
+        const double b = double(qint64(seed >> 5) % 1000000) / 100;
+        const double scale = std::pow(10.0, double(i % 15) - 3);
+        amounts << a - b << b - a << a * 0.7 << b * 1.13 << a / 3 << (a - b) * scale << b * scale / 7;
+    }
+    amounts << 0.1 + 0.2 << 0.001 << 0.00099999 << 0.0012345678 << 0.1 - 1e-17 << 999999999999999.9
+            << 999999999999999.4 << 99999999999999.95 << 1e15 - 0.125 << 123456789.1234 << 1.0 / 3 << 2.675;
 
     const QSqlDatabase db = platform::Database::connection(QStringLiteral("QZCardDatabase"));
     QSqlQuery q(db);
@@ -600,7 +615,7 @@ void TestMoneyCells::databaseSumsOfLargeAmountsAgreeWithTheRows()
     platform::Query query;
     query.setSql(QStringLiteral("SELECT * FROM AMOUNTS WHERE ID BETWEEN :FIRST AND :LAST ORDER BY ID"));
     for (const int rows : {1, 2}) {
-        for (int i = 0; i + rows <= amounts.size(); ++i) {
+        for (int i = 0; i + rows <= (rows == 1 ? amounts.size() : paired); ++i) {
             query.close();
             query.setParam(QStringLiteral("FIRST"), i);
             query.setParam(QStringLiteral("LAST"), i + rows - 1);
