@@ -1,5 +1,5 @@
 #pragma once
-// The keys of the start-up and password dialogs: F3 presses OK, F4 the close
+// The keys of the start-up dialogs: F3 presses OK, F4 the close
 // button, and Enter in an input the dialog watches moves to the next
 // control. A dialog derives from TKeyedDialog, names its two buttons and
 // installs itself as the event filter of its inputs.
