@@ -104,6 +104,20 @@ struct TestFactory {
     }
 };
 
+// The first-run set-up filled in for the test shop and confirmed.
+int enrolTheShop(TEnrolForm *enrol)
+{
+    enrol->companyNameEdit()->setText(QStringLiteral("祁东商行"));
+    enrol->phoneEdit()->setText(QStringLiteral("021-5555"));
+    enrol->addressEdit()->setText(QStringLiteral("上海路 1 号"));
+    enrol->userIdEdit()->setText(QStringLiteral("ADMIN"));
+    enrol->userNameEdit()->setText(QStringLiteral("王经理"));
+    enrol->passwordEdit()->setText(QStringLiteral("pw1"));
+    enrol->confirmEdit()->setText(QStringLiteral("pw1"));
+    enrol->okButton()->click();
+    return enrol->result();
+}
+
 } // namespace
 
 class TestMainWindow : public QObject {
@@ -809,15 +823,7 @@ void TestMainWindow::startUpOnEmptyDataRoot()
             auto *enrol = qobject_cast<TEnrolForm *>(dialog);
             if (!enrol)
                 return int(QDialog::Rejected);
-            enrol->companyNameEdit()->setText(QStringLiteral("祁东商行"));
-            enrol->phoneEdit()->setText(QStringLiteral("021-5555"));
-            enrol->addressEdit()->setText(QStringLiteral("上海路 1 号"));
-            enrol->userIdEdit()->setText(QStringLiteral("ADMIN"));
-            enrol->userNameEdit()->setText(QStringLiteral("王经理"));
-            enrol->passwordEdit()->setText(QStringLiteral("pw1"));
-            enrol->confirmEdit()->setText(QStringLiteral("pw1"));
-            enrol->okButton()->click();
-            return enrol->result();
+            return enrolTheShop(enrol);
         };
         auto form = createMainWindow();
         form->controller()->setApplicationTitle(title);
@@ -892,15 +898,7 @@ void TestMainWindow::setUpSwitchesReachTheMenus()
         auto *enrol = qobject_cast<TEnrolForm *>(dialog);
         if (!enrol)
             return int(QDialog::Rejected);
-        enrol->companyNameEdit()->setText(QStringLiteral("祁东商行"));
-        enrol->phoneEdit()->setText(QStringLiteral("021-5555"));
-        enrol->addressEdit()->setText(QStringLiteral("上海路 1 号"));
-        enrol->userIdEdit()->setText(QStringLiteral("ADMIN"));
-        enrol->userNameEdit()->setText(QStringLiteral("王经理"));
-        enrol->passwordEdit()->setText(QStringLiteral("pw1"));
-        enrol->confirmEdit()->setText(QStringLiteral("pw1"));
-        enrol->okButton()->click();
-        return enrol->result();
+        return enrolTheShop(enrol);
     };
     auto form = createMainWindow();
     form->controller()->setApplicationTitle(QStringLiteral("qzcard-test-") +
