@@ -195,12 +195,12 @@ void rebuildRenamableCaptions()
 }
 
 bool commandVisibleBySwitches(const QString &commandName, bool useProductStock, bool useAdjunctStock,
-                              bool saleWithAdjuncts)
+                              bool saleWithAdjuncts, bool menuAfterSwitchesWindow)
 {
     if (commandName == QLatin1String("IntoEndproductFormItem") || commandName == QLatin1String("IntoEndproductSumFormItem"))
         return useProductStock;
     if (commandName == QLatin1String("IntoAdjunctFormItem") || commandName == QLatin1String("IntoAdjunctSumFormItem"))
-        return useAdjunctStock && saleWithAdjuncts;
+        return (useAdjunctStock || menuAfterSwitchesWindow) && saleWithAdjuncts;
     if (commandName == QLatin1String("AdjunctSellQueryFormItem") || commandName == QLatin1String("AdjunctSellSumFormItem")
         || commandName == QLatin1String("AdjunctFormItem") || commandName == QLatin1String("AdjunctTypeFormItem"))
         return saleWithAdjuncts;

@@ -88,9 +88,13 @@ void rebuildRenamableCaptions();
 
 // Whether the switches let a command be seen: product stock-in needs
 // "产品入出库管理", accessory stock-in "配件入出库管理" and "产品销售带配件资料",
-// the other accessory commands "产品销售带配件资料".
+// the other accessory commands "产品销售带配件资料". Once the switches window
+// has been through, its menu items follow its own rule: with
+// "产品销售带配件资料" on every accessory item is shown, the accessory stock-in
+// items too, whatever "配件入出库管理" says (`menuAfterSwitchesWindow`; the
+// icons keep the first rule).
 bool commandVisibleBySwitches(const QString &commandName, bool useProductStock, bool useAdjunctStock,
-                              bool saleWithAdjuncts);
+                              bool saleWithAdjuncts, bool menuAfterSwitchesWindow = false);
 
 // ---- Tool bar -------------------------------------------------------------
 

@@ -399,7 +399,8 @@ void TMainForm::applySwitchVisibility()
     for (CommandState &s : m_commands) {
         const bool designVisible = s.command->name == kBirthdayCommand ? m_birthdayItemShown : s.command->visible;
         s.action->setVisible(designVisible
-                             && shell::commandVisibleBySwitches(s.command->name, product, adjunct, accessories));
+                             && shell::commandVisibleBySwitches(s.command->name, product, adjunct, accessories,
+                                                                m_switchesWindowShown));
     }
     updateSeparators();
 
@@ -637,11 +638,13 @@ void TMainForm::keepCoveringWorkArea()
     watch->start();
 }
 
-void TMainForm::startupSucceeded()
+void TMainForm::startupSucceeded(bool afterSetUp)
 {
     m_startupSucceeded = true;
     // The first-run set-up may have changed the switches since the menus
-    // were built: they follow the switches as the set-up left them.
+    // were built: they follow the switches as its switches window left
+    // them, as after "编号方式设置修改".
+    m_switchesWindowShown = m_switchesWindowShown || afterSetUp;
     applySwitchVisibility();
     if (isVisible())
         queueFirstShow();
@@ -930,6 +933,7 @@ void TMainForm::runSwitches()
         platform::DialogPresenter::current().execDialog(&form);
     }
     // The window has updated the switch globals.
+    m_switchesWindowShown = true;
     applySwitchVisibility();
 }
 

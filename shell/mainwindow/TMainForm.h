@@ -60,7 +60,7 @@ public:
     void createFromDatabase() override;
     // The log-on or the set-up has succeeded: from now on the first show
     // (backup question, prompts) may run.
-    void startupSucceeded() override;
+    void startupSucceeded(bool afterSetUp) override;
 
     // ---- Commands -------------------------------------------------------
     // The menu item of a command of the table (by its name).
@@ -194,6 +194,7 @@ private:
     bool m_firstShowOnShow = true;
     bool m_firstShowQueued = false;
     bool m_startupSucceeded = false;
+    bool m_switchesWindowShown = false; // the menus follow the switches window's rule
     bool m_placeFixed = false;
     bool *m_shortcutRan = nullptr; // set while a shortcut triggers its item
     BirthdayWindowFactory m_birthdayFactory;

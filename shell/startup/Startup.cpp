@@ -140,7 +140,7 @@ StartupOutcome runStartup(StartupMainWindow &mainWindow, const StartupOptions &o
     }
     if (result != QDialog::Accepted)
         return {false, 0};
-    mainWindow.startupSucceeded();
+    mainWindow.startupSucceeded(administrators == 0);
     return {true, 0};
 }
 

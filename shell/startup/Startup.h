@@ -33,9 +33,10 @@ public:
     // The part of the window's creation that reads the database; runs once
     // the database is connected, before the log-on.
     virtual void createFromDatabase() = 0;
-    // Told once the log-on or the first-run set-up has ended with OK; until
-    // then the window must neither show itself nor ask anything.
-    virtual void startupSucceeded() {}
+    // Told once the log-on or the first-run set-up (`afterSetUp`, which has
+    // shown the switches window) has ended with OK; until then the window
+    // must neither show itself nor ask anything.
+    virtual void startupSucceeded(bool afterSetUp) { (void)afterSetUp; }
 };
 
 struct StartupOptions {

@@ -205,17 +205,25 @@ void TestCommands::switchesHideCommands_data()
     QTest::addColumn<bool>("productStock");
     QTest::addColumn<bool>("adjunctStock");
     QTest::addColumn<bool>("accessories");
+    QTest::addColumn<bool>("afterSwitchesWindow");
     QTest::addColumn<bool>("visible");
-    QTest::newRow("product stock-in, switch off") << "IntoEndproductFormItem" << false << true << true << false;
-    QTest::newRow("product stock-in totals, on") << "IntoEndproductSumFormItem" << true << false << false << true;
-    QTest::newRow("accessory stock-in, all on") << "IntoAdjunctFormItem" << true << true << true << true;
+    QTest::newRow("product stock-in, switch off") << "IntoEndproductFormItem" << false << true << true << false << false;
+    QTest::newRow("product stock-in totals, on") << "IntoEndproductSumFormItem" << true << false << false << false
+                                                 << true;
+    QTest::newRow("accessory stock-in, all on") << "IntoAdjunctFormItem" << true << true << true << false << true;
     QTest::newRow("accessory stock-in without accessories") << "IntoAdjunctSumFormItem" << true << true << false
-                                                             << false;
-    QTest::newRow("accessory stock-in, switch off") << "IntoAdjunctFormItem" << true << false << true << false;
-    QTest::newRow("accessory sales query") << "AdjunctSellQueryFormItem" << true << true << false << false;
-    QTest::newRow("accessory catalogue") << "AdjunctFormItem" << false << false << true << true;
-    QTest::newRow("accessory types") << "AdjunctTypeFormItem" << true << true << false << false;
-    QTest::newRow("products stay") << "EndProductFormItem" << false << false << false << true;
+                                                             << false << false;
+    QTest::newRow("accessory stock-in, switch off") << "IntoAdjunctFormItem" << true << false << true << false << false;
+    QTest::newRow("accessory stock-in, switch off, after the switches window")
+        << "IntoAdjunctSumFormItem" << true << false << true << true << true;
+    QTest::newRow("accessory stock-in without accessories, after the switches window")
+        << "IntoAdjunctFormItem" << true << true << false << true << false;
+    QTest::newRow("product stock-in off, after the switches window")
+        << "IntoEndproductFormItem" << false << true << true << true << false;
+    QTest::newRow("accessory sales query") << "AdjunctSellQueryFormItem" << true << true << false << false << false;
+    QTest::newRow("accessory catalogue") << "AdjunctFormItem" << false << false << true << false << true;
+    QTest::newRow("accessory types") << "AdjunctTypeFormItem" << true << true << false << false << false;
+    QTest::newRow("products stay") << "EndProductFormItem" << false << false << false << false << true;
 }
 
 void TestCommands::switchesHideCommands()
@@ -224,8 +232,9 @@ void TestCommands::switchesHideCommands()
     QFETCH(bool, productStock);
     QFETCH(bool, adjunctStock);
     QFETCH(bool, accessories);
+    QFETCH(bool, afterSwitchesWindow);
     QFETCH(bool, visible);
-    QCOMPARE(commandVisibleBySwitches(command, productStock, adjunctStock, accessories), visible);
+    QCOMPARE(commandVisibleBySwitches(command, productStock, adjunctStock, accessories, afterSwitchesWindow), visible);
 }
 
 void TestCommands::reminderRanges_data()

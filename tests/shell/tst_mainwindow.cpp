@@ -778,10 +778,36 @@ void TestMainWindow::switchesWindowReappliesTheRules()
     QVERIFY(qz::SaleWithAdjuncts);
     QVERIFY(form->commandAction(QStringLiteral("AdjunctFormItem"))->isVisible());
     QVERIFY(form->commandAction(QStringLiteral("IntoEndproductFormItem"))->isVisible());
-    QVERIFY(!form->commandAction(QStringLiteral("IntoAdjunctFormItem"))->isVisible());
+    // With the accessories on, the switches window shows every accessory
+    // menu item, the stock-in ones too although "配件入出库管理" is off; their
+    // icons follow that switch.
+    QVERIFY(form->commandAction(QStringLiteral("IntoAdjunctFormItem"))->isVisible());
+    QVERIFY(form->commandAction(QStringLiteral("IntoAdjunctSumFormItem"))->isVisible());
     QVERIFY(form->shortcutWidget(QStringLiteral("IntoAdjunctIcon"))->isHidden());
     QVERIFY(!form->shortcutWidget(QStringLiteral("AdjunctIcon"))->isHidden());
     QCOMPARE(form->shortcutWidget(QStringLiteral("EndProductIcon"))->y(), 113);
+
+    // The accessories off again: every accessory item goes.
+    m_presenter->dialogHandler = [](QDialog *dialog) {
+        auto *switches = qobject_cast<TSetAutoIDForm *>(dialog);
+        if (!switches)
+            return int(QDialog::Rejected);
+        switches->saleAdjunctBox()->setChecked(false);
+        switches->okButton()->click();
+        return switches->result();
+    };
+    form->commandAction(QStringLiteral("SetAutoIDItem"))->trigger();
+    QVERIFY(!form->commandAction(QStringLiteral("IntoAdjunctFormItem"))->isVisible());
+    QVERIFY(!form->commandAction(QStringLiteral("AdjunctFormItem"))->isVisible());
+    QCOMPARE(form->shortcutWidget(QStringLiteral("EndProductIcon"))->y(), 163);
+
+    // A main window made from the stored switches keeps the accessory
+    // stock-in items to "配件入出库管理".
+    form.reset();
+    QVERIFY(SetOptionValue(kOptionSaleWithAdjuncts, QStringLiteral("是")));
+    auto restarted = makeForm();
+    QVERIFY(restarted->commandAction(QStringLiteral("AdjunctFormItem"))->isVisible());
+    QVERIFY(!restarted->commandAction(QStringLiteral("IntoAdjunctFormItem"))->isVisible());
 }
 
 void TestMainWindow::backgroundColourSetting()
@@ -912,7 +938,9 @@ void TestMainWindow::setUpSwitchesReachTheMenus()
     auto shown = [&](const char *name) { return !form->shortcutWidget(QString::fromLatin1(name))->isHidden(); };
     auto check = [&] {
         QCOMPARE(visible("IntoEndproductFormItem"), productStock);
-        QCOMPARE(visible("IntoAdjunctFormItem"), adjunctStock && accessories);
+        // The set-up's switches window leaves every accessory item shown
+        // with the accessories, as "编号方式设置修改" does.
+        QCOMPARE(visible("IntoAdjunctFormItem"), accessories);
         QCOMPARE(visible("AdjunctFormItem"), accessories);
         QCOMPARE(visible("AdjunctSellSumFormItem"), accessories);
         QCOMPARE(shown("IntoEndproductIcon"), productStock);
