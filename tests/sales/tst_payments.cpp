@@ -23,6 +23,21 @@
 
 namespace {
 const QString kChangedElsewhere = QStringLiteral("数据已被其它用户修改,请重新查找刷新该记录,查看其它用户修改后的数据");
+
+// The payments window of sale S1 (100 owed, nothing paid) of member 0001,
+// before its loading; no program of its own, so no rights are read.
+void forSaleS1(TSelectClientSellMneyEditForm &w, const QString &clientName = QStringLiteral("张三"))
+{
+    w.GroupName.clear();
+    w.ProgramName.clear();
+    w.ClientID = "0001";
+    w.ClientName = clientName;
+    w.ClientRecordID = "M1";
+    w.SellRecordID = "S1";
+    w.RealMoneyText = "100";
+    w.PaidMoneyText = "0";
+    w.OweMoneyText = "100";
+}
 }
 
 class TestPayments : public QObject {
@@ -280,17 +295,9 @@ void TestPayments::windowOfOneSale()
     f.exec("UPDATE QZ_CLIENT_PAY_MONEY_TABLE SET SELL_RECORD_ID = 'S9'"); // another sale's payment
     auto saleQuery = f.openSales();
     TSelectClientSellMneyEditForm w;
-    w.GroupName.clear();
-    w.ProgramName.clear();
+    forSaleS1(w);
     w.Rights = TUserRights{};
     w.Rights.Add = w.Rights.Verify = w.Rights.Print = true;
-    w.ClientID = "0001";
-    w.ClientName = "张三";
-    w.ClientRecordID = "M1";
-    w.SellRecordID = "S1";
-    w.RealMoneyText = "100";
-    w.PaidMoneyText = "0";
-    w.OweMoneyText = "100";
     w.SaleQuery = saleQuery.get();
     w.LoadSalePayments();
     w.show();
@@ -325,17 +332,9 @@ void TestPayments::twoWindowsOnOnePayment()
 {
     addPayment("P1", 30, sales::kUnverified);
     auto open = [](TSelectClientSellMneyEditForm &w) {
-        w.GroupName.clear();
-        w.ProgramName.clear();
+        forSaleS1(w);
         w.Rights = TUserRights{};
         w.Rights.Add = w.Rights.Verify = w.Rights.Print = true;
-        w.ClientID = "0001";
-        w.ClientName = "张三";
-        w.ClientRecordID = "M1";
-        w.SellRecordID = "S1";
-        w.RealMoneyText = "100";
-        w.PaidMoneyText = "0";
-        w.OweMoneyText = "100";
         w.LoadSalePayments();
         w.show();
     };
@@ -545,15 +544,7 @@ void TestPayments::gridListsStatusFirst()
 void TestPayments::headerShowsTheWholeMemberName()
 {
     TSelectClientSellMneyEditForm w;
-    w.GroupName.clear();
-    w.ProgramName.clear();
-    w.ClientID = "0001";
-    w.ClientName = "张_三_丰";
-    w.ClientRecordID = "M1";
-    w.SellRecordID = "S1";
-    w.RealMoneyText = "100";
-    w.PaidMoneyText = "0";
-    w.OweMoneyText = "100";
+    forSaleS1(w, QStringLiteral("张_三_丰"));
     w.LoadSalePayments();
     w.show();
     QLabel *name = w.LabelClientName;
